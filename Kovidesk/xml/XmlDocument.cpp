@@ -1,0 +1,2 @@
+// Implementation in progress.
+#include "Kovidesk/xml/XmlDocument.h"

@@ -1,0 +1,80 @@
+// CXmlDocument: one XML text held in memory, parsed into a table of element positions.
+// Callers walk the tree one level at a time, read attributes and content, and set attributes
+// in place; new XML is composed by the caller as text and handed to Parse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovi {
+
+// How whole characters are stepped while scanning for markup.
+enum class CodePage {
+  Utf8,   // default: every byte of a multi-byte sequence is >= 0x80, so no byte can be markup
+  Cp936,  // GBK texts written by older tools: a trail byte may equal '\\', '[' or ']'
+};
+
+struct XmlSlot {
+  int32_t startTagBegin = 0;
+  int32_t startTagEnd = 0;
+  int32_t endTagBegin = 0;
+  int32_t endTagEnd = 0;
+  int32_t parent = 0;
+  int32_t firstChild = 0;
+  int32_t nextSibling = 0;
+};
+
+struct XmlToken {
+  int32_t begin = 0;
+  int32_t end = 0;
+  int32_t next = 0;
+  bool quoted = false;
+};
+
+class CXmlDocument {
+public:
+  explicit CXmlDocument(CodePage codePage = CodePage::Utf8);
+  CXmlDocument(const CXmlDocument& other);
+  CXmlDocument& operator=(const CXmlDocument& other);
+  virtual ~CXmlDocument();
+
+  bool Parse(const char* text);
+  bool Parse(std::string_view text);
+  const std::string& GetText() const { return text; }
+  const std::string& GetErrorText() const { return errorText; }
+
+  void ResetPosition();
+  bool FindNext(const char* name = nullptr);
+  bool FindNextChild(const char* name = nullptr);
+  bool EnterElement();
+  bool LeaveElement();
+
+  std::string GetAttribute(const char* name) const;
+  std::string GetChildAttribute(const char* name) const;
+  std::string GetContent() const;
+  std::string GetChildContent() const;
+  bool SetAttribute(const char* name, std::string_view value);
+
+  CodePage GetCodePage() const { return codePage; }
+
+  // Attribute-value escaping and its inverse, as used for every value this class writes or reads.
+  static std::string Escape(std::string_view value, CodePage codePage = CodePage::Utf8);
+
+private:
+  std::string text;
+  std::string errorText;
+  std::vector<XmlSlot> slots;
+  int32_t parentSlot = 0;
+  int32_t currentSlot = 0;
+  int32_t childSlot = 0;
+  int32_t freeSlot = 1;
+  int32_t nodeKind = 0;
+  CodePage codePage;
+
+  // Private helpers are the implementer's; see XmlDocument.cpp.
+  friend class XmlDocumentInternals;
+};
+
+}  // namespace kovi

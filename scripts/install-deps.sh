@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, run and test, only when something is
+# missing. Safe to run again: a machine that has everything does no network work at all.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config ninja-build git
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
+  zlib1g-dev libminizip-dev
+  ffmpeg
+  gstreamer1.0-libav gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-gl
+  xvfb xauth x11-utils imagemagick
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  libpugixml-dev
+  unzip zip python3
+  fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+# Node.js with npm builds the movies; a machine that already has both (from any source) keeps them.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
