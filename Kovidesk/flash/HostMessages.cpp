@@ -1,0 +1,69 @@
+#include "Kovidesk/flash/HostMessages.h"
+
+namespace kovi {
+
+std::string EscapeAttributeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + value.size() / 10 + 7);
+  for (char c : value) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '&': out += "&amp;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+std::string Param(std::string_view name, std::string_view value) {
+  std::string out = "<param name=\"";
+  out += name;
+  out += "\" value=\"";
+  out += EscapeAttributeValue(value);
+  out += "\" />";
+  return out;
+}
+
+std::string Command(std::string_view name, const std::string& params) {
+  std::string out = "<command><name>";
+  out += name;
+  out += "</name><params>";
+  out += params;
+  out += "</params></command>";
+  return out;
+}
+}  // namespace
+
+std::string OneParameterMessage(std::string_view name, std::string_view value) {
+  return Command(name, Param("picturePath", value));
+}
+
+std::string FlashClipMessage(std::string_view picture, std::string_view flash) {
+  return Command("oFlashPanelAddFlash", Param("picturePath", picture) + Param("flashPath", flash));
+}
+
+std::string VideoMessage(std::string_view picture, std::string_view video) {
+  return Command("onVideoPanelAddVideo", Param("picturePath", picture) + Param("videoPath", video));
+}
+
+std::string TemplateResultMessage(std::string_view data) {
+  std::string out = "<command><name>onAddTempletData</name><value>";
+  out += data;
+  out += "</value></command>";
+  return out;
+}
+
+std::string TemplateLoadMessage(std::string_view picture, std::string_view flash,
+                                std::string_view data) {
+  std::string params = Param("picturePath", picture) + Param("flashPath", flash);
+  params += "<templetData>";
+  params += data;
+  params += "</templetData>";
+  return Command("onInitTempletData", params);
+}
+
+}  // namespace kovi

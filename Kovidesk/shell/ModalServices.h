@@ -1,0 +1,68 @@
+// The one interface through which the maker's logic asks the author anything or shows a modal
+// window. The application implements it with real dialogs; tests answer it from a script.
+// Nothing behind this header may include a GUI toolkit header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovi {
+
+// Caption of every message box of the maker.
+inline constexpr const char* kMakerTitle = "制作器";
+
+enum class MessageIcon { None, Information, Warning, Error };
+
+struct FileDialogSpec {
+  std::string title;
+  std::string filter;         // "description|patterns|...||" notation
+  std::string initialFolder;  // empty: the system's choice
+  bool multiple = false;      // several files may be chosen
+  bool mustExist = true;      // open dialogs only
+};
+
+struct Rgb {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+// What the page-template editor is started with, and gives back on OK.
+struct TemplateEditRequest {
+  std::string picturePath;  // library-relative
+  std::string flashPath;    // library-relative template movie
+  std::string templetData;  // the template's XML data
+};
+
+// What the publish settings dialog gives back when the author confirms it.
+struct PublishSettings {
+  std::string fileName;      // as typed or chosen; the ".exe" rule is applied by the caller
+  std::string iconPath;      // ".ico" file, empty for none
+  std::string categoryId;    // second-level category id
+  std::string introduction;
+};
+
+class IModalServices {
+public:
+  virtual ~IModalServices() = default;
+
+  // A message box with an OK button.
+  virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None,
+                           const std::string& caption = kMakerTitle) = 0;
+  // A message box with Yes and No buttons; true for Yes.
+  virtual bool AskYesNo(const std::string& text, const std::string& caption = kMakerTitle) = 0;
+
+  // Open dialog: the chosen full paths in the dialog's order, empty when cancelled.
+  virtual std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& spec) = 0;
+  // Save dialog: the chosen full path, nothing when cancelled.
+  virtual std::optional<std::string> ChooseFileToSave(const FileDialogSpec& spec) = 0;
+  // Colour dialog starting at black: the colour, nothing when cancelled.
+  virtual std::optional<Rgb> ChooseColour() = 0;
+
+  // The page-template editor, modal: the finished template data on OK, nothing otherwise.
+  virtual std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) = 0;
+  // The publish settings dialog, modal: the settings on confirm, nothing otherwise.
+  virtual std::optional<PublishSettings> AskPublishSettings() = 0;
+};
+
+}  // namespace kovi

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# fuzz.sh SECONDS: builds the libFuzzer targets with clang and runs each for SECONDS seconds,
+# one after the other, starting from the seed corpora under fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-5}
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKOVI_FUZZ=ON -DKOVI_GUI=OFF -DKOVI_BENCH=OFF
+shopt -s nullglob
+for target in build-fuzz/fuzz/*_fuzz; do
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  seeds=()
+  [ -d "fuzz/${name%_fuzz}_corpus" ] && seeds=("fuzz/${name%_fuzz}_corpus")
+  echo "fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
+  rm -rf "$corpus"
+done
