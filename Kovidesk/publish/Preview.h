@@ -13,6 +13,7 @@ public:
   void OnPriviewAll(const std::string& /*text*/) {}
   void OnPriviewCurrentPage(const std::string& /*text*/) {}
   void RenderCoverPicture(const std::string& /*text*/) {}
+  void OnCoverPictureReady(const std::string& /*picturePath*/) {}
 
 private:
   [[maybe_unused]] CMainFrameCore& m_frame;
