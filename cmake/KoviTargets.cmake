@@ -29,11 +29,14 @@ function(kovi_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   kovi_apply_common(${name})
   include(GoogleTest)
-  set(properties ENVIRONMENT "KOVI_STAGE_DIR=${KOVI_STAGE_DIR};KOVI_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Where the runnable tree and the sources are, for tests that run the built programs.
+  target_compile_definitions(${name} PRIVATE KOVI_TEST_STAGE_DIR="${KOVI_STAGE_DIR}"
+                                             KOVI_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # kovi_fuzzer(NAME SOURCES ... [LIBS ...]): a libFuzzer target, clang only.
