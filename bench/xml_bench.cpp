@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -189,4 +191,15 @@ BENCHMARK(BM_WalkPugi)->SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Keep freed memory in the process. Returning it to the system and faulting it in again on the
+  // next parse costs more than the parse itself on virtual machines that hand free pages back to
+  // their host, and it would hit the library that allocates more (pugixml) hardest.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

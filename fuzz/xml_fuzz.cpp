@@ -5,6 +5,7 @@
 #include "Kovidesk/xml/XmlDocument.h"
 #include "Kovidesk/xml/XmlDocumentInternals.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CXmlDocument doc(codePage);
   const bool parsed = doc.Parse(text);
   Check(doc.GetText() == text, "text kept");
+
+  // Plain ASCII reads the same in both code pages: the UTF-8 shortcuts (memchr, memmem, the end
+  // tag compared in place) must decide exactly as the character-stepping code.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    CXmlDocument other(codePage == CodePage::Utf8 ? CodePage::Cp936 : CodePage::Utf8);
+    Check(other.Parse(text) == parsed, "same result in both code pages");
+    Check(other.GetErrorText() == doc.GetErrorText(), "same error in both code pages");
+    if (parsed) Check(SameSlots(doc, other), "same positions in both code pages");
+  }
   if (!parsed) {
     Check(!doc.FindNext() && !doc.FindNextChild(), "no element after a failed parse");
     return 0;

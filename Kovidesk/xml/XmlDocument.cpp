@@ -55,6 +55,12 @@ public:
   int32_t Find(int32_t i, char c, int32_t limit) const {
     if (i >= limit) return limit;
     if (!dbcs) {
+      // Markup is usually close (the indentation between tags): look at a few bytes before
+      // paying for a library call.
+      for (const int32_t near = i + 16 < limit ? i + 16 : limit; i < near; ++i) {
+        if (p[i] == c) return i;
+      }
+      if (i >= limit) return limit;
       const void* hit = std::memchr(p + i, c, static_cast<size_t>(limit - i));
       return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - p) : limit;
     }
@@ -302,7 +308,8 @@ int32_t CXmlDocument::ParseTree() {
     e.firstChild = 0;
     e.nextSibling = 0;
 
-    const int32_t found = ReadStartTag(parent, element);
+    int32_t afterSlash = 0;
+    const int32_t found = ReadStartTag(parent, element, afterSlash);
     if (found < 0) return -1;
     int32_t finished;
     if (found > 0) {
@@ -319,7 +326,7 @@ int32_t CXmlDocument::ParseTree() {
     } else {
       --freeSlot;  // the slot taken for a child goes back: this was the parent's end tag
       if (parent == 0) return 0;
-      if (!ReadEndTag(parent)) return -1;
+      if (!ReadEndTag(parent, afterSlash)) return -1;
       finished = parent;
       parent = slots[static_cast<size_t>(finished)].parent;
     }
@@ -331,8 +338,8 @@ int32_t CXmlDocument::ParseTree() {
 
 // Looks for the next start tag under `parent` from its scan point, skipping declarations,
 // comments and CDATA. Result: 1 with the element's start tag recorded, 0 at the parent's end tag
-// (its endTagBegin then holds that '<'), -1 on error.
-int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
+// (its endTagBegin then holds that '<' and `afterSlash` the index after the '/'), -1 on error.
+int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element, int32_t& afterSlash) {
   const Scanner sc = ScannerOf(text, codePage);
   const int32_t n = sc.Size();
   int32_t scan = slots[static_cast<size_t>(parent)].endTagBegin;
@@ -355,7 +362,10 @@ int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
       scan = after;
       continue;
     }
-    if (sc.IsSingle(t, '/')) return 0;
+    if (sc.IsSingle(t, '/')) {
+      afterSlash = t.next;
+      return 0;
+    }
 
     // Nothing inside the start tag is looked at now: it ends at the first '>' after the name.
     bool slashBefore = false;
@@ -374,20 +384,42 @@ int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
   }
 }
 
-// Checks the end tag at the element's endTagBegin: the name after the '/' must be the element's,
-// and a '>' must close it.
-bool CXmlDocument::ReadEndTag(int32_t element) {
+// Checks the end tag at the element's endTagBegin, read from just after its '/': the next token
+// must name the element, and a '>' must close the tag.
+bool CXmlDocument::ReadEndTag(int32_t element, int32_t afterSlash) {
   const Scanner sc = ScannerOf(text, codePage);
+  const int32_t n = sc.Size();
   XmlSlot& e = slots[static_cast<size_t>(element)];
-  XmlToken name;
-  sc.ReadToken(e.startTagBegin + 1, name);
-  const std::string_view elementName = sc.Bytes(name);
-  XmlToken t;
-  sc.ReadToken(e.endTagBegin + 1, t);  // the '/'
+  int32_t i = afterSlash;
   bool first = true;
-  for (int32_t i = t.next;; i = t.next) {
+  if (codePage == CodePage::Utf8) {
+    // The usual "</name>": compare with the start tag's name in place instead of tokenizing both.
+    // Every byte compared is a whole character in UTF-8, so this decides exactly as NameMatches.
+    const char* p = text.data();
+    const int32_t nameStart = e.startTagBegin + 1;
+    int32_t k = 0;
+    while (i + k < n && p[i + k] == p[nameStart + k] && !kDelimiters.is[static_cast<unsigned char>(p[i + k])]) ++k;
+    if (k > 0) {
+      const bool tokenEnds = i + k == n || kDelimiters.is[static_cast<unsigned char>(p[i + k])];
+      const char next = p[nameStart + k];  // the start name goes on with this, or ends before it
+      const bool nameEnds = kDelimiters.is[static_cast<unsigned char>(next)];
+      if (!tokenEnds || !(nameEnds || next == '[')) return Fail(kEndTagMismatch, element);
+      first = false;
+      i += k;
+      if (i < n && p[i] == '>') {
+        e.endTagEnd = i;
+        return true;
+      }
+    }
+  }
+  XmlToken t;
+  for (;; i = t.next) {
     if (!sc.ReadToken(i, t)) return Fail(kEndTagNotCompleted, element);
-    if (first && !t.quoted && !sc.NameMatches(t, elementName)) return Fail(kEndTagMismatch, element);
+    if (first && !t.quoted) {
+      XmlToken name;
+      sc.ReadToken(e.startTagBegin + 1, name);
+      if (!sc.NameMatches(t, sc.Bytes(name))) return Fail(kEndTagMismatch, element);
+    }
     first = false;
     if (sc.IsSingle(t, '>')) {
       e.endTagEnd = t.begin;

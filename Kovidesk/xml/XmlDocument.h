@@ -84,8 +84,8 @@ private:
   XmlSlot& Slot(int32_t index);
   const XmlSlot& Slot(int32_t index) const;
   int32_t ParseTree();
-  int32_t ReadStartTag(int32_t parent, int32_t element);
-  bool ReadEndTag(int32_t element);
+  int32_t ReadStartTag(int32_t parent, int32_t element, int32_t& afterSlash);
+  bool ReadEndTag(int32_t element, int32_t afterSlash);
   bool Fail(const char* message, int32_t element = 0);
   bool FindCandidate(int32_t candidate, const char* name, int32_t& found) const;
   bool FindAttribute(int32_t element, std::string_view name, XmlToken& value, int32_t& stop) const;

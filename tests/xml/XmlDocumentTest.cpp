@@ -89,6 +89,11 @@ TEST(XmlParse, ResultsAndErrorTexts) {
       {"<a></a>", true, ""},
       {"<a>x</a b=\"c\" >", true, ""},  // other tokens before the end tag's '>' are ignored
       {"<a>x</ a >", true, ""},
+      {"<a>x</a\t>", true, ""},
+      {"<a>x</a/>", true, ""},
+      {"<a[1]>x</a>", true, ""},  // the end tag's name may stop where the start name goes on with '['
+      {"<a/b>x</a>", true, ""},
+      {"< a>x</a>", true, ""},
       {"<a/>junk <<< \"", true, ""},  // nothing after the root is looked at
       {"<a><b></b>", false, "Element tag not found"},
       {"just text", false, "Element tag not found"},
@@ -98,6 +103,10 @@ TEST(XmlParse, ResultsAndErrorTexts) {
       {"<Para></para>", false, "End tag does not correspond to Para"},
       {"<x:y-1 k=\"v\"></x:y>", false, "End tag does not correspond to x:y-1"},
       {"<a></>", false, "End tag does not correspond to a"},
+      {"<a></a[>", false, "End tag does not correspond to a"},
+      {"<ab></a>", false, "End tag does not correspond to ab"},
+      {"<a></ab>", false, "End tag does not correspond to a"},
+      {"<a></\"a\">", true, ""},  // a quoted name is not compared
       {"<a>x</a", false, "End tag not completed for element a"},
       {"<a>x</a b", false, "End tag not completed for element a"},
       {"<a>x</", false, "End tag not completed for element a"},
