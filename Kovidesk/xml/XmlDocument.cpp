@@ -57,7 +57,7 @@ public:
     if (!dbcs) {
       // Markup is usually close (the indentation between tags): look at a few bytes before
       // paying for a library call.
-      for (const int32_t near = i + 16 < limit ? i + 16 : limit; i < near; ++i) {
+      for (const int32_t near = limit - i > 16 ? i + 16 : limit; i < near; ++i) {
         if (p[i] == c) return i;
       }
       if (i >= limit) return limit;
@@ -82,7 +82,7 @@ public:
       const void* hit = memmem(p + i, static_cast<size_t>(limit - i), pattern.data(), pattern.size());
       return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - p) : limit;
     }
-    for (; i + m <= limit; i = Next(i)) {
+    for (; limit - i >= m; i = Next(i)) {
       if (p[i] == pattern[0] && std::memcmp(p + i, pattern.data(), pattern.size()) == 0) return i;
     }
     return limit;
@@ -133,7 +133,7 @@ public:
   // From a '<' whose first token is '!' or '?': the index after the markup, or -1 when its end
   // is missing (or when it is not really "<!" / "<?", as in "< !--").
   int32_t SkipMarkup(int32_t lt) const {
-    if (lt + 2 >= n) return -1;
+    if (n - lt <= 2) return -1;
     const char c1 = p[lt + 1];
     const char c2 = p[lt + 2];
     std::string_view closing;
@@ -563,7 +563,7 @@ std::string CXmlDocument::ContentOf(int32_t element) const {
   static constexpr std::string_view kCdataOpen = "<![CDATA[";
   if (s.endTagBegin - i >= 12 && std::string_view(text).substr(static_cast<size_t>(i), 9) == kCdataOpen) {
     const int32_t close = sc.FindText(i + 9, "]]>", s.endTagBegin);
-    if (close + 3 <= s.endTagBegin)
+    if (s.endTagBegin - close >= 3)
       return text.substr(static_cast<size_t>(i + 9), static_cast<size_t>(close - i - 9));
   }
   return Unescape(std::string_view(text).substr(static_cast<size_t>(s.startTagEnd + 1),
