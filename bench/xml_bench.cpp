@@ -1,15 +1,14 @@
 // XML parsing and walking: CXmlDocument against pugixml on the same generated project
 // descriptions (about 1 KB, 1 MB and 20 MB). Run a Release build:
 //   build-rel/stage/xml_bench --benchmark_min_time=1
-#include "Kovidesk/xml/XmlDocument.h"
-
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
-
 #include <malloc.h>
 
 #include <cstdio>
+#include <pugixml.hpp>
 #include <string>
+
+#include "Kovidesk/xml/XmlDocument.h"
 
 namespace {
 
@@ -28,12 +27,13 @@ void AppendPage(std::string& out, const char* tag, int number, int elements) {
   for (int e = 0; e < elements; ++e) {
     const int kind = (number + e) % 4;
     static const char* const kKinds[] = {"picture", "text", "flash", "video"};
-    std::snprintf(line, sizeof line,
-                  "    <element type=\"%s\">\n"
-                  "      <commonAttribute name=\"%s_%d_%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
-                  "rotation=\"0\" alpha=\"100\"/>\n",
-                  kKinds[kind], kKinds[kind], number, e, 20 + 37 * e % 400, 15 + 53 * e % 300,
-                  120 + e % 200, 90 + e % 150);
+    std::snprintf(
+        line, sizeof line,
+        "    <element type=\"%s\">\n"
+        "      <commonAttribute name=\"%s_%d_%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
+        "rotation=\"0\" alpha=\"100\"/>\n",
+        kKinds[kind], kKinds[kind], number, e, 20 + 37 * e % 400, 15 + 53 * e % 300, 120 + e % 200,
+        90 + e % 150);
     out += line;
     if (kind == 1) {
       std::snprintf(line, sizeof line,
@@ -41,10 +41,11 @@ void AppendPage(std::string& out, const char* tag, int number, int elements) {
                     "text &amp; more</p>]]></content>\n",
                     number, e);
     } else {
-      std::snprintf(line, sizeof line,
-                    "      <path>%sLib\\item_%d_%d.dat</path>\n      <caption>Item %d on page %d &amp; "
-                    "its caption</caption>\n",
-                    kKinds[kind], number, e, e, number);
+      std::snprintf(
+          line, sizeof line,
+          "      <path>%sLib\\item_%d_%d.dat</path>\n      <caption>Item %d on page %d &amp; "
+          "its caption</caption>\n",
+          kKinds[kind], number, e, e, number);
     }
     out += line;
     out += "    </element>\n";
@@ -88,7 +89,8 @@ void BM_ParseKovi(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("parse failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 // The same with one document reused, so its slot table is already large enough.
@@ -99,7 +101,8 @@ void BM_ParseKoviReused(benchmark::State& state) {
     bool ok = doc.Parse(text);
     benchmark::DoNotOptimize(ok);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 void ParsePugi(benchmark::State& state, unsigned options) {
@@ -111,7 +114,8 @@ void ParsePugi(benchmark::State& state, unsigned options) {
     benchmark::DoNotOptimize(result.status);
     if (!result) state.SkipWithError("parse failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 void BM_ParsePugiDefault(benchmark::State& state) { ParsePugi(state, pugi::parse_default); }
@@ -141,7 +145,8 @@ void BM_WalkKovi(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["elements"] = static_cast<double>(elements);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 pugi::xml_node FirstElement(pugi::xml_node node) {
@@ -178,7 +183,8 @@ void BM_WalkPugi(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["elements"] = static_cast<double>(elements);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 
 #define SIZES Arg(1)->Arg(1024)->Arg(20 * 1024)->Unit(benchmark::kMicrosecond)

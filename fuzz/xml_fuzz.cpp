@@ -2,15 +2,15 @@
 // attribute to edit; the rest is the document text. Beyond "no crash", it checks that every parsed
 // position points at the markup it names, that navigation and reads stay inside the text, and that
 // after SetAttribute the shifted positions equal those of a fresh parse of the edited text.
-#include "Kovidesk/xml/XmlDocument.h"
-#include "Kovidesk/xml/XmlDocumentInternals.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "Kovidesk/xml/XmlDocument.h"
+#include "Kovidesk/xml/XmlDocumentInternals.h"
 
 namespace {
 
@@ -36,19 +36,24 @@ void CheckSlots(const CXmlDocument& doc) {
   Check(used >= 1 && static_cast<size_t>(used) <= slots.size(), "free slot inside the table");
   for (int32_t i = 1; i < used; ++i) {
     const XmlSlot& s = slots[static_cast<size_t>(i)];
-    Check(s.startTagBegin >= 0 && s.startTagBegin < s.startTagEnd && s.endTagEnd < n, "element inside the text");
+    Check(s.startTagBegin >= 0 && s.startTagBegin < s.startTagEnd && s.endTagEnd < n,
+          "element inside the text");
     Check(text[static_cast<size_t>(s.startTagBegin)] == '<', "start tag begins with '<'");
     Check(text[static_cast<size_t>(s.startTagEnd)] == '>', "start tag ends with '>'");
     Check(text[static_cast<size_t>(s.endTagEnd)] == '>', "end tag ends with '>'");
     if (s.startTagEnd == s.endTagBegin + 1) {
-      Check(s.endTagEnd == s.startTagEnd && text[static_cast<size_t>(s.endTagBegin)] == '/', "empty element");
+      Check(s.endTagEnd == s.startTagEnd && text[static_cast<size_t>(s.endTagBegin)] == '/',
+            "empty element");
     } else {
-      Check(s.endTagBegin > s.startTagEnd && s.endTagEnd > s.endTagBegin, "end tag after start tag");
+      Check(s.endTagBegin > s.startTagEnd && s.endTagEnd > s.endTagBegin,
+            "end tag after start tag");
       Check(text[static_cast<size_t>(s.endTagBegin)] == '<', "end tag begins with '<'");
     }
     Check(s.parent >= 0 && s.parent < i, "parent before child");
-    Check(s.firstChild == 0 || (s.firstChild > i && s.firstChild < used), "first child after parent");
-    Check(s.nextSibling == 0 || (s.nextSibling > i && s.nextSibling < used), "sibling after sibling");
+    Check(s.firstChild == 0 || (s.firstChild > i && s.firstChild < used),
+          "first child after parent");
+    Check(s.nextSibling == 0 || (s.nextSibling > i && s.nextSibling < used),
+          "sibling after sibling");
   }
 }
 
@@ -103,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Plain ASCII reads the same in both code pages: the UTF-8 shortcuts (memchr, memmem, the end
   // tag compared in place) must decide exactly as the character-stepping code.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     CXmlDocument other(codePage == CodePage::Utf8 ? CodePage::Cp936 : CodePage::Utf8);
     Check(other.Parse(text) == parsed, "same result in both code pages");
     Check(other.GetErrorText() == doc.GetErrorText(), "same error in both code pages");

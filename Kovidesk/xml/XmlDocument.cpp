@@ -26,7 +26,8 @@ inline bool IsLead936(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 struct DelimiterTable {
   bool is[256] = {};
   constexpr DelimiterTable() {
-    for (const char* s = " \t\n\r<>=\\/?!"; *s != '\0'; ++s) is[static_cast<unsigned char>(*s)] = true;
+    for (const char* s = " \t\n\r<>=\\/?!"; *s != '\0'; ++s)
+      is[static_cast<unsigned char>(*s)] = true;
   }
 };
 constexpr DelimiterTable kDelimiters;
@@ -36,7 +37,7 @@ constexpr DelimiterTable kDelimiters;
 // memchr) is exact; in code page 936 a trail byte may be '\\', '[' or ']' and must be skipped with
 // its lead byte.
 class Scanner {
-public:
+ public:
   Scanner(const char* data, int32_t size, CodePage codePage)
       : p(data), n(size), dbcs(codePage == CodePage::Cp936) {}
 
@@ -79,7 +80,8 @@ public:
     const int32_t m = static_cast<int32_t>(pattern.size());
     if (limit - i < m) return limit;
     if (!dbcs) {
-      const void* hit = memmem(p + i, static_cast<size_t>(limit - i), pattern.data(), pattern.size());
+      const void* hit =
+          memmem(p + i, static_cast<size_t>(limit - i), pattern.data(), pattern.size());
       return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - p) : limit;
     }
     for (; limit - i >= m; i = Next(i)) {
@@ -157,8 +159,10 @@ public:
       if (t.quoted) continue;
       if (depth == 0 && IsSingle(t, '>')) return t.next;
       for (int32_t k = t.begin; k <= t.end; k = Next(k)) {
-        if (p[k] == '[') ++depth;
-        else if (p[k] == ']') --depth;
+        if (p[k] == '[')
+          ++depth;
+        else if (p[k] == ']')
+          --depth;
       }
     }
     return -1;
@@ -182,7 +186,7 @@ public:
     return i;
   }
 
-private:
+ private:
   const char* p;
   int32_t n;
   bool dbcs;
@@ -314,8 +318,10 @@ int32_t CXmlDocument::ParseTree() {
     int32_t finished;
     if (found > 0) {
       if (parent != 0) {
-        if (previous != 0) slots[static_cast<size_t>(previous)].nextSibling = element;
-        else slots[static_cast<size_t>(parent)].firstChild = element;
+        if (previous != 0)
+          slots[static_cast<size_t>(previous)].nextSibling = element;
+        else
+          slots[static_cast<size_t>(parent)].firstChild = element;
       }
       if (!IsEmptyElement(slots[static_cast<size_t>(element)])) {
         parent = element;
@@ -331,7 +337,8 @@ int32_t CXmlDocument::ParseTree() {
       parent = slots[static_cast<size_t>(finished)].parent;
     }
     if (parent == 0) return finished;
-    slots[static_cast<size_t>(parent)].endTagBegin = slots[static_cast<size_t>(finished)].endTagEnd + 1;
+    slots[static_cast<size_t>(parent)].endTagBegin =
+        slots[static_cast<size_t>(finished)].endTagEnd + 1;
     previous = finished;
   }
 }
@@ -398,7 +405,9 @@ bool CXmlDocument::ReadEndTag(int32_t element, int32_t afterSlash) {
     const char* p = text.data();
     const int32_t nameStart = e.startTagBegin + 1;
     int32_t k = 0;
-    while (i + k < n && p[i + k] == p[nameStart + k] && !kDelimiters.is[static_cast<unsigned char>(p[i + k])]) ++k;
+    while (i + k < n && p[i + k] == p[nameStart + k] &&
+           !kDelimiters.is[static_cast<unsigned char>(p[i + k])])
+      ++k;
     if (k > 0) {
       const bool tokenEnds = i + k == n || kDelimiters.is[static_cast<unsigned char>(p[i + k])];
       const char next = p[nameStart + k];  // the start name goes on with this, or ends before it
@@ -471,7 +480,8 @@ bool CXmlDocument::FindCandidate(int32_t candidate, const char* name, int32_t& f
 }
 
 bool CXmlDocument::FindNext(const char* name) {
-  const int32_t first = currentSlot != 0 ? Slot(currentSlot).nextSibling : Slot(parentSlot).firstChild;
+  const int32_t first =
+      currentSlot != 0 ? Slot(currentSlot).nextSibling : Slot(parentSlot).firstChild;
   int32_t found = 0;
   if (!FindCandidate(first, name, found)) return false;
   parentSlot = Slot(found).parent;
@@ -536,7 +546,8 @@ bool CXmlDocument::FindAttribute(int32_t element, std::string_view name, XmlToke
       stop = t.begin;
       return false;
     }
-    if (count > 0 && matched < 0 && !sc.IsSingle(t, '=') && sc.NameMatches(t, name)) matched = count;
+    if (count > 0 && matched < 0 && !sc.IsSingle(t, '=') && sc.NameMatches(t, name))
+      matched = count;
   }
 }
 
@@ -550,9 +561,13 @@ std::string CXmlDocument::AttributeOf(int32_t element, const char* name) const {
                   codePage);
 }
 
-std::string CXmlDocument::GetAttribute(const char* name) const { return AttributeOf(currentSlot, name); }
+std::string CXmlDocument::GetAttribute(const char* name) const {
+  return AttributeOf(currentSlot, name);
+}
 
-std::string CXmlDocument::GetChildAttribute(const char* name) const { return AttributeOf(childSlot, name); }
+std::string CXmlDocument::GetChildAttribute(const char* name) const {
+  return AttributeOf(childSlot, name);
+}
 
 std::string CXmlDocument::ContentOf(int32_t element) const {
   if (element == 0 || nodeKind != 1) return {};
@@ -561,14 +576,16 @@ std::string CXmlDocument::ContentOf(int32_t element) const {
   const Scanner sc = ScannerOf(text, codePage);
   const int32_t i = sc.SkipSpace(s.startTagEnd + 1);
   static constexpr std::string_view kCdataOpen = "<![CDATA[";
-  if (s.endTagBegin - i >= 12 && std::string_view(text).substr(static_cast<size_t>(i), 9) == kCdataOpen) {
+  if (s.endTagBegin - i >= 12 &&
+      std::string_view(text).substr(static_cast<size_t>(i), 9) == kCdataOpen) {
     const int32_t close = sc.FindText(i + 9, "]]>", s.endTagBegin);
     if (s.endTagBegin - close >= 3)
       return text.substr(static_cast<size_t>(i + 9), static_cast<size_t>(close - i - 9));
   }
-  return Unescape(std::string_view(text).substr(static_cast<size_t>(s.startTagEnd + 1),
-                                                static_cast<size_t>(s.endTagBegin - s.startTagEnd - 1)),
-                  codePage);
+  return Unescape(
+      std::string_view(text).substr(static_cast<size_t>(s.startTagEnd + 1),
+                                    static_cast<size_t>(s.endTagBegin - s.startTagEnd - 1)),
+      codePage);
 }
 
 std::string CXmlDocument::GetContent() const { return ContentOf(currentSlot); }
@@ -602,7 +619,8 @@ bool CXmlDocument::SetAttribute(const char* name, std::string_view value) {
     insertion.append(" ").append(name).append("=\"").append(escaped).append("\"");
   }
   const int64_t delta = static_cast<int64_t>(insertion.size()) - removed;
-  if (static_cast<int64_t>(text.size()) + delta > static_cast<int64_t>(kMaxTextLength)) return false;
+  if (static_cast<int64_t>(text.size()) + delta > static_cast<int64_t>(kMaxTextLength))
+    return false;
 
   ReplaceText(start, removed, insertion);
   const int32_t d = static_cast<int32_t>(delta);
@@ -667,11 +685,21 @@ std::string CXmlDocument::Escape(std::string_view value, CodePage codePage) {
   for (size_t i = 0; i < n;) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (dbcs && IsLead936(c) && i + 1 < n) {
           out.append(value.data() + i, 2);
@@ -720,7 +748,8 @@ std::string CXmlDocument::Unescape(std::string_view value, CodePage codePage) {
     } else {
       // No multi-byte sequence holds an '&' byte: copy the run up to the next one.
       const void* amp = std::memchr(value.data() + i, '&', n - i);
-      const size_t end = amp ? static_cast<size_t>(static_cast<const char*>(amp) - value.data()) : n;
+      const size_t end =
+          amp ? static_cast<size_t>(static_cast<const char*>(amp) - value.data()) : n;
       out.append(value.data() + i, end - i);
       i = end;
     }

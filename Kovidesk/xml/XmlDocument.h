@@ -35,7 +35,7 @@ struct XmlToken {
 };
 
 class CXmlDocument {
-public:
+ public:
   explicit CXmlDocument(CodePage codePage = CodePage::Utf8);
   CXmlDocument(const CXmlDocument& other);
   CXmlDocument& operator=(const CXmlDocument& other);
@@ -67,7 +67,7 @@ public:
   // Positions are int32 byte indexes, so longer texts are refused by Parse.
   static constexpr size_t kMaxTextLength = 0x7FFFFFFF;
 
-private:
+ private:
   std::string text;
   std::string errorText;
   std::vector<XmlSlot> slots;
