@@ -597,7 +597,9 @@ bool CXmlDocument::SetAttribute(const char* name, std::string_view value) {
   const int32_t element = currentSlot;
   const XmlSlot s = Slot(element);
   // Refuse what could not be read back and would break the markup around it.
-  if (!IsWritableName(name, codePage) || EndsInsideCharacter(value, codePage)) return false;
+  if (value.size() > kMaxTextLength || !IsWritableName(name, codePage) ||
+      EndsInsideCharacter(value, codePage))
+    return false;
 
   std::string escaped = Escape(value, codePage);
   XmlToken found;
