@@ -5,6 +5,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,7 @@ inline bool RunQuietly(std::vector<std::string> argv) {
 inline bool MakeClip(const std::filesystem::path& path, int width = 160, int height = 120,
                      double seconds = 2.0, int rate = 15) {
   std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::string> codecs;
   if (ext == ".wmv") codecs = {"-c:v", "wmv2", "-c:a", "wmav2"};
   else if (ext == ".flv") codecs = {"-c:v", "flv1", "-c:a", "aac"};
