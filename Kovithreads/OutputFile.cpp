@@ -10,12 +10,14 @@
 namespace kovi::threads {
 
 namespace {
+// Process id and a counter make the name unique among our own files; the random part, drawn
+// once, keeps a later process with a recycled id from meeting a name left by a crashed one.
 std::string UniqueSuffix() {
+  static const unsigned salt = std::random_device{}();
   static std::atomic<unsigned> counter{0};
-  std::random_device random;
   char text[64];
-  snprintf(text, sizeof text, "%d-%u-%08x", static_cast<int>(getpid()), counter.fetch_add(1),
-           random());
+  snprintf(text, sizeof text, "%d-%08x-%u", static_cast<int>(getpid()), salt,
+           counter.fetch_add(1));
   return text;
 }
 }  // namespace
