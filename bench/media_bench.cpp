@@ -1,8 +1,7 @@
 // The conversion worker against the very same ffmpeg command run directly, and picture import
 // against a plain `cp` of the same files. Both sides of each pair run in the same process on the
-// same generated data; run with --benchmark_repetitions=7
-// --benchmark_enable_random_interleaving=true so the machine's
-// other load falls on both sides alike.
+// same generated data; run with --benchmark_repetitions=7 and
+// --benchmark_enable_random_interleaving=true so the machine's other load falls on both alike.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -99,6 +98,37 @@ void BM_ConvertThroughWorker(benchmark::State& state) {
   fs::remove(job.m_strTarget + ".flv");
 }
 
+// The worker's own cost per request, without any work: queue, thread hop and reply.
+class NoWork : public threads::IMediaWork {
+public:
+  bool ConvertVideo(const std::string&, const std::string&, const platform::CancelSignal&) override {
+    return true;
+  }
+  bool MakeVideoPicture(const std::string&, const std::string&,
+                        const platform::CancelSignal&) override {
+    return true;
+  }
+  bool MakeFlashPicture(const std::string&, const std::string&,
+                        const platform::CancelSignal&) override {
+    return true;
+  }
+};
+
+void BM_WorkerRoundTrip(benchmark::State& state) {
+  test::ReplyQueue replies;
+  threads::CThreadManager worker(replies, std::make_unique<NoWork>(),
+                                 threads::WorkerPriority::Normal);
+  worker.CreateThread();
+  CTransformTask job;
+  job.m_nId = 1;
+  job.m_strSource = "/in/clip.avi";
+  job.m_strTarget = "/lib/videos/clip";
+  for (auto _ : state) {
+    worker.PostThreadMessage(threads::TTM_CONVERT_VIDEO, &job);
+    benchmark::DoNotOptimize(replies.Next());
+  }
+}
+
 void BM_ImportPictures(benchmark::State& state) {
   Data& data = Shared();
   if (!data.ok) return state.SkipWithError("could not make the test media");
@@ -147,6 +177,7 @@ void BM_PlainCp(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertDirect)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ConvertThroughWorker)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ImportPictures)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlainCp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -1,6 +1,7 @@
 // A conversion worker that does no work: it records the requests posted to it, can refuse to
-// start, and at Stop checks that every job it was handed is still alive (a job deleted before the
-// worker stopped shows up as a use after free in the sanitizer builds).
+// start, and when asked reads every job it was handed at Stop (a job deleted before the worker
+// stopped shows up as a use after free in the sanitizer builds). Only ask that when no reply has
+// completed a job: completed jobs are rightly gone.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     std::vector<Posted> posted;
     int created = 0;
     bool stopped = false;
+    bool readJobsAtStop = false;
     std::vector<int32_t> jobsAliveAtStop;
   };
 
@@ -41,7 +43,8 @@ public:
   }
   void Stop() override {
     m_record.stopped = true;
-    for (CTransformTask* job : m_jobs) m_record.jobsAliveAtStop.push_back(job->m_nId);
+    if (m_record.readJobsAtStop)
+      for (CTransformTask* job : m_jobs) m_record.jobsAliveAtStop.push_back(job->m_nId);
     m_jobs.clear();
   }
 

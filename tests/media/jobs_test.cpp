@@ -268,6 +268,7 @@ TEST_F(JobsTest, CoverPictureIsHandedOnAndNothingIsSentToTheMovie) {
 }
 
 TEST_F(JobsTest, ShutdownStopsTheWorkerBeforeDeletingTheJobs) {
+  worker.readJobsAtStop = true;
   Jobs().SubmitVideoImport(Author("a.avi"));
   Jobs().SubmitVideoImport(Author("b.avi"));
   Jobs().SubmitFlashPicture(Author("c.swf"));
