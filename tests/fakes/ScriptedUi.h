@@ -31,16 +31,16 @@ public:
     answers.pop_front();
     return answer;
   }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& spec) override {
-    openDialogs.push_back(spec);
-    Note("open " + spec.title);
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
+    openDialogs.push_back(dialog);
+    Note("open " + dialog.title);
     if (fileChoices.empty()) return {};
     auto files = fileChoices.front();
     fileChoices.pop_front();
     return files;
   }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& spec) override {
-    saveDialogs.push_back(spec);
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override {
+    saveDialogs.push_back(dialog);
     return std::nullopt;
   }
   std::optional<Rgb> ChooseColour() override { return std::nullopt; }

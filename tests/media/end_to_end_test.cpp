@@ -149,9 +149,7 @@ TEST_F(EndToEndTest, ShuttingDownWithJobsInFlightLeavesNoHalfMadeFiles) {
 }
 
 TEST(FallbackPictureTest, TheResourceTreeShipsTheFallbackVideoPicture) {
-  const char* source = std::getenv("KOVI_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  auto path = AppPaths(std::string(source) + "/").ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
+  auto path = AppPaths(KOVI_SOURCE_ROOT).ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(ProbeStreams(*path), std::vector<std::string>{"mjpeg,video,320,240"});
   EXPECT_TRUE(DecodesCleanly(*path));
