@@ -1,4 +1,7 @@
-// Placeholder: media import lands with the media work.
+// Importing media into the libraries of the resources folder: the author picks files, each is
+// copied into its library (asking before replacing a file of the same name) and the editing movie
+// is told its library-relative path. Flash clips and videos go on to the conversion jobs, which
+// answer the movie when they are done.
 #pragma once
 
 #include <string>
@@ -10,14 +13,34 @@ class CMainFrameCore;
 class CMediaImporter {
 public:
   explicit CMediaImporter(CMainFrameCore& frame) : m_frame(frame) {}
-  void ImportPictures() {}
-  void ImportFlashClips() {}
-  void ImportVideos() {}
-  void ImportSounds() {}
-  void ImportButtonPicture() {}
+
+  // The "插入" menu's entries: switch the movie's panel (queued, so it happens while the file
+  // dialog is open), then import. False for a command that is not one of them.
+  bool OnInsertCommand(int commandId);
+
+  void ImportPictures();
+  void ImportFlashClips();
+  void ImportVideos();
+  void ImportSounds();
+  void ImportButtonPicture();
+
+  // Copies one file into a library folder of the resources folder, made when missing. True when
+  // the file is in the library afterwards as far as we know; false when the folder cannot be
+  // made or the author chose to keep the library's file of that name.
+  bool CopyIntoLibrary(const std::string& source, const std::string& folder);
+
+  // Menu commands and the edit-type commands they post first.
+  static constexpr int kInsertPicture = 32833, kInsertFlash = 32834, kInsertVideo = 32835,
+                       kInsertSound = 32837;
+  static constexpr int kEditPicture = 32775, kEditFlash = 32828, kEditVideo = 32778,
+                       kEditSound = 32779;
 
 private:
-  [[maybe_unused]] CMainFrameCore& m_frame;
+  // Copies every chosen file into the library and answers the movie with each one's path.
+  void ImportIntoLibrary(const char* title, const char* filter, const std::string& initialFolder,
+                         const char* folder, const char* answer, bool firstOnly);
+
+  CMainFrameCore& m_frame;
 };
 
 }  // namespace kovi

@@ -1,0 +1,26 @@
+// Small file-name and copy helpers shared by import and the conversion jobs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kovi::media {
+
+// The text after the last "/" (the whole path when there is none).
+std::string FileNameOf(std::string_view path);
+// The file name cut before its last '.'; the whole name when it has no '.'.
+std::string StemOf(std::string_view path);
+// The file name's text after its last '.'; empty when it has none.
+std::string ExtensionOf(std::string_view path);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// True when both name the same file on disk (hard links, symbolic links, "." segments and
+// case-insensitive file systems included). False when either does not exist.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Copies source over target. The copy is made under a temporary name beside the target and then
+// renamed, so a copy that fails half-way leaves the old target intact. Copying a file onto itself
+// does nothing and succeeds.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+}  // namespace kovi::media

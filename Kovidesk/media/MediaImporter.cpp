@@ -1,0 +1,109 @@
+#include "Kovidesk/media/MediaImporter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/media/MediaFiles.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+
+namespace kovi {
+
+namespace fs = std::filesystem;
+
+bool CMediaImporter::OnInsertCommand(int commandId) {
+  switch (commandId) {
+    case kInsertPicture:
+      m_frame.Frame().PostCommand(kEditPicture);
+      ImportPictures();
+      return true;
+    case kInsertFlash:
+      m_frame.Frame().PostCommand(kEditFlash);
+      ImportFlashClips();
+      return true;
+    case kInsertVideo:
+      m_frame.Frame().PostCommand(kEditVideo);
+      ImportVideos();
+      return true;
+    case kInsertSound:
+      m_frame.Frame().PostCommand(kEditSound);
+      ImportSounds();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CMediaImporter::CopyIntoLibrary(const std::string& source, const std::string& folder) {
+  const std::string library = m_frame.Paths().ResourcesFolder() + folder;
+  std::error_code error;
+  // One level only: the resources folder itself belongs to the installation.
+  if (!fs::is_directory(library, error)) {
+    fs::create_directory(library, error);
+    if (!fs::is_directory(library, error)) return false;
+  }
+  const std::string target = library + "/" + media::FileNameOf(source);
+  // The author picked the library's own file: nothing to copy, and copying it onto itself could
+  // only damage it.
+  if (media::IsSameFile(source, target)) return true;
+  if (fs::exists(fs::symlink_status(target, error)) &&
+      !m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？"))
+    return false;
+  // A failed copy is not reported; the old library file, if any, is left whole.
+  media::CopyFileReplacing(source, target);
+  return true;
+}
+
+void CMediaImporter::ImportIntoLibrary(const char* title, const char* filter,
+                                       const std::string& initialFolder, const char* folder,
+                                       const char* answer, bool firstOnly) {
+  FileDialogSpec dialog{title, filter, initialFolder, true, true};
+  std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
+  if (firstOnly && files.size() > 1) files.resize(1);
+  for (const std::string& file : files) {
+    // Answered whatever the copy gave: a refused overwrite still places the library's own file.
+    CopyIntoLibrary(file, folder);
+    m_frame.SendPanelCommand(answer, std::string(folder) + "\\" + media::FileNameOf(file));
+  }
+}
+
+void CMediaImporter::ImportPictures() {
+  ImportIntoLibrary("添加图片", "所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||",
+                    m_frame.Paths().ResourcesFolder() + "pictureLib", "pictureLib",
+                    "addPicturePanePic", false);
+}
+
+void CMediaImporter::ImportSounds() {
+  ImportIntoLibrary("添加音频", "所有支持音频(*.mp3,*.flv)|*.mp3;*.flv||", "", "audios",
+                    "onMusicPanelAddMusic", false);
+}
+
+void CMediaImporter::ImportButtonPicture() {
+  ImportIntoLibrary("添加图片", "所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||",
+                    "", "pictureLib", "onButtonPanelAddPic", true);
+}
+
+void CMediaImporter::ImportFlashClips() {
+  FileDialogSpec dialog{"添加FLASH ", "所有支持格式(*.swf)|*.swf||",
+                        m_frame.Paths().ResourcesFolder() + "flash", true, true};
+  std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
+  if (files.empty()) return;
+  m_frame.Frame().ShowNotification("开始获取FLASH文件信息", "请稍等！");
+  for (const std::string& file : files) {
+    CopyIntoLibrary(file, "flash");
+    // The picture is made from the clip where the author picked it, whatever the copy gave.
+    m_frame.Jobs().SubmitFlashPicture(file);
+  }
+}
+
+void CMediaImporter::ImportVideos() {
+  FileDialogSpec dialog{"添加视频", "所有支持视频(*.wmv,*.avi,*.flv)|*.wmv;*.avi;*.flv||", "",
+                        true, true};
+  std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
+  if (files.empty()) return;
+  m_frame.Frame().ShowNotification("开始转换视频文件", "请稍等！");
+  // Not copied here: the library receives the converted video (or the job's copy of an FLV).
+  for (const std::string& file : files) m_frame.Jobs().SubmitVideoImport(file);
+}
+
+}  // namespace kovi

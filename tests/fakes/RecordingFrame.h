@@ -1,0 +1,28 @@
+// Frame services that record the notification pop-ups and the queued commands.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kovidesk/shell/FrameServices.h"
+
+namespace kovi::test {
+
+class RecordingFrame : public IFrameServices {
+public:
+  void ShowNotification(const std::string& title, const std::string& text) override {
+    notifications.emplace_back(title, text);
+    if (journal != nullptr) journal->push_back("notify " + title);
+  }
+  void PostCommand(int commandId) override {
+    postedCommands.push_back(commandId);
+    if (journal != nullptr) journal->push_back("post " + std::to_string(commandId));
+  }
+
+  std::vector<std::pair<std::string, std::string>> notifications;
+  std::vector<int> postedCommands;
+  std::vector<std::string>* journal = nullptr;
+};
+
+}  // namespace kovi::test

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "TempFolder.h"
+#include "platform/ChildProcess.h"
+
+using kovi::platform::CancelSignal;
+using kovi::platform::ProgramOptions;
+using kovi::platform::ProgramRun;
+using kovi::platform::RunProgram;
+using Outcome = ProgramRun::Outcome;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Case {
+  const char* what;
+  std::vector<std::string> argv;
+  Outcome outcome;
+  int exitCode;
+  std::string output;
+  std::string errors;
+};
+
+}  // namespace
+
+TEST(ChildProcessTest, RunsArgumentsAsGivenAndReportsHowTheProgramEnded) {
+  const Case cases[] = {
+      // Nothing is interpreted: no word splitting, no substitution, no second command.
+      {"arguments reach the program untouched", {"printf", "%s|", "a b", "$(echo x)", "; rm -rf /", "*"},
+       Outcome::Exited, 0, "a b|$(echo x)|; rm -rf /|*|", ""},
+      {"exit status and standard error", {"sh", "-c", "echo oops >&2; exit 3"}, Outcome::Exited, 3,
+       "", "oops\n"},
+      {"standard input is empty, not inherited", {"cat"}, Outcome::Exited, 0, "", ""},
+      {"a program that is not there", {"kovi-no-such-program-here"}, Outcome::FailedToStart, -1, "", ""},
+      {"killed by a signal of its own", {"sh", "-c", "kill -KILL $$"}, Outcome::Killed, -1, "", ""},
+      {"an empty vector", {}, Outcome::FailedToStart, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run = RunProgram(c.argv);
+    EXPECT_EQ(run.outcome, c.outcome);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
+TEST(ChildProcessTest, MuchOutputNeitherBlocksTheProgramNorGrowsWithoutBound) {
+  ProgramOptions options;
+  options.maxCapture = 1000;
+  ProgramRun run = RunProgram({"sh", "-c", "head -c 3000000 /dev/zero | tr '\\0' a; printf END"}, options);
+  ASSERT_TRUE(run.Succeeded());
+  ASSERT_EQ(run.output.size(), 1000u);
+  EXPECT_EQ(run.output.substr(997), "END");  // the end is kept: that is where the reason is
+}
+
+namespace {
+// True once the process is gone or only a zombie waiting for its parent.
+bool Ended(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+}  // namespace
+
+TEST(ChildProcessTest, TimeLimitKillsTheProgramAndWhatItStarted) {
+  kovi::test::TempFolder temp;
+  std::string pidFile = (temp.path() / "child.pid").string();
+  ProgramOptions options;
+  options.timeLimit = 300ms;
+  auto started = std::chrono::steady_clock::now();
+  // The shell starts a long sleep of its own: killing only the shell would leave it running.
+  ProgramRun run = RunProgram({"sh", "-c", "sleep 30 & echo $! > \"$0\"; wait", pidFile}, options);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_EQ(run.outcome, Outcome::TimedOut);
+  EXPECT_FALSE(run.Succeeded());
+  pid_t grandchild = 0;
+  std::ifstream(pidFile) >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(Ended(grandchild));
+}
+
+TEST(ChildProcessTest, CancelFromAnotherThreadStopsTheProgram) {
+  CancelSignal cancel;
+  EXPECT_FALSE(cancel.IsRaised());
+  ProgramOptions options;
+  options.cancel = &cancel;
+  std::thread raiser([&] {
+    std::this_thread::sleep_for(100ms);
+    cancel.Raise();
+  });
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun run = RunProgram({"sleep", "30"}, options);
+  raiser.join();
+  EXPECT_EQ(run.outcome, Outcome::Cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_TRUE(cancel.IsRaised());
+  // Once raised it stays raised: a later run is stopped before it does anything lasting.
+  EXPECT_EQ(RunProgram({"sleep", "30"}, options).outcome, Outcome::Cancelled);
+}
