@@ -3,6 +3,7 @@
 // in place; new XML is composed by the caller as text and handed to Parse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
 
   // Attribute-value escaping and its inverse, as used for every value this class writes or reads.
   static std::string Escape(std::string_view value, CodePage codePage = CodePage::Utf8);
+  static std::string Unescape(std::string_view value, CodePage codePage = CodePage::Utf8);
+
+  // Positions are int32 byte indexes, so longer texts are refused by Parse.
+  static constexpr size_t kMaxTextLength = 0x7FFFFFFF;
 
 private:
   std::string text;
@@ -75,6 +80,19 @@ private:
 
   // Private helpers are the implementer's; see XmlDocument.cpp.
   friend class XmlDocumentInternals;
+
+  XmlSlot& Slot(int32_t index);
+  const XmlSlot& Slot(int32_t index) const;
+  int32_t ParseTree();
+  int32_t ReadStartTag(int32_t parent, int32_t element);
+  bool ReadEndTag(int32_t element);
+  bool Fail(const char* message, int32_t element = 0);
+  bool FindCandidate(int32_t candidate, const char* name, int32_t& found) const;
+  bool FindAttribute(int32_t element, std::string_view name, XmlToken& value, int32_t& stop) const;
+  std::string AttributeOf(int32_t element, const char* name) const;
+  std::string ContentOf(int32_t element) const;
+  void ReplaceText(int32_t start, int32_t length, std::string_view insertion);
+  void ShiftAfter(int32_t element, int32_t delta);
 };
 
 }  // namespace kovi
