@@ -25,11 +25,15 @@ void CPayloadTable::LoadPayloadTableFrom(const std::string& path) {
   ClearPayloadTable();
   m_file.Close();
   if (!m_file.Open(path)) return;
-  int64_t size = static_cast<int64_t>(m_file.Size());
-  if (size < kTrailerSize) return;
-  int32_t directory = ReadInt32(m_file.Data() + size - kTrailerSize);
-  if (directory <= 0) return;
-  BuildPayloadTable(m_file.Data(), directory, size);
+  LoadPayloadTableFromView(m_file.Data(), static_cast<int64_t>(m_file.Size()));
+}
+
+void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) {
+  ClearPayloadTable();
+  if (view == nullptr || size < kTrailerSize) return;
+  int32_t directory = ReadInt32(view + size - kTrailerSize);
+  if (directory <= 0) return;  // no payload
+  BuildPayloadTable(view, directory, size);
 }
 
 void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffset, int64_t fileSize) {
@@ -45,18 +49,27 @@ void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffs
     if (size < 0 || offset < 0 || static_cast<int64_t>(offset) + size > fileSize) continue;
     m_payload.push_back({name, view + offset, size});
   }
+  m_nextSame.assign(m_payload.size(), kNone);
+  m_index.reserve(m_payload.size());
+  for (uint32_t i = 0; i < m_payload.size(); ++i) {
+    auto [slot, added] = m_index.try_emplace(FoldCase(m_payload[i].name), i, i);
+    if (!added) {
+      m_nextSame[slot->second.second] = i;
+      slot->second.second = i;
+    }
+  }
 }
 
 void CPayloadTable::ClearPayloadTable() {
+  m_index.clear();
+  m_nextSame.clear();
   while (!m_payload.empty()) m_payload.pop_back();
 }
 
-bool CPayloadTable::EqualsIgnoringCase(const char* name, std::string_view path) {
-  size_t i = 0;
-  for (; i < path.size(); ++i) {
-    if (name[i] == '\0' || Lower(name[i]) != Lower(path[i])) return false;
-  }
-  return name[i] == '\0';
+std::string CPayloadTable::FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = Lower(c);
+  return folded;
 }
 
 std::string CPayloadTable::AbsoluteRequestPath(std::string_view url) {

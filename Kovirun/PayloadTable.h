@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/MappedFile.h"
@@ -26,6 +28,9 @@ public:
   // Maps the file at path and builds the table from it; the table stays empty when the file
   // cannot be mapped or carries no payload.
   void LoadPayloadTableFrom(const std::string& path);
+  // The same over bytes already in memory: the trailer's directory offset decides the rest.
+  // The bytes must outlive the table.
+  void LoadPayloadTableFromView(const uint8_t* view, int64_t size);
   // Builds the table from a view of fileSize bytes whose directory starts at directoryOffset.
   // Entries that do not lie wholly before the trailer, whose name has no zero within its 256
   // bytes, or whose data range leaves the view are left out.
@@ -39,11 +44,10 @@ public:
   template <class Write>
   int AnswerRelative(std::string_view path, Write&& write) const {
     int found = 0;
-    for (const auto& entry : m_payload)
-      if (EqualsIgnoringCase(entry.name, path)) {
-        write(entry.data, entry.size);
-        ++found;
-      }
+    ForEachCandidate(path, [&](const CPayloadEntry& entry) {
+      write(entry.data, entry.size);
+      ++found;
+    });
     return found;
   }
 
@@ -54,20 +58,34 @@ public:
   int AnswerAbsolute(std::string_view url, Write&& write) const {
     std::string path = AbsoluteRequestPath(url);
     int found = 0;
-    for (const auto& entry : m_payload)
-      if (path == entry.name) {
-        write(entry.data, entry.size);
-        ++found;
-      }
+    ForEachCandidate(path, [&](const CPayloadEntry& entry) {
+      if (path != entry.name) return;
+      write(entry.data, entry.size);
+      ++found;
+    });
     return found;
   }
 
-  static bool EqualsIgnoringCase(const char* name, std::string_view path);
   static std::string AbsoluteRequestPath(std::string_view url);
 
 private:
+  // The entries whose names equal path without regard to case, in table order. A lookup costs
+  // one hash of the request whatever the number of entries.
+  template <class Visit>
+  void ForEachCandidate(std::string_view path, Visit&& visit) const {
+    if (path.find('\0') != std::string_view::npos) return;  // no name holds a zero
+    auto found = m_index.find(FoldCase(path));
+    if (found == m_index.end()) return;
+    for (uint32_t i = found->second.first; i != kNone; i = m_nextSame[i]) visit(m_payload[i]);
+  }
+  static std::string FoldCase(std::string_view text);
+
+  static constexpr uint32_t kNone = UINT32_MAX;
   platform::MappedFile m_file;
   std::vector<CPayloadEntry> m_payload;
+  // Case-folded name -> first and last entry of that name; further ones chained in table order.
+  std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> m_index;
+  std::vector<uint32_t> m_nextSame;
 };
 
 // The window caption for an executable: its file name cut before the first full stop.

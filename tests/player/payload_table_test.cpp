@@ -188,6 +188,25 @@ TEST_F(PayloadTableTest, RelativeAndAbsoluteRequestsFollowTheirOwnRules) {
   }
 }
 
+TEST_F(PayloadTableTest, EveryMatchingEntryIsAnsweredInTableOrder) {
+  HandMade file;
+  file.Add("S123");
+  file.Entry(1, 1, "Notes.TXT");
+  file.Entry(1, 2, "other");
+  file.Entry(1, 3, "notes.txt");
+  file.Trailer(4);
+  CPayloadTable table = Load(file);
+  std::string written;
+  auto write = [&](const uint8_t* data, int32_t size) { written.append(reinterpret_cast<const char*>(data), size); };
+  EXPECT_EQ(table.AnswerRelative("NOTES.txt", write), 2);
+  EXPECT_EQ(written, "13");
+  written.clear();
+  EXPECT_EQ(table.AnswerAbsolute("http://notes.txt", write), 1);
+  EXPECT_EQ(written, "3");
+  written.clear();
+  EXPECT_EQ(table.AnswerRelative(std::string_view("other\0x", 7), write), 0);  // a zero ends no name early
+}
+
 TEST_F(PayloadTableTest, FirstRelativeRequestAloneAsksForTheFocus) {
   HandMade file;
   file.Add("Sx");
