@@ -89,9 +89,13 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   // online description keeps the name as the movie sent it.
   for (const auto& entry : report.entries) {
     std::string content = out.substr(entry.offset, entry.size);
-    if (entry.name == "koviInfo.xml") EXPECT_NE(content.find("name=\"http://videos\\clip.flv\""), std::string::npos);
-    if (entry.name == "onLineKoviInfo.xml") EXPECT_EQ(content, kDescription);
-    if (entry.name == "pictureLib/cover.jpg") EXPECT_EQ(content, "cover picture");
+    if (entry.name == "koviInfo.xml") {
+      EXPECT_NE(content.find("name=\"http://videos\\clip.flv\""), std::string::npos);
+    } else if (entry.name == "onLineKoviInfo.xml") {
+      EXPECT_EQ(content, kDescription);
+    } else if (entry.name == "pictureLib/cover.jpg") {
+      EXPECT_EQ(content, "cover picture");
+    }
   }
 }
 

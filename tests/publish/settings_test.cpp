@@ -115,7 +115,9 @@ TEST(ConfirmReleaseTest, EachCheckShowsItsMessageAndKeepsTheDialogOpen) {
     bool confirmed = settings.OnConfirmRelease(ui);
     EXPECT_EQ(confirmed, c.message == nullptr);
     EXPECT_EQ(ui.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    if (confirmed) EXPECT_EQ(settings.ChosenCategoryId(), "4028818e0fa7f6ae010fa827e60a0005");  // 性生活
+    if (confirmed) {
+      EXPECT_EQ(settings.ChosenCategoryId(), "4028818e0fa7f6ae010fa827e60a0005");  // 性生活
+    }
   }
   // Choosing a category and then the initial item again empties the second list.
   CReleaseSettings settings;
