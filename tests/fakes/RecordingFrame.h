@@ -1,0 +1,23 @@
+// An IFrameServices that records notifications and posted commands.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kovidesk/shell/FrameServices.h"
+
+namespace kovi::test {
+
+class RecordingFrame : public IFrameServices {
+public:
+  void ShowNotification(const std::string& title, const std::string& text) override {
+    notifications.emplace_back(title, text);
+  }
+  void PostCommand(int commandId) override { posted.push_back(commandId); }
+
+  std::vector<std::pair<std::string, std::string>> notifications;
+  std::vector<int> posted;
+};
+
+}  // namespace kovi::test
