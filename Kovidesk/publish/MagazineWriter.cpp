@@ -16,8 +16,7 @@ namespace kovi {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 20;
-constexpr size_t kKernelChunk = 64u << 20;
+constexpr size_t kBufferSize = 128 << 10;
 constexpr uint64_t kLimit = INT32_MAX;
 
 bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
@@ -33,54 +32,29 @@ bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-struct FolderItem {
+// One file to append: where it is, and its size when the folder was walked.
+struct PayloadFile {
   std::string path;
-  bool isFolder = false;
+  uint64_t size = 0;
 };
 
-// The folder's entries in the order the file system lists them. Links are followed to files
-// only, so a link can never lead the walk in a circle.
-std::vector<FolderItem> ListFolder(const std::string& folder) {
-  std::vector<FolderItem> items;
+// The files below folder in the order of a depth-first walk of the folders as the file system
+// lists them, a sub-folder's files taken where the sub-folder is listed. Links are followed to
+// files only, so a link can never lead the walk in a circle.
+void ListPayload(const std::string& folder, std::vector<PayloadFile>& out) {
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return items;
+  if (dir == nullptr) return;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     std::string path = folder + "/" + name;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      items.push_back({path, true});
-    } else if (S_ISREG(info.st_mode)) {
-      items.push_back({path, false});
-    } else if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      items.push_back({path, false});
-    }
+    if (S_ISLNK(info.st_mode) && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) continue;
+    if (S_ISDIR(info.st_mode)) ListPayload(path, out);
+    else if (S_ISREG(info.st_mode)) out.push_back({std::move(path), static_cast<uint64_t>(info.st_size)});
   }
   closedir(dir);
-  return items;
-}
-
-struct Measure {
-  uint64_t bytes = 0;
-  uint64_t files = 0;
-  std::string longName;
-};
-
-void MeasureFolder(const std::string& folder, size_t rootLength, Measure& measure) {
-  for (const auto& item : ListFolder(folder)) {
-    if (item.isFolder) {
-      MeasureFolder(item.path, rootLength, measure);
-      continue;
-    }
-    struct stat info {};
-    if (stat(item.path.c_str(), &info) != 0) continue;
-    measure.bytes += static_cast<uint64_t>(info.st_size);
-    ++measure.files;
-    std::string name = item.path.substr(std::min(rootLength, item.path.size()));
-    if (name.size() > kMaxEntryNameLength && measure.longName.empty()) measure.longName = name;
-  }
 }
 
 std::string NameOf(const CKoviProject& project, const std::string& path) {
@@ -88,33 +62,44 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
+ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files) {
+  for (const auto& file : files) {
+    std::string name = NameOf(project, file.path);
+    if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
+    off_t offset = lseek(outFd, 0, SEEK_END);
+    if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+    int in = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) continue;  // gone since it was listed: left out, as a missing medium is
+    struct stat info {};
+    if (fstat(in, &info) != 0) {
+      ::close(in);
+      continue;
+    }
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (static_cast<uint64_t>(offset) + size > kLimit) {
+      ::close(in);
+      return ReleaseResult::Failure(ReleaseError::TooLarge);
+    }
+    bool copied = CopyBytes(in, outFd, size);
+    ::close(in);
+    if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    project.m_entries.push_back(
+        MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
+  }
+  return ReleaseResult::Success();
+}
+
 }  // namespace
 
 bool CopyBytes(int fromFd, int toFd, uint64_t size) {
-  uint64_t left = size;
-  bool kernel = true;
-  while (left > 0 && kernel) {
-    ssize_t done = copy_file_range(fromFd, nullptr, toFd, nullptr,
-                                   static_cast<size_t>(std::min<uint64_t>(left, kKernelChunk)), 0);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      // Not possible between these two files (another file system, an old kernel): copy by hand.
-      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-          errno == EBADF || errno == EPERM) {
-        kernel = false;
-        break;
-      }
-      return false;
-    }
-    if (done == 0) return false;  // the source is shorter than it said
-    left -= static_cast<uint64_t>(done);
-  }
-  if (left == 0) return true;
+  // A buffer of the size cat uses: it stays in the processor's cache, and measured against
+  // copy_file_range and larger buffers it was the fastest way here.
   auto buffer = std::make_unique<uint8_t[]>(kBufferSize);
+  uint64_t left = size;
   while (left > 0) {
     ssize_t got = ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= 0) return false;  // a failed read, or the source is shorter than it said
     if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
     left -= static_cast<uint64_t>(got);
   }
@@ -141,35 +126,9 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
 }
 
 ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& folder) {
-  for (const auto& item : ListFolder(folder)) {
-    if (item.isFolder) {
-      ReleaseResult inner = AppendFolder(project, outFd, item.path);
-      if (!inner.Ok()) return inner;
-      continue;
-    }
-    std::string name = NameOf(project, item.path);
-    if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
-    off_t offset = lseek(outFd, 0, SEEK_END);
-    if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
-    int in = ::open(item.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) continue;  // gone since it was listed: left out, as a missing medium is
-    struct stat info {};
-    if (fstat(in, &info) != 0) {
-      ::close(in);
-      continue;
-    }
-    uint64_t size = static_cast<uint64_t>(info.st_size);
-    if (static_cast<uint64_t>(offset) + size > kLimit) {
-      ::close(in);
-      return ReleaseResult::Failure(ReleaseError::TooLarge);
-    }
-    bool copied = CopyBytes(in, outFd, size);
-    ::close(in);
-    if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, item.path);
-    project.m_entries.push_back(
-        MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
-  }
-  return ReleaseResult::Success();
+  std::vector<PayloadFile> files;
+  ListPayload(folder, files);
+  return AppendFiles(project, outFd, files);
 }
 
 ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
@@ -181,15 +140,21 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
 
   // Everything that decides whether the file can be written at all is checked first, so a
   // payload the format cannot hold never leaves a half-written magazine behind.
-  Measure measure;
-  MeasureFolder(folder, project.m_strPayloadRoot.size() + 1, measure);
-  uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) + measure.bytes +
-                   measure.files * kDirectoryEntrySize + kTrailerSize;
+  std::vector<PayloadFile> files;
+  ListPayload(folder, files);
+  uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) +
+                   files.size() * kDirectoryEntrySize + kTrailerSize;
+  std::string longName;
+  for (const auto& file : files) {
+    total += file.size;
+    std::string name = NameOf(project, file.path);
+    if (name.size() > kMaxEntryNameLength && longName.empty()) longName = name;
+  }
   ReleaseResult result;
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
-  else if (!measure.longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, measure.longName);
+  else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (result.Ok()) result = AppendFolder(project, out, folder);
+  if (result.Ok()) result = AppendFiles(project, out, files);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

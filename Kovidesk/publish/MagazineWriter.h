@@ -10,9 +10,9 @@
 
 namespace kovi {
 
-// Copies exactly `size` bytes from one open file to another at their current positions, in
-// bounded chunks (the kernel copies where it can; otherwise through a 1 MiB buffer). False when
-// either side fails or the source ends early.
+// Copies exactly `size` bytes from one open file to another at their current positions, through
+// a 128 KiB buffer, so a file of any size needs no more memory. False when either side fails or
+// the source ends early.
 bool CopyBytes(int fromFd, int toFd, uint64_t size);
 
 // Copies a whole file to `to`, creating or replacing it. False on any failure.

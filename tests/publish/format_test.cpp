@@ -188,7 +188,7 @@ TEST(CopyBytesTest, CopiesExactlyTheGivenCountAndFailsOnAShortSource) {
   ::close(out);
   EXPECT_EQ(ReadFile(temp.path() / "out").substr(0, big.size() - 5), big.substr(0, big.size() - 5));
 
-  // Through a pipe the kernel copy is not available: the buffered copy takes over.
+  // Any readable descriptor will do, a pipe too.
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   ASSERT_EQ(write(pipeFds[1], "piped bytes", 11), 11);
