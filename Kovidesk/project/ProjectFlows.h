@@ -1,4 +1,5 @@
-// Placeholder: New/Open/Save land with the maker-core work.
+// New, Open and Save of a magazine project. Save is split in two: the command asks the editing
+// movie for its description, and SaveProject finishes when the movie answers with "onSaveKovi".
 #pragma once
 
 #include <string>
@@ -7,16 +8,31 @@ namespace kovi {
 
 class CMainFrameCore;
 
+// Shown when the finished archive could not be written to the chosen path.
+inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
+
 class CProjectFlows {
 public:
   explicit CProjectFlows(CMainFrameCore& frame) : m_frame(frame) {}
-  void OnSaveMagazine() {}
-  void SaveProject(const std::string& /*text*/) {}
-  void OnNewMagazine() {}
-  void OnOpenMagazine() {}
+
+  // The save dialog; on a chosen path the movie is asked for its description. False when the
+  // author cancelled the dialog.
+  bool OnSaveMagazine();
+  // Writes the description, stages it with its media, packs the staging folder and copies the
+  // archive to the project path. Starts the pending new magazine only when the save succeeded.
+  void SaveProject(const std::string& text);
+  // Asks whether to save first; clears the magazine at once or after the save completes.
+  void OnNewMagazine();
+  // The open dialog, then OpenProject and the movie reloads the description.
+  void OnOpenMagazine();
+  // Unpacks the archive in the "temp" work folder and merges it into the resources folder.
+  bool OpenProject(const std::string& archivePath);
+  // Copies an unpacked archive's description and library files into the resources folder, then
+  // deletes folder.
+  void MergeOpenedProject(const std::string& folder);
 
 private:
-  [[maybe_unused]] CMainFrameCore& m_frame;
+  CMainFrameCore& m_frame;
 };
 
 }  // namespace kovi

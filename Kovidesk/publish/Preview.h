@@ -1,4 +1,5 @@
-// Placeholder: preview lands with the publishing work.
+// Previews of the magazine in the preview program, and the cover picture rendered at the end of
+// a release.
 #pragma once
 
 #include <string>
@@ -10,13 +11,26 @@ class CMainFrameCore;
 class CPreview {
 public:
   explicit CPreview(CMainFrameCore& frame) : m_frame(frame) {}
-  void OnPriviewAll(const std::string& /*text*/) {}
-  void OnPriviewCurrentPage(const std::string& /*text*/) {}
-  void RenderCoverPicture(const std::string& /*text*/) {}
-  void OnCoverPictureReady(const std::string& /*picturePath*/) {}
+
+  // The menu commands: ask the editing movie for the description of the page or the magazine.
+  void OnPreviewPageCommand();
+  void OnPreviewAllCommand();
+  // The movie's answers.
+  void OnPriviewAll(const std::string& text);
+  void OnPriviewCurrentPage(const std::string& text);
+
+  // Writes the description and starts the preview program with the movie's full path as its
+  // one argument. The maker does not wait for it.
+  void PreviewWithMovie(const std::string& text, const std::string& movieName);
+  // Writes the description and queues the cover picture job; false when the cover movie is
+  // missing (the job queue tells the author).
+  bool RenderCoverPicture(const std::string& text);
+  // The cover picture exists: it becomes the project's cover and the magazine goes to the
+  // online client.
+  void OnCoverPictureReady(const std::string& picturePath);
 
 private:
-  [[maybe_unused]] CMainFrameCore& m_frame;
+  CMainFrameCore& m_frame;
 };
 
 }  // namespace kovi

@@ -1,5 +1,11 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Kovidesk/flash/CommandMessage.h"
+
 #include "Kovidesk/flash/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
@@ -48,6 +54,193 @@ bool CMainFrameCore::ReadCommandLineMessage(const std::string& rawCommandLine) {
   if (m_strCommandLine.empty()) return false;
   m_strCommandLine = DecodeCommandLine(m_strCommandLine);
   return true;
+}
+
+}  // namespace kovi
+
+namespace kovi {
+
+namespace {
+
+struct EditTypeCommand {
+  int commandId;
+  int editType;
+  bool sendsToMovie;  // the others have no handler yet and only show the check mark
+};
+
+constexpr EditTypeCommand kEditTypes[] = {
+    {cmd::kEditPicture, 2, true},     {cmd::kEditFlash, 13, true},
+    {cmd::kEditText, 10, true},       {cmd::kEditVideo, 7, true},
+    {cmd::kEditAudio, 4, true},       {cmd::kEditDoodle, 5, false},
+    {cmd::kEditEffects, 11, true},    {cmd::kEditOrdering, 6, true},
+    {cmd::kEditCamera, 12, false},    {cmd::kEditRecording, 3, false},
+    {cmd::kEditButton, 8, true},      {cmd::kEditMotionPath, 9, false},
+    {cmd::kEditPageTemplate, 14, true},
+};
+
+const EditTypeCommand* FindEditType(int commandId) {
+  for (const EditTypeCommand& entry : kEditTypes) {
+    if (entry.commandId == commandId) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<int> CMainFrameCore::EditTypeOf(int commandId) {
+  const EditTypeCommand* entry = FindEditType(commandId);
+  if (entry == nullptr) return std::nullopt;
+  return entry->editType;
+}
+
+void CMainFrameCore::OnEditTypeCommand(int commandId) {
+  const EditTypeCommand* entry = FindEditType(commandId);
+  if (entry == nullptr || !entry->sendsToMovie) return;
+  m_nEditType = entry->editType;
+  SetEditVariable(var::kEditType, std::to_string(entry->editType));
+}
+
+bool CMainFrameCore::OnCommand(int commandId) {
+  if (const EditTypeCommand* entry = FindEditType(commandId)) {
+    if (!entry->sendsToMovie) return false;
+    OnEditTypeCommand(commandId);
+    return true;
+  }
+  switch (commandId) {
+    case cmd::kNew: m_pProjectFlows->OnNewMagazine(); return true;
+    case cmd::kOpen: m_pProjectFlows->OnOpenMagazine(); return true;
+    case cmd::kSave:
+    case cmd::kSaveAs: m_pProjectFlows->OnSaveMagazine(); return true;
+    case cmd::kUndo: SetEditVariable(var::kOperateType, "onWithdraw"); return true;
+    case cmd::kGoCover: OnGoCover(); return true;
+    case cmd::kPreviousPage: OnPreviousPage(); return true;
+    case cmd::kNextPage: OnNextPage(); return true;
+    case cmd::kGoBackCover: OnGoBackCover(); return true;
+    case cmd::kAddPage: OnAddPage(); return true;
+    case cmd::kRemovePage: OnRemovePage(); return true;
+    default: return false;
+  }
+}
+
+CommandState CMainFrameCore::GetCommandState(int commandId) const {
+  CommandState state;
+  if (const EditTypeCommand* entry = FindEditType(commandId)) {
+    state.enabled = entry->sendsToMovie;
+    state.checked = m_nEditType == entry->editType;
+    return state;
+  }
+  switch (commandId) {
+    case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kSaveAs: case cmd::kUndo:
+    case cmd::kGoCover: case cmd::kPreviousPage: case cmd::kNextPage: case cmd::kGoBackCover:
+    case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
+      state.enabled = true;
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+void CMainFrameCore::SendCurrentPage() {
+  SetEditVariable(var::kCurrentPage, m_pPageSelector->CurrentPageValue());
+}
+
+namespace {
+// Selects index and tells the movie, only when the selection moves.
+void MoveSelection(CMainFrameCore& frame, CPageSelector& selector, int index) {
+  if (index == selector.GetCurSel()) return;
+  selector.SetCurSel(index);
+  frame.SendCurrentPage();
+}
+}  // namespace
+
+void CMainFrameCore::OnGoCover() { MoveSelection(*this, *m_pPageSelector, 0); }
+
+void CMainFrameCore::OnPreviousPage() {
+  if (m_pPageSelector->GetCurSel() > 0) {
+    MoveSelection(*this, *m_pPageSelector, m_pPageSelector->GetCurSel() - 1);
+  }
+}
+
+void CMainFrameCore::OnNextPage() {
+  if (m_pPageSelector->GetCurSel() < m_pPageSelector->GetCount() - 1) {
+    MoveSelection(*this, *m_pPageSelector, m_pPageSelector->GetCurSel() + 1);
+  }
+}
+
+void CMainFrameCore::OnGoBackCover() {
+  MoveSelection(*this, *m_pPageSelector, m_pPageSelector->GetCount() - 1);
+}
+
+void CMainFrameCore::OnAddPage() {
+  m_pPageSelector->AddPage();
+  SetEditVariable(var::kCurrentPage, "addOne");
+}
+
+void CMainFrameCore::OnRemovePage() {
+  if (m_pPageSelector->IsCover() || m_pPageSelector->IsBackCover()) {
+    m_ui.ShowMessage(kCannotRemoveCover);
+    return;
+  }
+  m_pPageSelector->RemovePage();
+  SetEditVariable(var::kCurrentPage, "subOne");
+}
+
+void CMainFrameCore::OnPageSelected(int index) {
+  m_pPageSelector->SetCurSel(index);
+  SendCurrentPage();
+}
+
+void CMainFrameCore::RebuildPageSelector(int pageCount) { m_pPageSelector->Rebuild(pageCount); }
+
+void CMainFrameCore::ChooseTextColor() {
+  std::optional<Rgb> colour = m_ui.ChooseColour();
+  if (!colour) return;
+  char value[16];
+  std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
+  SendPanelCommand("onCharacterPanelColorChange", value);
+}
+
+void CMainFrameCore::StoreClientInfo(const CCommandParams& group) {
+  for (const CCommandParam& param : group.params) {
+    if (param.name == "hwnd") {
+      m_pProject->m_hClientWindow = ReadLeadingInteger(param.value);
+    } else if (param.name == "authorname") {
+      m_pProject->m_strAuthorName = param.value;
+    }
+  }
+}
+
+void CMainFrameCore::OnOpenFileFinish(const CCommandMessage& message) {
+  if (message.groups.empty() || message.groups.front().params.empty()) return;
+  int64_t count = ReadLeadingInteger(message.groups.front().params.front().value);
+  if (count > kMaxPageCount) return;
+  RebuildPageSelector(count < 0 ? 0 : static_cast<int>(count));
+}
+
+bool CMainFrameCore::CopyTempletMovie(const std::string& flashPath) {
+  std::optional<std::string> source = m_paths.ResolveLibraryPath(flashPath);
+  if (!source) return false;
+  std::error_code ec;
+  std::filesystem::copy_file(*source, m_paths.TemplateWorkingCopy(),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+void CMainFrameCore::OnEditPageTemplet(const CCommandMessage& message) {
+  if (message.groups.empty()) return;
+  const CCommandParams& group = message.groups.front();
+  TemplateEditRequest request;
+  for (const CCommandParam& param : group.params) {
+    if (param.name == "picturePath") request.picturePath = param.value;
+    if (param.name == "flashPath") request.flashPath = param.value;
+  }
+  request.templetData = group.templetData;
+  // A failed copy is not reported: the editor opens all the same.
+  CopyTempletMovie(request.flashPath);
+  if (std::optional<std::string> data = m_ui.EditPageTemplate(request)) {
+    SetEditVariable(var::kAddFile, TemplateResultMessage(*data));
+  }
 }
 
 }  // namespace kovi

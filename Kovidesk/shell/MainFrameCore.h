@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Kovidesk/flash/FlashMovie.h"
@@ -14,6 +15,61 @@
 
 namespace kovi {
 
+// Menu and toolbar command ids of the main window.
+namespace cmd {
+inline constexpr int kNew = 57600;
+inline constexpr int kOpen = 57601;
+inline constexpr int kSave = 32825;
+inline constexpr int kSaveAs = 32826;
+inline constexpr int kExit = 57665;
+inline constexpr int kUndo = 57643;
+inline constexpr int kRedo = 57644;
+inline constexpr int kEditPicture = 32775;
+inline constexpr int kEditText = 32776;
+inline constexpr int kEditVideo = 32778;
+inline constexpr int kEditAudio = 32779;
+inline constexpr int kEditDoodle = 32780;
+inline constexpr int kEditEffects = 32781;
+inline constexpr int kEditOrdering = 32782;
+inline constexpr int kEditCamera = 32783;
+inline constexpr int kEditRecording = 32784;
+inline constexpr int kEditButton = 32785;
+inline constexpr int kEditMotionPath = 32786;
+inline constexpr int kEditFlash = 32828;
+inline constexpr int kEditPageTemplate = 32841;
+inline constexpr int kGoCover = 32804;
+inline constexpr int kMakeContents = 32806;
+inline constexpr int kPreviousPage = 32810;
+inline constexpr int kPageSelector = 32812;
+inline constexpr int kNextPage = 32811;
+inline constexpr int kGoBackCover = 32813;
+inline constexpr int kAddPage = 32814;
+inline constexpr int kRemovePage = 32815;
+inline constexpr int kInsertPicture = 32833;
+inline constexpr int kInsertFlash = 32834;
+inline constexpr int kInsertVideo = 32835;
+inline constexpr int kInsertAudio = 32837;
+inline constexpr int kPreviewPage = 32793;
+inline constexpr int kPreviewAll = 32796;
+inline constexpr int kPublish = 32798;
+inline constexpr int kWebSite = 32800;
+inline constexpr int kHelp = 32802;
+}  // namespace cmd
+
+// The edit type the movie is told when text editing starts, also on the movie's own initiative.
+inline constexpr int kEditTypeText = 10;
+
+// "不能删除封面": removing the cover or the back cover is refused with this text.
+inline constexpr const char* kCannotRemoveCover = "不能删除封面";
+
+// How the window shows a command: without a handler it is disabled.
+struct CommandState {
+  bool enabled = false;
+  bool checked = false;
+};
+
+struct CCommandMessage;
+struct CCommandParams;
 class CPageSelector;
 class CCommandDispatcher;
 class CProjectFlows;
@@ -47,6 +103,37 @@ public:
   // Keeps the raw command line (the text after the program name); false when it is empty.
   // Otherwise m_strCommandLine holds it decoded.
   bool ReadCommandLineMessage(const std::string& rawCommandLine);
+
+  // Runs one of the commands this class handles (New, Open, Save, undo, the edit types and the
+  // page commands); false for a command it does not handle.
+  bool OnCommand(int commandId);
+  CommandState GetCommandState(int commandId) const;
+
+  // The edit-type commands: the movie is told the number, and the command with that number shows
+  // the check mark.
+  static std::optional<int> EditTypeOf(int commandId);
+  void OnEditTypeCommand(int commandId);
+
+  // Page selector commands. Navigation sends the selection only when it changed.
+  void SendCurrentPage();
+  void OnGoCover();
+  void OnPreviousPage();
+  void OnNextPage();
+  void OnGoBackCover();
+  void OnAddPage();
+  void OnRemovePage();
+  // The author chose an entry in the selector's list.
+  void OnPageSelected(int index);
+  // n page labels, the cover selected; nothing is sent to the movie.
+  void RebuildPageSelector(int pageCount);
+
+  // Answers of the command protocol.
+  void ChooseTextColor();
+  void StoreClientInfo(const CCommandParams& group);
+  void OnOpenFileFinish(const CCommandMessage& message);
+  void OnEditPageTemplet(const CCommandMessage& message);
+  // Copies the template movie (library-relative) over "pageTemplets/pageTemplet.swf".
+  bool CopyTempletMovie(const std::string& flashPath);
 
   CPageSelector& PageSelector() { return *m_pPageSelector; }
   CCommandDispatcher& Commands() { return *m_pCommands; }

@@ -1,4 +1,4 @@
-// Frame services that record the notification pop-ups and the queued commands.
+// An IFrameServices that records notifications and posted commands.
 #pragma once
 
 #include <string>
@@ -16,13 +16,13 @@ public:
     if (journal != nullptr) journal->push_back("notify " + title);
   }
   void PostCommand(int commandId) override {
-    postedCommands.push_back(commandId);
+    posted.push_back(commandId);
     if (journal != nullptr) journal->push_back("post " + std::to_string(commandId));
   }
 
   std::vector<std::pair<std::string, std::string>> notifications;
-  std::vector<int> postedCommands;
-  std::vector<std::string>* journal = nullptr;
+  std::vector<int> posted;
+  std::vector<std::string>* journal = nullptr;  // shared event log, when order across fakes matters
 };
 
 }  // namespace kovi::test

@@ -1,4 +1,4 @@
-// An editing movie that records what the host loads and sets, in order.
+// An IFlashMovie that records what the host sends it.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace kovi::test {
 
 class RecordingMovie : public IFlashMovie {
 public:
-  void Movie(const std::string& location) override { movies.push_back(location); }
+  void Movie(const std::string& location) override { loaded.push_back(location); }
   void SetVariable(const std::string& name, const std::string& value) override {
     variables.emplace_back(name, value);
     if (journal != nullptr) journal->push_back("set " + name);
@@ -25,8 +25,8 @@ public:
     return out;
   }
 
-  std::vector<std::string> movies;
-  std::vector<std::pair<std::string, std::string>> variables;
+  std::vector<std::string> loaded;
+  std::vector<std::pair<std::string, std::string>> variables;  // in the order set
   std::vector<std::string>* journal = nullptr;  // shared event log, when order across fakes matters
 };
 

@@ -61,7 +61,7 @@ TEST_F(EndToEndTest, RealMediaGoesThroughImportIntoTheLibrariesWithTheirAnswers)
   WriteFile(in / "packed.swf", AsText(MakeSwf('C', {0, 4000, 0, 2000})));
   UseWorkerAtNormalPriority();
 
-  ui.fileChoices = {{(in / "photo.jpg").string()},
+  ui.filesToOpen = {{(in / "photo.jpg").string()},
                     {(in / "song.mp3").string()},
                     {(in / "clip.avi").string(), (in / "other.wmv").string(),
                      (in / "movie.FLV").string(), (in / "broken.avi").string()},
@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, ShuttingDownWithJobsInFlightLeavesNoHalfMadeFiles) {
     fs::copy_file(Outside() / "long.avi", Outside() / name);
     picks.push_back((Outside() / name).string());
   }
-  ui.fileChoices.push_back(picks);
+  ui.filesToOpen.push_back(picks);
   UseWorkerAtNormalPriority();
   core->Media().ImportVideos();
   // Wait until the worker is inside the first conversion, then close the maker.
@@ -149,7 +149,7 @@ TEST_F(EndToEndTest, ShuttingDownWithJobsInFlightLeavesNoHalfMadeFiles) {
 }
 
 TEST(FallbackPictureTest, TheResourceTreeShipsTheFallbackVideoPicture) {
-  auto path = AppPaths(KOVI_SOURCE_ROOT).ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
+  auto path = AppPaths(KOVI_TEST_SOURCE_DIR).ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(ProbeStreams(*path), std::vector<std::string>{"mjpeg,video,320,240"});
   EXPECT_TRUE(DecodesCleanly(*path));

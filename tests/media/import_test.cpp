@@ -52,14 +52,14 @@ TEST_F(ImportTest, EachKindOpensItsOwnDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    ui.openDialogs.clear();
+    ui.fileDialogs.clear();
     (core->Media().*c.import)();  // cancelled: no script
-    ASSERT_EQ(ui.openDialogs.size(), 1u);
-    EXPECT_EQ(ui.openDialogs[0].title, c.title);
-    EXPECT_EQ(ui.openDialogs[0].filter, c.filter);
-    EXPECT_EQ(ui.openDialogs[0].initialFolder, c.initialFolder);
-    EXPECT_TRUE(ui.openDialogs[0].multiple);
-    EXPECT_TRUE(ui.openDialogs[0].mustExist);
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].title, c.title);
+    EXPECT_EQ(ui.fileDialogs[0].filter, c.filter);
+    EXPECT_EQ(ui.fileDialogs[0].initialFolder, c.initialFolder);
+    EXPECT_TRUE(ui.fileDialogs[0].multiple);
+    EXPECT_TRUE(ui.fileDialogs[0].mustExist);
   }
   // Cancelling any of them does nothing at all.
   EXPECT_TRUE(Answers().empty());
@@ -69,7 +69,7 @@ TEST_F(ImportTest, EachKindOpensItsOwnDialog) {
 }
 
 TEST_F(ImportTest, PicturesAreCopiedAndAnsweredOneByOneInTheDialogsOrder) {
-  ui.fileChoices.push_back({Pick("c.jpg"), Pick("a.PNG"), Pick("b & <x>.gif")});
+  ui.filesToOpen.push_back({Pick("c.jpg"), Pick("a.PNG"), Pick("b & <x>.gif")});
   core->Media().ImportPictures();
   EXPECT_EQ(Answers(), (std::vector<std::string>{
                            Answer("addPicturePanePic", "pictureLib\\c.jpg"),
@@ -84,9 +84,9 @@ TEST_F(ImportTest, PicturesAreCopiedAndAnsweredOneByOneInTheDialogsOrder) {
 }
 
 TEST_F(ImportTest, SoundsAndButtonPicturesGoToTheirLibrariesWithTheirAnswers) {
-  ui.fileChoices.push_back({Pick("Song.MP3")});
+  ui.filesToOpen.push_back({Pick("Song.MP3")});
   core->Media().ImportSounds();
-  ui.fileChoices.push_back({Pick("first.png"), Pick("second.png")});
+  ui.filesToOpen.push_back({Pick("first.png"), Pick("second.png")});
   core->Media().ImportButtonPicture();
   EXPECT_EQ(Answers(), (std::vector<std::string>{
                            Answer("onMusicPanelAddMusic", "audios\\Song.MP3"),
@@ -99,11 +99,11 @@ TEST_F(ImportTest, SoundsAndButtonPicturesGoToTheirLibrariesWithTheirAnswers) {
 TEST_F(ImportTest, ReplacingALibraryFileIsAskedAndNoKeepsIt) {
   WriteFile(Library("pictureLib/a.jpg"), "old");
   WriteFile(Library("pictureLib/b.jpg"), "old");
-  ui.fileChoices.push_back({Pick("a.jpg", "new "), Pick("b.jpg", "new ")});
-  ui.answers = {false, true};
+  ui.filesToOpen.push_back({Pick("a.jpg", "new "), Pick("b.jpg", "new ")});
+  ui.yesNo = {false, true};
   core->Media().ImportPictures();
-  EXPECT_EQ(ui.questions, (std::vector<std::string>{"该文件名已存在，是否覆盖？ | 制作器",
-                                                    "该文件名已存在，是否覆盖？ | 制作器"}));
+  EXPECT_EQ(ui.questions, (std::vector<std::string>{"该文件名已存在，是否覆盖？", "该文件名已存在，是否覆盖？"}));
+  EXPECT_EQ(ui.questionCaptions, (std::vector<std::string>{"制作器", "制作器"}));
   EXPECT_EQ(ReadFile(Library("pictureLib/a.jpg")), "old");
   EXPECT_EQ(ReadFile(Library("pictureLib/b.jpg")), "new b.jpg");
   // Both answered: the refused one with the library's own file of that name.
@@ -126,7 +126,7 @@ TEST_F(ImportTest, PickingTheLibrarysOwnFileNeitherAsksNorCopies) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(core->Media().CopyIntoLibrary(path, "pictureLib"));
   }
-  ui.fileChoices.push_back({spellings[1]});
+  ui.filesToOpen.push_back({spellings[1]});
   core->Media().ImportPictures();
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(ReadFile(Library("pictureLib/mine.jpg")), "library file");
@@ -137,7 +137,7 @@ TEST_F(ImportTest, ALibraryThatCannotBeMadeCopiesNothingButStillAnswers) {
   WriteFile(Resources() / "audios", "a file where the folder should be");
   std::string song = Pick("song.mp3");
   EXPECT_FALSE(core->Media().CopyIntoLibrary(song, "audios"));
-  ui.fileChoices.push_back({song});
+  ui.filesToOpen.push_back({song});
   core->Media().ImportSounds();
   EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("onMusicPanelAddMusic", "audios\\song.mp3")}));
   EXPECT_TRUE(ui.messages.empty());
@@ -169,7 +169,7 @@ TEST_F(ImportTest, InsertMenuSwitchesThePanelBeforeTheDialogOpens) {
 TEST_F(ImportTest, FlashClipsAreCopiedAndEachGetsAPictureJob) {
   std::string clip = Pick("Intro.SWF");
   std::string other = Pick("other.swf");
-  ui.fileChoices.push_back({clip, other});
+  ui.filesToOpen.push_back({clip, other});
   core->Media().ImportFlashClips();
   EXPECT_EQ(frame.notifications, (std::vector<std::pair<std::string, std::string>>{
                                      {"开始获取FLASH文件信息", "请稍等！"}}));
@@ -187,7 +187,7 @@ TEST_F(ImportTest, FlashClipsAreCopiedAndEachGetsAPictureJob) {
 
 TEST_F(ImportTest, VideosAreNotCopiedButHandedToJobs) {
   std::string avi = Pick("holiday.avi");
-  ui.fileChoices.push_back({avi});
+  ui.filesToOpen.push_back({avi});
   core->Media().ImportVideos();
   EXPECT_EQ(frame.notifications, (std::vector<std::pair<std::string, std::string>>{
                                      {"开始转换视频文件", "请稍等！"}}));
@@ -199,7 +199,7 @@ TEST_F(ImportTest, VideosAreNotCopiedButHandedToJobs) {
 
 TEST_F(ImportTest, WithoutAnEditingMovieFilesAreStillCopied) {
   core->AttachEditFlash(nullptr);
-  ui.fileChoices.push_back({Pick("quiet.jpg")});
+  ui.filesToOpen.push_back({Pick("quiet.jpg")});
   core->Media().ImportPictures();
   EXPECT_TRUE(fs::exists(Library("pictureLib/quiet.jpg")));
   EXPECT_TRUE(movie.variables.empty());

@@ -94,8 +94,8 @@ TEST_F(JobsTest, MissingCoverMovieIsReportedAndMakesNoJob) {
   Jobs().SubmitVideoImport(Author("a.avi"));
   EXPECT_FALSE(Jobs().SubmitCoverPicture((Resources() / "KoviCoverPlayer.swf").string()));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "文件丢失！");
-  EXPECT_EQ(ui.messages[0].caption, "制作器");
+  EXPECT_EQ(ui.messages[0], "文件丢失！");
+  EXPECT_EQ(ui.captions[0], "制作器");
   EXPECT_TRUE(Jobs().PictureJobs().empty());
   EXPECT_EQ(Jobs().LastJobId(), 1);  // the counter did not move
 
@@ -111,8 +111,8 @@ TEST_F(JobsTest, AWorkerThatCannotStartIsReportedOnceAndItsJobsWaitForever) {
   Jobs().SubmitVideoImport(Author("a.avi"));
   Jobs().SubmitFlashPicture(Author("b.swf"));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "创建中间层线程失败!");
-  EXPECT_EQ(ui.messages[0].caption, "错误");
+  EXPECT_EQ(ui.messages[0], "创建中间层线程失败!");
+  EXPECT_EQ(ui.captions[0], "错误");
   EXPECT_EQ(worker.created, 1);
   EXPECT_EQ(Jobs().VideoJobs().size(), 1u);
   EXPECT_EQ(Jobs().PictureJobs().size(), 1u);

@@ -1,0 +1,126 @@
+#include "Kovidesk/app/BatchCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+
+namespace kovi {
+
+namespace {
+
+// Messages go to the error stream; every question is answered No, every dialog cancelled, so a
+// script never waits for a person.
+class ConsoleServices : public IModalServices, public IFrameServices {
+public:
+  explicit ConsoleServices(std::ostream& err) : m_err(err) {}
+  void ShowMessage(const std::string& text, MessageIcon, const std::string& caption) override {
+    m_err << caption << ": " << text << "\n";
+  }
+  bool AskYesNo(const std::string& text, const std::string& caption) override {
+    m_err << caption << ": " << text << " (no)\n";
+    return false;
+  }
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec&) override { return {}; }
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<Rgb> ChooseColour() override { return std::nullopt; }
+  std::optional<std::string> EditPageTemplate(const TemplateEditRequest&) override { return std::nullopt; }
+  std::optional<PublishSettings> AskPublishSettings() override { return std::nullopt; }
+  void ShowNotification(const std::string& title, const std::string& text) override {
+    m_err << title << ": " << text << "\n";
+  }
+  void PostCommand(int) override {}
+
+private:
+  std::ostream& m_err;
+};
+
+// Paths given on a command line are taken from the working directory, as in any shell tool.
+std::string Absolute(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+}  // namespace
+
+const char* CBatchCommand::UsageText() {
+  return "usage: Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]\n"
+         "       Kovidesk --inspect FILE\n";
+}
+
+CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
+  CBatchCommand command;
+  if (args.empty() || (args[0] != "--publish" && args[0] != "--inspect")) return command;
+  command.m_action = Action::Usage;
+  if (args[0] == "--inspect") {
+    if (args.size() != 2) return command;
+    command.m_strFile = args[1];
+    command.m_action = Action::Inspect;
+    return command;
+  }
+  if (args.size() < 2) return command;
+  command.m_strProject = args[1];
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return command;
+    if (args[i] == "--output" && command.m_strOutput.empty()) command.m_strOutput = args[i + 1];
+    else if (args[i] == "--icon" && command.m_strIcon.empty()) command.m_strIcon = args[i + 1];
+    else return command;
+  }
+  if (command.m_strOutput.empty()) return command;
+  command.m_action = Action::Publish;
+  return command;
+}
+
+int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  switch (m_action) {
+    case Action::Publish: return Publish(paths, out, err);
+    case Action::Inspect: return Inspect(out, err);
+    case Action::Usage:
+    case Action::None: err << UsageText(); return 2;
+  }
+  return 2;
+}
+
+int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  const std::string project = Absolute(m_strProject);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(project, ec)) {
+    err << "Kovidesk: cannot read the project " << project << "\n";
+    return 1;
+  }
+  ConsoleServices console(err);
+  CMainFrameCore frame(paths, console, console);
+  if (!frame.ProjectFlows().OpenProject(project)) {
+    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
+    return 1;
+  }
+  std::ifstream description(paths.KoviInfoFile(), std::ios::binary);
+  if (!description) {
+    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
+    return 1;
+  }
+  CKoviProject& record = frame.Project();
+  record.m_strDescription.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
+  record.m_strPath = WithExeExtension(Absolute(m_strOutput));
+  record.m_strIconPath = m_strIcon.empty() ? std::string() : Absolute(m_strIcon);
+  if (!frame.Release().BuildRelease(record)) return 1;
+  out << record.m_strPath << "\n";
+  return 0;
+}
+
+int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
+  MagazineReport report = InspectMagazine(m_strFile);
+  if (!report.valid) {
+    err << "Kovidesk: " << m_strFile << " is not a valid published magazine: " << report.problem << "\n";
+    return 1;
+  }
+  out << FormatMagazineReport(report);
+  return 0;
+}
+
+}  // namespace kovi

@@ -1,0 +1,96 @@
+#include "Kovidesk/flash/CommandDispatcher.h"
+
+#include <string_view>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/MediaImporter.h"
+#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/publish/Preview.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+
+namespace kovi {
+
+namespace {
+
+struct FSCommandEntry {
+  std::string_view name;
+  void (*run)(CCommandDispatcher& self, CMainFrameCore& frame, const std::string& argument);
+};
+
+struct CommandEntry {
+  std::string_view name;
+  void (*run)(CMainFrameCore& frame, const CCommandMessage& message);
+};
+
+}  // namespace
+
+void CCommandDispatcher::OnFSCommand(const std::string& command, const std::string& argument) {
+  static const FSCommandEntry kTable[] = {
+      {"message", [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
+         self.HandleCommandMessage(arg);
+       }},
+      {"onPriviewAll", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Preview().OnPriviewAll(arg);
+       }},
+      {"onPriviewCurrentPage", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Preview().OnPriviewCurrentPage(arg);
+       }},
+      {"onReleaseKovi", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Project().m_strDescription = arg;
+         frame.Release().OnReleaseKovi(arg);
+       }},
+      {"onSaveKovi", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.ProjectFlows().SaveProject(arg);
+       }},
+      {"onGetCoverPage", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Preview().RenderCoverPicture(arg);
+       }},
+      {"onReeditText", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
+         // The movie switched to text editing by itself: only the check mark follows.
+         frame.m_nEditType = kEditTypeText;
+       }},
+      {"onMessageTip", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Ui().ShowMessage(arg);
+       }},
+      {"onMessageDecide", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         // No answer at all means No to the movie.
+         if (frame.Ui().AskYesNo(arg)) frame.SetEditVariable(var::kMessageDecideReturn, "yes");
+       }},
+  };
+  for (const FSCommandEntry& entry : kTable) {
+    if (entry.name == command) {
+      entry.run(*this, m_frame, argument);
+      return;
+    }
+  }
+}
+
+void CCommandDispatcher::HandleCommandMessage(const std::string& text) {
+  DispatchCommand(ParseCommandMessage(text));
+}
+
+void CCommandDispatcher::DispatchCommand(const CCommandMessage& message) {
+  static const CommandEntry kTable[] = {
+      {"onPicturePanelAddPic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportPictures(); }},
+      {"onFlashPanelAddFlash", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportFlashClips(); }},
+      {"onVideoPanelAddVideo", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportVideos(); }},
+      {"onMusicPanelAddMusic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportSounds(); }},
+      {"onButtonPanelAddPic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportButtonPicture(); }},
+      {"onGetTextColor", [](CMainFrameCore& f, const CCommandMessage&) { f.ChooseTextColor(); }},
+      {"onOpenFileFinish", [](CMainFrameCore& f, const CCommandMessage& m) { f.OnOpenFileFinish(m); }},
+      {"executkovi", [](CMainFrameCore& f, const CCommandMessage& m) {
+         if (!m.groups.empty()) f.StoreClientInfo(m.groups.front());
+       }},
+      {"onEditPageTemplet", [](CMainFrameCore& f, const CCommandMessage& m) { f.OnEditPageTemplet(m); }},
+  };
+  if (message.name.empty()) return;
+  for (const CommandEntry& entry : kTable) {
+    if (entry.name == message.name) {
+      entry.run(m_frame, message);
+      return;
+    }
+  }
+}
+
+}  // namespace kovi

@@ -1,0 +1,93 @@
+#include "Kovidesk/project/FolderOps.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace kovi {
+
+bool DeleteFolder(const std::string& path) {
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || !fs::is_directory(status)) return false;
+  // Entries of a folder can only be removed when the folder itself is writable: the counterpart
+  // of clearing a read-only attribute.
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back(it->path());
+  }
+  for (const fs::path& entry : entries) {
+    fs::file_status entryStatus = fs::symlink_status(entry, ec);
+    if (!ec && fs::is_directory(entryStatus)) {
+      DeleteFolder(entry.string());
+    } else {
+      fs::remove(entry, ec);
+    }
+  }
+  return fs::remove(path, ec) && !ec;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat sourceStat {};
+  if (fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
+    close(in);
+    return false;
+  }
+
+  // The copy is written beside the target and renamed over it only when complete.
+  fs::path targetPath(target);
+  std::string pattern =
+      (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+  if (targetPath.parent_path().empty()) pattern = "." + targetPath.filename().string() + ".XXXXXX";
+  int out = mkostemp(pattern.data(), O_CLOEXEC);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+
+  bool ok = true;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (put <= 0) {
+        ok = false;
+        break;
+      }
+      done += put;
+    }
+    if (!ok) break;
+  }
+  close(in);
+  // A replaced file keeps its permissions; a new one gets the usual ones of a document.
+  struct stat targetStat {};
+  mode_t mode = 0644;
+  if (lstat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) {
+    mode = targetStat.st_mode & 07777;
+  }
+  if (ok) fchmod(out, mode);
+  if (close(out) != 0) ok = false;
+  if (ok && rename(pattern.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) unlink(pattern.c_str());
+  return ok;
+}
+
+}  // namespace kovi

@@ -1,0 +1,30 @@
+// The project archive: a ZIP file in which every folder level is an archive of its own, stored in
+// its parent's archive under the folder's name + ".zip". Entries carry bare names, never paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Kovidesk/shell/ModalServices.h"
+
+namespace kovi {
+
+// Packs folder (no trailing "/") into folder + ".zip" beside it. Problems are shown through ui and
+// the packing goes on; returns true.
+bool PackFolder(const std::string& folder, IModalServices& ui);
+
+// Unpacks archive into the folder named like it without its extension (created when missing),
+// unpacking nested ".zip" entries into folders of their own, then deletes the archive. Nothing is
+// ever written outside that folder, whatever the entry names. Problems are shown through ui and
+// the unpacking goes on; false only when the folder is missing and cannot be created.
+bool UnpackArchive(const std::string& archive, IModalServices& ui);
+
+// The name an entry is extracted under: drive prefix, leading separators and everything up to the
+// last ".." segment dropped, and, since every level is flat, anything up to the last "/" as well.
+// Empty when nothing usable is left ("", "." or "..").
+std::string SafeEntryName(std::string_view entryName);
+
+// How many archive levels may nest inside one another before unpacking stops.
+inline constexpr int kMaxArchiveNesting = 16;
+
+}  // namespace kovi

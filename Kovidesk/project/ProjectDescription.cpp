@@ -1,0 +1,70 @@
+#include "Kovidesk/project/ProjectDescription.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace kovi {
+
+namespace {
+
+void WriteDescriptionFile(const std::string& path, std::string_view text) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A folder that exists, or was created now; never a symbolic link or a file of that name.
+bool EnsureFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(folder, ec);
+  if (fs::is_directory(status)) return true;
+  if (fs::exists(status)) return false;
+  return fs::create_directory(folder, ec) && !ec;
+}
+
+}  // namespace
+
+void WriteKoviInfo(const AppPaths& paths, std::string_view text) {
+  WriteDescriptionFile(paths.KoviInfoFile(), text);
+}
+
+void WriteOnLineKoviInfo(const AppPaths& paths, std::string_view text) {
+  WriteDescriptionFile(paths.OnLineKoviInfoFile(), text);
+}
+
+bool StageResource(const AppPaths& paths, std::string_view relativePath) {
+  std::optional<std::string> source = paths.ResolveLibraryPath(relativePath);
+  if (!source) return false;
+
+  // The same components the resolved source path is made of, below the staging folder.
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= relativePath.size()) {
+    size_t end = relativePath.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relativePath.size();
+    std::string_view part = relativePath.substr(start, end - start);
+    if (!part.empty() && part != ".") components.emplace_back(part);
+    start = end + 1;
+  }
+  if (components.empty()) return false;
+
+  fs::path destination = paths.StagingFolder();
+  if (!EnsureFolder(destination)) return false;
+  for (size_t i = 0; i + 1 < components.size(); ++i) {
+    destination /= components[i];
+    if (!EnsureFolder(destination)) return false;
+  }
+  destination /= components.back();
+
+  std::error_code ec;
+  fs::copy_file(*source, destination, fs::copy_options::overwrite_existing, ec);
+  return true;
+}
+
+}  // namespace kovi

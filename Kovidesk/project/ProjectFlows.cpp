@@ -1,0 +1,165 @@
+#include "Kovidesk/project/ProjectFlows.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/FolderOps.h"
+#include "Kovidesk/project/ProjectArchive.h"
+#include "Kovidesk/project/ProjectDescription.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+
+namespace fs = std::filesystem;
+
+namespace kovi {
+
+namespace {
+
+constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
+
+FileDialogSpec MagazineDialog(const CMainFrameCore& frame, const char* title) {
+  FileDialogSpec spec;
+  spec.title = title;
+  spec.filter = kMagazineFilter;
+  spec.initialFolder = frame.Paths().MagazineFolder();
+  return spec;
+}
+
+bool IsRealFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+bool IsRealFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+bool CProjectFlows::OnSaveMagazine() {
+  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(m_frame, "保存杂志"));
+  if (!path) return false;
+  m_frame.m_strMagazinePath = *path;
+  m_frame.Project().m_strPath = *path;
+  m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
+  return true;
+}
+
+void CProjectFlows::SaveProject(const std::string& text) {
+  const AppPaths& paths = m_frame.Paths();
+  CKoviProject& project = m_frame.Project();
+
+  WriteKoviInfo(paths, text);
+  project.m_strDescription = text;
+  project.m_strDescription = CollectResources(paths, project.m_strDescription);
+  StageResource(paths, "koviInfo.xml");
+  StageResource(paths, "onLineKoviInfo.xml");
+
+  const std::string staging = paths.StagingFolder();
+  const std::string archive = staging + ".zip";
+  PackFolder(staging, m_frame.Ui());
+
+  if (project.m_strPath.find('/') == std::string::npos) {
+    project.m_strPath = paths.MagazineFolder() + project.m_strPath;
+  }
+  DeleteFolder(staging);
+  bool saved = CopyFileReplacing(archive, project.m_strPath);
+  unlink(archive.c_str());
+
+  if (!saved) {
+    // The magazine in the movie is the only copy now: a pending New must not clear it.
+    m_frame.m_bNewAfterSave = false;
+    m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + project.m_strPath,
+                             MessageIcon::Error);
+    return;
+  }
+  if (m_frame.m_bNewAfterSave) {
+    m_frame.m_bNewAfterSave = false;
+    m_frame.RebuildPageSelector(0);
+    m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+  }
+}
+
+void CProjectFlows::OnNewMagazine() {
+  if (!m_frame.Ui().AskYesNo("是否保存现有杂志？")) {
+    m_frame.RebuildPageSelector(0);
+    m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+    return;
+  }
+  // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
+  m_frame.m_bNewAfterSave = OnSaveMagazine();
+}
+
+void CProjectFlows::OnOpenMagazine() {
+  FileDialogSpec spec = MagazineDialog(m_frame, "打开杂志");
+  spec.multiple = false;
+  spec.mustExist = true;
+  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(spec);
+  if (chosen.empty()) return;
+  m_frame.m_strMagazinePath = chosen.front();
+  if (OpenProject(chosen.front())) m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
+}
+
+bool CProjectFlows::OpenProject(const std::string& archivePath) {
+  const AppPaths& paths = m_frame.Paths();
+  const std::string temp = paths.TempFolder();
+  std::error_code ec;
+  fs::create_directories(temp, ec);
+
+  const std::string openCopy = temp + "/editFile.zip";
+  const std::string openFolder = temp + "/editFile";
+  // What an interrupted open left behind belongs to another magazine.
+  DeleteFolder(openFolder);
+  CopyFileReplacing(archivePath, openCopy);
+  UnpackArchive(openCopy, m_frame.Ui());
+  MergeOpenedProject(openFolder);
+  return true;
+}
+
+void CProjectFlows::MergeOpenedProject(const std::string& folder) {
+  const fs::path resources = m_frame.Paths().ResourcesFolder();
+  enum class Merge { Everything, OnlyExisting };
+  struct Library {
+    const char* name;
+    Merge merge;
+  };
+  static const Library kLibraries[] = {
+      {"audios", Merge::Everything},          {"pictureLib", Merge::Everything},
+      {"videos", Merge::Everything},          {"buttonTempletes", Merge::OnlyExisting},
+      {"videoTemplates", Merge::OnlyExisting},
+  };
+
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    const std::string name = entry.filename().string();
+    if (IsRealFile(entry)) {
+      if (name == "koviInfo.xml") CopyFileReplacing(entry.string(), (resources / name).string());
+      continue;
+    }
+    if (!IsRealFolder(entry)) continue;
+    for (const Library& library : kLibraries) {
+      if (name != library.name) continue;
+      const fs::path target = resources / name;
+      if (library.merge == Merge::Everything && !IsRealFolder(target)) {
+        std::error_code ignored;
+        fs::create_directory(target, ignored);
+      }
+      std::error_code listError;
+      for (fs::directory_iterator file(entry, listError), last; !listError && file != last;
+           file.increment(listError)) {
+        if (!IsRealFile(file->path())) continue;
+        const fs::path destination = target / file->path().filename();
+        if (library.merge == Merge::OnlyExisting && !IsRealFile(destination)) continue;
+        CopyFileReplacing(file->path().string(), destination.string());
+      }
+    }
+  }
+  DeleteFolder(folder);
+}
+
+}  // namespace kovi

@@ -1,0 +1,46 @@
+#include "Kovidesk/publish/MagazineFormat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kovi {
+
+DirectoryEntry MakeDirectoryEntry(int32_t size, int32_t offset, std::string_view name) {
+  DirectoryEntry entry;
+  entry.size = size;
+  entry.offset = offset;
+  size_t length = std::min<size_t>(name.size(), kMaxEntryNameLength);
+  std::memcpy(entry.name.data(), name.data(), length);
+  return entry;
+}
+
+std::array<uint8_t, kDirectoryEntrySize> EncodeDirectoryEntry(const DirectoryEntry& entry) {
+  std::array<uint8_t, kDirectoryEntrySize> out{};
+  StoreInt32(out.data(), entry.size);
+  StoreInt32(out.data() + 4, entry.offset);
+  std::memcpy(out.data() + 8, entry.name.data(), kEntryNameSize);
+  return out;
+}
+
+std::string FormatReleaseIdentifier(const platform::Guid& g) {
+  char text[kIdentifierLength + 1];
+  std::snprintf(text, sizeof text, "%08X%04X%04x%02X%02X%02X%02X%02X%02X%02X%02X",
+                static_cast<unsigned>(g.data1), static_cast<unsigned>(g.data2),
+                static_cast<unsigned>(g.data3), g.data4[0], g.data4[1], g.data4[2], g.data4[3],
+                g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
+  return std::string(text, kIdentifierLength);
+}
+
+std::array<uint8_t, kTrailerSize> BuildTrailer(int32_t directoryOffset, const platform::Guid& guid) {
+  std::array<uint8_t, kTrailerSize> out{};
+  StoreInt32(out.data() + kTrailerDirectoryOffset, directoryOffset);
+  StoreInt32(out.data() + kTrailerFormat, kFormatValue);
+  StoreInt32(out.data() + kTrailerMarker, kMarkerValue);
+  std::memcpy(out.data() + kTrailerBrand, kBrandTag.data(), kBrandTag.size());
+  std::string identifier = FormatReleaseIdentifier(guid);
+  std::memcpy(out.data() + kTrailerIdentifier, identifier.data(), kIdentifierLength);
+  std::memcpy(out.data() + kTrailerVersion, kCompilerVersion.data(), kCompilerVersion.size());
+  return out;
+}
+
+}  // namespace kovi

@@ -1,0 +1,109 @@
+#include "Kovidesk/publish/MagazineInspector.h"
+
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "Kovidesk/publish/MagazineFormat.h"
+#include "platform/MappedFile.h"
+
+namespace kovi {
+
+namespace {
+
+bool IsHex(char c, bool lower) {
+  if (c >= '0' && c <= '9') return true;
+  return lower ? (c >= 'a' && c <= 'f') : (c >= 'A' && c <= 'F');
+}
+
+MagazineReport Invalid(MagazineReport report, std::string problem) {
+  report.valid = false;
+  report.problem = std::move(problem);
+  return report;
+}
+
+}  // namespace
+
+MagazineReport InspectMagazine(const std::string& path) {
+  MagazineReport report;
+  platform::MappedFile file;
+  if (!file.Open(path)) return Invalid(report, "cannot open " + path);
+  const uint8_t* p = file.Data();
+  const uint64_t size = file.Size();
+  report.fileSize = size;
+  if (size < kTrailerSize) return Invalid(report, "the file is shorter than a trailer (100 bytes)");
+  if (size > INT32_MAX) return Invalid(report, "the file is larger than 2 GiB");
+  const uint8_t* trailer = p + size - kTrailerSize;
+  const uint64_t trailerStart = size - kTrailerSize;
+
+  report.directoryOffset = LoadInt32(trailer + kTrailerDirectoryOffset);
+  report.formatValue = LoadInt32(trailer + kTrailerFormat);
+  report.markerValue = LoadInt32(trailer + kTrailerMarker);
+  report.brand.assign(reinterpret_cast<const char*>(trailer + kTrailerBrand), kBrandTag.size());
+  report.identifier.assign(reinterpret_cast<const char*>(trailer + kTrailerIdentifier), kIdentifierLength);
+  report.version.assign(reinterpret_cast<const char*>(trailer + kTrailerVersion), kCompilerVersion.size());
+
+  if (report.directoryOffset <= 0) return Invalid(report, "no payload: the directory offset is not positive");
+  if (report.formatValue != kFormatValue) return Invalid(report, "the trailer's format field is not 2");
+  if (report.markerValue != kMarkerValue) return Invalid(report, "the trailer's marker field is not -1");
+  if (report.brand != kBrandTag) return Invalid(report, "the trailer's brand tag is not \"Zentra\"");
+  for (int i = 0; i < kIdentifierLength; ++i)
+    if (!IsHex(report.identifier[i], i >= 12 && i < 16))
+      return Invalid(report, "the release identifier is not 32 hexadecimal digits in the expected case");
+  if (report.version != kCompilerVersion) return Invalid(report, "the trailer's version text is wrong");
+  for (int i = kTrailerPadding; i < kTrailerSize; ++i)
+    if (trailer[i] != 0) return Invalid(report, "the trailer's last 17 bytes are not zero");
+
+  const uint64_t directory = static_cast<uint64_t>(report.directoryOffset);
+  if (directory > trailerStart) return Invalid(report, "the directory offset lies inside the trailer");
+  if ((trailerStart - directory) % kDirectoryEntrySize != 0)
+    return Invalid(report, "the directory does not end where the trailer begins");
+
+  uint64_t expected = 0;
+  std::set<std::string> names;
+  for (uint64_t at = directory; at < trailerStart; at += kDirectoryEntrySize) {
+    const uint8_t* entry = p + at;
+    InspectedEntry item;
+    item.size = LoadInt32(entry);
+    item.offset = LoadInt32(entry + 4);
+    const char* name = reinterpret_cast<const char*>(entry + 8);
+    const void* end = std::memchr(name, 0, kEntryNameSize);
+    std::string where = "entry " + std::to_string(report.entries.size() + 1);
+    if (end == nullptr) return Invalid(report, where + ": the name has no terminating zero");
+    item.name.assign(name, static_cast<const char*>(end) - name);
+    for (size_t i = item.name.size(); i < kEntryNameSize; ++i)
+      if (name[i] != 0) return Invalid(report, where + ": bytes after the name are not zero");
+    if (item.name.empty()) return Invalid(report, where + ": empty name");
+    if (item.size < 0 || item.offset <= 0) return Invalid(report, where + ": negative size or offset");
+    if (report.entries.empty()) expected = static_cast<uint64_t>(item.offset);
+    if (static_cast<uint64_t>(item.offset) != expected)
+      return Invalid(report, where + " (" + item.name + "): its data does not follow the previous entry's");
+    expected += static_cast<uint64_t>(item.size);
+    if (expected > directory) return Invalid(report, where + " (" + item.name + "): its data runs into the directory");
+    if (!names.insert(item.name).second) return Invalid(report, where + ": duplicate name " + item.name);
+    report.entries.push_back(std::move(item));
+  }
+  report.stubSize = report.entries.empty() ? directory : static_cast<uint64_t>(report.entries.front().offset);
+  if (!report.entries.empty() && expected != directory)
+    return Invalid(report, "the data area does not end where the directory begins");
+  report.valid = true;
+  return report;
+}
+
+std::string FormatMagazineReport(const MagazineReport& report) {
+  std::ostringstream out;
+  out << "file size:        " << report.fileSize << "\n";
+  out << "directory offset: " << report.directoryOffset << "\n";
+  out << "format:           " << report.formatValue << "\n";
+  out << "marker:           " << report.markerValue << "\n";
+  out << "brand:            " << report.brand << "\n";
+  out << "release id:       " << report.identifier << "\n";
+  out << "version:          " << report.version << "\n";
+  out << "stub size:        " << report.stubSize << "\n";
+  out << "files:            " << report.entries.size() << "\n";
+  for (const auto& entry : report.entries)
+    out << "  " << entry.size << "\t" << entry.offset << "\t" << entry.name << "\n";
+  return out.str();
+}
+
+}  // namespace kovi

@@ -1,0 +1,36 @@
+// Reads a published magazine back and checks it against the format: the trailer's fields, and a
+// directory that runs from the end of the stub to the trailer with every entry in its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kovi {
+
+struct InspectedEntry {
+  std::string name;
+  int32_t size = 0;
+  int32_t offset = 0;
+};
+
+struct MagazineReport {
+  bool valid = false;
+  std::string problem;  // why the file is not a valid magazine (English, for the command line)
+  uint64_t fileSize = 0;
+  int32_t directoryOffset = 0;
+  int32_t formatValue = 0;
+  int32_t markerValue = 0;
+  std::string brand;
+  std::string identifier;
+  std::string version;
+  uint64_t stubSize = 0;
+  std::vector<InspectedEntry> entries;
+};
+
+MagazineReport InspectMagazine(const std::string& path);
+
+// The report as printed by the command line.
+std::string FormatMagazineReport(const MagazineReport& report);
+
+}  // namespace kovi

@@ -1,0 +1,180 @@
+#include "Kovidesk/publish/MagazineWriter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "Kovidesk/publish/MagazineFormat.h"
+
+namespace kovi {
+
+namespace {
+
+constexpr size_t kBufferSize = 128 << 10;
+constexpr uint64_t kLimit = INT32_MAX;
+
+bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t done = ::write(fd, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    size -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// One file to append: where it is, and its size when the folder was walked.
+struct PayloadFile {
+  std::string path;
+  uint64_t size = 0;
+};
+
+// The files below folder in the order of a depth-first walk of the folders as the file system
+// lists them, a sub-folder's files taken where the sub-folder is listed. Links are followed to
+// files only, so a link can never lead the walk in a circle.
+void ListPayload(const std::string& folder, std::vector<PayloadFile>& out) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = folder + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode) && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) continue;
+    if (S_ISDIR(info.st_mode)) ListPayload(path, out);
+    else if (S_ISREG(info.st_mode)) out.push_back({std::move(path), static_cast<uint64_t>(info.st_size)});
+  }
+  closedir(dir);
+}
+
+std::string NameOf(const CKoviProject& project, const std::string& path) {
+  size_t cut = project.m_strPayloadRoot.size() + 1;
+  return cut < path.size() ? path.substr(cut) : std::string();
+}
+
+ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files) {
+  for (const auto& file : files) {
+    std::string name = NameOf(project, file.path);
+    if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
+    off_t offset = lseek(outFd, 0, SEEK_END);
+    if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+    int in = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) continue;  // gone since it was listed: left out, as a missing medium is
+    struct stat info {};
+    if (fstat(in, &info) != 0) {
+      ::close(in);
+      continue;
+    }
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (static_cast<uint64_t>(offset) + size > kLimit) {
+      ::close(in);
+      return ReleaseResult::Failure(ReleaseError::TooLarge);
+    }
+    bool copied = CopyBytes(in, outFd, size);
+    ::close(in);
+    if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    project.m_entries.push_back(
+        MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
+  }
+  return ReleaseResult::Success();
+}
+
+}  // namespace
+
+bool CopyBytes(int fromFd, int toFd, uint64_t size) {
+  // A buffer of the size cat uses: it stays in the processor's cache, and measured against
+  // copy_file_range and larger buffers it was the fastest way here.
+  auto buffer = std::make_unique<uint8_t[]>(kBufferSize);
+  uint64_t left = size;
+  while (left > 0) {
+    ssize_t got = ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // a failed read, or the source is shorter than it said
+    if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
+    left -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+bool CopyWholeFile(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info {};
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyBytes(in, out, static_cast<uint64_t>(info.st_size));
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  return ok;
+}
+
+ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& folder) {
+  std::vector<PayloadFile> files;
+  ListPayload(folder, files);
+  return AppendFiles(project, outFd, files);
+}
+
+ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
+                            const std::string& folder) {
+  project.m_entries.clear();
+  int out = ::open(outputPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  off_t stubSize = lseek(out, 0, SEEK_END);
+
+  // Everything that decides whether the file can be written at all is checked first, so a
+  // payload the format cannot hold never leaves a half-written magazine behind.
+  std::vector<PayloadFile> files;
+  ListPayload(folder, files);
+  uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) +
+                   files.size() * kDirectoryEntrySize + kTrailerSize;
+  std::string longName;
+  for (const auto& file : files) {
+    total += file.size;
+    std::string name = NameOf(project, file.path);
+    if (name.size() > kMaxEntryNameLength && longName.empty()) longName = name;
+  }
+  ReleaseResult result;
+  if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
+  else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
+  if (result.Ok()) result = AppendFiles(project, out, files);
+
+  off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
+  if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +
+                                               project.m_entries.size() * kDirectoryEntrySize +
+                                               kTrailerSize > kLimit))
+    result = ReleaseResult::Failure(directory < 0 ? ReleaseError::WriteFailed : ReleaseError::TooLarge);
+  if (result.Ok()) {
+    std::vector<uint8_t> tail;
+    tail.reserve(project.m_entries.size() * kDirectoryEntrySize + kTrailerSize);
+    for (const auto& entry : project.m_entries) {
+      auto bytes = EncodeDirectoryEntry(entry);
+      tail.insert(tail.end(), bytes.begin(), bytes.end());
+    }
+    auto trailer = BuildTrailer(static_cast<int32_t>(directory), platform::NewGuid());
+    tail.insert(tail.end(), trailer.begin(), trailer.end());
+    if (!WriteAllBytes(out, tail.data(), tail.size()))
+      result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  }
+  if (::close(out) != 0 && result.Ok()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  return result;
+}
+
+}  // namespace kovi

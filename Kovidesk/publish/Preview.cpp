@@ -1,0 +1,54 @@
+#include "Kovidesk/publish/Preview.h"
+
+#include <sys/stat.h>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/project/ProjectDescription.h"
+#include "Kovidesk/publish/ClientHandOff.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "platform/Processes.h"
+
+namespace kovi {
+
+namespace {
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+}  // namespace
+
+void CPreview::OnPreviewPageCommand() { m_frame.SetEditVariable(var::kPriviewType, "currentPage"); }
+void CPreview::OnPreviewAllCommand() { m_frame.SetEditVariable(var::kPriviewType, "priviewAll"); }
+
+void CPreview::OnPriviewAll(const std::string& text) { PreviewWithMovie(text, "KoviPlayer.swf"); }
+
+void CPreview::OnPriviewCurrentPage(const std::string& text) {
+  PreviewWithMovie(text, "KoviPagePlayer.swf");
+}
+
+void CPreview::PreviewWithMovie(const std::string& text, const std::string& movieName) {
+  const AppPaths& paths = m_frame.Paths();
+  WriteKoviInfo(paths, text);
+  // Program and movie are separate arguments, so blanks in either need no quoting.
+  const std::string program = paths.PreviewProgram();
+  platform::LaunchDetached(program, {program, paths.ResourcesFolder() + movieName});
+}
+
+bool CPreview::RenderCoverPicture(const std::string& text) {
+  const AppPaths& paths = m_frame.Paths();
+  WriteKoviInfo(paths, text);
+  const std::string movie = paths.CoverPlayerMovie();
+  bool present = FileExists(movie);
+  // The job queue checks the movie itself and tells the author when it is missing.
+  m_frame.Jobs().SubmitCoverPicture(movie);
+  return present;
+}
+
+void CPreview::OnCoverPictureReady(const std::string& picturePath) {
+  if (!FileExists(picturePath)) return;
+  m_frame.Project().m_strCoverPicturePath = picturePath;
+  m_frame.HandOff().HandOffToClient(CClientHandOff::kUpload);
+}
+
+}  // namespace kovi

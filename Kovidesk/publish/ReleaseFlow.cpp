@@ -1,0 +1,114 @@
+#include "Kovidesk/publish/ReleaseFlow.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/FolderOps.h"
+#include "Kovidesk/project/KoviProject.h"
+#include "Kovidesk/project/ProjectDescription.h"
+#include "Kovidesk/publish/MagazineWriter.h"
+#include "Kovidesk/publish/StubIcon.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+
+namespace kovi {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A new file beside target that becomes target only when the release is complete, so a failed
+// release never leaves a half-written magazine, nor destroys the one it would have replaced.
+std::string TemporaryBeside(const std::string& target) {
+  std::string pattern = target + ".part-XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return pattern;
+}
+
+// Runs like a program that was just built: read and run for everyone, as the umask allows.
+void MakeRunnable(const std::string& path) {
+  mode_t mask = umask(0);
+  umask(mask);
+  chmod(path.c_str(), 0777 & ~mask);
+}
+
+}  // namespace
+
+std::string WithExeExtension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && name.compare(dot + 1, std::string::npos, "exe") == 0) return name;
+  return name + ".exe";
+}
+
+void CReleaseFlow::OnReleaseMagazine() {
+  std::optional<PublishSettings> settings = m_frame.Ui().AskPublishSettings();
+  if (!settings) return;
+  CKoviProject& project = m_frame.Project();
+  project.m_strIconPath = settings->iconPath;
+  project.m_strPath = WithExeExtension(settings->fileName);
+  project.m_strCategoryId = settings->categoryId;
+  project.m_strIntroduction = settings->introduction;
+  m_frame.SetEditVariable(var::kPriviewType, "releaseKovi");
+}
+
+void CReleaseFlow::OnReleaseKovi(const std::string& text) {
+  m_frame.Project().m_strDescription = text;
+  // Without a magazine there is no cover to render and nothing to hand to the client.
+  if (BuildRelease(m_frame.Project())) m_frame.SetEditVariable(var::kPriviewType, "getCoverPage");
+}
+
+bool CReleaseFlow::BuildRelease(CKoviProject& project) {
+  ReleaseResult result = BuildReleaseQuietly(project);
+  if (!result.Ok()) m_frame.Ui().ShowMessage(ReleaseErrorMessage(result), MessageIcon::Error);
+  return result.Ok();
+}
+
+ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
+  const AppPaths& paths = m_frame.Paths();
+  WriteOnLineKoviInfo(paths, project.m_strDescription);
+  if (project.m_strPath.find('/') == std::string::npos) {
+    project.m_strPath = paths.MagazineFolder() + project.m_strPath;
+    mkdir(paths.MagazineFolder().c_str(), 0777);  // the default folder is made on first use
+  }
+  project.m_strDescription = CollectResources(paths, project.m_strDescription);
+  WriteKoviInfo(paths, project.m_strDescription);
+  project.m_strPayloadRoot = paths.StagingFolder();
+
+  std::string output = TemporaryBeside(project.m_strPath);
+  ReleaseResult result;
+  if (output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
+  if (result.Ok()) result = WriteStub(paths, project, output);
+  if (result.Ok()) result = AppendPayload(project, output, project.m_strPayloadRoot);
+  if (result.Ok()) {
+    MakeRunnable(output);
+    if (std::rename(output.c_str(), project.m_strPath.c_str()) != 0)
+      result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
+  }
+  if (!result.Ok()) {
+    if (!output.empty()) unlink(output.c_str());
+    project.m_entries.clear();
+  }
+  DeleteFolder(project.m_strPayloadRoot);
+  return result;
+}
+
+ReleaseResult CReleaseFlow::WriteStub(const AppPaths& paths, const CKoviProject& project,
+                                      const std::string& outputPath) {
+  StageResource(paths, "koviInfo.xml");
+  StageResource(paths, "onLineKoviInfo.xml");
+  const std::string stub = paths.PlayerStub();
+  if (!FileExists(stub)) return ReleaseResult::Failure(ReleaseError::StubMissing, stub);
+  if (!project.m_strIconPath.empty()) return CopyStubWithIcon(stub, outputPath, project.m_strIconPath);
+  if (!CopyWholeFile(stub, outputPath)) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  return ReleaseResult::Success();
+}
+
+}  // namespace kovi

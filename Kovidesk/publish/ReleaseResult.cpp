@@ -1,0 +1,22 @@
+#include "Kovidesk/publish/ReleaseResult.h"
+
+namespace kovi {
+
+std::string ReleaseErrorMessage(const ReleaseResult& result) {
+  auto withDetail = [&](std::string text) {
+    if (!result.detail.empty()) text += "\n" + result.detail;
+    return text;
+  };
+  switch (result.error) {
+    case ReleaseError::None: return {};
+    case ReleaseError::StubMissing: return withDetail("播放器文件丢失，无法发布杂志！");
+    case ReleaseError::StubMalformed: return withDetail("播放器文件已损坏，无法发布杂志！");
+    case ReleaseError::IconUnreadable: return withDetail("无法读取图标文件，请选择正确的图标文件！");
+    case ReleaseError::TooLarge: return "杂志内容超过2GB，无法发布！";
+    case ReleaseError::NameTooLong: return withDetail("文件名超过255个字节，无法发布：");
+    case ReleaseError::WriteFailed: return withDetail("无法写入杂志文件，发布失败！");
+  }
+  return {};
+}
+
+}  // namespace kovi

@@ -1,0 +1,32 @@
+// What went wrong in a release, and the author's message for it.
+#pragma once
+
+#include <string>
+
+namespace kovi {
+
+enum class ReleaseError {
+  None,
+  StubMissing,     // the player program is not where the maker expects it
+  StubMalformed,   // the player program has no readable resource section
+  IconUnreadable,  // the chosen icon file cannot be read or is not an icon file
+  TooLarge,        // sizes or offsets would not fit the format's signed 32-bit fields
+  NameTooLong,     // a file name longer than the directory's 255 bytes
+  WriteFailed,     // the output could not be written
+};
+
+struct ReleaseResult {
+  ReleaseError error = ReleaseError::None;
+  std::string detail;  // the path or name concerned
+
+  bool Ok() const { return error == ReleaseError::None; }
+  static ReleaseResult Success() { return {}; }
+  static ReleaseResult Failure(ReleaseError error, std::string detail = {}) {
+    return {error, std::move(detail)};
+  }
+};
+
+// The message shown to the author; empty for success.
+std::string ReleaseErrorMessage(const ReleaseResult& result);
+
+}  // namespace kovi

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "fakes/MakerFixture.h"
+
+namespace kovi::test {
+namespace {
+
+struct EditTypeRow {
+  int command;
+  int number;
+  bool enabled;
+};
+
+const EditTypeRow kEditTypeRows[] = {
+    {cmd::kEditPicture, 2, true},     {cmd::kEditFlash, 13, true},    {cmd::kEditText, 10, true},
+    {cmd::kEditVideo, 7, true},       {cmd::kEditAudio, 4, true},     {cmd::kEditDoodle, 5, false},
+    {cmd::kEditEffects, 11, true},    {cmd::kEditOrdering, 6, true},  {cmd::kEditCamera, 12, false},
+    {cmd::kEditRecording, 3, false},  {cmd::kEditButton, 8, true},    {cmd::kEditMotionPath, 9, false},
+    {cmd::kEditPageTemplate, 14, true},
+};
+
+class EditCommandsTest : public MakerFixture {
+protected:
+  // The commands of the edit toolbar that show the check mark now.
+  std::vector<int> Checked() const {
+    std::vector<int> ids;
+    for (const EditTypeRow& row : kEditTypeRows) {
+      if (core.GetCommandState(row.command).checked) ids.push_back(row.command);
+    }
+    return ids;
+  }
+};
+
+TEST_F(EditCommandsTest, EachCommandSendsItsNumberAndCarriesTheOnlyCheckMark) {
+  EXPECT_EQ(Checked(), std::vector<int>{cmd::kEditPicture});  // picture at start
+  for (const EditTypeRow& row : kEditTypeRows) {
+    movie.variables.clear();
+    if (!row.enabled) {
+      EXPECT_FALSE(core.OnCommand(row.command));
+      EXPECT_FALSE(core.GetCommandState(row.command).enabled);
+      EXPECT_TRUE(movie.variables.empty());
+      // Disabled, yet marked while the movie is in that mode.
+      core.m_nEditType = row.number;
+    } else {
+      EXPECT_TRUE(core.OnCommand(row.command));
+      EXPECT_TRUE(core.GetCommandState(row.command).enabled);
+      EXPECT_EQ(Sent(var::kEditType), std::vector<std::string>{std::to_string(row.number)});
+      EXPECT_EQ(core.m_nEditType, row.number);
+    }
+    EXPECT_EQ(Checked(), std::vector<int>{row.command}) << row.command;
+  }
+  core.m_nEditType = 15;  // a template element of kind 3 has no command
+  EXPECT_TRUE(Checked().empty());
+}
+
+TEST_F(EditCommandsTest, UndoAndCommandsWithoutHandler) {
+  EXPECT_TRUE(core.OnCommand(cmd::kUndo));
+  EXPECT_EQ(Sent(var::kOperateType), std::vector<std::string>{"onWithdraw"});
+  for (int id : {cmd::kRedo, cmd::kMakeContents, 32790}) {
+    EXPECT_FALSE(core.OnCommand(id));
+    EXPECT_FALSE(core.GetCommandState(id).enabled);
+  }
+}
+
+}  // namespace
+}  // namespace kovi::test

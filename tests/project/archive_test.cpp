@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "Kovidesk/project/ProjectArchive.h"
+#include "TempFolder.h"
+#include "ZipTools.h"
+#include "fakes/ScriptedUi.h"
+
+namespace fs = std::filesystem;
+
+namespace kovi::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ArchiveTest : public ::testing::Test {
+protected:
+  fs::path Path(const std::string& rel) const { return temp.path() / rel; }
+
+  TempFolder temp;
+  ScriptedUi ui;
+};
+
+TEST_F(ArchiveTest, EmptyFolderGivesAValidEmptyArchive) {
+  fs::create_directory(Path("empty"));
+  EXPECT_TRUE(PackFolder(Path("empty").string(), ui));
+  EXPECT_EQ(ListArchive(Path("empty.zip")), Strings{});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ArchiveTest, EveryFolderLevelIsAnArchiveOfItsOwn) {
+  WriteFile(Path("MakeData/koviInfo.xml"), "<m/>");
+  WriteFile(Path("MakeData/pictureLib/封面.jpg"), "jpeg");
+  WriteFile(Path("MakeData/pictureLib/deeper/b.png"), "png");
+  WriteFile(Path("MakeData/pictureLib/deeper/deepest/c.txt"), "c");
+  fs::create_directories(Path("MakeData/emptyLib"));
+
+  ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ListArchive(Path("MakeData.zip")),
+            (Strings{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
+                     "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
+                     "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"}));
+  // No intermediate archive is left anywhere.
+  EXPECT_EQ(Tree(temp.path()),
+            (Strings{"MakeData.zip", "MakeData/", "MakeData/emptyLib/", "MakeData/koviInfo.xml",
+                     "MakeData/pictureLib/", "MakeData/pictureLib/deeper/",
+                     "MakeData/pictureLib/deeper/b.png", "MakeData/pictureLib/deeper/deepest/",
+                     "MakeData/pictureLib/deeper/deepest/c.txt", "MakeData/pictureLib/封面.jpg"}));
+}
+
+TEST_F(ArchiveTest, UnpackRestoresEveryLevelAndLeavesNoArchiveBehind) {
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) ^ (i >> 5));
+  WriteFile(Path("src/a.txt"), "a");
+  WriteFile(Path("src/big.bin"), big);
+  WriteFile(Path("src/sub/b.txt"), "b");
+  WriteFile(Path("src/sub/subsub/c.txt"), "c");
+  WriteFile(Path("src/UPPER.ZIP"), "not unpacked: the extension differs in case");
+  ASSERT_TRUE(PackFolder(Path("src").string(), ui));
+  fs::rename(Path("src.zip"), Path("copy.zip"));
+
+  ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), ui));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(fs::exists(Path("copy.zip")));
+  EXPECT_EQ(Tree(Path("copy")), Tree(Path("src")));
+  EXPECT_EQ(ReadFile(Path("copy/big.bin")), big);
+  EXPECT_EQ(ReadFile(Path("copy/sub/subsub/c.txt")), "c");
+}
+
+TEST_F(ArchiveTest, AZipFileInThePackedFolderComesBackAsAFolder) {
+  WriteFile(Path("inner/x.txt"), "x");
+  ASSERT_TRUE(PackFolder(Path("inner").string(), ui));
+  fs::create_directory(Path("outer"));
+  fs::rename(Path("inner.zip"), Path("outer/real.zip"));
+  ASSERT_TRUE(PackFolder(Path("outer").string(), ui));
+
+  ASSERT_TRUE(UnpackArchive(Path("outer.zip").string(), ui));
+  fs::remove_all(Path("outer/real.zip"));  // the packed original
+  EXPECT_EQ(Tree(Path("outer")), (Strings{"real/", "real/x.txt"}));
+}
+
+TEST_F(ArchiveTest, UnpackingIntoAnExistingFolderReplacesFilesOfTheSameName) {
+  MakeArchive(Path("a.zip"), {{"same.txt", "new"}, {"other.txt", "o"}});
+  WriteFile(Path("a/same.txt"), "old and longer");
+  WriteFile(Path("a/kept.txt"), "kept");
+  ASSERT_TRUE(UnpackArchive(Path("a.zip").string(), ui));
+  EXPECT_EQ(ReadFile(Path("a/same.txt")), "new");
+  EXPECT_EQ(ReadFile(Path("a/kept.txt")), "kept");
+  EXPECT_EQ(ReadFile(Path("a/other.txt")), "o");
+}
+
+TEST(SafeEntryNameTest, NamesAreCutToWhatLiesInsideTheTarget) {
+  const struct {
+    const char* name;
+    const char* safe;
+  } cases[] = {
+      {"plain.jpg", "plain.jpg"},
+      {"C:\\evil.txt", "evil.txt"},
+      {"c:/evil.txt", "evil.txt"},
+      {"\\\\server\\share.txt", "server\\share.txt"},  // a backslash is only a character here
+      {"/etc/passwd", "passwd"},
+      {"..\\..\\up.txt", "up.txt"},
+      {"a\\..\\b\\..\\c.txt", "c.txt"},
+      {"a/../b/..\\c.txt", "c.txt"},
+      {"../../up.txt", "up.txt"},
+      {"sub/dir/file.txt", "file.txt"},
+      {"..", ""},
+      {".", ""},
+      {"", ""},
+      {"a/..", ""},
+      {"dir/", ""},
+      {"C:", ""},
+      {"..\\", "..\\"},  // one odd but harmless file name inside the target
+      {"...", "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SafeEntryName(c.name), c.safe) << c.name;
+  EXPECT_EQ(SafeEntryName(std::string_view("a\0b", 3)), "");
+}
+
+// Whatever the entry names say, nothing appears outside the target folder.
+TEST_F(ArchiveTest, HostileNamesStayInsideTheTarget) {
+  fs::create_directories(Path("work/in"));
+  MakeArchive(Path("work/in/hostile.zip"),
+              {{"../up1.txt", "1"}, {"..\\..\\up2.txt", "2"}, {"/tmp/abs3.txt", "3"},
+               {"C:\\drive4.txt", "4"}, {"C:/x/../../drive5.txt", "5"}, {"sub/dir/flat6.txt", "6"},
+               {"..", "dots"}, {".", "dot"}, {"a/../../../up7.txt", "7"}});
+  ASSERT_TRUE(UnpackArchive(Path("work/in/hostile.zip").string(), ui));
+  EXPECT_EQ(Tree(Path("work")),
+            (Strings{"in/", "in/hostile/", "in/hostile/abs3.txt", "in/hostile/drive4.txt",
+                     "in/hostile/drive5.txt", "in/hostile/flat6.txt", "in/hostile/up1.txt",
+                     "in/hostile/up2.txt", "in/hostile/up7.txt"}));
+  EXPECT_EQ(ReadFile(Path("work/in/hostile/up2.txt")), "2");
+}
+
+TEST_F(ArchiveTest, LinksInTheTargetAreReplacedNotFollowed) {
+  WriteFile(Path("outside/victim.txt"), "untouched");
+  fs::create_directories(Path("t"));
+  fs::create_symlink(Path("outside/victim.txt"), Path("t/victim.txt"));
+  fs::create_directory_symlink(Path("outside"), Path("t/sub"));
+  WriteFile(Path("nest/evil.txt"), "evil");
+  ASSERT_TRUE(PackFolder(Path("nest").string(), ui));
+  MakeArchive(Path("t.zip"), {{"victim.txt", "replaced"}, {"sub.zip", ReadFile(Path("nest.zip"))}});
+
+  ASSERT_TRUE(UnpackArchive(Path("t.zip").string(), ui));
+  EXPECT_EQ(ReadFile(Path("outside/victim.txt")), "untouched");
+  EXPECT_EQ(Tree(Path("outside")), Strings{"victim.txt"});
+  EXPECT_FALSE(fs::is_symlink(Path("t/victim.txt")));
+  EXPECT_EQ(ReadFile(Path("t/victim.txt")), "replaced");
+}
+
+TEST_F(ArchiveTest, DeepNestingStops) {
+  // Forty archives, each holding the next one.
+  RunPython(R"(
+import io, sys, zipfile
+data = b''
+for level in range(40, 0, -1):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, 'w') as z:
+        z.writestr('leaf.txt', str(level))
+        if data:
+            z.writestr('n.zip', data)
+    data = buf.getvalue()
+open(sys.argv[1], 'wb').write(data)
+)",
+            {Path("deep.zip").string()});
+  ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui));
+
+  EXPECT_EQ(ui.messages, Strings{"* Failed to unpack n.zip: archives nested too deep"});
+  fs::path level = Path("deep");
+  int depth = 1;
+  while (fs::is_directory(level / "n")) {
+    level /= "n";
+    ++depth;
+  }
+  EXPECT_EQ(depth, kMaxArchiveNesting);
+  EXPECT_EQ(ReadFile(level / "leaf.txt"), std::to_string(kMaxArchiveNesting));
+  EXPECT_TRUE(fs::exists(level / "n.zip"));  // left as it is, not unpacked
+}
+
+TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
+  const Strings cannotOpen{"* Failed to open folders.zip", "* Failed to set base dir for folders.zip",
+                           "* Failed to get index of folders.zip", "* Failed to close sizes.zip"};
+  WriteFile(Path("good/a.txt"), std::string(5000, 'a'));
+  WriteFile(Path("good/b.txt"), "b");
+  PackFolder(Path("good").string(), ui);
+  const std::string good = ReadFile(Path("good.zip"));
+
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"text.zip", "this is not an archive"},
+      {"empty.zip", ""},
+      {"truncated.zip", good.substr(0, good.size() / 2)},
+      {"cut-directory.zip", good.substr(0, good.size() - 30)},
+  };
+  for (const auto& c : cases) {
+    TempFolder place;
+    WriteFile(place.path() / c.name, c.content);
+    ui.messages.clear();
+    ASSERT_TRUE(UnpackArchive((place.path() / c.name).string(), ui));
+    EXPECT_EQ(ui.messages, cannotOpen) << c.name;
+    std::string folder = fs::path(c.name).stem().string();
+    EXPECT_EQ(Tree(place.path()), Strings{folder + "/"}) << c.name;  // archive deleted, folder empty
+  }
+}
+
+TEST_F(ArchiveTest, ADamagedEntryIsLeftOutAndTheOthersAreExtracted) {
+  MakeArchive(Path("d.zip"), {{"first.txt", std::string(4000, 'x')}, {"second.txt", "fine"}});
+  std::string bytes = ReadFile(Path("d.zip"));
+  size_t data = bytes.find("first.txt") + 9;  // compressed data follows the local name
+  bytes[data + 3] = static_cast<char>(bytes[data + 3] ^ 0x55);
+  WriteFile(Path("d.zip"), bytes);
+  WriteFile(Path("d/first.txt"), "previous");
+
+  ASSERT_TRUE(UnpackArchive(Path("d.zip").string(), ui));
+  EXPECT_EQ(ReadFile(Path("d/first.txt")), "previous");
+  EXPECT_EQ(ReadFile(Path("d/second.txt")), "fine");
+  EXPECT_EQ(Tree(Path("d")), (Strings{"first.txt", "second.txt"}));
+}
+
+TEST_F(ArchiveTest, TargetFolderThatCannotBeMade) {
+  MakeArchive(Path("x.zip"), {{"a", "a"}});
+  WriteFile(Path("x"), "a file where the folder would go");
+  EXPECT_FALSE(UnpackArchive(Path("x.zip").string(), ui));
+  EXPECT_TRUE(fs::exists(Path("x.zip")));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ArchiveTest, PackingProblemsAreShownAndPackingGoesOn) {
+  WriteFile(Path("p/ok.txt"), "ok");
+  fs::create_symlink(Path("p/missing-target"), Path("p/dangling.txt"));
+  ASSERT_TRUE(PackFolder(Path("p").string(), ui));
+  EXPECT_EQ(ui.messages, Strings{"* Failed to add dangling.txt"});
+  EXPECT_EQ(ListArchive(Path("p.zip")), Strings{"ok.txt"});
+
+  ui.messages.clear();
+  fs::create_directory(Path("q"));
+  fs::create_directory(Path("q.zip"));  // the archive cannot be created
+  ASSERT_TRUE(PackFolder(Path("q").string(), ui));
+  EXPECT_EQ(ui.messages, Strings{"* Failed to create empty zipped file."});
+}
+
+}  // namespace
+}  // namespace kovi::test

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
+#include "PublishTestSupport.h"
+#include "fakes/MakerFixture.h"
+#include "platform/ResourceSection.h"
+#include "publish/StubImages.h"
+
+namespace fs = std::filesystem;
+using namespace kovi;
+using namespace kovi::test;
+
+namespace {
+
+const char* kDescription =
+    "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"audios\\song.mp3\">"
+    "<element elementType=\"video\"><commonAttribute name=\"videos\\clip.flv\"/>"
+    "<videoAttrubute templateType=\"1\" templateName=\"\"/></element></coverPage></kovi>";
+
+class ReleaseFlowTest : public MakerFixture {
+protected:
+  ReleaseFlowTest() {
+    std::vector<uint8_t> stub = TestStub();
+    stubBytes.assign(stub.begin(), stub.end());
+    WriteFile(paths.PlayerStub(), stubBytes);
+    WriteFile(Resources() / "pictureLib/cover.jpg", "cover picture");
+    WriteFile(Resources() / "audios/song.mp3", "song");
+    WriteFile(Resources() / "videos/clip.flv", "clip");
+  }
+  // The publish command confirmed with these settings, then the movie's description.
+  void Release(const std::string& fileName, const std::string& icon = "") {
+    ui.publishSettings.push_back(PublishSettings{fileName, icon, "4028818e0fa82a21010fa8a131860001", "intro"});
+    core.Release().OnReleaseMagazine();
+    core.Release().OnReleaseKovi(kDescription);
+  }
+  std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::string stubBytes;
+};
+
+}  // namespace
+
+TEST_F(ReleaseFlowTest, PublishCommandTakesTheSettingsAndAsksTheMovieForTheDescription) {
+  ui.publishSettings.push_back(PublishSettings{"Spring", "/icons/a.ico", "cat-id", "简介 & more"});
+  core.Release().OnReleaseMagazine();
+  EXPECT_EQ(core.Project().m_strPath, "Spring.exe");
+  EXPECT_EQ(core.Project().m_strIconPath, "/icons/a.ico");
+  EXPECT_EQ(core.Project().m_strCategoryId, "cat-id");
+  EXPECT_EQ(core.Project().m_strIntroduction, "简介 & more");
+  EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});
+
+  core.Project().m_strPath = "unchanged";
+  core.Release().OnReleaseMagazine();  // dialog cancelled
+  EXPECT_EQ(core.Project().m_strPath, "unchanged");
+  EXPECT_EQ(Sent(var::kPriviewType).size(), 1u);
+}
+
+TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMedia) {
+  fs::remove_all(paths.MagazineFolder());  // made when missing
+  Release("Spring");
+  const std::string output = paths.MagazineFolder() + "Spring.exe";
+  EXPECT_EQ(core.Project().m_strPath, output);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Sent(var::kPriviewType), (std::vector<std::string>{"releaseKovi", "getCoverPage"}));
+  EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+  EXPECT_EQ(FilesIn(paths.MagazineFolder()), std::vector<std::string>{"Spring.exe"});
+  EXPECT_TRUE(fs::status(output).permissions() != fs::perms::none &&
+              (fs::status(output).permissions() & fs::perms::owner_exec) != fs::perms::none);
+
+  std::string out = ReadFile(output);
+  EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub
+  MagazineReport report = InspectMagazine(output);
+  ASSERT_TRUE(report.valid) << report.problem;
+  std::set<std::string> names;
+  for (const auto& entry : report.entries) names.insert(entry.name);
+  EXPECT_EQ(names, (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
+                                           "audios/song.mp3", "videos/clip.flv"}));
+  // The released description names the video with the prefix the player strips again; the
+  // online description keeps the name as the movie sent it.
+  for (const auto& entry : report.entries) {
+    std::string content = out.substr(entry.offset, entry.size);
+    if (entry.name == "koviInfo.xml") {
+      EXPECT_NE(content.find("name=\"http://videos\\clip.flv\""), std::string::npos);
+    } else if (entry.name == "onLineKoviInfo.xml") {
+      EXPECT_EQ(content, kDescription);
+    } else if (entry.name == "pictureLib/cover.jpg") {
+      EXPECT_EQ(content, "cover picture");
+    }
+  }
+}
+
+TEST_F(ReleaseFlowTest, TwoReleasesOfTheSameProjectDifferOnlyInTheIdentifier) {
+  Release(temp.base() + "one");
+  Release(temp.base() + "two");
+  std::string one = ReadFile(temp.base() + "one.exe"), two = ReadFile(temp.base() + "two.exe");
+  ASSERT_EQ(one.size(), two.size());
+  size_t id = one.size() - 100 + 18;
+  EXPECT_NE(one.substr(id, 32), two.substr(id, 32));
+  EXPECT_EQ(one.substr(0, id), two.substr(0, id));
+  EXPECT_EQ(one.substr(id + 32), two.substr(id + 32));
+}
+
+TEST_F(ReleaseFlowTest, ChosenIconBecomesTheMagazinesIcon) {
+  std::vector<uint8_t> ico = MakeIco({Pattern(150, 5), Pattern(90, 50)});
+  WriteFile(temp.path() / "my.ico", std::string(ico.begin(), ico.end()));
+  Release(temp.base() + "Spring", (temp.path() / "my.ico").string());
+  std::string out = ReadFile(temp.base() + "Spring.exe");
+  ASSERT_FALSE(out.empty());
+  std::vector<uint8_t> image(out.begin(), out.end());
+  auto section = platform::FindResourceSection(image);
+  ASSERT_TRUE(section);
+  auto icons = platform::ListResources(image, *section, {platform::kResourceIcon, {}});
+  ASSERT_TRUE(icons);
+  ASSERT_EQ(icons->size(), 3u);  // stub icons of 300, 200 and 200 bytes
+  EXPECT_EQ((*icons)[0].size, 150u);
+  EXPECT_EQ((*icons)[1].size, 90u);
+  EXPECT_EQ((*icons)[2].size, 90u);
+  EXPECT_TRUE(InspectMagazine(temp.base() + "Spring.exe").valid);
+}
+
+TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuthor) {
+  WriteFile(temp.path() / "bad.ico", "not an icon");
+  struct Case {
+    const char* what;
+    bool removeStub;
+    std::string icon;
+    std::string message;
+  };
+  const std::string stub = paths.PlayerStub();
+  const Case cases[] = {
+      {"missing stub", true, "", "播放器文件丢失，无法发布杂志！\n" + stub},
+      {"unreadable icon", false, (temp.path() / "bad.ico").string(),
+       "无法读取图标文件，请选择正确的图标文件！\n" + (temp.path() / "bad.ico").string()},
+      {"missing icon", false, (temp.path() / "none.ico").string(),
+       "无法读取图标文件，请选择正确的图标文件！\n" + (temp.path() / "none.ico").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(stub, stubBytes);
+    if (c.removeStub) fs::remove(stub);
+    fs::create_directories(temp.path() / "out");
+    WriteFile(temp.path() / "out/Spring.exe", "the magazine published yesterday");
+    ui.messages.clear();
+    movie.variables.clear();
+    Release((temp.path() / "out/Spring").string(), c.icon);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(ReadFile(temp.path() / "out/Spring.exe"), "the magazine published yesterday");
+    EXPECT_EQ(FilesIn(temp.path() / "out"), std::vector<std::string>{"Spring.exe"});
+    EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+    EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});  // no cover request
+    EXPECT_TRUE(core.Project().m_entries.empty());
+  }
+}
+
+TEST_F(ReleaseFlowTest, OutputFolderThatDoesNotExistIsReported) {
+  Release((temp.path() / "nowhere/Spring").string());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].rfind("无法写入杂志文件，发布失败！", 0), 0u);
+  EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+}
