@@ -140,7 +140,7 @@ void BM_ImportPictures(benchmark::State& state) {
     test::ScriptedUi ui;
     test::RecordingFrame frame;
     test::RecordingMovie movie;
-    ui.fileChoices.push_back(data.pictures);
+    ui.filesToOpen.push_back(data.pictures);
     CMainFrameCore core(AppPaths(base.string()), ui, frame);
     core.AttachEditFlash(&movie);
     state.ResumeTiming();
