@@ -35,13 +35,15 @@ TEST_F(ArchiveTest, EveryFolderLevelIsAnArchiveOfItsOwn) {
   WriteFile(Path("MakeData/pictureLib/deeper/deepest/c.txt"), "c");
   fs::create_directories(Path("MakeData/emptyLib"));
 
+  const Strings layout{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
+                       "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
+                       "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"};
   ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui));
+  EXPECT_EQ(ListArchive(Path("MakeData.zip")), layout);
+  // Nested through scratch files instead of memory: the same layout, and no scratch file left.
+  ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui, 0));
+  EXPECT_EQ(ListArchive(Path("MakeData.zip")), layout);
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ListArchive(Path("MakeData.zip")),
-            (Strings{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
-                     "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
-                     "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"}));
-  // No intermediate archive is left anywhere.
   EXPECT_EQ(Tree(temp.path()),
             (Strings{"MakeData.zip", "MakeData/", "MakeData/emptyLib/", "MakeData/koviInfo.xml",
                      "MakeData/pictureLib/", "MakeData/pictureLib/deeper/",
@@ -175,7 +177,7 @@ open(sys.argv[1], 'wb').write(data)
   }
   EXPECT_EQ(depth, kMaxArchiveNesting);
   EXPECT_EQ(ReadFile(level / "leaf.txt"), std::to_string(kMaxArchiveNesting));
-  EXPECT_TRUE(fs::exists(level / "n.zip"));  // left as it is, not unpacked
+  EXPECT_EQ(Tree(level), Strings{"leaf.txt"});  // the archive past the limit is left out
 }
 
 TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
