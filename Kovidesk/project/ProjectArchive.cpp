@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <optional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -74,11 +74,13 @@ enum class Compression { Deflate, Store };
 // would only cost time.
 bool AddFile(zipFile zip, const std::string& source, const std::string& entryName,
              Compression compression, std::vector<char>& buffer) {
-  FILE* in = fopen(source.c_str(), "rb");
-  if (in == nullptr) return false;
+  // Non-blocking, so that a pipe among the files cannot stall the packing; only files are added.
+  int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fclose(in);
+  FILE* in = nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (in = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
     return false;
   }
   zip_fileinfo info = FileInfoFor(st);
@@ -163,7 +165,7 @@ struct MemorySink {
       auto* self = static_cast<MemorySink*>(stream);
       uint64_t left = self->pos < self->length ? self->length - self->pos : 0;
       uLong n = static_cast<uLong>(std::min<uint64_t>(size, left));
-      memcpy(buf, self->storage.bytes.get() + self->pos, n);
+      if (n > 0) memcpy(buf, self->storage.bytes.get() + self->pos, n);
       self->pos += n;
       return n;
     };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Kovidesk/project/ProjectArchive.h"
@@ -233,8 +234,9 @@ TEST_F(ArchiveTest, TargetFolderThatCannotBeMade) {
 TEST_F(ArchiveTest, PackingProblemsAreShownAndPackingGoesOn) {
   WriteFile(Path("p/ok.txt"), "ok");
   fs::create_symlink(Path("p/missing-target"), Path("p/dangling.txt"));
+  ASSERT_EQ(mkfifo(Path("p/pipe").c_str(), 0600), 0);  // must not stall the packing
   ASSERT_TRUE(PackFolder(Path("p").string(), ui));
-  EXPECT_EQ(ui.messages, Strings{"* Failed to add dangling.txt"});
+  EXPECT_EQ(ui.messages, (Strings{"* Failed to add dangling.txt", "* Failed to add pipe"}));
   EXPECT_EQ(ListArchive(Path("p.zip")), Strings{"ok.txt"});
 
   ui.messages.clear();
