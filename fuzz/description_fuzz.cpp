@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "Kovidesk/flash/CommandMessage.h"
@@ -46,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovi::CollectResources(paths, text);
 
   // The base folder holds what the setup made plus, at most, the staging folder.
+  const std::string resources = paths.ResourcesFolder();
+  const std::set<std::string> made{paths.BaseFolder() + "SoftWareResources", resources.substr(0, resources.size() - 1),
+                                   resources + "pictureLib", resources + "pictureLib/a.jpg",
+                                   paths.BaseFolder() + "outside.txt"};
   for (const auto& entry : fs::recursive_directory_iterator(paths.BaseFolder())) {
-    std::string path = entry.path().string();
-    if (path.rfind(paths.StagingFolder(), 0) == 0) continue;
-    if (path + "/" == paths.BaseFolder() + "SoftWareResources" ||
-        path + "/" == paths.ResourcesFolder() || path == paths.ResourcesFolder() + "pictureLib" ||
-        path == paths.ResourcesFolder() + "pictureLib/a.jpg" || path == paths.BaseFolder() + "outside.txt") {
-      continue;
-    }
+    const std::string path = entry.path().string();
+    if (path.rfind(paths.StagingFolder(), 0) == 0 || made.count(path) != 0) continue;
     fprintf(stderr, "written outside the staging folder: %s\n", path.c_str());
     abort();
   }

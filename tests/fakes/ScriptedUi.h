@@ -20,12 +20,12 @@ public:
     questions.push_back(text);
     return Next(yesNo, false);
   }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& spec) override {
-    fileDialogs.push_back(spec);
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
+    fileDialogs.push_back(dialog);
     return Next(filesToOpen, std::vector<std::string>{});
   }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& spec) override {
-    fileDialogs.push_back(spec);
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override {
+    fileDialogs.push_back(dialog);
     return Next(fileToSave, std::optional<std::string>{});
   }
   std::optional<Rgb> ChooseColour() override { return Next(colours, std::optional<Rgb>{}); }
