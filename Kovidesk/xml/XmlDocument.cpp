@@ -26,7 +26,8 @@ inline bool IsLead936(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 struct DelimiterTable {
   bool is[256] = {};
   constexpr DelimiterTable() {
-    for (const char* s = " \t\n\r<>=\\/?!"; *s != '\0'; ++s) is[static_cast<unsigned char>(*s)] = true;
+    for (const char* s = " \t\n\r<>=\\/?!"; *s != '\0'; ++s)
+      is[static_cast<unsigned char>(*s)] = true;
   }
 };
 constexpr DelimiterTable kDelimiters;
@@ -36,7 +37,7 @@ constexpr DelimiterTable kDelimiters;
 // memchr) is exact; in code page 936 a trail byte may be '\\', '[' or ']' and must be skipped with
 // its lead byte.
 class Scanner {
-public:
+ public:
   Scanner(const char* data, int32_t size, CodePage codePage)
       : p(data), n(size), dbcs(codePage == CodePage::Cp936) {}
 
@@ -55,6 +56,12 @@ public:
   int32_t Find(int32_t i, char c, int32_t limit) const {
     if (i >= limit) return limit;
     if (!dbcs) {
+      // Markup is usually close (the indentation between tags): look at a few bytes before
+      // paying for a library call.
+      for (const int32_t near = limit - i > 16 ? i + 16 : limit; i < near; ++i) {
+        if (p[i] == c) return i;
+      }
+      if (i >= limit) return limit;
       const void* hit = std::memchr(p + i, c, static_cast<size_t>(limit - i));
       return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - p) : limit;
     }
@@ -73,10 +80,11 @@ public:
     const int32_t m = static_cast<int32_t>(pattern.size());
     if (limit - i < m) return limit;
     if (!dbcs) {
-      const void* hit = memmem(p + i, static_cast<size_t>(limit - i), pattern.data(), pattern.size());
+      const void* hit =
+          memmem(p + i, static_cast<size_t>(limit - i), pattern.data(), pattern.size());
       return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - p) : limit;
     }
-    for (; i + m <= limit; i = Next(i)) {
+    for (; limit - i >= m; i = Next(i)) {
       if (p[i] == pattern[0] && std::memcmp(p + i, pattern.data(), pattern.size()) == 0) return i;
     }
     return limit;
@@ -127,7 +135,7 @@ public:
   // From a '<' whose first token is '!' or '?': the index after the markup, or -1 when its end
   // is missing (or when it is not really "<!" / "<?", as in "< !--").
   int32_t SkipMarkup(int32_t lt) const {
-    if (lt + 2 >= n) return -1;
+    if (n - lt <= 2) return -1;
     const char c1 = p[lt + 1];
     const char c2 = p[lt + 2];
     std::string_view closing;
@@ -151,8 +159,10 @@ public:
       if (t.quoted) continue;
       if (depth == 0 && IsSingle(t, '>')) return t.next;
       for (int32_t k = t.begin; k <= t.end; k = Next(k)) {
-        if (p[k] == '[') ++depth;
-        else if (p[k] == ']') --depth;
+        if (p[k] == '[')
+          ++depth;
+        else if (p[k] == ']')
+          --depth;
       }
     }
     return -1;
@@ -176,7 +186,7 @@ public:
     return i;
   }
 
-private:
+ private:
   const char* p;
   int32_t n;
   bool dbcs;
@@ -302,13 +312,16 @@ int32_t CXmlDocument::ParseTree() {
     e.firstChild = 0;
     e.nextSibling = 0;
 
-    const int32_t found = ReadStartTag(parent, element);
+    int32_t afterSlash = 0;
+    const int32_t found = ReadStartTag(parent, element, afterSlash);
     if (found < 0) return -1;
     int32_t finished;
     if (found > 0) {
       if (parent != 0) {
-        if (previous != 0) slots[static_cast<size_t>(previous)].nextSibling = element;
-        else slots[static_cast<size_t>(parent)].firstChild = element;
+        if (previous != 0)
+          slots[static_cast<size_t>(previous)].nextSibling = element;
+        else
+          slots[static_cast<size_t>(parent)].firstChild = element;
       }
       if (!IsEmptyElement(slots[static_cast<size_t>(element)])) {
         parent = element;
@@ -319,20 +332,21 @@ int32_t CXmlDocument::ParseTree() {
     } else {
       --freeSlot;  // the slot taken for a child goes back: this was the parent's end tag
       if (parent == 0) return 0;
-      if (!ReadEndTag(parent)) return -1;
+      if (!ReadEndTag(parent, afterSlash)) return -1;
       finished = parent;
       parent = slots[static_cast<size_t>(finished)].parent;
     }
     if (parent == 0) return finished;
-    slots[static_cast<size_t>(parent)].endTagBegin = slots[static_cast<size_t>(finished)].endTagEnd + 1;
+    slots[static_cast<size_t>(parent)].endTagBegin =
+        slots[static_cast<size_t>(finished)].endTagEnd + 1;
     previous = finished;
   }
 }
 
 // Looks for the next start tag under `parent` from its scan point, skipping declarations,
 // comments and CDATA. Result: 1 with the element's start tag recorded, 0 at the parent's end tag
-// (its endTagBegin then holds that '<'), -1 on error.
-int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
+// (its endTagBegin then holds that '<' and `afterSlash` the index after the '/'), -1 on error.
+int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element, int32_t& afterSlash) {
   const Scanner sc = ScannerOf(text, codePage);
   const int32_t n = sc.Size();
   int32_t scan = slots[static_cast<size_t>(parent)].endTagBegin;
@@ -355,7 +369,10 @@ int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
       scan = after;
       continue;
     }
-    if (sc.IsSingle(t, '/')) return 0;
+    if (sc.IsSingle(t, '/')) {
+      afterSlash = t.next;
+      return 0;
+    }
 
     // Nothing inside the start tag is looked at now: it ends at the first '>' after the name.
     bool slashBefore = false;
@@ -374,20 +391,44 @@ int32_t CXmlDocument::ReadStartTag(int32_t parent, int32_t element) {
   }
 }
 
-// Checks the end tag at the element's endTagBegin: the name after the '/' must be the element's,
-// and a '>' must close it.
-bool CXmlDocument::ReadEndTag(int32_t element) {
+// Checks the end tag at the element's endTagBegin, read from just after its '/': the next token
+// must name the element, and a '>' must close the tag.
+bool CXmlDocument::ReadEndTag(int32_t element, int32_t afterSlash) {
   const Scanner sc = ScannerOf(text, codePage);
+  const int32_t n = sc.Size();
   XmlSlot& e = slots[static_cast<size_t>(element)];
-  XmlToken name;
-  sc.ReadToken(e.startTagBegin + 1, name);
-  const std::string_view elementName = sc.Bytes(name);
-  XmlToken t;
-  sc.ReadToken(e.endTagBegin + 1, t);  // the '/'
+  int32_t i = afterSlash;
   bool first = true;
-  for (int32_t i = t.next;; i = t.next) {
+  if (codePage == CodePage::Utf8) {
+    // The usual "</name>": compare with the start tag's name in place instead of tokenizing both.
+    // Every byte compared is a whole character in UTF-8, so this decides exactly as NameMatches.
+    const char* p = text.data();
+    const int32_t nameStart = e.startTagBegin + 1;
+    int32_t k = 0;
+    while (i + k < n && p[i + k] == p[nameStart + k] &&
+           !kDelimiters.is[static_cast<unsigned char>(p[i + k])])
+      ++k;
+    if (k > 0) {
+      const bool tokenEnds = i + k == n || kDelimiters.is[static_cast<unsigned char>(p[i + k])];
+      const char next = p[nameStart + k];  // the start name goes on with this, or ends before it
+      const bool nameEnds = kDelimiters.is[static_cast<unsigned char>(next)];
+      if (!tokenEnds || !(nameEnds || next == '[')) return Fail(kEndTagMismatch, element);
+      first = false;
+      i += k;
+      if (i < n && p[i] == '>') {
+        e.endTagEnd = i;
+        return true;
+      }
+    }
+  }
+  XmlToken t;
+  for (;; i = t.next) {
     if (!sc.ReadToken(i, t)) return Fail(kEndTagNotCompleted, element);
-    if (first && !t.quoted && !sc.NameMatches(t, elementName)) return Fail(kEndTagMismatch, element);
+    if (first && !t.quoted) {
+      XmlToken name;
+      sc.ReadToken(e.startTagBegin + 1, name);
+      if (!sc.NameMatches(t, sc.Bytes(name))) return Fail(kEndTagMismatch, element);
+    }
     first = false;
     if (sc.IsSingle(t, '>')) {
       e.endTagEnd = t.begin;
@@ -439,7 +480,8 @@ bool CXmlDocument::FindCandidate(int32_t candidate, const char* name, int32_t& f
 }
 
 bool CXmlDocument::FindNext(const char* name) {
-  const int32_t first = currentSlot != 0 ? Slot(currentSlot).nextSibling : Slot(parentSlot).firstChild;
+  const int32_t first =
+      currentSlot != 0 ? Slot(currentSlot).nextSibling : Slot(parentSlot).firstChild;
   int32_t found = 0;
   if (!FindCandidate(first, name, found)) return false;
   parentSlot = Slot(found).parent;
@@ -504,7 +546,8 @@ bool CXmlDocument::FindAttribute(int32_t element, std::string_view name, XmlToke
       stop = t.begin;
       return false;
     }
-    if (count > 0 && matched < 0 && !sc.IsSingle(t, '=') && sc.NameMatches(t, name)) matched = count;
+    if (count > 0 && matched < 0 && !sc.IsSingle(t, '=') && sc.NameMatches(t, name))
+      matched = count;
   }
 }
 
@@ -518,9 +561,13 @@ std::string CXmlDocument::AttributeOf(int32_t element, const char* name) const {
                   codePage);
 }
 
-std::string CXmlDocument::GetAttribute(const char* name) const { return AttributeOf(currentSlot, name); }
+std::string CXmlDocument::GetAttribute(const char* name) const {
+  return AttributeOf(currentSlot, name);
+}
 
-std::string CXmlDocument::GetChildAttribute(const char* name) const { return AttributeOf(childSlot, name); }
+std::string CXmlDocument::GetChildAttribute(const char* name) const {
+  return AttributeOf(childSlot, name);
+}
 
 std::string CXmlDocument::ContentOf(int32_t element) const {
   if (element == 0 || nodeKind != 1) return {};
@@ -529,14 +576,16 @@ std::string CXmlDocument::ContentOf(int32_t element) const {
   const Scanner sc = ScannerOf(text, codePage);
   const int32_t i = sc.SkipSpace(s.startTagEnd + 1);
   static constexpr std::string_view kCdataOpen = "<![CDATA[";
-  if (s.endTagBegin - i >= 12 && std::string_view(text).substr(static_cast<size_t>(i), 9) == kCdataOpen) {
+  if (s.endTagBegin - i >= 12 &&
+      std::string_view(text).substr(static_cast<size_t>(i), 9) == kCdataOpen) {
     const int32_t close = sc.FindText(i + 9, "]]>", s.endTagBegin);
-    if (close + 3 <= s.endTagBegin)
+    if (s.endTagBegin - close >= 3)
       return text.substr(static_cast<size_t>(i + 9), static_cast<size_t>(close - i - 9));
   }
-  return Unescape(std::string_view(text).substr(static_cast<size_t>(s.startTagEnd + 1),
-                                                static_cast<size_t>(s.endTagBegin - s.startTagEnd - 1)),
-                  codePage);
+  return Unescape(
+      std::string_view(text).substr(static_cast<size_t>(s.startTagEnd + 1),
+                                    static_cast<size_t>(s.endTagBegin - s.startTagEnd - 1)),
+      codePage);
 }
 
 std::string CXmlDocument::GetContent() const { return ContentOf(currentSlot); }
@@ -548,7 +597,9 @@ bool CXmlDocument::SetAttribute(const char* name, std::string_view value) {
   const int32_t element = currentSlot;
   const XmlSlot s = Slot(element);
   // Refuse what could not be read back and would break the markup around it.
-  if (!IsWritableName(name, codePage) || EndsInsideCharacter(value, codePage)) return false;
+  if (value.size() > kMaxTextLength || !IsWritableName(name, codePage) ||
+      EndsInsideCharacter(value, codePage))
+    return false;
 
   std::string escaped = Escape(value, codePage);
   XmlToken found;
@@ -570,7 +621,8 @@ bool CXmlDocument::SetAttribute(const char* name, std::string_view value) {
     insertion.append(" ").append(name).append("=\"").append(escaped).append("\"");
   }
   const int64_t delta = static_cast<int64_t>(insertion.size()) - removed;
-  if (static_cast<int64_t>(text.size()) + delta > static_cast<int64_t>(kMaxTextLength)) return false;
+  if (static_cast<int64_t>(text.size()) + delta > static_cast<int64_t>(kMaxTextLength))
+    return false;
 
   ReplaceText(start, removed, insertion);
   const int32_t d = static_cast<int32_t>(delta);
@@ -635,11 +687,21 @@ std::string CXmlDocument::Escape(std::string_view value, CodePage codePage) {
   for (size_t i = 0; i < n;) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (dbcs && IsLead936(c) && i + 1 < n) {
           out.append(value.data() + i, 2);
@@ -688,7 +750,8 @@ std::string CXmlDocument::Unescape(std::string_view value, CodePage codePage) {
     } else {
       // No multi-byte sequence holds an '&' byte: copy the run up to the next one.
       const void* amp = std::memchr(value.data() + i, '&', n - i);
-      const size_t end = amp ? static_cast<size_t>(static_cast<const char*>(amp) - value.data()) : n;
+      const size_t end =
+          amp ? static_cast<size_t>(static_cast<const char*>(amp) - value.data()) : n;
       out.append(value.data() + i, end - i);
       i = end;
     }

@@ -35,7 +35,7 @@ struct XmlToken {
 };
 
 class CXmlDocument {
-public:
+ public:
   explicit CXmlDocument(CodePage codePage = CodePage::Utf8);
   CXmlDocument(const CXmlDocument& other);
   CXmlDocument& operator=(const CXmlDocument& other);
@@ -67,7 +67,7 @@ public:
   // Positions are int32 byte indexes, so longer texts are refused by Parse.
   static constexpr size_t kMaxTextLength = 0x7FFFFFFF;
 
-private:
+ private:
   std::string text;
   std::string errorText;
   std::vector<XmlSlot> slots;
@@ -84,8 +84,8 @@ private:
   XmlSlot& Slot(int32_t index);
   const XmlSlot& Slot(int32_t index) const;
   int32_t ParseTree();
-  int32_t ReadStartTag(int32_t parent, int32_t element);
-  bool ReadEndTag(int32_t element);
+  int32_t ReadStartTag(int32_t parent, int32_t element, int32_t& afterSlash);
+  bool ReadEndTag(int32_t element, int32_t afterSlash);
   bool Fail(const char* message, int32_t element = 0);
   bool FindCandidate(int32_t candidate, const char* name, int32_t& found) const;
   bool FindAttribute(int32_t element, std::string_view name, XmlToken& value, int32_t& stop) const;

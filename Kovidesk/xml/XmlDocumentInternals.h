@@ -7,7 +7,7 @@
 namespace kovi {
 
 class XmlDocumentInternals {
-public:
+ public:
   static const std::vector<XmlSlot>& Slots(const CXmlDocument& doc) { return doc.slots; }
   static int32_t FreeSlot(const CXmlDocument& doc) { return doc.freeSlot; }
 

@@ -1,12 +1,12 @@
-#include "Kovidesk/xml/XmlDocument.h"
-#include "Kovidesk/xml/XmlDocumentInternals.h"
-
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "Kovidesk/xml/XmlDocument.h"
+#include "Kovidesk/xml/XmlDocumentInternals.h"
 
 namespace kovi {
 namespace {
@@ -16,7 +16,8 @@ using Internals = XmlDocumentInternals;
 // The name of an element as written, read from the text at its slot.
 std::string NameAt(const CXmlDocument& doc, int32_t slot) {
   const std::string& text = doc.GetText();
-  size_t i = static_cast<size_t>(Internals::Slots(doc)[static_cast<size_t>(slot)].startTagBegin) + 1;
+  size_t i =
+      static_cast<size_t>(Internals::Slots(doc)[static_cast<size_t>(slot)].startTagBegin) + 1;
   const size_t end = text.find_first_of(" \t\r\n/>", i);
   return text.substr(i, end - i);
 }
@@ -89,6 +90,12 @@ TEST(XmlParse, ResultsAndErrorTexts) {
       {"<a></a>", true, ""},
       {"<a>x</a b=\"c\" >", true, ""},  // other tokens before the end tag's '>' are ignored
       {"<a>x</ a >", true, ""},
+      {"<a>x</a\t>", true, ""},
+      {"<a>x</a/>", true, ""},
+      {"<a[1]>x</a>", true,
+       ""},  // the end tag's name may stop where the start name goes on with '['
+      {"<a/b>x</a>", true, ""},
+      {"< a>x</a>", true, ""},
       {"<a/>junk <<< \"", true, ""},  // nothing after the root is looked at
       {"<a><b></b>", false, "Element tag not found"},
       {"just text", false, "Element tag not found"},
@@ -98,6 +105,10 @@ TEST(XmlParse, ResultsAndErrorTexts) {
       {"<Para></para>", false, "End tag does not correspond to Para"},
       {"<x:y-1 k=\"v\"></x:y>", false, "End tag does not correspond to x:y-1"},
       {"<a></>", false, "End tag does not correspond to a"},
+      {"<a></a[>", false, "End tag does not correspond to a"},
+      {"<ab></a>", false, "End tag does not correspond to ab"},
+      {"<a></ab>", false, "End tag does not correspond to a"},
+      {"<a></\"a\">", true, ""},  // a quoted name is not compared
       {"<a>x</a", false, "End tag not completed for element a"},
       {"<a>x</a b", false, "End tag not completed for element a"},
       {"<a>x</", false, "End tag not completed for element a"},
@@ -156,7 +167,8 @@ TEST(XmlParse, SkipsDeclarationsCommentsCdataAndDoctypes) {
     const char* outline;
   };
   const Case cases[] = {
-      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<command><name>x</name></command>", "command(name)"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<command><name>x</name></command>",
+       "command(name)"},
       {"<!-- <b> & > --><a>x</a>", "a"},
       {"<a><!-- <c/> --><b>1</b><![CDATA[ <c> ]]><c>2</c></a>", "a(b,c)"},
       {"<a><?pi x > y?><b/></a>", "a(b)"},
@@ -302,7 +314,8 @@ TEST(XmlNavigate, ChildrenOfTheCurrentElement) {
   ASSERT_TRUE(doc.EnterElement());  // the child position becomes the current element
   EXPECT_EQ(doc.GetAttribute("name"), "");
   std::string seen;
-  while (doc.FindNextChild("param")) seen += doc.GetChildAttribute("name") + doc.GetChildAttribute("value");
+  while (doc.FindNextChild("param"))
+    seen += doc.GetChildAttribute("name") + doc.GetChildAttribute("value");
   EXPECT_EQ(seen, "a1b2c3");
   EXPECT_EQ(doc.GetChildAttribute("name"), "c");  // stays on the last one
 
@@ -322,7 +335,8 @@ TEST(XmlNavigate, EnterAndLeaveAtTheEdges) {
   EXPECT_FALSE(doc.EnterElement());
   EXPECT_FALSE(doc.LeaveElement());
   ParseToRoot(doc, "<a><b x=\"1\"/></a>");
-  ASSERT_TRUE(doc.EnterElement());  // without a child position: the next FindNext takes the first child
+  ASSERT_TRUE(
+      doc.EnterElement());  // without a child position: the next FindNext takes the first child
   EXPECT_FALSE(doc.EnterElement());
   EXPECT_EQ(doc.GetAttribute("x"), "");
   EXPECT_EQ(doc.GetContent(), "");
@@ -412,7 +426,8 @@ TEST(XmlRead, Content) {
 TEST(XmlRead, EscapeAndUnescapeAreInverse) {
   EXPECT_EQ(CXmlDocument::Escape("a<b&\"c'>"), "a&lt;b&amp;&quot;c&apos;&gt;");
   EXPECT_EQ(CXmlDocument::Escape("line\n\x01 plain"), "line\n\x01 plain");
-  for (const char* value : {"", "a<b&\"c'", "&lt;", "&&&", "&amp;amp;", "x;y&z", "\xE4\xB8\xAD<\xE6\x96\x87>"}) {
+  for (const char* value :
+       {"", "a<b&\"c'", "&lt;", "&&&", "&amp;amp;", "x;y&z", "\xE4\xB8\xAD<\xE6\x96\x87>"}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(CXmlDocument::Unescape(CXmlDocument::Escape(value)), value);
   }
@@ -461,7 +476,8 @@ TEST(XmlEdit, SetAttributeRefusals) {
   // Names that would break the start tag or could not be found again.
   doc.ResetPosition();
   ASSERT_TRUE(doc.FindNext());
-  for (const char* name : {static_cast<const char*>(nullptr), "", "a b", "a>", "x=y", "q\"", "q'", "a/"}) {
+  for (const char* name :
+       {static_cast<const char*>(nullptr), "", "a b", "a>", "x=y", "q\"", "q'", "a/"}) {
     SCOPED_TRACE(name ? name : "(null)");
     EXPECT_FALSE(doc.SetAttribute(name, "1"));
   }
@@ -513,12 +529,13 @@ TEST(XmlEdit, LaterElementsReadCorrectlyAfterAValueGrows) {
   ASSERT_TRUE(doc.FindNext());
   ASSERT_TRUE(doc.SetAttribute("a", ""));
   ExpectSlotsMatchFreshParse(doc);
-  EXPECT_EQ(doc.GetText(),
-            "<root a=\"\">\n"
-            "  <first v=\"01234567890123456789\">text1</first>\n"
-            "  <second k=\"v\"><inner x=\"\" added=\"&lt;&amp;&gt;\">deep</inner><after/></second>\n"
-            "  <third>&lt;t&gt;</third>\n"
-            "</root>\n<!-- trailing -->");
+  EXPECT_EQ(
+      doc.GetText(),
+      "<root a=\"\">\n"
+      "  <first v=\"01234567890123456789\">text1</first>\n"
+      "  <second k=\"v\"><inner x=\"\" added=\"&lt;&amp;&gt;\">deep</inner><after/></second>\n"
+      "  <third>&lt;t&gt;</third>\n"
+      "</root>\n<!-- trailing -->");
 }
 
 TEST(XmlEdit, EveryElementEditedInTurnStaysConsistent) {
@@ -596,7 +613,8 @@ TEST(XmlCodePage936, TrailBytesAreNeverMarkup) {
   // "\xB1\x5C" and "\xB1\x5D" are characters whose trail bytes are '\\' and ']'.
   const std::string name = "\xB1\x5C";
   const std::string value = "\xB1\x5C\xB1\x5D\xB1\x5B";
-  const std::string text = "<r><" + name + " v=\"" + value + "\">" + value + "</" + name + "><x/></r>";
+  const std::string text =
+      "<r><" + name + " v=\"" + value + "\">" + value + "</" + name + "><x/></r>";
 
   CXmlDocument gbk(CodePage::Cp936);
   ParseToRoot(gbk, text);
