@@ -38,7 +38,7 @@ bool DeleteFolder(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   struct stat sourceStat {};
   if (fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
@@ -48,9 +48,9 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
 
   // The copy is written beside the target and renamed over it only when complete.
   fs::path targetPath(target);
-  std::string pattern =
-      (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-  if (targetPath.parent_path().empty()) pattern = "." + targetPath.filename().string() + ".XXXXXX";
+  std::string scratchName(".");
+  scratchName.append(targetPath.filename().string()).append(".XXXXXX");
+  std::string pattern = (targetPath.parent_path() / scratchName).string();
   int out = mkostemp(pattern.data(), O_CLOEXEC);
   if (out < 0) {
     close(in);

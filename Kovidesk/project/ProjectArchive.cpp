@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -69,11 +74,13 @@ enum class Compression { Deflate, Store };
 // would only cost time.
 bool AddFile(zipFile zip, const std::string& source, const std::string& entryName,
              Compression compression, std::vector<char>& buffer) {
-  FILE* in = fopen(source.c_str(), "rb");
-  if (in == nullptr) return false;
+  // Non-blocking, so that a pipe among the files cannot stall the packing; only files are added.
+  int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fclose(in);
+  FILE* in = nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (in = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
     return false;
   }
   zip_fileinfo info = FileInfoFor(st);
@@ -101,7 +108,7 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   return ok;
 }
 
-// A unique empty file beside path, for an archive being built.
+// A unique empty file in folder, for a nested archive too big to be built in memory.
 std::string MakeScratchFile(const fs::path& folder, const std::string& stem) {
   std::string pattern = (folder / ("." + stem + ".zip.XXXXXX")).string();
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -110,14 +117,118 @@ std::string MakeScratchFile(const fs::path& folder, const std::string& stem) {
   return pattern;
 }
 
+uint64_t FolderSize(const fs::path& folder) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sizeError;
+    if (it->is_regular_file(sizeError)) total += it->file_size(sizeError);
+  }
+  return total;
+}
+
+// Bytes that are never cleared: a nested archive overwrites what the one before it left. Large
+// pages spare most of the page faults of touching a big buffer for the first time.
+struct ScratchBuffer {
+  struct Unmap {
+    uint64_t size;
+    void operator()(char* p) const { munmap(p, size); }
+  };
+  std::unique_ptr<char, Unmap> bytes{nullptr, Unmap{0}};
+  uint64_t capacity = 0;
+
+  // Room for at least size bytes, keeping the first keep bytes; false when there is no memory.
+  bool Grow(uint64_t size, uint64_t keep) {
+    if (size <= capacity) return true;
+    uint64_t wanted = std::max(size, capacity * 2);
+    void* p = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    madvise(p, wanted, MADV_HUGEPAGE);
+    std::unique_ptr<char, Unmap> bigger(static_cast<char*>(p), Unmap{wanted});
+    if (keep > 0) memcpy(bigger.get(), bytes.get(), keep);
+    bytes = std::move(bigger);
+    capacity = wanted;
+    return true;
+  }
+};
+
+// minizip output into a scratch buffer; length is where this archive ends.
+struct MemorySink {
+  ScratchBuffer& storage;
+  uint64_t length = 0;
+  uint64_t pos = 0;
+
+  static zlib_filefunc64_def Functions(MemorySink* sink) {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    functions.zread_file = [](voidpf, voidpf stream, void* buf, uLong size) -> uLong {
+      auto* self = static_cast<MemorySink*>(stream);
+      uint64_t left = self->pos < self->length ? self->length - self->pos : 0;
+      uLong n = static_cast<uLong>(std::min<uint64_t>(size, left));
+      if (n > 0) memcpy(buf, self->storage.bytes.get() + self->pos, n);
+      self->pos += n;
+      return n;
+    };
+    functions.zwrite_file = [](voidpf, voidpf stream, const void* buf, uLong size) -> uLong {
+      auto* self = static_cast<MemorySink*>(stream);
+      uint64_t end = self->pos + size;
+      if (!self->storage.Grow(end, self->length)) return 0;
+      memcpy(self->storage.bytes.get() + self->pos, buf, size);
+      self->pos = end;
+      self->length = std::max(self->length, end);
+      return size;
+    };
+    functions.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T {
+      return static_cast<MemorySink*>(stream)->pos;
+    };
+    functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+      auto* self = static_cast<MemorySink*>(stream);
+      uint64_t from = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
+                      : origin == ZLIB_FILEFUNC_SEEK_CUR ? self->pos
+                                                         : self->length;
+      if (offset > self->length || from > self->length - offset) return -1;
+      self->pos = from + offset;
+      return 0;
+    };
+    functions.zclose_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    functions.opaque = sink;
+    return functions;
+  }
+};
+
+bool AddBytes(zipFile zip, std::string_view bytes, const std::string& entryName,
+              const struct stat& st) {
+  zip_fileinfo info = FileInfoFor(st);
+  uLong flags = HasNonAscii(entryName) ? 0x800 : 0;
+  int zip64 = bytes.size() >= 0xffffffffULL ? 1 : 0;
+  if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                              0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                              flags, zip64) != ZIP_OK) {
+    return false;
+  }
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size(); done += kBufferSize) {
+    size_t n = std::min(kBufferSize, bytes.size() - done);
+    ok = zipWriteInFileInZip(zip, bytes.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
+  }
+  return zipCloseFileInZip(zip) == ZIP_OK && ok;
+}
+
 struct Packer {
   IModalServices& ui;
-  fs::path scratchFolder;  // where nested archives are built before they are added
+  fs::path scratchFolder;  // where nested archives too big for memory are built
+  // Building a nested archive in memory spares its bytes a round trip through the disk.
+  uint64_t inMemoryNestLimit;
   std::vector<char> buffer = std::vector<char>(kBufferSize);
+  // One per nesting depth, reused by sibling folders; a deque keeps the outer levels' storage in
+  // place while deeper levels are added.
+  std::deque<ScratchBuffer> storage;
 
-  void Pack(const fs::path& folder, const std::string& archive) {
-    zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+  // Packs folder into zip (none when the archive could not be created) and closes it.
+  void PackTo(const fs::path& folder, zipFile zip, size_t depth = 0) {
     if (zip == nullptr) {
+      // Every later step would fail in its turn: one message is enough.
       ui.ShowMessage(kCreateFailed);
       return;
     }
@@ -136,16 +247,9 @@ struct Packer {
       // Linked folders are not followed: a link back up would never end.
       if (entry.is_symlink(statusError) && entry.is_directory(statusError)) continue;
       if (entry.is_directory(statusError)) {
-        std::string nested = MakeScratchFile(scratchFolder, name);
-        if (nested.empty()) {
-          ui.ShowMessage(kAddFailed + name + ".zip");
-          continue;
-        }
-        Pack(entry.path(), nested);
-        if (!AddFile(zip, nested, name + ".zip", Compression::Store, buffer)) {
+        if (!AddFolder(zip, entry.path(), name + ".zip", depth)) {
           ui.ShowMessage(kAddFailed + name + ".zip");
         }
-        unlink(nested.c_str());
       } else if (!AddFile(zip, entry.path().string(), name, Compression::Deflate, buffer)) {
         ui.ShowMessage(kAddFailed + name);
       }
@@ -153,7 +257,87 @@ struct Packer {
 
     if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
   }
+
+  // A folder becomes an archive of its own, stored as it is under entryName.
+  bool AddFolder(zipFile zip, const fs::path& folder, const std::string& entryName, size_t depth) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return false;
+    uint64_t size = FolderSize(folder);
+    if (storage.size() <= depth) storage.resize(depth + 1);
+    // Deflate never grows data by more than a small fraction; headers come on top.
+    if (size <= inMemoryNestLimit && storage[depth].Grow(size + size / 64 + 65536, 0)) {
+      MemorySink sink{storage[depth]};
+      zlib_filefunc64_def functions = MemorySink::Functions(&sink);
+      PackTo(folder, zipOpen2_64(entryName.c_str(), APPEND_STATUS_CREATE, nullptr, &functions), depth + 1);
+      return AddBytes(zip, std::string_view(sink.storage.bytes.get(), sink.length), entryName, st);
+    }
+    std::string nested = MakeScratchFile(scratchFolder, folder.filename().string());
+    if (nested.empty()) return false;
+    PackTo(folder, zipOpen64(nested.c_str(), APPEND_STATUS_CREATE), depth + 1);
+    bool added = AddFile(zip, nested, entryName, Compression::Store, buffer);
+    unlink(nested.c_str());
+    return added;
+  }
 };
+
+// An archive as a byte range of a file: the whole file, or a nested archive stored uncompressed
+// inside its parent, which is then read where it lies instead of being extracted first.
+struct ArchiveBytes {
+  std::string path;
+  uint64_t base = 0;
+  uint64_t size = 0;
+};
+
+struct WindowStream {
+  FILE* file;
+  uint64_t base, size, pos, filePos;
+};
+
+zlib_filefunc64_def WindowFunctions(const ArchiveBytes* bytes) {
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = [](voidpf opaque, const void*, int mode) -> voidpf {
+    if ((mode & ZLIB_FILEFUNC_MODE_WRITE) != 0) return nullptr;
+    auto* range = static_cast<const ArchiveBytes*>(opaque);
+    FILE* file = fopen(range->path.c_str(), "rbe");
+    if (file == nullptr) return nullptr;
+    return new WindowStream{file, range->base, range->size, 0, UINT64_MAX};
+  };
+  functions.zread_file = [](voidpf, voidpf stream, void* buf, uLong size) -> uLong {
+    auto* w = static_cast<WindowStream*>(stream);
+    uint64_t left = w->pos < w->size ? w->size - w->pos : 0;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(size, left));
+    if (want == 0) return 0;
+    if (w->filePos != w->base + w->pos) {
+      if (fseeko(w->file, static_cast<off_t>(w->base + w->pos), SEEK_SET) != 0) return 0;
+    }
+    size_t got = fread(buf, 1, want, w->file);
+    w->pos += got;
+    w->filePos = w->base + w->pos;
+    return static_cast<uLong>(got);
+  };
+  functions.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+  functions.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T {
+    return static_cast<WindowStream*>(stream)->pos;
+  };
+  functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+    auto* w = static_cast<WindowStream*>(stream);
+    uint64_t from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? w->pos : w->size;
+    if (offset > w->size || from > w->size - offset) return -1;
+    w->pos = from + offset;
+    return 0;
+  };
+  functions.zclose_file = [](voidpf, voidpf stream) -> int {
+    auto* w = static_cast<WindowStream*>(stream);
+    int rc = fclose(w->file);
+    delete w;
+    return rc;
+  };
+  functions.zerror_file = [](voidpf, voidpf stream) -> int {
+    return ferror(static_cast<WindowStream*>(stream)->file);
+  };
+  functions.opaque = const_cast<ArchiveBytes*>(bytes);
+  return functions;
+}
 
 // The folder an archive unpacks into: its path cut before the last full stop of its file name.
 std::optional<fs::path> TargetFolder(const fs::path& archive) {
@@ -163,23 +347,18 @@ std::optional<fs::path> TargetFolder(const fs::path& archive) {
   return archive.parent_path() / name.substr(0, dot);
 }
 
-bool SameContent(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  auto sizeA = fs::file_size(a, ec);
-  if (ec) return false;
-  auto sizeB = fs::file_size(b, ec);
-  if (ec || sizeA != sizeB) return false;
-  FILE* fa = fopen(a.c_str(), "rb");
-  FILE* fb = fopen(b.c_str(), "rb");
-  bool same = fa != nullptr && fb != nullptr;
+bool SameContent(const ArchiveBytes& a, const ArchiveBytes& b) {
+  if (a.size != b.size) return false;
+  FILE* fa = fopen(a.path.c_str(), "rbe");
+  FILE* fb = fopen(b.path.c_str(), "rbe");
+  bool same = fa != nullptr && fb != nullptr && fseeko(fa, static_cast<off_t>(a.base), SEEK_SET) == 0 &&
+              fseeko(fb, static_cast<off_t>(b.base), SEEK_SET) == 0;
   std::vector<char> bufA(1 << 16), bufB(1 << 16);
-  while (same) {
-    size_t ga = fread(bufA.data(), 1, bufA.size(), fa);
-    size_t gb = fread(bufB.data(), 1, bufB.size(), fb);
-    if (ga != gb || !std::equal(bufA.begin(), bufA.begin() + static_cast<long>(ga), bufB.begin())) {
-      same = false;
-    }
-    if (ga < bufA.size()) break;
+  for (uint64_t left = a.size; same && left > 0;) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(left, bufA.size()));
+    same = fread(bufA.data(), 1, want, fa) == want && fread(bufB.data(), 1, want, fb) == want &&
+           memcmp(bufA.data(), bufB.data(), want) == 0;
+    left -= want;
   }
   if (fa != nullptr) fclose(fa);
   if (fb != nullptr) fclose(fb);
@@ -188,19 +367,19 @@ bool SameContent(const std::string& a, const std::string& b) {
 
 struct Unpacker {
   IModalServices& ui;
-  std::vector<std::string> open;  // the archives being unpacked, outermost first
+  std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
   std::vector<char> buffer = std::vector<char>(kBufferSize);
 
-  bool Unpack(const std::string& archive) {
-    std::optional<fs::path> target = TargetFolder(archive);
-    if (!target) return false;
+  // Unpacks bytes into target, creating it when missing; false when it cannot be created.
+  bool Unpack(const ArchiveBytes& bytes, const fs::path& target) {
     std::error_code ec;
-    fs::file_status status = fs::symlink_status(*target, ec);
+    fs::file_status status = fs::symlink_status(target, ec);
     // A linked folder could lead anywhere: only a real folder is a target.
     if (fs::exists(status) && !fs::is_directory(status)) return false;
-    if (!fs::exists(status) && !fs::create_directory(*target, ec)) return false;
+    if (!fs::exists(status) && !fs::create_directory(target, ec)) return false;
 
-    unzFile zip = unzOpen64(archive.c_str());
+    zlib_filefunc64_def functions = WindowFunctions(&bytes);
+    unzFile zip = unzOpen2_64(bytes.path.c_str(), &functions);
     if (zip == nullptr) {
       ui.ShowMessage(kOpenFailed);
       ui.ShowMessage(kBaseDirFailed);
@@ -213,9 +392,10 @@ struct Unpacker {
       ui.ShowMessage(kIndexFailed);
     }
 
-    open.push_back(archive);
+    open.push_back(bytes);
     for (uint64_t i = 0; i < count; ++i) {
-      std::optional<std::string> name = CurrentEntryName(zip, i == 0);
+      unz_file_info64 info{};
+      std::optional<std::string> name = CurrentEntry(zip, i == 0, info);
       if (!name) {
         // Entries are read in order: the ones after a broken one cannot be reached.
         ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
@@ -223,34 +403,60 @@ struct Unpacker {
       }
       std::string safe = SafeEntryName(*name);
       if (safe.empty()) continue;
-      fs::path extracted = *target / safe;
-      if (!Extract(zip, *target, extracted)) continue;
-      if (extracted.extension() == ".zip") UnpackNested(extracted.string(), safe);
+      fs::path extracted = target / safe;
+      bool nested = extracted.extension() == ".zip";
+      if (nested) {
+        if (std::optional<ArchiveBytes> inPlace = StoredRange(zip, info, bytes)) {
+          UnpackNested(*inPlace, extracted);
+          continue;
+        }
+      }
+      if (!Extract(zip, target, extracted)) continue;
+      if (nested) {
+        std::error_code sizeError;
+        uint64_t size = fs::file_size(extracted, sizeError);
+        if (!sizeError) UnpackNested(ArchiveBytes{extracted.string(), 0, size}, extracted);
+        unlink(extracted.c_str());
+      }
     }
     open.pop_back();
 
     if (zip == nullptr || unzClose(zip) != UNZ_OK) ui.ShowMessage(kCloseFailed);
-    unlink(archive.c_str());
     return true;
   }
 
-  void UnpackNested(const std::string& nested, const std::string& name) {
+  // The current entry's bytes within the archive, when they are the nested archive itself:
+  // stored uncompressed, not encrypted, and inside the parent's range.
+  static std::optional<ArchiveBytes> StoredRange(unzFile zip, const unz_file_info64& info,
+                                                 const ArchiveBytes& parent) {
+    if (info.compression_method != 0 || (info.flag & 1) != 0 ||
+        info.compressed_size != info.uncompressed_size) {
+      return std::nullopt;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return std::nullopt;
+    uint64_t offset = unzGetCurrentFileZStreamPos64(zip);
+    unzCloseCurrentFile(zip);
+    if (offset > parent.size || info.compressed_size > parent.size - offset) return std::nullopt;
+    return ArchiveBytes{parent.path, parent.base + offset, info.compressed_size};
+  }
+
+  void UnpackNested(const ArchiveBytes& nested, const fs::path& asFile) {
+    const std::string name = asFile.filename().string();
     if (static_cast<int>(open.size()) >= kMaxArchiveNesting) {
       ui.ShowMessage(Replace(kTooDeep, "%s", name));
       return;
     }
-    for (const std::string& outer : open) {
+    for (const ArchiveBytes& outer : open) {
       if (SameContent(outer, nested)) {
         ui.ShowMessage(Replace(kContainsItself, "%s", name));
         return;
       }
     }
-    Unpack(nested);
+    if (std::optional<fs::path> target = TargetFolder(asFile)) Unpack(nested, *target);
   }
 
-  static std::optional<std::string> CurrentEntryName(unzFile zip, bool first) {
+  static std::optional<std::string> CurrentEntry(unzFile zip, bool first, unz_file_info64& info) {
     if ((first ? unzGoToFirstFile(zip) : unzGoToNextFile(zip)) != UNZ_OK) return std::nullopt;
-    unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
       return std::nullopt;
     }
@@ -313,15 +519,27 @@ std::string SafeEntryName(std::string_view name) {
 }
 
 bool PackFolder(const std::string& folder, IModalServices& ui) {
+  return PackFolder(folder, ui, kInMemoryNestLimit);
+}
+
+bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit) {
   fs::path path(folder);
-  Packer packer{ui, path.parent_path().empty() ? fs::path(".") : path.parent_path()};
-  packer.Pack(path, folder + ".zip");
+  Packer packer{ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
+                inMemoryNestLimit, std::vector<char>(kBufferSize), {}};
+  std::string archive = folder + ".zip";
+  packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
   return true;
 }
 
 bool UnpackArchive(const std::string& archive, IModalServices& ui) {
+  std::optional<fs::path> target = TargetFolder(archive);
+  if (!target) return false;
+  struct stat st {};
+  ArchiveBytes bytes{archive, 0, stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
   Unpacker unpacker{ui, {}};
-  return unpacker.Unpack(archive);
+  if (!unpacker.Unpack(bytes, *target)) return false;
+  unlink(archive.c_str());
+  return true;
 }
 
 }  // namespace kovi

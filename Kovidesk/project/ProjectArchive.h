@@ -2,6 +2,7 @@
 // its parent's archive under the folder's name + ".zip". Entries carry bare names, never paths.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace kovi {
 // Packs folder (no trailing "/") into folder + ".zip" beside it. Problems are shown through ui and
 // the packing goes on; returns true.
 bool PackFolder(const std::string& folder, IModalServices& ui);
+
+// Sub-folders whose files add up to at most this many bytes are packed in memory; bigger ones
+// through a scratch file beside the archive.
+inline constexpr uint64_t kInMemoryNestLimit = 128ull << 20;
+bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit);
 
 // Unpacks archive into the folder named like it without its extension (created when missing),
 // unpacking nested ".zip" entries into folders of their own, then deletes the archive. Nothing is

@@ -21,11 +21,11 @@ namespace {
 constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
 
 FileDialogSpec MagazineDialog(const CMainFrameCore& frame, const char* title) {
-  FileDialogSpec spec;
-  spec.title = title;
-  spec.filter = kMagazineFilter;
-  spec.initialFolder = frame.Paths().MagazineFolder();
-  return spec;
+  FileDialogSpec dialog;
+  dialog.title = title;
+  dialog.filter = kMagazineFilter;
+  dialog.initialFolder = frame.Paths().MagazineFolder();
+  return dialog;
 }
 
 bool IsRealFolder(const fs::path& path) {
@@ -95,10 +95,10 @@ void CProjectFlows::OnNewMagazine() {
 }
 
 void CProjectFlows::OnOpenMagazine() {
-  FileDialogSpec spec = MagazineDialog(m_frame, "打开杂志");
-  spec.multiple = false;
-  spec.mustExist = true;
-  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(spec);
+  FileDialogSpec dialog = MagazineDialog(m_frame, "打开杂志");
+  dialog.multiple = false;
+  dialog.mustExist = true;
+  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
   m_frame.m_strMagazinePath = chosen.front();
   if (OpenProject(chosen.front())) m_frame.SetEditVariable(var::kOperateType, "onFileOpen");

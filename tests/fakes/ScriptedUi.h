@@ -30,8 +30,8 @@ public:
     Note("open " + spec.title);
     return Next(filesToOpen, std::vector<std::string>{});
   }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& spec) override {
-    fileDialogs.push_back(spec);
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override {
+    fileDialogs.push_back(dialog);
     return Next(fileToSave, std::optional<std::string>{});
   }
   std::optional<Rgb> ChooseColour() override { return Next(colours, std::optional<Rgb>{}); }

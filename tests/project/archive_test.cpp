@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Kovidesk/project/ProjectArchive.h"
@@ -35,13 +36,15 @@ TEST_F(ArchiveTest, EveryFolderLevelIsAnArchiveOfItsOwn) {
   WriteFile(Path("MakeData/pictureLib/deeper/deepest/c.txt"), "c");
   fs::create_directories(Path("MakeData/emptyLib"));
 
+  const Strings layout{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
+                       "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
+                       "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"};
   ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui));
+  EXPECT_EQ(ListArchive(Path("MakeData.zip")), layout);
+  // Nested through scratch files instead of memory: the same layout, and no scratch file left.
+  ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui, 0));
+  EXPECT_EQ(ListArchive(Path("MakeData.zip")), layout);
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ListArchive(Path("MakeData.zip")),
-            (Strings{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
-                     "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
-                     "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"}));
-  // No intermediate archive is left anywhere.
   EXPECT_EQ(Tree(temp.path()),
             (Strings{"MakeData.zip", "MakeData/", "MakeData/emptyLib/", "MakeData/koviInfo.xml",
                      "MakeData/pictureLib/", "MakeData/pictureLib/deeper/",
@@ -175,7 +178,7 @@ open(sys.argv[1], 'wb').write(data)
   }
   EXPECT_EQ(depth, kMaxArchiveNesting);
   EXPECT_EQ(ReadFile(level / "leaf.txt"), std::to_string(kMaxArchiveNesting));
-  EXPECT_TRUE(fs::exists(level / "n.zip"));  // left as it is, not unpacked
+  EXPECT_EQ(Tree(level), Strings{"leaf.txt"});  // the archive past the limit is left out
 }
 
 TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
@@ -231,8 +234,9 @@ TEST_F(ArchiveTest, TargetFolderThatCannotBeMade) {
 TEST_F(ArchiveTest, PackingProblemsAreShownAndPackingGoesOn) {
   WriteFile(Path("p/ok.txt"), "ok");
   fs::create_symlink(Path("p/missing-target"), Path("p/dangling.txt"));
+  ASSERT_EQ(mkfifo(Path("p/pipe").c_str(), 0600), 0);  // must not stall the packing
   ASSERT_TRUE(PackFolder(Path("p").string(), ui));
-  EXPECT_EQ(ui.messages, Strings{"* Failed to add dangling.txt"});
+  EXPECT_EQ(ui.messages, (Strings{"* Failed to add dangling.txt", "* Failed to add pipe"}));
   EXPECT_EQ(ListArchive(Path("p.zip")), Strings{"ok.txt"});
 
   ui.messages.clear();
