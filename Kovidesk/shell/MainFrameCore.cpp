@@ -118,6 +118,13 @@ bool CMainFrameCore::OnCommand(int commandId) {
     case cmd::kGoBackCover: OnGoBackCover(); return true;
     case cmd::kAddPage: OnAddPage(); return true;
     case cmd::kRemovePage: OnRemovePage(); return true;
+    case cmd::kInsertPicture:
+    case cmd::kInsertFlash:
+    case cmd::kInsertVideo:
+    case cmd::kInsertAudio: return m_pMedia->OnInsertCommand(commandId);
+    case cmd::kPreviewPage: m_pPreview->OnPreviewPageCommand(); return true;
+    case cmd::kPreviewAll: m_pPreview->OnPreviewAllCommand(); return true;
+    case cmd::kPublish: m_pRelease->OnReleaseMagazine(); return true;
     default: return false;
   }
 }
@@ -133,6 +140,8 @@ CommandState CMainFrameCore::GetCommandState(int commandId) const {
     case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kSaveAs: case cmd::kUndo:
     case cmd::kGoCover: case cmd::kPreviousPage: case cmd::kNextPage: case cmd::kGoBackCover:
     case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
+    case cmd::kInsertPicture: case cmd::kInsertFlash: case cmd::kInsertVideo:
+    case cmd::kInsertAudio: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
       state.enabled = true;
       break;
     default:

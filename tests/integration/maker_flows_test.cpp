@@ -1,0 +1,117 @@
+// The maker's parts working together as the window drives them: menu commands and movie events
+// go in, dialogs are answered, and what lands on disk and reaches the movie is checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/publish/MagazineInspector.h"
+#include "fakes/MakerFixture.h"
+
+namespace fs = std::filesystem;
+using namespace kovi;
+using kovi::test::ReadFile;
+using kovi::test::WriteFile;
+
+namespace {
+
+const char* kDescription =
+    "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"audios\\song.mp3\">"
+    "<element elementType=\"picture\"><commonAttribute name=\"pictureLib\\inside.png\"/></element>"
+    "</coverPage><pages/><backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/></kovi>";
+
+class MakerFlowsTest : public kovi::test::MakerFixture {
+protected:
+  void SetUp() override {
+    WriteFile(Resources() / "pictureLib/cover.jpg", "cover bytes");
+    WriteFile(Resources() / "pictureLib/inside.png", "inside bytes");
+    WriteFile(Resources() / "audios/song.mp3", "song bytes");
+  }
+  bool Contains(const std::vector<std::string>& values, const std::string& value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+  }
+};
+
+TEST_F(MakerFlowsTest, InsertMenuSwitchesThePanelThenImportsAndAnswersTheMovie) {
+  fs::path picked = temp.path() / "outside" / "photo.jpg";
+  WriteFile(picked, "photo");
+  ui.filesToOpen.push_back({picked.string()});
+
+  EXPECT_TRUE(core.OnCommand(cmd::kInsertPicture));
+
+  EXPECT_EQ(frame.posted, std::vector<int>{cmd::kEditPicture});
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "添加图片");
+  EXPECT_EQ(ReadFile(Resources() / "pictureLib/photo.jpg"), "photo");
+  EXPECT_EQ(Sent(var::kAddFile),
+            std::vector<std::string>{OneParameterMessage("addPicturePanePic", "pictureLib\\photo.jpg")});
+}
+
+TEST_F(MakerFlowsTest, MovieImportRequestsReachTheirDialogs) {
+  struct Case { const char* command; const char* title; } cases[] = {
+      {"onPicturePanelAddPic", "添加图片"},
+      {"onMusicPanelAddMusic", "添加音频"},
+      {"onButtonPanelAddPic", "添加图片"},
+      {"onVideoPanelAddVideo", "添加视频"},
+      {"onFlashPanelAddFlash", "添加FLASH "},
+  };
+  for (const Case& c : cases) {
+    ui.fileDialogs.clear();
+    core.Commands().OnFSCommand(
+        "message", std::string("<command><name>") + c.command + "</name></command>");
+    ASSERT_EQ(ui.fileDialogs.size(), 1u) << c.command;
+    EXPECT_EQ(ui.fileDialogs[0].title, c.title) << c.command;
+  }
+  EXPECT_TRUE(movie.variables.empty());  // every dialog was cancelled: nothing answered
+}
+
+TEST_F(MakerFlowsTest, SavedProjectOpensAgainWithItsMedia) {
+  std::string archive = paths.MagazineFolder() + "spring.kvd";
+  ui.fileToSave.push_back(archive);
+  core.OnCommand(cmd::kSave);
+  EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"saveKovi"});
+  core.Commands().OnFSCommand("onSaveKovi", kDescription);
+  ASSERT_TRUE(fs::exists(archive));
+  EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+
+  // Another installation: the libraries lost the media and the description changed.
+  fs::remove(Resources() / "pictureLib/cover.jpg");
+  fs::remove(Resources() / "audios/song.mp3");
+  WriteFile(paths.KoviInfoFile(), "<other/>");
+
+  ui.filesToOpen.push_back({archive});
+  core.OnCommand(cmd::kOpen);
+  EXPECT_EQ(ReadFile(Resources() / "pictureLib/cover.jpg"), "cover bytes");
+  EXPECT_EQ(ReadFile(Resources() / "audios/song.mp3"), "song bytes");
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);
+  EXPECT_EQ(Sent(var::kOperateType), std::vector<std::string>{"onFileOpen"});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedia) {
+  fs::create_directories(fs::path(paths.PlayerStub()).parent_path());
+  fs::copy_file(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+                paths.PlayerStub());
+  ui.publishSettings.push_back(PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
+
+  core.OnCommand(cmd::kPublish);
+  EXPECT_TRUE(Contains(Sent(var::kPriviewType), "releaseKovi"));
+  core.Commands().OnFSCommand("onReleaseKovi", kDescription);
+
+  EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0]);
+  std::string output = paths.MagazineFolder() + "Spring.exe";
+  MagazineReport report = InspectMagazine(output);
+  ASSERT_TRUE(report.valid) << report.problem;
+  std::vector<std::string> names;
+  for (const InspectedEntry& entry : report.entries) names.push_back(entry.name);
+  for (const char* expected : {"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
+                               "pictureLib/inside.png", "audios/song.mp3"}) {
+    EXPECT_TRUE(Contains(names, expected)) << expected;
+  }
+  EXPECT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
+  EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+}
+
+}  // namespace
