@@ -1,5 +1,7 @@
 #include "Kovidesk/publish/ClientHandOff.h"
 
+#include "Kovidesk/flash/HostMessages.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,21 +14,7 @@
 
 namespace kovi {
 
-std::string EscapeXml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string EscapeXml(std::string_view text) { return EscapeAttributeValue(text); }
 
 std::string ClientCommandLine(std::string_view text) {
   std::string out = "/";

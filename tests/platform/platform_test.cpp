@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "platform/Guid.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MappedFile.h"
@@ -22,38 +23,10 @@
 namespace fs = std::filesystem;
 using namespace kovi::platform;
 using kovi::test::ReadFile;
+using kovi::test::ScopedEnv;
 using kovi::test::TempFolder;
+using kovi::test::WaitFor;
 using kovi::test::WriteFile;
-
-namespace {
-
-// Points an environment variable at a test folder for one test.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
-template <class Condition>
-bool WaitFor(Condition condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
-
-}  // namespace
 
 TEST(GuidTest, FreshIdentifiersDifferAndCarryTheVersion4Marks) {
   std::set<std::tuple<uint32_t, uint16_t, uint16_t, std::array<uint8_t, 8>>> seen;

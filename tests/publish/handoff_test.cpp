@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <signal.h>
 
 #include <chrono>
@@ -19,30 +21,6 @@ using namespace kovi::test;
 
 namespace {
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
-template <class Condition>
-bool WaitFor(Condition condition, int milliseconds = 5000) {
-  for (int i = 0; i < milliseconds / 10; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
 
 const char* kExpectedCommand =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?><command><name>uploadkovi</name><params>"
