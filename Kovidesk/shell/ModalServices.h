@@ -53,9 +53,9 @@ public:
   virtual bool AskYesNo(const std::string& text, const std::string& caption = kMakerTitle) = 0;
 
   // Open dialog: the chosen full paths in the dialog's order, empty when cancelled.
-  virtual std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& spec) = 0;
+  virtual std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) = 0;
   // Save dialog: the chosen full path, nothing when cancelled.
-  virtual std::optional<std::string> ChooseFileToSave(const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) = 0;
   // Colour dialog starting at black: the colour, nothing when cancelled.
   virtual std::optional<Rgb> ChooseColour() = 0;
 

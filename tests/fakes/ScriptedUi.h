@@ -25,9 +25,9 @@ public:
     Note("ask " + text);
     return Next(yesNo, false);
   }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& spec) override {
-    fileDialogs.push_back(spec);
-    Note("open " + spec.title);
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
+    fileDialogs.push_back(dialog);
+    Note("open " + dialog.title);
     return Next(filesToOpen, std::vector<std::string>{});
   }
   std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override {
