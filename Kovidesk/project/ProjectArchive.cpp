@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <minizip/unzip.h>
@@ -106,6 +109,171 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   if (rc == ZIP_OK && zipCloseFileInZip(zip) != ZIP_OK) ok = false;
   fclose(in);
   return ok;
+}
+
+// Files up to this size are read whole and deflated on a helper thread, ahead of the writing;
+// bigger ones are streamed through minizip so that memory stays bounded.
+constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
+// How much may be read ahead of the writing, in files and in bytes.
+constexpr size_t kDeflateAheadFiles = 64;
+constexpr uint64_t kDeflateAheadBytes = 32 << 20;
+
+// One file deflated ahead: raw deflate bytes plus what the entry's headers need.
+struct DeflatedFile {
+  enum class State { Queued, Running, Done };
+  std::string source;
+  uint64_t expected = 0;  // the size when it was queued, counted against the read-ahead bound
+  State state = State::Queued;
+  bool ok = false;  // false: the writer adds the file the ordinary way, which reports problems
+  struct stat st {};
+  uLong crc = 0;
+  uint64_t size = 0;
+  std::vector<unsigned char> data;
+};
+
+// Deflates like minizip does at level 6, so the archive does not depend on who compressed it.
+class Deflater {
+public:
+  ~Deflater() {
+    if (ready_) deflateEnd(&stream_);
+  }
+
+  void Run(DeflatedFile& job) {
+    job.ok = Read(job) && Deflate(job);
+    if (!job.ok) job.data = {};
+  }
+
+private:
+  bool Read(DeflatedFile& job) {
+    int fd = open(job.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fstat(fd, &job.st) == 0 && S_ISREG(job.st.st_mode) &&
+              static_cast<uint64_t>(job.st.st_size) <= kDeflateAheadFileLimit;
+    size_t want = ok ? static_cast<size_t>(job.st.st_size) : 0;
+    // One byte more than the size: a file that grew meanwhile is left to the streaming path.
+    if (ok) input_.resize(want + 1);
+    size_t got = 0;
+    while (ok) {
+      ssize_t n = read(fd, input_.data() + got, input_.size() - got);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+      if (got > want) ok = false;
+    }
+    close(fd);
+    job.size = got;
+    return ok;
+  }
+
+  bool Deflate(DeflatedFile& job) {
+    if (!ready_) {
+      if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
+                       Z_DEFAULT_STRATEGY) != Z_OK) {
+        return false;
+      }
+      ready_ = true;
+    } else if (deflateReset(&stream_) != Z_OK) {
+      return false;
+    }
+    uInt size = static_cast<uInt>(job.size);
+    job.crc = crc32(0, input_.data(), size);
+    job.data.resize(deflateBound(&stream_, size));
+    stream_.next_in = input_.data();
+    stream_.avail_in = size;
+    stream_.next_out = job.data.data();
+    stream_.avail_out = static_cast<uInt>(job.data.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+    job.data.resize(stream_.total_out);
+    return true;
+  }
+
+  z_stream stream_{};
+  bool ready_ = false;
+  std::vector<unsigned char> input_;
+};
+
+// Helper threads that deflate files ahead of the single thread writing the archive. The writer
+// runs a job itself when no helper has started it yet, so it never waits idle behind the queue.
+class DeflatePool {
+public:
+  DeflatePool() {
+    unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
+  }
+
+  ~DeflatePool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Submit(DeflatedFile* job) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+  }
+
+  // Returns once job is done.
+  void Finish(DeflatedFile* job) {
+    std::unique_lock lock(mutex_);
+    if (job->state == DeflatedFile::State::Queued) {
+      queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+      job->state = DeflatedFile::State::Running;
+      lock.unlock();
+      own_.Run(*job);
+      lock.lock();
+      job->state = DeflatedFile::State::Done;
+      return;
+    }
+    done_.wait(lock, [job] { return job->state == DeflatedFile::State::Done; });
+  }
+
+private:
+  void Work() {
+    Deflater deflater;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      DeflatedFile* job = queue_.front();
+      queue_.pop_front();
+      job->state = DeflatedFile::State::Running;
+      lock.unlock();
+      deflater.Run(*job);
+      lock.lock();
+      job->state = DeflatedFile::State::Done;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<DeflatedFile*> queue_;
+  bool stop_ = false;
+  Deflater own_;  // the writer's, for the jobs it runs itself
+  std::vector<std::thread> threads_;
+};
+
+// Writes a file deflated ahead as an entry, without minizip compressing it again.
+bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entryName) {
+  zip_fileinfo info = FileInfoFor(file.st);
+  uLong flags = HasNonAscii(entryName) ? 0x800 : 0;
+  if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                              Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0) != ZIP_OK) {
+    return false;
+  }
+  bool ok = true;
+  for (size_t done = 0; ok && done < file.data.size(); done += kBufferSize) {
+    size_t n = std::min(kBufferSize, file.data.size() - done);
+    ok = zipWriteInFileInZip(zip, file.data.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
+  }
+  return zipCloseFileInZipRaw64(zip, file.size, file.crc) == ZIP_OK && ok;
 }
 
 // A unique empty file in folder, for a nested archive too big to be built in memory.
@@ -224,6 +392,7 @@ struct Packer {
   // One per nesting depth, reused by sibling folders; a deque keeps the outer levels' storage in
   // place while deeper levels are added.
   std::deque<ScratchBuffer> storage;
+  DeflatePool pool;
 
   // Packs folder into zip (none when the archive could not be created) and closes it.
   void PackTo(const fs::path& folder, zipFile zip, size_t depth = 0) {
@@ -241,7 +410,34 @@ struct Packer {
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
 
-    for (const fs::directory_entry& entry : entries) {
+    // Small files are deflated ahead by the pool and written here in order. Reading ahead stops
+    // at a folder, so nothing is held while the levels below are packed.
+    std::vector<std::unique_ptr<DeflatedFile>> ahead(entries.size());
+    size_t considered = 0, aheadFiles = 0;
+    uint64_t aheadBytes = 0;
+    auto readAhead = [&](size_t from) {
+      considered = std::max(considered, from);
+      for (; considered < entries.size() && aheadFiles < kDeflateAheadFiles &&
+             aheadBytes < kDeflateAheadBytes;
+           ++considered) {
+        const fs::directory_entry& entry = entries[considered];
+        std::error_code statusError;
+        if (entry.is_directory(statusError)) break;
+        if (!entry.is_regular_file(statusError)) continue;
+        uint64_t size = entry.file_size(statusError);
+        if (statusError || size > kDeflateAheadFileLimit) continue;
+        ahead[considered] = std::make_unique<DeflatedFile>();
+        ahead[considered]->source = entry.path().string();
+        ahead[considered]->expected = size;
+        aheadFiles += 1;
+        aheadBytes += size;
+        pool.Submit(ahead[considered].get());
+      }
+    };
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+      readAhead(i);
+      const fs::directory_entry& entry = entries[i];
       const std::string name = entry.path().filename().string();
       std::error_code statusError;
       // Linked folders are not followed: a link back up would never end.
@@ -250,9 +446,18 @@ struct Packer {
         if (!AddFolder(zip, entry.path(), name + ".zip", depth)) {
           ui.ShowMessage(kAddFailed + name + ".zip");
         }
-      } else if (!AddFile(zip, entry.path().string(), name, Compression::Deflate, buffer)) {
-        ui.ShowMessage(kAddFailed + name);
+        continue;
       }
+      std::unique_ptr<DeflatedFile> file = std::move(ahead[i]);
+      if (file) {
+        pool.Finish(file.get());
+        aheadFiles -= 1;
+        aheadBytes -= file->expected;
+      }
+      bool added = file && file->ok
+                       ? AddDeflated(zip, *file, name)
+                       : AddFile(zip, entry.path().string(), name, Compression::Deflate, buffer);
+      if (!added) ui.ShowMessage(kAddFailed + name);
     }
 
     if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
@@ -525,7 +730,7 @@ bool PackFolder(const std::string& folder, IModalServices& ui) {
 bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit) {
   fs::path path(folder);
   Packer packer{ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
-                inMemoryNestLimit, std::vector<char>(kBufferSize), {}};
+                inMemoryNestLimit};
   std::string archive = folder + ".zip";
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
   return true;

@@ -71,6 +71,46 @@ TEST_F(ArchiveTest, UnpackRestoresEveryLevelAndLeavesNoArchiveBehind) {
   EXPECT_EQ(ReadFile(Path("copy/sub/subsub/c.txt")), "c");
 }
 
+// Small files are deflated ahead on other threads and written in order, bigger ones streamed;
+// zipfile checks every entry's bytes and checksum against the file it came from.
+TEST_F(ArchiveTest, ManyFilesComeOutInOrderWithTheirExactBytes) {
+  Strings expected;
+  for (int i = 0; i < 150; ++i) {
+    std::string name = "f" + std::to_string(1000 + i).substr(1) + (i % 3 ? ".jpg" : ".xml");
+    std::string body(static_cast<size_t>(i) * 977 + 1, '\0');
+    for (size_t k = 0; k < body.size(); ++k) {
+      body[k] = static_cast<char>(i % 3 ? (k * 2654435761u) >> 13 : "ab \n"[(k / 7 + i) % 4]);
+    }
+    WriteFile(Path("many") / name, body);
+    if (i == 75) expected.insert(expected.end(), {"f075.zip", "f075.zip/inner.txt"});
+    expected.push_back(name);
+  }
+  WriteFile(Path("many/f075/inner.txt"), "a folder amid the files");
+  WriteFile(Path("many/zz-big.bin"), std::string(17 << 20, 'z'));  // too big to be read whole
+  expected.push_back("zz-big.bin");
+  ASSERT_TRUE(PackFolder(Path("many").string(), ui));
+  EXPECT_TRUE(ui.messages.empty());
+
+  const char* script = R"(
+import io, os, sys, zipfile
+def walk(data, folder, prefix):
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        for info in z.infolist():
+            body = z.read(info)
+            path = os.path.join(folder, info.filename)
+            if info.filename.endswith('.zip'):
+                print(prefix + info.filename)
+                walk(body, path[:-4], prefix + info.filename + '/')
+            else:
+                print(prefix + info.filename + ('' if open(path, 'rb').read() == body else ' differs'))
+walk(open(sys.argv[1], 'rb').read(), sys.argv[2], '')
+)";
+  Strings inArchive;
+  std::istringstream lines(RunPython(script, {Path("many.zip").string(), Path("many").string()}));
+  for (std::string line; std::getline(lines, line);) inArchive.push_back(line);
+  EXPECT_EQ(inArchive, expected);
+}
+
 TEST_F(ArchiveTest, AZipFileInThePackedFolderComesBackAsAFolder) {
   WriteFile(Path("inner/x.txt"), "x");
   ASSERT_TRUE(PackFolder(Path("inner").string(), ui));
