@@ -384,6 +384,9 @@ bool AddBytes(zipFile zip, std::string_view bytes, const std::string& entryName,
 }
 
 struct Packer {
+  Packer(IModalServices& ui, fs::path scratchFolder, uint64_t inMemoryNestLimit)
+      : ui(ui), scratchFolder(std::move(scratchFolder)), inMemoryNestLimit(inMemoryNestLimit) {}
+
   IModalServices& ui;
   fs::path scratchFolder;  // where nested archives too big for memory are built
   // Building a nested archive in memory spares its bytes a round trip through the disk.
@@ -729,8 +732,8 @@ bool PackFolder(const std::string& folder, IModalServices& ui) {
 
 bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit) {
   fs::path path(folder);
-  Packer packer{ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
-                inMemoryNestLimit};
+  Packer packer(ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
+                inMemoryNestLimit);
   std::string archive = folder + ".zip";
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
   return true;
