@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kovi::CPayloadTable table;
   table.LoadPayloadTableFromView(data, static_cast<int64_t>(size));
   // Every entry must be readable in full: names up to their zero, data up to its size.
-  volatile uint8_t sink = 0;
+  uint8_t sink = 0;
   for (const auto& entry : table.Entries()) {
     sink ^= static_cast<uint8_t>(std::strlen(entry.name));
     for (int32_t i = 0; i < entry.size; ++i) sink ^= entry.data[i];
@@ -25,5 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   table.AnswerRelative("koviInfo.xml", touch);
   table.AnswerAbsolute("http://videos\\a.flv", touch);
+  // Keeps the reads from being optimised away.
+  volatile uint8_t keep = sink;
+  (void)keep;
   return 0;
 }
