@@ -192,7 +192,10 @@ void BM_BuildPayloadTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// One request for the last of 10,000 entries, answered by copying its bytes out.
+// One request for the last of 10,000 entries, answered by copying its bytes out, by either rule.
+enum class RequestKind { Relative, Absolute };
+
+template <RequestKind kind>
 void BM_RequestLookupAndCopy(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   std::vector<uint8_t> image = MakeImage(10000, 16, size);
@@ -200,29 +203,17 @@ void BM_RequestLookupAndCopy(benchmark::State& state) {
   table.LoadPayloadTableFromView(image.data(), static_cast<int64_t>(image.size()));
   std::vector<uint8_t> out(size);
   char request[64];
-  std::snprintf(request, sizeof request, "%s/P%05d.JPG", kLibraries[9999 % 3], 9999);
-  for (auto _ : state) {
-    int found = table.AnswerRelative(request, [&](const uint8_t* data, int32_t length) {
-      std::memcpy(out.data(), data, static_cast<size_t>(length));
-    });
-    if (found != 1) state.SkipWithError("not found");
-    benchmark::ClobberMemory();
+  if constexpr (kind == RequestKind::Relative) {
+    std::snprintf(request, sizeof request, "%s/P%05d.JPG", kLibraries[9999 % 3], 9999);
+  } else {
+    std::snprintf(request, sizeof request, "http://%s\\p%05d.jpg", kLibraries[9999 % 3], 9999);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-}
-
-void BM_AbsoluteRequestLookupAndCopy(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  std::vector<uint8_t> image = MakeImage(10000, 16, size);
-  CPayloadTable table;
-  table.LoadPayloadTableFromView(image.data(), static_cast<int64_t>(image.size()));
-  std::vector<uint8_t> out(size);
-  char request[64];
-  std::snprintf(request, sizeof request, "http://%s\\p%05d.jpg", kLibraries[9999 % 3], 9999);
+  auto copy = [&](const uint8_t* data, int32_t length) {
+    std::memcpy(out.data(), data, static_cast<size_t>(length));
+  };
   for (auto _ : state) {
-    int found = table.AnswerAbsolute(request, [&](const uint8_t* data, int32_t length) {
-      std::memcpy(out.data(), data, static_cast<size_t>(length));
-    });
+    int found = kind == RequestKind::Relative ? table.AnswerRelative(request, copy)
+                                              : table.AnswerAbsolute(request, copy);
     if (found != 1) state.SkipWithError("not found");
     benchmark::ClobberMemory();
   }
@@ -246,8 +237,10 @@ void BM_MemcpyReference(benchmark::State& state) {
 
 BENCHMARK(BM_BuildPayloadTable)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyReference)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
-BENCHMARK(BM_RequestLookupAndCopy)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
-BENCHMARK(BM_AbsoluteRequestLookupAndCopy)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Relative>)
+    ->Name("BM_RequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Absolute>)
+    ->Name("BM_AbsoluteRequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 // Run with --benchmark_enable_random_interleaving=true so that the repetitions of the large
 // runs alternate and neither side always meets a warmer cache.
 BENCHMARK(BM_CatStubAndFiles)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
