@@ -19,10 +19,11 @@ function(kovi_library name kind)
   kovi_apply_common(${name})
 endfunction()
 
-# kovi_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
-# One GoogleTest program; its cases are registered with CTest one by one.
+# kovi_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK name])
+# One GoogleTest program; its cases are registered with CTest one by one. Cases of programs that
+# share a RESOURCE_LOCK never run at the same time.
 function(kovi_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -32,11 +33,14 @@ function(kovi_test name)
   # Where the runnable tree and the sources are, for tests that run the built programs.
   target_compile_definitions(${name} PRIVATE KOVI_TEST_STAGE_DIR="${KOVI_STAGE_DIR}"
                                              KOVI_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(properties)
   if(ARG_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # kovi_fuzzer(NAME SOURCES ... [LIBS ...]): a libFuzzer target, clang only.

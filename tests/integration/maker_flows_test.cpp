@@ -7,8 +7,14 @@
 
 #include "Kovidesk/flash/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovithreads/FfmpegWork.h"
+#include "Kovithreads/MovieRenderer.h"
+#include "Kovithreads/ThreadManager.h"
+#include "TestSupport.h"
 #include "fakes/MakerFixture.h"
+#include "fakes/ReplyQueue.h"
 
 namespace fs = std::filesystem;
 using namespace kovi;
@@ -90,10 +96,14 @@ TEST_F(MakerFlowsTest, SavedProjectOpensAgainWithItsMedia) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedia) {
+void InstallPlayerStub(const AppPaths& paths) {
   fs::create_directories(fs::path(paths.PlayerStub()).parent_path());
   fs::copy_file(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
                 paths.PlayerStub());
+}
+
+TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedia) {
+  InstallPlayerStub(paths);
   ui.publishSettings.push_back(PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 
   core.OnCommand(cmd::kPublish);
@@ -112,6 +122,41 @@ TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedi
   }
   EXPECT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+}
+
+TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHandedOn) {
+  // No online client on this machine, and a render helper that answers with a tiny JPEG.
+  kovi::test::ScopedEnv settings("KOVI_SYSTEM_SETTINGS", (temp.path() / "no-settings").string());
+  WriteFile(paths.BaseFolder() + "KoviRender", "#!/bin/sh\nprintf '\\377\\330\\377\\340cover' > \"$2\"\n");
+  fs::permissions(paths.BaseFolder() + "KoviRender", fs::perms::owner_all);
+  WriteFile(paths.CoverPlayerMovie(), "<!doctype html><title>cover</title>");
+  InstallPlayerStub(paths);
+  kovi::test::ReplyQueue replies;
+  core.Jobs().SetReplyTarget(&replies);
+  std::string renderer = paths.BaseFolder() + "KoviRender";
+  core.Jobs().SetWorkerFactory([renderer](threads::IReplyTarget& target) {
+    auto work = std::make_unique<threads::CFfmpegMediaWork>(
+        threads::FfmpegSettings{},
+        std::make_unique<threads::CProgramMovieRenderer>(renderer, std::chrono::seconds(30)));
+    return std::make_unique<threads::CThreadManager>(target, std::move(work),
+                                                     threads::WorkerPriority::Normal);
+  });
+  ui.publishSettings.push_back(PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
+
+  core.OnCommand(cmd::kPublish);
+  core.Commands().OnFSCommand("onReleaseKovi", kDescription);
+  ASSERT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
+  core.Commands().OnFSCommand("onGetCoverPage", kDescription);
+  auto reply = replies.Next();
+  ASSERT_TRUE(reply.has_value());
+  core.Jobs().OnWorkerReply(reply->message, reply->jobId);
+
+  std::string cover = paths.MagazineFolder() + "Spring.jpg";
+  EXPECT_EQ(ReadFile(cover), "\xFF\xD8\xFF\xE0" "cover");
+  EXPECT_EQ(core.Project().m_strCoverPicturePath, cover);
+  // The hand-off ran: with no client installed the author is offered the web site instead.
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"未安装客户端，是否通过网页上传？"});
+  EXPECT_TRUE(core.Jobs().PictureJobs().empty());
 }
 
 }  // namespace
