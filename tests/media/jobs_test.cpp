@@ -4,6 +4,7 @@
 
 #include "Kovithreads/ThreadMessages.h"
 #include "MediaFixture.h"
+#include "TestSupport.h"
 #include "fakes/RecordingWorker.h"
 
 namespace fs = std::filesystem;
@@ -256,14 +257,19 @@ TEST_F(JobsTest, FlashClipIsAnsweredOnceItsPictureIsMade) {
 }
 
 TEST_F(JobsTest, CoverPictureIsHandedOnAndNothingIsSentToTheMovie) {
+  // No online client is installed for this test: the hand-off offers the web site instead.
+  kovi::test::ScopedEnv settings("KOVI_SYSTEM_SETTINGS", (temp.path() / "no-settings").string());
   WriteFile(Resources() / "KoviCoverPlayer.swf", "cover movie");
   core->Project().m_strPath = (Outside() / "Spring.exe").string();
   ASSERT_TRUE(Jobs().SubmitCoverPicture((Resources() / "KoviCoverPlayer.swf").string()));
   Jobs().OnFlashPictureMade(1);  // not made: waits
   EXPECT_EQ(Jobs().PictureJobs().size(), 1u);
+  EXPECT_TRUE(ui.questions.empty());
   WriteFile(Outside() / "Spring.jpg", "cover");
   Jobs().OnFlashPictureMade(1);
   EXPECT_TRUE(Jobs().PictureJobs().empty());
+  EXPECT_EQ(core->Project().m_strCoverPicturePath, (Outside() / "Spring.jpg").string());
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"未安装客户端，是否通过网页上传？"});
   EXPECT_TRUE(Answers().empty());
 }
 
