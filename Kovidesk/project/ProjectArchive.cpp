@@ -1,5 +1,7 @@
 #include "Kovidesk/project/ProjectArchive.h"
 
+#include "Kovidesk/project/DeflatePool.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,15 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <minizip/unzip.h>
@@ -110,154 +109,6 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   fclose(in);
   return ok;
 }
-
-// Files up to this size are read whole and deflated on a helper thread, ahead of the writing;
-// bigger ones are streamed through minizip so that memory stays bounded.
-constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
-// How much may be read ahead of the writing, in files and in bytes.
-constexpr size_t kDeflateAheadFiles = 64;
-constexpr uint64_t kDeflateAheadBytes = 32 << 20;
-
-// One file deflated ahead: raw deflate bytes plus what the entry's headers need.
-struct DeflatedFile {
-  enum class State { Queued, Running, Done };
-  std::string source;
-  uint64_t expected = 0;  // the size when it was queued, counted against the read-ahead bound
-  State state = State::Queued;
-  bool ok = false;  // false: the writer adds the file the ordinary way, which reports problems
-  struct stat st {};
-  uLong crc = 0;
-  uint64_t size = 0;
-  std::vector<unsigned char> data;
-};
-
-// Deflates like minizip does at level 6, so the archive does not depend on who compressed it.
-class Deflater {
-public:
-  ~Deflater() {
-    if (ready_) deflateEnd(&stream_);
-  }
-
-  void Run(DeflatedFile& job) {
-    job.ok = Read(job) && Deflate(job);
-    if (!job.ok) job.data = {};
-  }
-
-private:
-  bool Read(DeflatedFile& job) {
-    int fd = open(job.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fstat(fd, &job.st) == 0 && S_ISREG(job.st.st_mode) &&
-              static_cast<uint64_t>(job.st.st_size) <= kDeflateAheadFileLimit;
-    size_t want = ok ? static_cast<size_t>(job.st.st_size) : 0;
-    // One byte more than the size: a file that grew meanwhile is left to the streaming path.
-    if (ok) input_.resize(want + 1);
-    size_t got = 0;
-    while (ok) {
-      ssize_t n = read(fd, input_.data() + got, input_.size() - got);
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-      if (got > want) ok = false;
-    }
-    close(fd);
-    job.size = got;
-    return ok;
-  }
-
-  bool Deflate(DeflatedFile& job) {
-    if (!ready_) {
-      if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
-                       Z_DEFAULT_STRATEGY) != Z_OK) {
-        return false;
-      }
-      ready_ = true;
-    } else if (deflateReset(&stream_) != Z_OK) {
-      return false;
-    }
-    uInt size = static_cast<uInt>(job.size);
-    job.crc = crc32(0, input_.data(), size);
-    job.data.resize(deflateBound(&stream_, size));
-    stream_.next_in = input_.data();
-    stream_.avail_in = size;
-    stream_.next_out = job.data.data();
-    stream_.avail_out = static_cast<uInt>(job.data.size());
-    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
-    job.data.resize(stream_.total_out);
-    return true;
-  }
-
-  z_stream stream_{};
-  bool ready_ = false;
-  std::vector<unsigned char> input_;
-};
-
-// Helper threads that deflate files ahead of the single thread writing the archive. The writer
-// runs a job itself when no helper has started it yet, so it never waits idle behind the queue.
-class DeflatePool {
-public:
-  DeflatePool() {
-    unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
-  }
-
-  ~DeflatePool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  void Submit(DeflatedFile* job) {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(job);
-    }
-    wake_.notify_one();
-  }
-
-  // Returns once job is done.
-  void Finish(DeflatedFile* job) {
-    std::unique_lock lock(mutex_);
-    if (job->state == DeflatedFile::State::Queued) {
-      queue_.erase(std::find(queue_.begin(), queue_.end(), job));
-      job->state = DeflatedFile::State::Running;
-      lock.unlock();
-      own_.Run(*job);
-      lock.lock();
-      job->state = DeflatedFile::State::Done;
-      return;
-    }
-    done_.wait(lock, [job] { return job->state == DeflatedFile::State::Done; });
-  }
-
-private:
-  void Work() {
-    Deflater deflater;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
-      DeflatedFile* job = queue_.front();
-      queue_.pop_front();
-      job->state = DeflatedFile::State::Running;
-      lock.unlock();
-      deflater.Run(*job);
-      lock.lock();
-      job->state = DeflatedFile::State::Done;
-      done_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::deque<DeflatedFile*> queue_;
-  bool stop_ = false;
-  Deflater own_;  // the writer's, for the jobs it runs itself
-  std::vector<std::thread> threads_;
-};
 
 // Writes a file deflated ahead as an entry, without minizip compressing it again.
 bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entryName) {

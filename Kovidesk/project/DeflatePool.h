@@ -1,0 +1,82 @@
+// Deflating files ahead of the thread that writes an archive: small files are read whole and
+// compressed by helper threads, so packing uses every core while one thread still writes the
+// archive in order.
+#pragma once
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kovi {
+
+// Files up to this size are read whole and deflated on a helper thread, ahead of the writing;
+// bigger ones are streamed through minizip so that memory stays bounded.
+inline constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
+// How much may be read ahead of the writing, in files and in bytes.
+inline constexpr size_t kDeflateAheadFiles = 64;
+inline constexpr uint64_t kDeflateAheadBytes = 32 << 20;
+
+// One file deflated ahead: raw deflate bytes plus what the entry's headers need.
+struct DeflatedFile {
+  enum class State { Queued, Running, Done };
+  std::string source;
+  uint64_t expected = 0;  // the size when it was queued, counted against the read-ahead bound
+  State state = State::Queued;
+  bool ok = false;  // false: the writer adds the file the ordinary way, which reports problems
+  struct stat st {};
+  uLong crc = 0;
+  uint64_t size = 0;
+  std::vector<unsigned char> data;
+};
+
+// Deflates like minizip does at level 6, so the archive does not depend on who compressed it.
+class Deflater {
+public:
+  Deflater() = default;
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  void Run(DeflatedFile& job);
+
+private:
+  bool Read(DeflatedFile& job);
+  bool Deflate(DeflatedFile& job);
+
+  z_stream stream_{};
+  bool ready_ = false;
+  std::vector<unsigned char> input_;
+};
+
+// Helper threads that deflate files ahead of the single thread writing the archive. The writer
+// runs a job itself when no helper has started it yet, so it never waits idle behind the queue.
+class DeflatePool {
+public:
+  DeflatePool();
+  ~DeflatePool();
+  DeflatePool(const DeflatePool&) = delete;
+  DeflatePool& operator=(const DeflatePool&) = delete;
+
+  void Submit(DeflatedFile* job);
+  // Returns once job is done.
+  void Finish(DeflatedFile* job);
+
+private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<DeflatedFile*> queue_;
+  bool stop_ = false;
+  Deflater own_;  // the writer's, for the jobs it runs itself
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace kovi
