@@ -13,6 +13,7 @@
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
+#include "fakes/ReplyQueue.h"
 #include "fakes/ScriptedUi.h"
 
 namespace kovi::test {
@@ -44,6 +45,7 @@ protected:
   ScriptedUi ui;
   RecordingFrame frame;
   RecordingMovie movie;
+  ReplyQueue replies;  // before the core: the worker it may start posts here until it stops
   CMainFrameCore core;
 };
 

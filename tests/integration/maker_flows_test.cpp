@@ -14,7 +14,6 @@
 #include "Kovithreads/ThreadManager.h"
 #include "TestSupport.h"
 #include "fakes/MakerFixture.h"
-#include "fakes/ReplyQueue.h"
 
 namespace fs = std::filesystem;
 using namespace kovi;
@@ -131,7 +130,6 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
   fs::permissions(paths.BaseFolder() + "KoviRender", fs::perms::owner_all);
   WriteFile(paths.CoverPlayerMovie(), "<!doctype html><title>cover</title>");
   InstallPlayerStub(paths);
-  kovi::test::ReplyQueue replies;
   core.Jobs().SetReplyTarget(&replies);
   std::string renderer = paths.BaseFolder() + "KoviRender";
   core.Jobs().SetWorkerFactory([renderer](threads::IReplyTarget& target) {
