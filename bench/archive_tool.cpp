@@ -4,38 +4,20 @@
 // Messages go to standard error; the exit status is 1 when any was shown.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "Kovidesk/project/ProjectArchive.h"
-
-namespace {
-
-class ConsoleUi : public kovi::IModalServices {
-public:
-  void ShowMessage(const std::string& text, kovi::MessageIcon, const std::string&) override {
-    fprintf(stderr, "%s\n", text.c_str());
-    shown = true;
-  }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> ChooseFilesToOpen(const kovi::FileDialogSpec&) override { return {}; }
-  std::optional<std::string> ChooseFileToSave(const kovi::FileDialogSpec&) override { return {}; }
-  std::optional<kovi::Rgb> ChooseColour() override { return {}; }
-  std::optional<std::string> EditPageTemplate(const kovi::TemplateEditRequest&) override { return {}; }
-  std::optional<kovi::PublishSettings> AskPublishSettings() override { return {}; }
-
-  bool shown = false;
-};
-
-}  // namespace
+#include "Kovidesk/shell/UnattendedServices.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: %s pack FOLDER | unpack ARCHIVE\n", argv[0]);
     return 2;
   }
-  ConsoleUi ui;
+  kovi::CUnattendedServices ui(&std::cerr);
   bool ok = false;
   if (strcmp(argv[1], "pack") == 0) ok = kovi::PackFolder(argv[2], ui);
   else if (strcmp(argv[1], "unpack") == 0) ok = kovi::UnpackArchive(argv[2], ui);
-  return ok && !ui.shown ? 0 : 1;
+  return ok && ui.MessagesShown() == 0 ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/shell/UnattendedServices.h"
 #include "Kovirun/PayloadTable.h"
 
 extern char** environ;
@@ -130,22 +131,10 @@ void BM_WriteMagazine(benchmark::State& state) {
   RemoveOutput(output);
 }
 
-class Quiet : public IModalServices, public IFrameServices {
-  void ShowMessage(const std::string&, MessageIcon, const std::string&) override {}
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec&) override { return {}; }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec&) override { return {}; }
-  std::optional<Rgb> ChooseColour() override { return {}; }
-  std::optional<std::string> EditPageTemplate(const TemplateEditRequest&) override { return {}; }
-  std::optional<PublishSettings> AskPublishSettings() override { return {}; }
-  void ShowNotification(const std::string&, const std::string&) override {}
-  void PostCommand(int) override {}
-};
-
 // The whole release from the description: staging every medium, writing, removing the staging.
 void BM_BuildRelease(benchmark::State& state) {
   Magazine& m = Data();
-  Quiet quiet;
+  CUnattendedServices quiet;
   CMainFrameCore core(AppPaths(m.base.string()), quiet, quiet);
   fs::path output = m.root / "release.exe";
   for (auto _ : state) {

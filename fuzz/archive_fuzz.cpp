@@ -10,21 +10,11 @@
 #include <string>
 
 #include "Kovidesk/project/ProjectArchive.h"
+#include "Kovidesk/shell/UnattendedServices.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietUi : public kovi::IModalServices {
-public:
-  void ShowMessage(const std::string&, kovi::MessageIcon, const std::string&) override {}
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> ChooseFilesToOpen(const kovi::FileDialogSpec&) override { return {}; }
-  std::optional<std::string> ChooseFileToSave(const kovi::FileDialogSpec&) override { return {}; }
-  std::optional<kovi::Rgb> ChooseColour() override { return {}; }
-  std::optional<std::string> EditPageTemplate(const kovi::TemplateEditRequest&) override { return {}; }
-  std::optional<kovi::PublishSettings> AskPublishSettings() override { return {}; }
-};
 
 const fs::path& Root() {
   static const fs::path root = [] {
@@ -51,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
 
-  QuietUi ui;
+  kovi::CUnattendedServices ui;
   kovi::UnpackArchive(archive.string(), ui);
 
   // Only the target folder may remain beside the (deleted) archive, and nothing beside "work".

@@ -9,36 +9,11 @@
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/shell/UnattendedServices.h"
 
 namespace kovi {
 
 namespace {
-
-// Messages go to the error stream; every question is answered No, every dialog cancelled, so a
-// script never waits for a person.
-class ConsoleServices : public IModalServices, public IFrameServices {
-public:
-  explicit ConsoleServices(std::ostream& err) : m_err(err) {}
-  void ShowMessage(const std::string& text, MessageIcon, const std::string& caption) override {
-    m_err << caption << ": " << text << "\n";
-  }
-  bool AskYesNo(const std::string& text, const std::string& caption) override {
-    m_err << caption << ": " << text << " (no)\n";
-    return false;
-  }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec&) override { return {}; }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec&) override { return std::nullopt; }
-  std::optional<Rgb> ChooseColour() override { return std::nullopt; }
-  std::optional<std::string> EditPageTemplate(const TemplateEditRequest&) override { return std::nullopt; }
-  std::optional<PublishSettings> AskPublishSettings() override { return std::nullopt; }
-  void ShowNotification(const std::string& title, const std::string& text) override {
-    m_err << title << ": " << text << "\n";
-  }
-  void PostCommand(int) override {}
-
-private:
-  std::ostream& m_err;
-};
 
 // Paths given on a command line are taken from the working directory, as in any shell tool.
 std::string Absolute(const std::string& path) {
@@ -93,7 +68,7 @@ int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostrea
     err << "Kovidesk: cannot read the project " << project << "\n";
     return 1;
   }
-  ConsoleServices console(err);
+  CUnattendedServices console(&err);
   CMainFrameCore frame(paths, console, console);
   if (!frame.ProjectFlows().OpenProject(project)) {
     err << "Kovidesk: " << project << " could not be opened as a magazine project\n";

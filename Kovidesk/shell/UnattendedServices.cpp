@@ -1,0 +1,38 @@
+#include "Kovidesk/shell/UnattendedServices.h"
+
+namespace kovi {
+
+void CUnattendedServices::ShowMessage(const std::string& text, MessageIcon,
+                                      const std::string& caption) {
+  ++m_messages;
+  if (m_log != nullptr) *m_log << caption << ": " << text << "\n";
+}
+
+bool CUnattendedServices::AskYesNo(const std::string& text, const std::string& caption) {
+  if (m_log != nullptr) *m_log << caption << ": " << text << " (no)\n";
+  return false;
+}
+
+std::vector<std::string> CUnattendedServices::ChooseFilesToOpen(const FileDialogSpec&) {
+  return {};
+}
+
+std::optional<std::string> CUnattendedServices::ChooseFileToSave(const FileDialogSpec&) {
+  return std::nullopt;
+}
+
+std::optional<Rgb> CUnattendedServices::ChooseColour() { return std::nullopt; }
+
+std::optional<std::string> CUnattendedServices::EditPageTemplate(const TemplateEditRequest&) {
+  return std::nullopt;
+}
+
+std::optional<PublishSettings> CUnattendedServices::AskPublishSettings() { return std::nullopt; }
+
+void CUnattendedServices::ShowNotification(const std::string& title, const std::string& text) {
+  if (m_log != nullptr) *m_log << title << ": " << text << "\n";
+}
+
+void CUnattendedServices::PostCommand(int) {}
+
+}  // namespace kovi
