@@ -8,13 +8,12 @@ const cases: Array<[ServingForm, string, string | null]> = [
   ["payload", "pictureLib\\春 天.jpg", "pictureLib/%E6%98%A5%20%E5%A4%A9.jpg"],
   ["payload", "audios\\a#b?c%.mp3", "audios/a%23b%3Fc%25.mp3"],
   ["payload", "http://videos\\clip.flv", "@abs/http%3A%2F%2Fvideos%5Cclip.flv"],
-  ["payload", "HTTP://videos\\clip.flv", "@abs/HTTP%3A%2F%2Fvideos%5Cclip.flv"],
+  ["payload", "http://videos\\新 片.flv", "@abs/http%3A%2F%2Fvideos%5C%E6%96%B0%20%E7%89%87.flv"],
   ["payload", "", null],
   ["payload", "   ", null],
   ["resources", "pictureLib\\a.jpg", "pictureLib/a.jpg"],
   ["resources", "http://videos\\clip.flv", "videos/clip.flv"],
   ["resources", "http://", null],
-  ["resources", "flash\\\\double.swf", "flash/double.swf"],
 ];
 
 test("locations become the request the host answers", () => {

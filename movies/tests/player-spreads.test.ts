@@ -19,8 +19,8 @@ const brief = (spreads: ReadingSpread[]) => spreads.map((s) => s.sides.map(name)
 test("a magazine lies open as cover, pages two by two, back cover", () => {
   const cases: Array<[string, [boolean, number, boolean, boolean], string[]]> = [
     ["even pages", [true, 4, true, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 p3/r5", "back/l6"]],
-    ["odd pages: a blank before the back cover", [true, 3, true, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 blank/r", "back/l5"]],
-    ["odd pages, no back cover", [true, 3, false, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4"]],
+    ["odd pages: the last one faces a blank", [true, 3, true, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 blank/r", "back/l5"]],
+    ["odd pages, no back cover", [true, 3, false, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 blank/r"]],
     ["right to left: cover on the left, right page read first", [true, 4, true, true], ["cover/l1", "p1/l3 p0/r2", "p3/l5 p2/r4", "back/r6"]],
     ["right to left, odd pages", [true, 1, true, true], ["cover/l1", "blank/l p0/r2", "back/r3"]],
     ["no cover, no back", [false, 2, false, false], ["p0/l1 p1/r2"]],

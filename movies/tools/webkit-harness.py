@@ -23,6 +23,7 @@ import mimetypes
 import os
 import re
 import struct
+import subprocess
 import sys
 import time
 from urllib.parse import unquote
@@ -248,9 +249,10 @@ def main():
         if command == "harness:snapshot":
             # What the X server shows of the view: the composited result a reader sees.
             alloc = view.get_allocation()
-            picture = Gdk.pixbuf_get_from_window(view.get_window(), alloc.x, alloc.y,
-                                                 alloc.width, alloc.height)
-            picture.savev(argument, "png", [], [])
+            _, x, y = view.get_window().get_origin()
+            subprocess.run(["import", "-window", "root", "-crop",
+                            f"{alloc.width}x{alloc.height}+{x + alloc.x}+{y + alloc.y}", "+repage",
+                            argument], check=False)
             emit("snapshot", file=argument)
             set_variable("harness.snapshot", argument)
             return

@@ -3,8 +3,8 @@
 // table: its cover on the left, the first page of each spread on the right, and its visual order
 // (left to right on the table) is the reading order reversed.
 //
-// A magazine with an odd number of pages gets a blank page before its back cover, as a printed one
-// would, so that the back cover still closes the book on its own.
+// A last odd page faces an empty page, as in a printed magazine, so that the back cover still
+// closes the book on its own.
 
 export type Half = "left" | "right";
 
@@ -52,10 +52,8 @@ export function layoutSpreads(shape: MagazineShape): ReadingSpread[] {
     const first = side({ kind: "page", index }, inner);
     if (index + 1 < shape.pageCount) {
       spreads.push(inReadingOrder([first, side({ kind: "page", index: index + 1 }, outer)]));
-    } else if (shape.hasBack) {
-      spreads.push(inReadingOrder([first, side({ kind: "blank" }, outer)]));
     } else {
-      spreads.push({ sides: [first] });
+      spreads.push(inReadingOrder([first, side({ kind: "blank" }, outer)]));
     }
   }
   if (shape.hasBack) spreads.push({ sides: [side({ kind: "back" }, inner)] });
