@@ -48,7 +48,7 @@ test("search finds pages by their words, ignoring case and full-width letters", 
   assert.deepEqual(refs("lighthouse"), ["1"]);
   assert.deepEqual(refs("left out"), [], "a slot the page leaves out is not the page's text");
   assert.deepEqual(refs("   "), []);
-  assert.match(search(pages, "dawn")[0].snippet, /boats at dawn/);
+  assert.match(search(pages, "dawn")[0].snippet, /Boats at DAWN/, "the snippet keeps the page's own letters");
 });
 
 test("descriptions are read from UTF-8 or from the older makers' GBK, and a damaged one gives one message", () => {

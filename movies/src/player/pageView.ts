@@ -182,7 +182,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   }
 
   for (const e of page.elements) {
-    const box = div(`k-el k-${e.type.replace(/[^A-Za-z0-9]/g, "")}`, root);
+    const box = div(`k-el k-type-${e.type.replace(/[^A-Za-z0-9]/g, "")}`, root);
     box.style.left = `${e.x}px`;
     box.style.top = `${e.y}px`;
     box.style.width = `${e.width}px`;

@@ -48,10 +48,12 @@ export function search(pages: SearchablePage[], query: string, limit = 100): Sea
     const folded = fold(p.text);
     const at = folded.indexOf(needle);
     if (at < 0) continue;
-    // NFKC may change lengths; the snippet is cut from the folded text, which reads the same.
+    // The snippet shows the page's own words; folding rarely changes the length, and when it does
+    // the folded text (which reads the same) is cut instead.
+    const source = folded.length === p.text.length ? p.text : folded;
     const start = Math.max(0, at - 20);
-    const end = Math.min(folded.length, at + needle.length + 40);
-    const snippet = (start > 0 ? "…" : "") + folded.slice(start, end).replace(/\s+/g, " ").trim() + (end < folded.length ? "…" : "");
+    const end = Math.min(source.length, at + needle.length + 40);
+    const snippet = (start > 0 ? "…" : "") + source.slice(start, end).replace(/\s+/g, " ").trim() + (end < source.length ? "…" : "");
     hits.push({ ref: p.ref, snippet });
     if (hits.length >= limit) break;
   }
