@@ -5,7 +5,7 @@ import type { ButtonProps, Magazine, PageElement } from "../shared/description";
 import type { Bridge } from "../shared/bridge";
 import { Book } from "./book";
 import { BackgroundMusic, musicFor, pageOf } from "./music";
-import { moveForKey, WheelTurns, type Move } from "./navigation";
+import { moveForKey, moveForSide, WheelTurns, type Move } from "./navigation";
 import { renderPage, type PageContext, type PageView } from "./pageView";
 import { search, searchablePages } from "./search";
 import { layoutSpreads, pageTotal, spreadLabel, spreadOfPage, spreadOfRef, type ReadingSpread } from "./spreads";
@@ -184,6 +184,16 @@ export class Reader {
     root.appendChild(bar);
 
     document.addEventListener("keydown", (ev) => this.onKey(ev));
+    // Without animation the turning layer takes no mouse input: a click on either half of the
+    // book turns that way (pictures, text and media keep their own clicks).
+    if (this.reducedMotion) {
+      this.stage.addEventListener("click", (ev) => {
+        if (this.zoom.zoomed || (ev.target as HTMLElement).closest("button, video, a, input, .k-ruffle")) return;
+        const rect = this.book.bounds();
+        if (!rect || ev.clientX < rect.left || ev.clientX > rect.right || ev.clientY < rect.top || ev.clientY > rect.bottom) return;
+        this.book.turn(moveForSide(ev.clientX < rect.left + rect.width / 2 ? "left" : "right", rtl));
+      });
+    }
     this.stage.addEventListener("wheel", (ev) => this.onWheel(ev), { passive: false });
     let resizeTimer = 0;
     window.addEventListener("resize", () => {
