@@ -82,14 +82,14 @@ DRIVER = r"""
 """
 
 
-def run_one(movie, magazine, turns):
+def run_one(movie, magazine, turns, cache_model):
     with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
         f.write(DRIVER.replace("__TURNS__", str(turns)))
         driver = f.name
     try:
         out = subprocess.run(
             ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
-             "--driver", driver, "--timeout", "900"],
+             "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
             capture_output=True, text=True, check=False).stdout
     finally:
         os.unlink(driver)
@@ -121,13 +121,14 @@ def main():
     parser.add_argument("--magazines", nargs="+", required=True)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--turns", type=int, default=50)
+    parser.add_argument("--cache-model", default="web-browser")
     args = parser.parse_args()
 
     runs = {m: [] for m in args.magazines}
     for round_no in range(args.rounds):
         order = args.magazines if round_no % 2 == 0 else list(reversed(args.magazines))
         for magazine in order:
-            r = run_one(args.movie, magazine, args.turns)
+            r = run_one(args.movie, magazine, args.turns, args.cache_model)
             r["round"] = round_no
             r["magazine"] = os.path.basename(magazine.rstrip("/"))
             frames = r.pop("frames")

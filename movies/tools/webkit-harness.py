@@ -170,6 +170,8 @@ def main():
     parser.add_argument("--driver")
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--size", default="802x587")
+    parser.add_argument("--cache-model", choices=["web-browser", "document-viewer"], default="web-browser",
+                        help="the engine's memory cache (a host may choose document-viewer)")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
 
@@ -181,6 +183,8 @@ def main():
 
     context = WebKit2.WebContext.get_default()
     context.set_preferred_languages(["en-US"])
+    context.set_cache_model(WebKit2.CacheModel.DOCUMENT_VIEWER if args.cache_model == "document-viewer"
+                            else WebKit2.CacheModel.WEB_BROWSER)
 
     def on_player(request):
         path = request.get_path() or "/"

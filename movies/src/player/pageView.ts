@@ -345,6 +345,9 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       for (const v of videos) v.dispose();
       for (const s of sounds) s.dispose();
       for (const c of clips) c.clip.dispose();
+      // Let go of the pictures themselves, not only of their elements, so the engine can drop
+      // their decoded pixels now rather than when its cache next fills up.
+      for (const img of root.querySelectorAll("img")) img.removeAttribute("src");
       root.replaceChildren();
     },
     sounds: () => sounds,

@@ -20,7 +20,7 @@ import type { TextStyle } from "./style";
 import { readTemplate, TEMPLATE_ROOT, writeTemplate } from "./templet";
 import type { TemplateData } from "./templet";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";
-import type { XmlElement, XmlNode } from "./xml";
+import type { ParseOptions, XmlElement, XmlNode } from "./xml";
 import { migrate, FORMAT_VERSION } from "./migrations";
 
 export { FORMAT_VERSION };
@@ -243,10 +243,10 @@ export function readMagazineElement(root: XmlElement): Magazine {
 }
 
 /** Reads a description text; text that is not a well-formed document throws DescriptionError. */
-export function parseMagazine(text: string): Magazine {
+export function parseMagazine(text: string, options: ParseOptions = {}): Magazine {
   let doc;
   try {
-    doc = parseXml(text);
+    doc = parseXml(text, options);
   } catch (e) {
     throw new DescriptionError(`The magazine description cannot be read: ${e instanceof Error ? e.message : String(e)}`);
   }

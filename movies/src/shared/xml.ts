@@ -96,8 +96,40 @@ function convert(node: DomLike): XmlNode | null {
   }
 }
 
+export interface ParseOptions {
+  /**
+   * "native": the web engine's own parser, many times faster on large texts, where there is one
+   * (in a movie; not in Node). It drops the XML declaration, so a reader that writes the text back
+   * keeps the default.
+   */
+  parser?: "portable" | "native";
+}
+
+const XHTML = "http://www.w3.org/1999/xhtml";
+
+interface NativeDomParser {
+  parseFromString(text: string, type: string): {
+    firstChild: DomLike | null;
+    getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): { textContent: string | null } | null };
+  };
+}
+
+function nativeParse(text: string): DomLike | null {
+  const Native = (globalThis as { DOMParser?: new () => NativeDomParser }).DOMParser;
+  if (typeof Native !== "function" || typeof document === "undefined") return null;
+  const dom = new Native().parseFromString(text, "text/xml");
+  // The engine reports a text that is not well-formed with a "parsererror" element of its own.
+  const errors = dom.getElementsByTagNameNS(XHTML, "parsererror");
+  if (errors.length > 0) {
+    throw new XmlParseError((errors.item(0)?.textContent ?? "not well-formed").replace(/\s+/g, " ").trim());
+  }
+  return dom as unknown as DomLike;
+}
+
 /** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
-export function parseXml(text: string): XmlDocument {
+export function parseXml(text: string, options: ParseOptions = {}): XmlDocument {
+  const native = options.parser === "native" ? nativeParse(text) : null;
+  if (native) return fromDom(native);
   let failure: string | null = null;
   const parser = new DOMParser({
     onError: (level: string, message: string) => {
@@ -111,6 +143,10 @@ export function parseXml(text: string): XmlDocument {
     throw new XmlParseError(failure ?? (e instanceof Error ? e.message : String(e)));
   }
   if (failure !== null) throw new XmlParseError(failure);
+  return fromDom(dom);
+}
+
+function fromDom(dom: DomLike): XmlDocument {
   const doc: Partial<XmlDocument> = { prolog: [], epilog: [] };
   for (let n = dom.firstChild; n; n = n.nextSibling) {
     const converted = convert(n);
