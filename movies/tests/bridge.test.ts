@@ -1,7 +1,7 @@
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { bridge } from "../src/shared/bridge";
-import { buildCommandMessage, paramValue, parseCommandMessage } from "../src/shared/command";
+import { buildCommandMessage, paramValue, parseCommandMessage, repairAmpersands } from "../src/shared/command";
 import { libraryUrl, playerUrl, unpublishedName } from "../src/shared/resources";
 
 describe("bridge", () => {
@@ -93,6 +93,15 @@ describe("command messages", () => {
       assert.equal(paramValue(m, "picturePath"), pic, text);
       assert.equal(m.groups[0]?.templetData ?? "", payload, text);
     }
+  });
+
+  test("bare ampersands are escaped outside CDATA only", () => {
+    const cases: [string, string][] = [
+      ['<p value="Tom & Jerry"/>', '<p value="Tom &amp; Jerry"/>'],
+      ["<p>&amp; &lt; &#38; &#x26; &x</p>", "<p>&amp; &lt; &#38; &#x26; &amp;x</p>"],
+      ["<t><![CDATA[a & b &amp;]]> & </t>", "<t><![CDATA[a & b &amp;]]> &amp; </t>"],
+    ];
+    for (const [text, fixed] of cases) assert.equal(repairAmpersands(text), fixed, text);
   });
 
   test("the template result carries its data in value", () => {

@@ -1,13 +1,20 @@
-// Runs one engine test page (built into the tests folder) in WebKitGTK through tools/webview.py
-// and turns its "result" FSCommand into an exit code: 0 passed, 1 failed, 77 skipped (no engine
-// or no display server available).
+// Runs a check in WebKitGTK through tools/webview.py; exit code 0 passed, 1 failed, 77 skipped
+// (no engine bindings or no display server available).
+//   engine-test.mjs PAGE.html
+//       a page built into the tests folder that reports {failures, notes} by FSCommand "result"
+//   engine-test.mjs --resources DIR CASE.json
+//       plays CASE.movie from DIR with CASE.steps and checks that each of CASE.expect
+//       ({command, contains: [...]}) was raised with an argument holding every text
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const [page] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const resourcesAt = args.indexOf("--resources");
+const resources = resourcesAt >= 0 ? args.splice(resourcesAt, 2)[1] : "";
+const [page] = args;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const probe = spawnSync("/usr/bin/python3", ["-c", "import gi; gi.require_version('WebKit2', '4.0'); from gi.repository import WebKit2"]);
 if (probe.status !== 0) {
@@ -25,17 +32,36 @@ if (!existsSync(page)) {
 }
 const work = mkdtempSync(path.join(tmpdir(), "kovi-engine-"));
 const steps = path.join(work, "steps.json");
-writeFileSync(steps, JSON.stringify([{ wait: "result" }]));
-const harness = [path.join(here, "webview.py"), path.dirname(page), path.basename(page), steps];
+const testCase = resources ? JSON.parse(readFileSync(page, "utf8")) : null;
+writeFileSync(steps, JSON.stringify(testCase ? testCase.steps : [{ wait: "result" }]));
+const harness = testCase
+  ? [path.join(here, "webview.py"), resources, testCase.movie, steps]
+  : [path.join(here, "webview.py"), path.dirname(page), path.basename(page), steps];
 const run = display
   ? spawnSync("/usr/bin/python3", harness, { encoding: "utf8", timeout: 120000 })
   : spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", "/usr/bin/python3", ...harness], { encoding: "utf8", timeout: 120000 });
-const line = (run.stdout ?? "").split("\n").find((l) => l.startsWith('{"fscommand": "result"'));
+const raised = (run.stdout ?? "")
+  .split("\n")
+  .filter((l) => l.startsWith('{"fscommand": '))
+  .map((l) => JSON.parse(l));
+if (testCase) {
+  const failures = [];
+  if (run.status !== 0) failures.push(`the movie did not finish its steps (${(run.stdout ?? "").split("\n").filter((l) => l.includes("timeout")).join(" ")})`);
+  for (const want of testCase.expect) {
+    const got = raised.filter((r) => r.fscommand === want.command);
+    if (!got.length) failures.push(`${want.command} was not raised`);
+    else for (const text of want.contains) if (!got.some((r) => r.argument.includes(text))) failures.push(`${want.command} lacks ${text}`);
+  }
+  for (const f of failures) console.log("FAILED: " + f);
+  console.log(`${raised.length} FSCommands; ${failures.length ? "engine test failed" : "engine test passed"}`);
+  process.exit(failures.length ? 1 : 0);
+}
+const line = raised.find((r) => r.fscommand === "result");
 if (!line) {
   console.log("FAIL: the page sent no result\n" + run.stdout + run.stderr);
   process.exit(1);
 }
-const { failures, notes } = JSON.parse(JSON.parse(line).argument);
+const { failures, notes } = JSON.parse(line.argument);
 for (const n of notes) console.log(n);
 for (const f of failures) console.log("FAILED: " + f);
 console.log(failures.length ? "engine test failed" : "engine test passed");

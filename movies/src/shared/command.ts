@@ -27,6 +27,17 @@ export interface CommandMessage {
 
 const trim = (s: string | undefined) => (s ?? "").trim();
 
+// An "&" that starts no entity or character reference.
+const BARE_AMPERSAND = /&(?!(?:[A-Za-z_][\w.-]*|#\d+|#x[0-9A-Fa-f]+);)/g;
+
+/** Escapes every bare "&" outside CDATA sections; the rest of the text is left as it is. */
+export function repairAmpersands(text: string): string {
+  return text
+    .split(/(<!\[CDATA\[[\s\S]*?\]\]>)/)
+    .map((part, i) => (i % 2 === 1 ? part : part.replace(BARE_AMPERSAND, "&amp;")))
+    .join("");
+}
+
 // A payload element holds either escaped text / CDATA, or (as the maker writes it) raw markup.
 function payload(el: XmlElement | undefined): string {
   if (!el) return "";
@@ -42,11 +53,15 @@ export function parseCommandMessage(text: string): CommandMessage {
   if (start < 0) return empty;
   let root: XmlElement;
   try {
-    // The parser takes a bare "&" (a file name inserted unescaped) as the character itself.
     root = parseXml(text.slice(start)).root;
   } catch (e) {
-    if (e instanceof XmlParseError) return empty;
-    throw e;
+    if (!(e instanceof XmlParseError)) throw e;
+    // A bare "&" (a file name the maker inserted unescaped) is read as the character itself.
+    try {
+      root = parseXml(repairAmpersands(text.slice(start))).root;
+    } catch {
+      return empty;
+    }
   }
   const nameEl = firstChild(root, "name");
   return {
