@@ -1,7 +1,8 @@
 // Runs a check in WebKitGTK through tools/webview.py; exit code 0 passed, 1 failed, 77 skipped
 // (no engine bindings or no display server available).
-//   engine-test.mjs PAGE.html
-//       a page built into the tests folder that reports {failures, notes} by FSCommand "result"
+//   engine-test.mjs [--resources DIR] PAGE.html
+//       a page built into the tests folder that reports {failures, notes} by FSCommand "result";
+//       with DIR, the page also reaches the files of DIR (Ruffle, templates) by relative URLs
 //   engine-test.mjs --resources DIR CASE.json
 //       plays CASE.movie from DIR with CASE.steps and checks that each of CASE.expect
 //       ({command, contains: [...]}) was raised with an argument holding every text
@@ -32,11 +33,11 @@ if (!existsSync(page)) {
 }
 const work = mkdtempSync(path.join(tmpdir(), "kovi-engine-"));
 const steps = path.join(work, "steps.json");
-const testCase = resources ? JSON.parse(readFileSync(page, "utf8")) : null;
+const testCase = page.endsWith(".json") ? JSON.parse(readFileSync(page, "utf8")) : null;
 writeFileSync(steps, JSON.stringify(testCase ? testCase.steps : [{ wait: "result" }]));
 const harness = testCase
   ? [path.join(here, "webview.py"), resources, testCase.movie, steps]
-  : [path.join(here, "webview.py"), path.dirname(page), path.basename(page), steps];
+  : [path.join(here, "webview.py"), [path.dirname(page), resources].filter(Boolean).join(path.delimiter), path.basename(page), steps];
 const run = display
   ? spawnSync("/usr/bin/python3", harness, { encoding: "utf8", timeout: 120000 })
   : spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", "/usr/bin/python3", ...harness], { encoding: "utf8", timeout: 120000 });

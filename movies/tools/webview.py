@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Plays a movie in WebKitGTK the way the maker does, for looking at it and driving it.
 
-    webview.py RESOURCES_DIR MOVIE STEPS.json [--size WxH]
+    webview.py RESOURCES_DIR[:MORE_DIRS] MOVIE STEPS.json [--size=WxH]
 
-Serves RESOURCES_DIR read-only as kovi://res/, injects window.kovi.fscommand before the page's
+Serves RESOURCES_DIR read-only as kovi://res/ (a name missing there is looked up in MORE_DIRS), injects window.kovi.fscommand before the page's
 scripts, loads kovi://res/MOVIE and runs the steps in order, each once the previous is done:
   {"set": [name, value]}        window.kovi.setVariable(name, value)
   {"wait": command}             until the movie raises that FSCommand (30 s at most)
@@ -33,7 +33,7 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     size = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--size=")), "1014x617")
     width, height = (int(n) for n in size.split("x"))
-    root = os.path.realpath(args[0])
+    roots = [os.path.realpath(r) for r in args[0].split(os.pathsep) if r]
     movie = args[1]
     with open(args[2], encoding="utf-8") as f:
         steps = json.load(f)
@@ -43,8 +43,13 @@ def main():
 
     def serve(request):
         path = urllib.parse.unquote(urllib.parse.urlparse(request.get_uri()).path.lstrip("/"))
-        target = os.path.realpath(os.path.join(root, path))
-        if not target.startswith(root + os.sep) or not os.path.isfile(target):
+        target = None
+        for root in roots:
+            candidate = os.path.realpath(os.path.join(root, path))
+            if candidate.startswith(root + os.sep) and os.path.isfile(candidate):
+                target = candidate
+                break
+        if target is None:
             request.finish_error(GLib.Error.new_literal(Gio.io_error_quark(), "not found", Gio.IOErrorEnum.NOT_FOUND))
             return
         with open(target, "rb") as f:
