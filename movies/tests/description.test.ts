@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import {
+  editTemplateMessage,
   applyTemplateResult,
   newTemplateElement,
   templateDataOf,
@@ -213,6 +214,17 @@ describe("page templates on pages", () => {
     assert.deepEqual(referencedFiles(back), [file, "pictureLib\\p.jpg"]);
     assert.equal(back.pages[0].elements[0].template!.raw.name, "templateIxportData");
     assert.equal(parseTemplate(templateDataOf(back.pages[0].elements[0])).slots[0].picture.picPath, "pictureLib\\p.jpg");
+  });
+
+  test("the request to edit a template element carries what the maker's template editor needs", () => {
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data.replace('picPath=""', 'picPath="pictureLib\\a&b.jpg"')));
+    const m = parseCommandMessage(editTemplateMessage(e, "pictureLib\\bg.jpg"));
+    assert.equal(m.name, "onEditPageTemplet");
+    assert.deepEqual(m.groups[0].params, [
+      { name: "picturePath", value: "pictureLib\\bg.jpg" },
+      { name: "flashPath", value: file },
+    ]);
+    assert.equal(parseTemplate(m.groups[0].templetData).slots[0].picture.picPath, "pictureLib\\a&b.jpg");
   });
 
   test("a result that cannot be read leaves the element as it was", () => {

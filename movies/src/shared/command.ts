@@ -30,11 +30,14 @@ const trim = (s: string | undefined) => (s ?? "").trim();
 // An "&" that starts no entity or character reference.
 const BARE_AMPERSAND = /&(?!(?:[A-Za-z_][\w.-]*|#\d+|#x[0-9A-Fa-f]+);)/g;
 
-/** Escapes every bare "&" outside CDATA sections; the rest of the text is left as it is. */
-export function repairAmpersands(text: string): string {
+/**
+ * Outside CDATA sections: escapes every bare "&", and drops XML declarations of payloads that were
+ * inserted whole into the message (a declaration may only start a document).
+ */
+export function repairMessage(text: string): string {
   return text
     .split(/(<!\[CDATA\[[\s\S]*?\]\]>)/)
-    .map((part, i) => (i % 2 === 1 ? part : part.replace(BARE_AMPERSAND, "&amp;")))
+    .map((part, i) => (i % 2 === 1 ? part : part.replace(BARE_AMPERSAND, "&amp;").replace(/(?!^)<\?xml\s[^>]*\?>/g, "")))
     .join("");
 }
 
@@ -58,7 +61,7 @@ export function parseCommandMessage(text: string): CommandMessage {
     if (!(e instanceof XmlParseError)) throw e;
     // A bare "&" (a file name the maker inserted unescaped) is read as the character itself.
     try {
-      root = parseXml(repairAmpersands(text.slice(start))).root;
+      root = parseXml(repairMessage(text.slice(start))).root;
     } catch {
       return empty;
     }

@@ -23,6 +23,7 @@ import type { TemplateData } from "./templet";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";
 import type { XmlElement, XmlNode } from "./xml";
 import { migrate, FORMAT_VERSION } from "./migrations";
+import { buildCommandMessage } from "./command";
 
 export { FORMAT_VERSION };
 
@@ -477,4 +478,19 @@ export function applyTemplateResult(e: PageElement, data: string): boolean {
 /** The template data to send with "onEditPageTemplet" for a page-template element. */
 export function templateDataOf(e: PageElement): string {
   return e.template ? serializeXml({ prolog: [], root: writeTemplate(e.template), epilog: [] }) : "";
+}
+
+/**
+ * The "message" the editing movie raises to have a page-template element edited in the maker's
+ * template editor: the template file, the page's background picture, and the element's data.
+ */
+export function editTemplateMessage(e: PageElement, pagePicture = ""): string {
+  return buildCommandMessage(
+    "onEditPageTemplet",
+    [
+      { name: "picturePath", value: pagePicture },
+      { name: "flashPath", value: e.name },
+    ],
+    templateDataOf(e),
+  );
 }

@@ -83,9 +83,14 @@ export class TempletSession {
     this.host.fscommand("onGetTempletElements", this.data());
   }
 
-  /** The finished template data; the maker's own text when it could not be read. */
+  /**
+   * The finished template data; the maker's own text when it could not be read. It travels inside
+   * the maker's messages, so it carries no XML declaration (which may only start a document).
+   */
   data(): string {
-    return this.template ? serializeTemplate(this.template, { prolog: this.prolog, epilog: this.epilog }) : this.original;
+    if (!this.template) return this.original;
+    const notDeclaration = (n: XmlNode) => !(n.kind === "instruction" && n.target.toLowerCase() === "xml");
+    return serializeTemplate(this.template, { prolog: this.prolog.filter(notDeclaration), epilog: this.epilog });
   }
 
   get selectedSlot(): TemplateSlot | undefined {
