@@ -217,7 +217,7 @@ describe("page templates on pages", () => {
   });
 
   test("the request to edit a template element carries what the maker's template editor needs", () => {
-    const e = newTemplateElement(newMagazine(), file, parseTemplate(data.replace('picPath=""', 'picPath="pictureLib\\a&b.jpg"')));
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data.replace('picPath=""', 'picPath="pictureLib\\a&amp;b.jpg"')));
     const m = parseCommandMessage(editTemplateMessage(e, "pictureLib\\bg.jpg"));
     assert.equal(m.name, "onEditPageTemplet");
     assert.deepEqual(m.groups[0].params, [
