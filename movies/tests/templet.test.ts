@@ -152,6 +152,16 @@ describe("template editor movie", () => {
     assert.equal(sent.length, 1);
   });
 
+  test("nudging keeps the slot on the page", async () => {
+    const { session } = makeSession();
+    await session.onTempletData(load(data));
+    session.onEditItem("0");
+    session.nudge(5, 7);
+    assert.deepEqual([session.selectedSlot!.x, session.selectedSlot!.y], [5, 7]);
+    session.nudge(1000, -1000);
+    assert.deepEqual([session.selectedSlot!.x, session.selectedSlot!.y], [200, 0]);
+  });
+
   test("its own requests are the maker's command messages", () => {
     const { session, sent } = makeSession();
     session.askForPicture();

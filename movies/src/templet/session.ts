@@ -165,6 +165,16 @@ export class TempletSession {
     this.host.fscommand("message", buildCommandMessage("onGetTextColor"));
   }
 
+  /** Moves the selected slot by whole template pixels, kept inside the page. */
+  nudge(dx: number, dy: number): void {
+    const t = this.template;
+    this.edit((slot) => {
+      if (!t) return;
+      slot.x = Math.max(0, Math.min(t.width - slot.width, slot.x + dx));
+      slot.y = Math.max(0, Math.min(t.height - slot.height, slot.y + dy));
+    });
+  }
+
   /** Any edit made in the movie's own controls goes through here. */
   edit(change: (slot: TemplateSlot) => void): void {
     const slot = this.selectedSlot;

@@ -32,6 +32,15 @@ export class TempletView {
       else this.draw();
     });
     window.addEventListener("resize", () => this.drawStage());
+    // Arrow keys move the selected slot by one pixel, by ten with Shift; not while typing.
+    window.addEventListener("keydown", (ev) => {
+      const typing = ev.target instanceof HTMLElement && /^(INPUT|TEXTAREA|SELECT)$/.test(ev.target.tagName);
+      const step = ev.shiftKey ? 10 : 1;
+      const move: Record<string, [number, number]> = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+      if (typing || this.session.previewing || !move[ev.key] || !this.session.selectedSlot) return;
+      ev.preventDefault();
+      this.session.nudge(...move[ev.key]);
+    });
     this.stageWrap.addEventListener("pointerdown", (ev) => {
       if (ev.target === this.stageWrap) session.select(-1);
     });
