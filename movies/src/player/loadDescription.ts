@@ -27,8 +27,7 @@ export function readDescription(bytes: Uint8Array): Loaded {
     return { ok: false, message: "This magazine is empty: its description has no content.", detail: "koviInfo.xml is empty" };
   }
   try {
-    // In the web engine its own parser reads a 1,000-page description many times faster.
-    return { ok: true, magazine: parseMagazine(text, { parser: "native" }) };
+    return { ok: true, magazine: parseMagazine(text) };
   } catch (e) {
     const detail = e instanceof DescriptionError || e instanceof Error ? e.message : String(e);
     return { ok: false, message: "This magazine cannot be opened: its description is damaged.", detail };

@@ -10,6 +10,7 @@ import {
   readString,
   replaceChildren,
   writableChild,
+  withChild,
   writeFlag,
   writeNumber,
   writeString,
@@ -20,8 +21,9 @@ import type { TextStyle } from "./style";
 import { readTemplate, TEMPLATE_ROOT, writeTemplate } from "./templet";
 import type { TemplateData } from "./templet";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";
-import type { ParseOptions, XmlElement, XmlNode } from "./xml";
+import type { XmlElement, XmlNode } from "./xml";
 import { migrate, FORMAT_VERSION } from "./migrations";
+import { buildCommandMessage } from "./command";
 
 export { FORMAT_VERSION };
 
@@ -243,10 +245,10 @@ export function readMagazineElement(root: XmlElement): Magazine {
 }
 
 /** Reads a description text; text that is not a well-formed document throws DescriptionError. */
-export function parseMagazine(text: string, options: ParseOptions = {}): Magazine {
+export function parseMagazine(text: string): Magazine {
   let doc;
   try {
-    doc = parseXml(text, options);
+    doc = parseXml(text);
   } catch (e) {
     throw new DescriptionError(`The magazine description cannot be read: ${e instanceof Error ? e.message : String(e)}`);
   }
@@ -261,6 +263,8 @@ export function parseMagazine(text: string, options: ParseOptions = {}): Magazin
 function writeElement(e: PageElement): XmlElement {
   const el = copyForWrite(e.raw);
   if (readString(el, "elementType") !== e.type) setAttr(el, "elementType", e.type);
+  // The maker looks for the type group after "commonAttribute": a missing one is put first.
+  if (!firstChild(el, "commonAttribute")) el.children.unshift(element("commonAttribute"));
   const common = writableChild(el, "commonAttribute");
   writeString(common, "id", e.id);
   // The maker reads "name"; it is always written so that every element carries one.
@@ -272,57 +276,54 @@ function writeElement(e: PageElement): XmlElement {
   writeNumber(common, "rotation", e.rotation, 0);
   writeNumber(common, "opacity", e.opacity, 1);
   switch (e.type) {
-    case "text": {
-      writeTextStyle(writableChild(el, "textAttribute"), e.text);
-      writeText(writableChild(el, "content"), e.text.content);
+    case "text":
+      withChild(el, "textAttribute", (t) => writeTextStyle(t, e.text));
+      withChild(el, "content", (c) => writeText(c, e.text.content));
       break;
-    }
-    case "button": {
-      const b = writableChild(el, "buttonAttribute");
-      writeRequiredString(b, "action", e.button.action);
-      writeString(b, "page", e.button.page);
-      writeString(b, "url", e.button.url);
-      writeString(b, "sound", e.button.sound);
+    case "button":
+      withChild(el, "buttonAttribute", (b) => {
+        writeRequiredString(b, "action", e.button.action);
+        writeString(b, "page", e.button.page);
+        writeString(b, "url", e.button.url);
+        writeString(b, "sound", e.button.sound);
+      });
       break;
-    }
-    case "video": {
-      // The maker looks for this group after "commonAttribute"; writableChild keeps it there.
-      const v = writableChild(el, "videoAttrubute");
-      writeRequiredString(v, "templateType", e.video.templateType);
-      writeString(v, "templateName", e.video.templateName);
-      writeString(v, "picture", e.video.picture);
-      writeFlag(v, "autoplay", e.video.autoplay, false);
-      writeFlag(v, "loop", e.video.loop, false);
+    case "video":
+      // The maker looks for this group after "commonAttribute"; a new one is appended after it.
+      withChild(el, "videoAttrubute", (v) => {
+        writeRequiredString(v, "templateType", e.video.templateType);
+        writeString(v, "templateName", e.video.templateName);
+        writeString(v, "picture", e.video.picture);
+        writeFlag(v, "autoplay", e.video.autoplay, false);
+        writeFlag(v, "loop", e.video.loop, false);
+      });
       break;
-    }
-    case "audio": {
-      const a = writableChild(el, "audioAttribute");
-      writeFlag(a, "autoplay", e.audio.autoplay, false);
-      writeFlag(a, "loop", e.audio.loop, false);
-      writeFlag(a, "showControl", e.audio.showControl, true);
+    case "audio":
+      withChild(el, "audioAttribute", (a) => {
+        writeFlag(a, "autoplay", e.audio.autoplay, false);
+        writeFlag(a, "loop", e.audio.loop, false);
+        writeFlag(a, "showControl", e.audio.showControl, true);
+      });
       break;
-    }
     case "flash":
-    case "spceffectFlash": {
-      const f = writableChild(el, "flashAttribute");
-      writeString(f, "picture", e.flash.picture);
-      writeFlag(f, "loop", e.flash.loop, true);
+    case "spceffectFlash":
+      withChild(el, "flashAttribute", (f) => {
+        writeString(f, "picture", e.flash.picture);
+        writeFlag(f, "loop", e.flash.loop, true);
+      });
       break;
-    }
-    case "pageTemplet": {
+    case "pageTemplet":
       if (e.template) {
-        const value = writableChild(el, "templetValue");
-        replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(e.template)]);
+        const template = e.template;
+        withChild(el, "templetValue", (value) => replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(template)]));
       }
       break;
-    }
   }
-  if (e.entrance.kind !== "none" || firstChild(el, "effectAttribute")) {
-    const f = writableChild(el, "effectAttribute");
+  withChild(el, "effectAttribute", (f) => {
     writeString(f, "entrance", e.entrance.kind, "none");
     writeNumber(f, "duration", e.entrance.duration, 0.6);
     writeNumber(f, "delay", e.entrance.delay, 0);
-  }
+  });
   return el;
 }
 
@@ -349,6 +350,7 @@ export function writeMagazineElement(m: Magazine): XmlElement {
   writeString(root, "direction", m.direction, "ltr");
   // The maker finds the cover, the pages and the back cover only in this order; new groups are
   // put after the ones that precede them.
+  if (m.cover && !firstChild(root, "coverPage")) insertBefore(root, element("coverPage"), ["pages", "backCover"]);
   replaceChildren(root, "coverPage", m.cover ? [writePage(m.cover)] : []);
   if (!firstChild(root, "pages")) insertAfter(root, element("pages"), ["coverPage"]);
   const pages = writableChild(root, "pages");
@@ -373,6 +375,13 @@ export function writeMagazineElement(m: Magazine): XmlElement {
     );
   }
   return root;
+}
+
+// Puts a new child before the first child named in `before` (any of them), or last.
+function insertBefore(parent: XmlElement, child: XmlElement, before: string[]): void {
+  const at = parent.children.findIndex((c) => c.kind === "element" && before.includes(c.name));
+  if (at >= 0) parent.children.splice(at, 0, child);
+  else parent.children.push(child);
 }
 
 // Puts a new child after the last child named in `after` (first name found wins), or first.
@@ -449,4 +458,49 @@ export function referencedFiles(m: Magazine): string[] {
     }
   }
   return files.filter((f) => f !== "");
+}
+
+// ---- page templates on pages ----
+
+/** A page-template element covering the whole page, holding the template data. */
+export function newTemplateElement(m: Magazine, file: string, template: TemplateData): PageElement {
+  const e = newElement("pageTemplet", { x: 0, y: 0, width: m.pageWidth, height: m.pageHeight }, file);
+  return { ...e, template };
+}
+
+/**
+ * Puts the template editor's finished data (the maker's "onAddTempletData" value) into a
+ * page-template element. Data that cannot be read changes nothing and returns false.
+ */
+export function applyTemplateResult(e: PageElement, data: string): boolean {
+  let root: XmlElement;
+  try {
+    root = parseXml(data).root;
+  } catch {
+    return false;
+  }
+  if (!firstChild(root, "elements")) return false;
+  // The template group is always written under the name the maker looks for.
+  e.template = readTemplate(root.name === TEMPLATE_ROOT ? root : { ...root, name: TEMPLATE_ROOT });
+  return true;
+}
+
+/** The template data to send with "onEditPageTemplet" for a page-template element. */
+export function templateDataOf(e: PageElement): string {
+  return e.template ? serializeXml({ prolog: [], root: writeTemplate(e.template), epilog: [] }) : "";
+}
+
+/**
+ * The "message" the editing movie raises to have a page-template element edited in the maker's
+ * template editor: the template file, the page's background picture, and the element's data.
+ */
+export function editTemplateMessage(e: PageElement, pagePicture = ""): string {
+  return buildCommandMessage(
+    "onEditPageTemplet",
+    [
+      { name: "picturePath", value: pagePicture },
+      { name: "flashPath", value: e.name },
+    ],
+    templateDataOf(e),
+  );
 }

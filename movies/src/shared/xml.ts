@@ -96,40 +96,23 @@ function convert(node: DomLike): XmlNode | null {
   }
 }
 
-export interface ParseOptions {
-  /**
-   * "native": the web engine's own parser, many times faster on large texts, where there is one
-   * (in a movie; not in Node). It drops the XML declaration, so a reader that writes the text back
-   * keeps the default.
-   */
-  parser?: "portable" | "native";
+interface NativeParser {
+  parseFromString(text: string, type: string): DomLike & { getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): DomLike | null } };
 }
 
-const XHTML = "http://www.w3.org/1999/xhtml";
-
-interface NativeDomParser {
-  parseFromString(text: string, type: string): {
-    firstChild: DomLike | null;
-    getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): { textContent: string | null } | null };
-  };
-}
-
-function nativeParse(text: string): DomLike | null {
-  const Native = (globalThis as { DOMParser?: new () => NativeDomParser }).DOMParser;
-  if (typeof Native !== "function" || typeof document === "undefined") return null;
-  const dom = new Native().parseFromString(text, "text/xml");
-  // The engine reports a text that is not well-formed with a "parsererror" element of its own.
-  const errors = dom.getElementsByTagNameNS(XHTML, "parsererror");
-  if (errors.length > 0) {
-    throw new XmlParseError((errors.item(0)?.textContent ?? "not well-formed").replace(/\s+/g, " ").trim());
+// In a browser the engine's own parser reads the document (many times faster on a large
+// magazine); elsewhere (Node tests, tools) the same DOM interface comes from xmldom.
+function parseWithEngine(text: string): DomLike {
+  const Native = (globalThis as { DOMParser?: new () => NativeParser }).DOMParser;
+  if (Native && Native !== (DOMParser as unknown)) {
+    const dom = new Native().parseFromString(text, "application/xml");
+    const error = dom.getElementsByTagNameNS("http://www.w3.org/1999/xhtml", "parsererror");
+    if (error.length > 0) {
+      const reason = error.item(0);
+      throw new XmlParseError((reason && textOf(reason)) || "the text is not well-formed XML");
+    }
+    return dom;
   }
-  return dom as unknown as DomLike;
-}
-
-/** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
-export function parseXml(text: string, options: ParseOptions = {}): XmlDocument {
-  const native = options.parser === "native" ? nativeParse(text) : null;
-  if (native) return fromDom(native);
   let failure: string | null = null;
   const parser = new DOMParser({
     onError: (level: string, message: string) => {
@@ -143,10 +126,18 @@ export function parseXml(text: string, options: ParseOptions = {}): XmlDocument 
     throw new XmlParseError(failure ?? (e instanceof Error ? e.message : String(e)));
   }
   if (failure !== null) throw new XmlParseError(failure);
-  return fromDom(dom);
+  return dom;
 }
 
-function fromDom(dom: DomLike): XmlDocument {
+function textOf(node: DomLike): string {
+  let out = node.nodeType === TEXT ? (node.nodeValue ?? "") : "";
+  for (let c = node.firstChild; c; c = c.nextSibling) out += textOf(c);
+  return out.trim();
+}
+
+/** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
+export function parseXml(text: string): XmlDocument {
+  const dom = parseWithEngine(text);
   const doc: Partial<XmlDocument> = { prolog: [], epilog: [] };
   for (let n = dom.firstChild; n; n = n.nextSibling) {
     const converted = convert(n);
@@ -155,22 +146,25 @@ function fromDom(dom: DomLike): XmlDocument {
     else (doc.root ? doc.epilog! : doc.prolog!).push(converted);
   }
   if (!doc.root) throw new XmlParseError("the text holds no root element");
+  // Browsers keep the XML declaration out of the tree; it is put back as it was written.
+  const declaration = /^\s*<\?xml\s+([^?]*?)\s*\?>/.exec(text);
+  if (declaration && !doc.prolog!.some((n) => n.kind === "instruction" && n.target === "xml")) {
+    doc.prolog!.unshift({ kind: "instruction", target: "xml", data: declaration[1] });
+  }
   return doc as XmlDocument;
 }
 
+const TEXT_SPECIALS = /[&<>]/;
+const ATTRIBUTE_SPECIALS = /[&<>"\t\n\r]/;
+const ENTITIES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "\t": "&#9;", "\n": "&#10;", "\r": "&#13;" };
+
 export function escapeText(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+  return TEXT_SPECIALS.test(text) ? text.replace(/[&<>]/g, (c) => ENTITIES[c]) : text;
 }
 
+/** Escapes a value for a double-quoted attribute; tabs and line breaks survive the reader's normalisation. */
 export function escapeAttribute(value: string): string {
-  return value
-    .replace(/&/g, "&amp;")
-    .replace(/</g, "&lt;")
-    .replace(/>/g, "&gt;")
-    .replace(/"/g, "&quot;")
-    .replace(/\t/g, "&#9;")
-    .replace(/\n/g, "&#10;")
-    .replace(/\r/g, "&#13;");
+  return ATTRIBUTE_SPECIALS.test(value) ? value.replace(/[&<>"\t\n\r]/g, (c) => ENTITIES[c]) : value;
 }
 
 export function serializeNode(node: XmlNode): string {
