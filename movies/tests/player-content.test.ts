@@ -7,6 +7,7 @@ import { search, searchablePages } from "../src/player/search";
 import { layoutSpreads } from "../src/player/spreads";
 import { entranceKeyframes, entranceTiming } from "../src/player/entrances";
 import { clampPan } from "../src/player/zoom";
+import { canvasSize, fitRects } from "../src/player/pictureFit";
 
 const magazine = (pages: string, extra = "") =>
   parseMagazine(`<magazine version="1" ${extra}><coverPage letfBg="" rightBg="" musicBg="audios\\c.mp3" title="Cover">` +
@@ -87,4 +88,17 @@ test("panning a zoomed view stops where the content's edge meets the view's", ()
   assert.equal(clampPan(-500, 2, 800), -400);
   assert.equal(clampPan(100, 2, 800), 100);
   assert.equal(clampPan(100, 1, 800), 0);
+});
+
+test("big pictures are drawn down to their box, placed as the fit says", () => {
+  assert.deepEqual(canvasSize({ w: 1600, h: 1200 }, { w: 360, h: 270 }, 2), { w: 720, h: 540 });
+  assert.deepEqual(canvasSize({ w: 300, h: 200 }, { w: 360, h: 270 }, 2), { w: 300, h: 200 }, "never enlarged");
+  // A stretched box keeps the larger of the two needs, so neither side gets blurred.
+  assert.deepEqual(canvasSize({ w: 1600, h: 1200 }, { w: 400, h: 100 }, 2), { w: 800, h: 600 });
+
+  assert.deepEqual(fitRects(1600, 1200, 400, 400, "fill"), { source: { x: 0, y: 0, w: 1600, h: 1200 }, target: { x: 0, y: 0, w: 400, h: 400 } });
+  // cover: the middle square of the picture fills the square box.
+  assert.deepEqual(fitRects(1600, 1200, 400, 400, "cover"), { source: { x: 200, y: 0, w: 1200, h: 1200 }, target: { x: 0, y: 0, w: 400, h: 400 } });
+  // contain: the whole picture, centred with bands above and below.
+  assert.deepEqual(fitRects(1600, 1200, 400, 400, "contain"), { source: { x: 0, y: 0, w: 1600, h: 1200 }, target: { x: 0, y: 50, w: 400, h: 300 } });
 });

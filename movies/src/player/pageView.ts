@@ -10,6 +10,7 @@ import { entranceKeyframes, entranceTiming } from "./entrances";
 import { FlvVideo } from "./media/flvVideo";
 import { Sound } from "./media/sound";
 import { FlashClip } from "./media/flashClip";
+import { canvasSize, fitRects, type Fit } from "./pictureFit";
 
 export interface PageContext {
   magazine: Magazine;
@@ -98,7 +99,17 @@ class Tracker {
   }
 }
 
-function picture(location: string, ctx: PageContext, track: Tracker, kind = "Picture", fit = "fill"): HTMLElement {
+// Pictures are shown at most this many canvas pixels per page pixel (room for zooming in twice).
+const PICTURE_DENSITY = 2;
+
+function picture(
+  location: string,
+  ctx: PageContext,
+  track: Tracker,
+  box: { w: number; h: number },
+  kind = "Picture",
+  fit: Fit = "fill",
+): HTMLElement {
   const url = ctx.url(location);
   if (!url) return placeholder(kind, location);
   const img = document.createElement("img");
@@ -112,8 +123,15 @@ function picture(location: string, ctx: PageContext, track: Tracker, kind = "Pic
   track.add(
     new Promise<void>((resolve) => {
       img.onload = () => {
-        // Decoded before the page turns into view, so a turn never waits for a big picture.
-        img.decode().then(resolve, resolve);
+        // Decoded before the page turns into view, so a turn never waits for a big picture; a big
+        // one is drawn down once into a canvas and the photograph itself let go.
+        img.decode().then(
+          () => {
+            shrink(img, box, fit);
+            resolve();
+          },
+          resolve,
+        );
       };
       img.onerror = () => {
         img.replaceWith(placeholder(kind, location));
@@ -123,6 +141,28 @@ function picture(location: string, ctx: PageContext, track: Tracker, kind = "Pic
   );
   img.src = url;
   return wrap;
+}
+
+function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit): void {
+  const natural = { w: img.naturalWidth, h: img.naturalHeight };
+  if (!img.isConnected && !img.parentElement) return;
+  const size = canvasSize(natural, box, PICTURE_DENSITY * (window.devicePixelRatio || 1));
+  // Small pictures (and ones the box shows at full size) stay as they are.
+  if (size.w * size.h >= natural.w * natural.h * 0.7 || box.w <= 0 || box.h <= 0) return;
+  const canvas = document.createElement("canvas");
+  const aspect = box.w / box.h;
+  // The canvas has the box's proportions; the picture is placed in it as the fit says.
+  canvas.width = fit === "fill" ? size.w : Math.round(Math.max(size.w, size.h * aspect));
+  canvas.height = fit === "fill" ? size.h : Math.round(canvas.width / aspect);
+  const g = canvas.getContext("2d");
+  if (!g) return;
+  g.imageSmoothingQuality = "high";
+  const { source, target } = fitRects(natural.w, natural.h, canvas.width, canvas.height, fit);
+  g.drawImage(img, source.x, source.y, source.w, source.h, target.x, target.y, target.w, target.h);
+  canvas.className = "k-fill";
+  canvas.setAttribute("aria-hidden", "true");
+  img.replaceWith(canvas);
+  img.removeAttribute("src");
 }
 
 function drawTemplate(t: TemplateData, box: HTMLElement, width: number, height: number, ctx: PageContext, track: Tracker): void {
@@ -142,7 +182,7 @@ function drawTemplate(t: TemplateData, box: HTMLElement, width: number, height: 
     el.style.width = `${slot.width}px`;
     el.style.height = `${slot.height}px`;
     if (slot.kind === SlotKind.picture) {
-      if (slot.picture.picPath) el.appendChild(picture(slot.picture.picPath, ctx, track, "Picture", slot.picture.fit));
+      if (slot.picture.picPath) el.appendChild(picture(slot.picture.picPath, ctx, track, { w: slot.width, h: slot.height }, "Picture", slot.picture.fit));
     } else if (slot.kind === SlotKind.text) {
       const text = div("k-text", el);
       applyTextStyle(text, slot.text);
@@ -178,7 +218,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   const bg = half === "left" ? page.leftBg || page.rightBg : page.rightBg || page.leftBg;
   if (bg) {
     const layer = div("k-bg", root);
-    layer.appendChild(picture(bg, ctx, track, "Background"));
+    layer.appendChild(picture(bg, ctx, track, { w: magazine.pageWidth, h: magazine.pageHeight }, "Background"));
   }
 
   for (const e of page.elements) {
@@ -193,7 +233,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
 
     switch (e.type) {
       case "picture":
-        body.appendChild(picture(e.name, ctx, track));
+        body.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }));
         break;
       case "text": {
         const text = div("k-text", body);
@@ -207,7 +247,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         button.className = "k-button";
         button.setAttribute("aria-label", buttonLabel(e, magazine));
         button.title = buttonLabel(e, magazine);
-        if (e.name) button.appendChild(picture(e.name, ctx, track, "Button"));
+        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, "Button"));
         if (e.text.content.trim()) {
           const label = div("k-text k-button-text", button);
           applyTextStyle(label, e.text);
