@@ -6,7 +6,8 @@
 Each DIR is a magazine folder (tools/sample-magazine.mjs --plain). For each magazine, in rounds
 that interleave the sizes: the time from starting the engine to the first drawn cover, the frame
 times (requestAnimationFrame deltas) of 50 page turns, and the PSS of the engine's processes at
-the first spread, at page 500 and at page 1,000 (where the magazine has them). Prints one JSON
+the first spread, at page 500 and at page 1,000 (where the magazine has them). Between two turns
+the driver waits until the spread and its neighbours are drawn, and a quarter of a second more. Prints one JSON
 line per measurement and a summary table in Markdown. Needs a display (run under xvfb-run).
 """
 import argparse
@@ -58,7 +59,9 @@ DRIVER = r"""
       last = now;
       if (result.frames.length > 100000) break;
     }
-    await sleep(80);
+    // A reader looks at the spread before turning on: its pictures and its neighbours' are in.
+    await Promise.all(window.koviReader.bookForTests.views().map((v) => v.drawn));
+    await sleep(250);
   }
 
   const spreadOfPage = (n) => book.spreads.findIndex((s) => s.sides.some((d) => d.number === n));

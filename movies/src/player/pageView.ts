@@ -388,6 +388,11 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       // Let go of the pictures themselves, not only of their elements, so the engine can drop
       // their decoded pixels now rather than when its cache next fills up.
       for (const img of root.querySelectorAll("img")) img.removeAttribute("src");
+      // A canvas keeps its pixels until it is collected; emptied now, they go at once.
+      for (const canvas of root.querySelectorAll("canvas")) {
+        canvas.width = 0;
+        canvas.height = 0;
+      }
       root.replaceChildren();
     },
     sounds: () => sounds,
