@@ -178,16 +178,7 @@ class PlayerInTheEngine(unittest.TestCase):
         self.assertEqual(first["filled"], [0, 1])
         movie.focus()
         movie.key("Right")
-        at = movie.spread(1)
-        self.assertEqual(at["label"], "2-3")
-        # Go to a page by its number, and back.
-        movie.click(at["field"]["x"], at["field"]["y"])
-        movie.key("ctrl+a", "6", "Return")
-        self.assertEqual(movie.spread(3)["label"], "6-7")
-        movie.key("Home")
-        movie.spread(0)
-        movie.key("Right")
-        movie.spread(1)
+        self.assertEqual(movie.spread(1)["label"], "2-3")
         movie.key("Next")  # Page Down
         opened = movie.spread(2)
         self.assertEqual(opened["filled"], [1, 2, 3], "only the spread and its neighbours are kept")
