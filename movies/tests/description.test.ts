@@ -147,6 +147,12 @@ describe("writing new descriptions", () => {
     assert.equal(attr(firstChild(written, "videoAttrubute")!, "templateType"), "2");
   });
 
+  test("a page read without backgrounds is written with the three the maker reads", () => {
+    const m = parseMagazine("<m><pages><page/></pages></m>");
+    const page = firstChild(firstChild(parseXml(serializeMagazine(m)).root, "pages")!, "page")!;
+    assert.deepEqual(page.attributes.map((a) => a.name), ["letfBg", "rightBg", "musicBg"]);
+  });
+
   test("a back cover added to a description without one lands after the pages", () => {
     const m = parseMagazine("<m><pages/><catalogue/></m>");
     m.backCover = newMagazine().backCover;

@@ -35,26 +35,18 @@ function payload(el: XmlElement | undefined): string {
     : textContent(el);
 }
 
-// Bare "&" that start no entity, as in a file name inserted unescaped.
-const bareAmpersand = /&(?!(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);)/g;
-
 /** Reads a command message. Text that is no message at all gives an empty name and no groups. */
 export function parseCommandMessage(text: string): CommandMessage {
   const empty: CommandMessage = { name: "", groups: [], value: "" };
   const start = text.indexOf("<");
   if (start < 0) return empty;
-  let body = text.slice(start);
   let root: XmlElement;
   try {
-    root = parseXml(body).root;
+    // The parser takes a bare "&" (a file name inserted unescaped) as the character itself.
+    root = parseXml(text.slice(start)).root;
   } catch (e) {
-    if (!(e instanceof XmlParseError)) throw e;
-    body = body.replace(bareAmpersand, "&amp;");
-    try {
-      root = parseXml(body).root;
-    } catch {
-      return empty;
-    }
+    if (e instanceof XmlParseError) return empty;
+    throw e;
   }
   const nameEl = firstChild(root, "name");
   return {
