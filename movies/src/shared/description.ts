@@ -349,6 +349,8 @@ export function writeMagazineElement(m: Magazine): XmlElement {
   writeString(root, "direction", m.direction, "ltr");
   // The maker finds the cover, the pages and the back cover only in this order; new groups are
   // put after the ones that precede them.
+  // A cover added to a document that had none goes first, before the pages the maker looks for after it.
+  if (m.cover && !firstChild(root, "coverPage")) insertAfter(root, element("coverPage"), []);
   replaceChildren(root, "coverPage", m.cover ? [writePage(m.cover)] : []);
   if (!firstChild(root, "pages")) insertAfter(root, element("pages"), ["coverPage"]);
   const pages = writableChild(root, "pages");
