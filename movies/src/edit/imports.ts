@@ -247,12 +247,13 @@ export class Imports {
       },
       extra,
     );
-    addElements.perform(this.ctx, { elements: [el], page: ref, label });
-    if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit);
+    // Placing and taking the picture's size are one undo step while nothing else happens between.
+    addElements.perform(this.ctx, { elements: [el], page: ref, label, mergeKey: `place:${el.key}` });
+    if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit, label);
     return true;
   }
 
-  private async fitToPicture(el: ElementRecord, ref: PageRef, picture: string, fit: number): Promise<void> {
+  private async fitToPicture(el: ElementRecord, ref: PageRef, picture: string, fit: number, label: string): Promise<void> {
     const natural = await this.measure(picture);
     if (!natural || natural.width <= 0 || natural.height <= 0) return;
     const store = this.ctx.store;
@@ -266,7 +267,8 @@ export class Imports {
     const cx = el.x + el.width / 2;
     const cy = el.y + el.height / 2;
     changeElements.perform(this.ctx, {
-      label: '调整大小',
+      label,
+      mergeKey: `place:${el.key}`,
       page: ref,
       keys: [el.key],
       change: () => ({ width, height, x: Math.round(cx - width / 2), y: Math.round(cy - height / 2) }),

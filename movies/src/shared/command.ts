@@ -35,6 +35,9 @@ function payload(el: XmlElement | undefined): string {
     : textContent(el);
 }
 
+// An "&" that starts no entity reference.
+const bareAmpersand = /&(?!(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);)/g;
+
 /** Reads a command message. Text that is no message at all gives an empty name and no groups. */
 export function parseCommandMessage(text: string): CommandMessage {
   const empty: CommandMessage = { name: "", groups: [], value: "" };
@@ -42,11 +45,17 @@ export function parseCommandMessage(text: string): CommandMessage {
   if (start < 0) return empty;
   let root: XmlElement;
   try {
-    // The parser takes a bare "&" (a file name inserted unescaped) as the character itself.
+    // The parser takes a bare "&" followed by a blank (a file name inserted unescaped) as the
+    // character itself; one that runs into a name ("a&b.jpg") is refused and read again escaped.
     root = parseXml(text.slice(start)).root;
   } catch (e) {
-    if (e instanceof XmlParseError) return empty;
-    throw e;
+    if (!(e instanceof XmlParseError)) throw e;
+    try {
+      root = parseXml(text.slice(start).replace(bareAmpersand, "&amp;")).root;
+    } catch (again) {
+      if (again instanceof XmlParseError) return empty;
+      throw again;
+    }
   }
   const nameEl = firstChild(root, "name");
   return {
