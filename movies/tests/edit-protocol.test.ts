@@ -1,6 +1,6 @@
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
-import { paramValue, parseCommandMessage } from "../src/shared/command";
+import { paramValue } from "../src/shared/command";
 import { newMagazine, newElement, parseMagazine, serializeMagazine } from "../src/shared/description";
 import { serializeTemplate, newTemplate, newSlot } from "../src/shared/templet";
 import { fromMagazine } from "../src/edit/model";
