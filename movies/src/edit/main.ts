@@ -6,6 +6,9 @@ import type { ActionContext } from './action';
 import { Imports } from './imports';
 import { handleKey } from './keyboard';
 import { Protocol } from './protocol';
+import { describeMagazine } from './describe';
+import { fromMagazine } from './model';
+import { parseMagazine } from '../shared/description';
 import { Questions } from './questions';
 import { EditorStore } from './store';
 import { installedFonts } from './view/fonts';
@@ -135,5 +138,10 @@ kovi.onAny((value, name) => protocol.handle(name, value));
 store.setView({});
 stage.render();
 
-// For tests and benchmarks in the real engine: the store and the protocol, nothing more.
-(window as unknown as { koviEditor: unknown }).koviEditor = { store, protocol, stage };
+// For checks and benchmarks in the real engine: the store, the protocol, and a description's round trip.
+(window as unknown as { koviEditor: unknown }).koviEditor = {
+  store,
+  protocol,
+  stage,
+  roundTrip: (text: string) => describeMagazine(fromMagazine(parseMagazine(text))),
+};

@@ -1,0 +1,112 @@
+// Benchmark driver for the editing movie, run inside the movie by the WebKit harness. It plays the
+// maker (sets variables, watches FSCommands) and reports through FSCommands the harness prints:
+// "bench:result" (JSON), "bench:drag" (where to drag; the controller moves the real mouse) and
+// "harness:exit".
+(async () => {
+  const ed = window.koviEditor;
+  const send = window.kovi.fscommand.bind(window.kovi);
+  const heard = [];
+  window.kovi.fscommand = (c, a) => {
+    heard.push({ c, a, t: performance.now() });
+    if (!c.startsWith('bench:') && !c.startsWith('harness:')) return;
+    send(c, a);
+  };
+  const set = (n, v) => window.kovi.setVariable('clsCommunicateToVc.' + n, v);
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r(performance.now())));
+  const until = async (test) => {
+    for (;;) {
+      const found = test();
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 1));
+    }
+  };
+  const median = (xs) => {
+    const s = [...xs].sort((a, b) => a - b);
+    return s[Math.floor(s.length / 2)];
+  };
+  const pct = (xs, p) => {
+    const s = [...xs].sort((a, b) => a - b);
+    return s[Math.min(s.length - 1, Math.floor(s.length * p))];
+  };
+  const result = {};
+
+  // 1. Open a 300-page project to an editable first spread: "onFileOpen" to the first frame drawn
+  //    after "onOpenFileFinish". Reference: the engine's own XML parser on the same text.
+  const text = await (await fetch('koviInfo.xml', { cache: 'no-store' })).text();
+  const opens = [];
+  const parses = [];
+  for (let i = 0; i < 5; i++) {
+    heard.length = 0;
+    const t0 = performance.now();
+    set('operateType', 'onFileOpen');
+    const done = await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    await frame();
+    const t1 = await frame();
+    opens.push(t1 - t0);
+    if (!done.a.includes('value="300"')) throw new Error('open answered ' + done.a);
+    const p0 = performance.now();
+    new DOMParser().parseFromString(text, 'text/xml').documentElement.childElementCount;
+    parses.push(performance.now() - p0);
+  }
+  result.open = { pages: ed.store.doc.pages.length, bytes: text.length, medianMs: median(opens), runsMs: opens, domParserMedianMs: median(parses) };
+
+  // 2. "saveKovi" for 300 pages: the request to its answer. Reference: the engine's XMLSerializer
+  //    on the same document parsed by the engine.
+  const saves = [];
+  const natives = [];
+  const dom = new DOMParser().parseFromString(text, 'text/xml');
+  let saved = 0;
+  for (let i = 0; i < 20; i++) {
+    heard.length = 0;
+    const t0 = performance.now();
+    set('priviewType', 'saveKovi');
+    const answer = heard.find((h) => h.c === 'onSaveKovi');
+    saves.push(answer.t - t0);
+    saved = answer.a.length;
+    const n0 = performance.now();
+    new XMLSerializer().serializeToString(dom);
+    natives.push(performance.now() - n0);
+  }
+  result.save = { characters: saved, medianMs: median(saves), p95Ms: pct(saves, 0.95), xmlSerializerMedianMs: median(natives) };
+
+  // 3. Drag frame times: the controller drags with the real mouse; every frame of the view is timed
+  //    (requestAnimationFrame intervals, and the time the editor's own drawing took in each frame).
+  async function dragOn(page, label) {
+    set('currentPage', String(page));
+    await frame();
+    await frame();
+    const store = ed.store;
+    const el = store.doc.pages[page].elements.at(-1);
+    const node = document.querySelector(`.el[data-key="${el.key}"]`);
+    const r = node.getBoundingClientRect();
+    const intervals = [];
+    const work = [];
+    let dragging = false;
+    let last = 0;
+    const render = ed.stage.render.bind(ed.stage);
+    ed.stage.render = () => {
+      const w0 = performance.now();
+      render();
+      if (dragging) work.push(performance.now() - w0);
+    };
+    const tick = (t) => {
+      if (dragging && last) intervals.push(t - last);
+      last = t;
+      if (dragging) requestAnimationFrame(tick);
+    };
+    const x0 = el.x;
+    const started = new Promise((res) => document.addEventListener('pointerdown', () => { dragging = true; last = 0; requestAnimationFrame(tick); res(); }, { once: true, capture: true }));
+    const ended = new Promise((res) => document.addEventListener('pointerup', () => { dragging = false; res(); }, { once: true, capture: true }));
+    window.kovi.fscommand('bench:drag', JSON.stringify({ label, x: r.left + r.width / 2, y: r.top + r.height / 2 }));
+    await started;
+    await ended;
+    ed.stage.render = render;
+    const moved = store.doc.pages[page].elements.at(-1).x - x0;
+    return { label, elements: store.doc.pages[page].elements.length + (store.doc.pages[page + 1]?.elements.length ?? 0), movedPx: moved, frames: intervals.length, intervalMedianMs: median(intervals), intervalP95Ms: pct(intervals, 0.95), workMedianMs: median(work), workP95Ms: pct(work, 0.95) };
+  }
+  result.dragEmpty = await dragOn(2, 'empty');
+  result.drag40 = await dragOn(0, 'forty');
+  result.dragEmptyAgain = await dragOn(2, 'empty');
+  window.kovi.fscommand('bench:result', JSON.stringify(result));
+  window.kovi.fscommand('harness:exit', 'done');
+})().catch((e) => window.kovi.fscommand('harness:exit', 'error ' + e.message + '\n' + e.stack));
