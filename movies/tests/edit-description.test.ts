@@ -6,7 +6,8 @@ import { run } from "../src/edit/action";
 import { transform } from "../src/edit/actions/transform";
 import { deleteSelection } from "../src/edit/actions/deleteSelection";
 import { addPage } from "../src/edit/actions/addPage";
-import { parseMagazine } from "../src/shared/description";
+import { parseMagazine, serializeMagazine } from "../src/shared/description";
+import { toMagazine } from "../src/edit/model";
 import { attr, childElements, firstChild, parseXml, serializeXml } from "../src/shared/xml";
 import { makeEditor } from "./editHarness";
 
@@ -77,6 +78,19 @@ describe("descriptions through the editor", () => {
     assert.equal(childElements(firstChild(parseXml(describeMagazine(ed.store.doc)).root, "coverPage")!, "element").length, 2);
     ed.store.undo();
     assert.match(describeMagazine(ed.store.doc), /<beam power="9"\/>/);
+  });
+
+  test("pages kept from an earlier save give the same text as writing everything afresh", () => {
+    const ed = open(foreign);
+    describeMagazine(ed.store.doc); // every page's text is kept
+    const [first] = ed.store.doc.pages[0]!.elements;
+    ed.store.setView({ page: 0 });
+    run(ed.ctx, transform, { boxes: { [first!.key]: { x: 77, y: 6, width: 200, height: 80, rotation: 0 } }, gesture: "g" });
+    run(ed.ctx, addPage, undefined);
+    const kept = describeMagazine(ed.store.doc);
+    assert.match(kept, /x="77"/);
+    assert.equal(kept, serializeMagazine(toMagazine(ed.store.doc)));
+    assert.equal(parseMagazine(kept).pages.length, 3);
   });
 
   test("an element without geometry loads with the defaults, which are then written out", () => {

@@ -50,24 +50,43 @@
   }
   result.open = { pages: ed.store.doc.pages.length, bytes: text.length, medianMs: median(opens), runsMs: opens, domParserMedianMs: median(parses) };
 
-  // 2. "saveKovi" for 300 pages: the request to its answer. Reference: the engine's XMLSerializer
-  //    on the same document parsed by the engine.
-  const saves = [];
-  const natives = [];
-  const dom = new DOMParser().parseFromString(text, 'text/xml');
-  let saved = 0;
-  for (let i = 0; i < 20; i++) {
+  // 2. "saveKovi" for 300 pages: the request to its answer. "cold": the first save after opening
+  //    (every page written); "one page changed": after moving one element; "unchanged": again.
+  //    Reference: the engine's XMLSerializer on the same document parsed by the engine.
+  const timeSave = () => {
     heard.length = 0;
     const t0 = performance.now();
     set('priviewType', 'saveKovi');
     const answer = heard.find((h) => h.c === 'onSaveKovi');
-    saves.push(answer.t - t0);
-    saved = answer.a.length;
+    return { ms: answer.t - t0, characters: answer.a.length };
+  };
+  const cold = [];
+  const changed = [];
+  const unchanged = [];
+  const natives = [];
+  const dom = new DOMParser().parseFromString(text, 'text/xml');
+  let characters = 0;
+  for (let i = 0; i < 5; i++) {
+    heard.length = 0;
+    set('operateType', 'onFileOpen');
+    await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    const c = timeSave();
+    cold.push(c.ms);
+    characters = c.characters;
+    const store = ed.store;
+    const e = store.doc.pages[150].elements[0];
+    set('currentPage', '150');
+    store.setView({ selection: [e.key] });
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    if (store.doc.pages[150].elements[0].x === e.x) throw new Error('the nudge did not move the element');
+    changed.push(timeSave().ms);
+    unchanged.push(timeSave().ms);
     const n0 = performance.now();
     new XMLSerializer().serializeToString(dom);
     natives.push(performance.now() - n0);
   }
-  result.save = { characters: saved, medianMs: median(saves), p95Ms: pct(saves, 0.95), xmlSerializerMedianMs: median(natives) };
+  result.save = { characters, coldMedianMs: median(cold), onePageChangedMedianMs: median(changed), unchangedMedianMs: median(unchanged), xmlSerializerMedianMs: median(natives) };
 
   // 3. Drag frame times: the controller drags with the real mouse; every frame of the view is timed
   //    (requestAnimationFrame intervals, and the time the editor's own drawing took in each frame).
@@ -104,9 +123,24 @@
     const moved = store.doc.pages[page].elements.at(-1).x - x0;
     return { label, elements: store.doc.pages[page].elements.length + (store.doc.pages[page + 1]?.elements.length ?? 0), movedPx: moved, frames: intervals.length, intervalMedianMs: median(intervals), intervalP95Ms: pct(intervals, 0.95), workMedianMs: median(work), workP95Ms: pct(work, 0.95) };
   }
-  result.dragEmpty = await dragOn(2, 'empty');
-  result.drag40 = await dragOn(0, 'forty');
-  result.dragEmptyAgain = await dragOn(2, 'empty');
+  // Alternating rounds, so that a change in the machine's load touches both sides alike.
+  const rounds = { empty: [], forty: [] };
+  for (let i = 0; i < 3; i++) {
+    rounds.empty.push(await dragOn(2, 'empty'));
+    rounds.forty.push(await dragOn(0, 'forty'));
+  }
+  const sum = (list) => ({
+    elements: list[0].elements,
+    movedPx: list.map((r) => r.movedPx),
+    frames: list.reduce((a, r) => a + r.frames, 0),
+    intervalMedianMs: median(list.map((r) => r.intervalMedianMs)),
+    intervalP95Ms: median(list.map((r) => r.intervalP95Ms)),
+    workMedianMs: median(list.map((r) => r.workMedianMs)),
+    workP95Ms: median(list.map((r) => r.workP95Ms)),
+    rounds: list.map((r) => r.intervalMedianMs),
+  });
+  result.dragEmpty = sum(rounds.empty);
+  result.drag40 = sum(rounds.forty);
   window.kovi.fscommand('bench:result', JSON.stringify(result));
   window.kovi.fscommand('harness:exit', 'done');
 })().catch((e) => window.kovi.fscommand('harness:exit', 'error ' + e.message + '\n' + e.stack));

@@ -1,11 +1,38 @@
 // The texts the movie hands to the maker: the whole description, or one page's.
+//
+// Page records are immutable, so the text of a page is written once and kept until the page
+// changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
+// magazine is written with a small stand-in for each kept page, whose text then takes its place.
 
-import { serializeMagazine } from '../shared/description';
+import { serializeMagazine, writePage } from '../shared/description';
+import type { Page } from '../shared/description';
+import { element, serializeNode } from '../shared/xml';
 import { toMagazine } from './model';
-import type { Doc, PageRef } from './model';
+import type { Doc, PageRecord, PageRef } from './model';
+
+const pageTexts = new WeakMap<PageRecord, string>();
+
+// An attribute name no description uses, so a stand-in cannot be mistaken for real content.
+const SLOT = `kovi-slot-${Math.random().toString(36).slice(2, 10)}`;
+const STAND_IN = new RegExp(`<page ${SLOT}="(\\d+)"[^>]*/>`, 'g');
+
+function asPage(p: PageRecord): Page {
+  return { ...p, elements: p.elements.slice() } as Page;
+}
+
+function pageText(p: PageRecord): string {
+  let text = pageTexts.get(p);
+  if (text === undefined) {
+    text = serializeNode(writePage(asPage(p)));
+    pageTexts.set(p, text);
+  }
+  return text;
+}
 
 export function describeMagazine(d: Doc): string {
-  return serializeMagazine(toMagazine(d));
+  const m = toMagazine(d);
+  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element('page', { [SLOT]: String(i) }) }));
+  return serializeMagazine({ ...m, pages: standIns }).replace(STAND_IN, (_all, i: string) => pageText(d.pages[Number(i)]!));
 }
 
 /**
