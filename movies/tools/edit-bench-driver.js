@@ -121,6 +121,8 @@
     await ended;
     ed.stage.render = render;
     const moved = store.doc.pages[page].elements.at(-1).x - x0;
+    set('operateType', 'onWithdraw'); // the drag was one step: back where it started for the next round
+    if (store.doc.pages[page].elements.at(-1).x !== x0) throw new Error('undo did not take the drag back');
     return { label, elements: store.doc.pages[page].elements.length + (store.doc.pages[page + 1]?.elements.length ?? 0), movedPx: moved, frames: intervals.length, intervalMedianMs: median(intervals), intervalP95Ms: pct(intervals, 0.95), workMedianMs: median(work), workP95Ms: pct(work, 0.95) };
   }
   // Alternating rounds, so that a change in the machine's load touches both sides alike.
