@@ -6,6 +6,8 @@ the movie in the WebKit harness (movies/tools/webkit-harness.py) with edit-bench
 drags with the real mouse (xdotool) when the driver asks. Prints the driver's results as JSON.
 
   edit-bench.py --movie PATH/koviFlashMake.swf [--display :N] [--harness PATH]
+
+Without --display it starts its own Xvfb on the first free display from :90.
 """
 import argparse
 import json
@@ -49,7 +51,7 @@ def description():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--movie", required=True)
-    parser.add_argument("--display", default=":58")
+    parser.add_argument("--display")
     parser.add_argument("--harness", default=os.path.join(HERE, "webkit-harness.py"))
     args = parser.parse_args()
 
@@ -63,6 +65,13 @@ def main():
     with open(os.path.join(res, "koviInfo.xml"), "w", encoding="utf-8") as f:
         f.write(description())
 
+    display = args.display
+    if not display:
+        n = 90
+        while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            n += 1
+        display = f":{n}"
+    args.display = display
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     env = dict(os.environ, DISPLAY=args.display, KOVI_HARNESS_NO_GPU="1")
