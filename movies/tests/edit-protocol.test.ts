@@ -93,9 +93,12 @@ describe("pages", () => {
     ed.set("MessageDecideReturn", "yes");
     assert.equal(ed.store.doc.pages.length, 1);
 
+    // A conversion that finishes while the question is open does not answer it.
     ed.set("currentPage", "addOne");
     ed.set("addFile", answer("addPicturePanePic", "pictureLib\\b.jpg"));
     ed.set("currentPage", "subOne");
+    ed.set("addFile", twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"]));
+    assert.equal(ed.questions.pending, true);
     ed.sent.length = 0;
     ed.set("editType", "2"); // No: the maker sends nothing, and goes on
     assert.equal(ed.store.doc.pages.length, 2);

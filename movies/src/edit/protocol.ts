@@ -48,8 +48,10 @@ export class Protocol {
       if (value.trim() === 'yes') this.questions.yes();
       return;
     }
-    // The maker's question box is modal: anything else it sends means the author answered No.
-    this.questions.settleAsNo();
+    // The maker's question box is modal: a request of the author's (a page, a type, a preview, an
+    // undo) means the box was answered No. An import answer is not one: a conversion that finishes
+    // while the box is open is answered from the worker, not by the author.
+    if (name !== Variables.addFile) this.questions.settleAsNo();
     switch (name) {
       case Variables.editType: {
         const n = Number.parseInt(value.trim(), 10);
