@@ -119,6 +119,16 @@ async function buildTests() {
     define: { KOVI_PLAYER_FORM: '""' },
     logLevel: "warning",
   });
+  // Pages that check the shared modules inside the web engine itself (tools/engine-test.mjs).
+  const engineDir = path.join(dir, "engine");
+  if (!existsSync(engineDir)) return;
+  for (const name of (await readdir(engineDir)).filter((n) => n.endsWith(".engine.ts"))) {
+    await buildMovie({
+      entry: path.join("tests", "engine", name),
+      title: name,
+      file: path.join(testsDir, name.replace(/\.ts$/, ".html")),
+    });
+  }
 }
 
 if (!testsOnly) {

@@ -1,7 +1,7 @@
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { bridge } from "../src/shared/bridge";
-import { buildCommandMessage, paramValue, parseCommandMessage } from "../src/shared/command";
+import { buildCommandMessage, paramValue, parseCommandMessage, repairMessage } from "../src/shared/command";
 import { libraryUrl, playerUrl, unpublishedName } from "../src/shared/resources";
 
 describe("bridge", () => {
@@ -95,9 +95,21 @@ describe("command messages", () => {
     }
   });
 
-  test("the template result carries its data in value", () => {
+  test("bare ampersands are escaped outside CDATA only", () => {
+    const cases: [string, string][] = [
+      ['<p value="Tom & Jerry"/>', '<p value="Tom &amp; Jerry"/>'],
+      ["<p>&amp; &lt; &#38; &#x26; &x</p>", "<p>&amp; &lt; &#38; &#x26; &amp;x</p>"],
+      ["<t><![CDATA[a & b &amp;]]> & </t>", "<t><![CDATA[a & b &amp;]]> &amp; </t>"],
+      ['<?xml version="1.0"?><v><?xml version="1.0" encoding="utf-8"?><t/></v>', '<?xml version="1.0"?><v><t/></v>'],
+    ];
+    for (const [text, fixed] of cases) assert.equal(repairMessage(text), fixed, text);
+  });
+
+  test("the template result carries its data in value, even with a declaration inside", () => {
     const m = parseCommandMessage('<command><name>onAddTempletData</name><value><templateIxportData name="a"><elements/></templateIxportData></value></command>');
     assert.equal(m.value, '<templateIxportData name="a"><elements/></templateIxportData>');
+    const d = parseCommandMessage('<command><name>onAddTempletData</name><value><?xml version="1.0" encoding="utf-8"?>\n<t a="x & y"/></value></command>');
+    assert.equal(d.value, '\n<t a="x &amp; y"/>');
   });
 
   test("the last param of a name wins; a message built here reads back the same", () => {

@@ -3,6 +3,10 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import {
+  editTemplateMessage,
+  applyTemplateResult,
+  newTemplateElement,
+  templateDataOf,
   DescriptionError,
   newElement,
   newMagazine,
@@ -13,6 +17,8 @@ import {
 } from "../src/shared/description";
 import { migrate, migrations } from "../src/shared/migrations";
 import { parseXml, serializeXml, firstChild, attr } from "../src/shared/xml";
+import { parseTemplate, parseTemplateList } from "../src/shared/templet";
+import { parseCommandMessage } from "../src/shared/command";
 
 // A description from somewhere else: an unknown root, attributes in an odd order, elements and
 // attributes this version does not know, a comment, CDATA, an unknown element type.
@@ -34,7 +40,7 @@ world &amp; more</content></element>
     </page>
     <page letfBg="" rightBg="" musicBg=""/>
   </pages>
-  <backCover letfBg="" rightBg="" musicBg=""/>
+  <backCover letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="0" y="0" width="10" height="10"/></element></backCover>
   <trailer>bye</trailer>
 </kovi>`;
 
@@ -191,5 +197,49 @@ describe("migrations", () => {
     assert.equal(migrate(newer), 9);
     assert.equal(attr(newer, "version"), "9");
     assert.ok(migrations.every((s) => s.describe.length > 0));
+  });
+});
+
+describe("page templates on pages", () => {
+  const file = "pageTemplets\\fullBleed.xml";
+  const data = '<templateIxportData name="fullBleed" width="400" height="560"><elements><element elementType="1"><commonAttribute elementName="Picture" metadataIdentifier="picture" x="0" y="0" width="400" height="560" reserve="" isUse="1"/><pictureData picPath=""/></element></elements></templateIxportData>';
+
+  test("the editor's result reaches the page where the maker collects its pictures", () => {
+    const m = newMagazine(1);
+    const e = newTemplateElement(m, file, parseTemplate(data));
+    m.pages[0].elements.push(e);
+    const sent = parseCommandMessage(`<command><name>onAddTempletData</name><value>${data.replace('picPath=""', 'picPath="pictureLib\\p.jpg"').replace("templateIxportData", "other").replace("templateIxportData", "other")}</value></command>`);
+    assert.equal(applyTemplateResult(e, sent.value), true);
+    const back = parseMagazine(serializeMagazine(m));
+    assert.deepEqual(referencedFiles(back), [file, "pictureLib\\p.jpg"]);
+    assert.equal(back.pages[0].elements[0].template!.raw.name, "templateIxportData");
+    assert.equal(parseTemplate(templateDataOf(back.pages[0].elements[0])).slots[0].picture.picPath, "pictureLib\\p.jpg");
+  });
+
+  test("the request to edit a template element carries what the maker's template editor needs", () => {
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data.replace('picPath=""', 'picPath="pictureLib\\a&amp;b.jpg"')));
+    const m = parseCommandMessage(editTemplateMessage(e, "pictureLib\\bg.jpg"));
+    assert.equal(m.name, "onEditPageTemplet");
+    assert.deepEqual(m.groups[0].params, [
+      { name: "picturePath", value: "pictureLib\\bg.jpg" },
+      { name: "flashPath", value: file },
+    ]);
+    assert.equal(parseTemplate(m.groups[0].templetData).slots[0].picture.picPath, "pictureLib\\a&b.jpg");
+  });
+
+  test("a result that cannot be read leaves the element as it was", () => {
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data));
+    for (const bad of ["", "<x>", "<x/>"]) {
+      assert.equal(applyTemplateResult(e, bad), false, bad);
+      assert.equal(e.template!.slots.length, 1);
+    }
+  });
+
+  test("the template list", () => {
+    const list = parseTemplateList('<pageTemplets><templet file="pageTemplets\\a.xml" title="A" kind="cover"/><templet title="no file"/><templet file="b.xml"/></pageTemplets>');
+    assert.deepEqual(list, [
+      { file: "pageTemplets\\a.xml", title: "A", kind: "cover" },
+      { file: "b.xml", title: "", kind: "page" },
+    ]);
   });
 });

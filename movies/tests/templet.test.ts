@@ -55,11 +55,13 @@ describe("template editor movie", () => {
     const a = makeSession();
     await a.session.onTempletData(load(`<![CDATA[${data}]]>`));
     assert.equal(a.session.template!.slots.length, 4);
-    const b = makeSession({ "pageTemplets\\t.xml": data });
+    const b = makeSession({ "pageTemplets\\t.xml": '<?xml version="1.0" encoding="utf-8"?>\n' + data });
     await b.session.onTempletData(load(""));
     assert.deepEqual(b.loads, ["pageTemplets\\t.xml"]);
     assert.equal(b.sent[0].command, "onGetTempletElements");
     assert.equal(b.session.template!.slots.length, 4);
+    b.session.onPriviewType("onTempletOk");
+    assert.ok(!b.sent[1].argument.includes("<?xml"), "the data travels inside messages without a declaration");
   });
 
   test("unreadable data is reported in the movie and handed back unchanged", async () => {
@@ -148,6 +150,16 @@ describe("template editor movie", () => {
     await first;
     assert.equal(session.template!.name, "second");
     assert.equal(sent.length, 1);
+  });
+
+  test("nudging keeps the slot on the page", async () => {
+    const { session } = makeSession();
+    await session.onTempletData(load(data));
+    session.onEditItem("0");
+    session.nudge(5, 7);
+    assert.deepEqual([session.selectedSlot!.x, session.selectedSlot!.y], [5, 7]);
+    session.nudge(1000, -1000);
+    assert.deepEqual([session.selectedSlot!.x, session.selectedSlot!.y], [200, 0]);
   });
 
   test("its own requests are the maker's command messages", () => {

@@ -27,6 +27,20 @@ export interface CommandMessage {
 
 const trim = (s: string | undefined) => (s ?? "").trim();
 
+// An "&" that starts no entity or character reference.
+const BARE_AMPERSAND = /&(?!(?:[A-Za-z_][\w.-]*|#\d+|#x[0-9A-Fa-f]+);)/g;
+
+/**
+ * Outside CDATA sections: escapes every bare "&", and drops XML declarations of payloads that were
+ * inserted whole into the message (a declaration may only start a document).
+ */
+export function repairMessage(text: string): string {
+  return text
+    .split(/(<!\[CDATA\[[\s\S]*?\]\]>)/)
+    .map((part, i) => (i % 2 === 1 ? part : part.replace(BARE_AMPERSAND, "&amp;").replace(/(?!^)<\?xml\s[^>]*\?>/g, "")))
+    .join("");
+}
+
 // A payload element holds either escaped text / CDATA, or (as the maker writes it) raw markup.
 function payload(el: XmlElement | undefined): string {
   if (!el) return "";
@@ -35,9 +49,6 @@ function payload(el: XmlElement | undefined): string {
     : textContent(el);
 }
 
-// An "&" that starts no entity reference.
-const bareAmpersand = /&(?!(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);)/g;
-
 /** Reads a command message. Text that is no message at all gives an empty name and no groups. */
 export function parseCommandMessage(text: string): CommandMessage {
   const empty: CommandMessage = { name: "", groups: [], value: "" };
@@ -45,16 +56,14 @@ export function parseCommandMessage(text: string): CommandMessage {
   if (start < 0) return empty;
   let root: XmlElement;
   try {
-    // The parser takes a bare "&" followed by a blank (a file name inserted unescaped) as the
-    // character itself; one that runs into a name ("a&b.jpg") is refused and read again escaped.
     root = parseXml(text.slice(start)).root;
   } catch (e) {
     if (!(e instanceof XmlParseError)) throw e;
+    // A bare "&" (a file name the maker inserted unescaped) is read as the character itself.
     try {
-      root = parseXml(text.slice(start).replace(bareAmpersand, "&amp;")).root;
-    } catch (again) {
-      if (again instanceof XmlParseError) return empty;
-      throw again;
+      root = parseXml(repairMessage(text.slice(start))).root;
+    } catch {
+      return empty;
     }
   }
   const nameEl = firstChild(root, "name");

@@ -10,6 +10,7 @@ import {
   readString,
   replaceChildren,
   writableChild,
+  withChild,
   writeFlag,
   writeNumber,
   writeString,
@@ -22,6 +23,7 @@ import type { TemplateData } from "./templet";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";
 import type { XmlElement, XmlNode } from "./xml";
 import { migrate, FORMAT_VERSION } from "./migrations";
+import { buildCommandMessage } from "./command";
 
 export { FORMAT_VERSION };
 
@@ -272,57 +274,54 @@ function writeElement(e: PageElement): XmlElement {
   writeNumber(common, "rotation", e.rotation, 0);
   writeNumber(common, "opacity", e.opacity, 1);
   switch (e.type) {
-    case "text": {
-      writeTextStyle(writableChild(el, "textAttribute"), e.text);
-      writeText(writableChild(el, "content"), e.text.content);
+    case "text":
+      withChild(el, "textAttribute", (t) => writeTextStyle(t, e.text));
+      withChild(el, "content", (c) => writeText(c, e.text.content));
       break;
-    }
-    case "button": {
-      const b = writableChild(el, "buttonAttribute");
-      writeRequiredString(b, "action", e.button.action);
-      writeString(b, "page", e.button.page);
-      writeString(b, "url", e.button.url);
-      writeString(b, "sound", e.button.sound);
+    case "button":
+      withChild(el, "buttonAttribute", (b) => {
+        writeRequiredString(b, "action", e.button.action);
+        writeString(b, "page", e.button.page);
+        writeString(b, "url", e.button.url);
+        writeString(b, "sound", e.button.sound);
+      });
       break;
-    }
-    case "video": {
-      // The maker looks for this group after "commonAttribute"; writableChild keeps it there.
-      const v = writableChild(el, "videoAttrubute");
-      writeRequiredString(v, "templateType", e.video.templateType);
-      writeString(v, "templateName", e.video.templateName);
-      writeString(v, "picture", e.video.picture);
-      writeFlag(v, "autoplay", e.video.autoplay, false);
-      writeFlag(v, "loop", e.video.loop, false);
+    case "video":
+      // The maker looks for this group after "commonAttribute"; a new one is appended after it.
+      withChild(el, "videoAttrubute", (v) => {
+        writeRequiredString(v, "templateType", e.video.templateType);
+        writeString(v, "templateName", e.video.templateName);
+        writeString(v, "picture", e.video.picture);
+        writeFlag(v, "autoplay", e.video.autoplay, false);
+        writeFlag(v, "loop", e.video.loop, false);
+      });
       break;
-    }
-    case "audio": {
-      const a = writableChild(el, "audioAttribute");
-      writeFlag(a, "autoplay", e.audio.autoplay, false);
-      writeFlag(a, "loop", e.audio.loop, false);
-      writeFlag(a, "showControl", e.audio.showControl, true);
+    case "audio":
+      withChild(el, "audioAttribute", (a) => {
+        writeFlag(a, "autoplay", e.audio.autoplay, false);
+        writeFlag(a, "loop", e.audio.loop, false);
+        writeFlag(a, "showControl", e.audio.showControl, true);
+      });
       break;
-    }
     case "flash":
-    case "spceffectFlash": {
-      const f = writableChild(el, "flashAttribute");
-      writeString(f, "picture", e.flash.picture);
-      writeFlag(f, "loop", e.flash.loop, true);
+    case "spceffectFlash":
+      withChild(el, "flashAttribute", (f) => {
+        writeString(f, "picture", e.flash.picture);
+        writeFlag(f, "loop", e.flash.loop, true);
+      });
       break;
-    }
-    case "pageTemplet": {
+    case "pageTemplet":
       if (e.template) {
-        const value = writableChild(el, "templetValue");
-        replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(e.template)]);
+        const template = e.template;
+        withChild(el, "templetValue", (value) => replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(template)]));
       }
       break;
-    }
   }
-  if (e.entrance.kind !== "none" || firstChild(el, "effectAttribute")) {
-    const f = writableChild(el, "effectAttribute");
+  withChild(el, "effectAttribute", (f) => {
     writeString(f, "entrance", e.entrance.kind, "none");
     writeNumber(f, "duration", e.entrance.duration, 0.6);
     writeNumber(f, "delay", e.entrance.delay, 0);
-  }
+  });
   return el;
 }
 
@@ -451,4 +450,49 @@ export function referencedFiles(m: Magazine): string[] {
     }
   }
   return files.filter((f) => f !== "");
+}
+
+// ---- page templates on pages ----
+
+/** A page-template element covering the whole page, holding the template data. */
+export function newTemplateElement(m: Magazine, file: string, template: TemplateData): PageElement {
+  const e = newElement("pageTemplet", { x: 0, y: 0, width: m.pageWidth, height: m.pageHeight }, file);
+  return { ...e, template };
+}
+
+/**
+ * Puts the template editor's finished data (the maker's "onAddTempletData" value) into a
+ * page-template element. Data that cannot be read changes nothing and returns false.
+ */
+export function applyTemplateResult(e: PageElement, data: string): boolean {
+  let root: XmlElement;
+  try {
+    root = parseXml(data).root;
+  } catch {
+    return false;
+  }
+  if (!firstChild(root, "elements")) return false;
+  // The template group is always written under the name the maker looks for.
+  e.template = readTemplate(root.name === TEMPLATE_ROOT ? root : { ...root, name: TEMPLATE_ROOT });
+  return true;
+}
+
+/** The template data to send with "onEditPageTemplet" for a page-template element. */
+export function templateDataOf(e: PageElement): string {
+  return e.template ? serializeXml({ prolog: [], root: writeTemplate(e.template), epilog: [] }) : "";
+}
+
+/**
+ * The "message" the editing movie raises to have a page-template element edited in the maker's
+ * template editor: the template file, the page's background picture, and the element's data.
+ */
+export function editTemplateMessage(e: PageElement, pagePicture = ""): string {
+  return buildCommandMessage(
+    "onEditPageTemplet",
+    [
+      { name: "picturePath", value: pagePicture },
+      { name: "flashPath", value: e.name },
+    ],
+    templateDataOf(e),
+  );
 }

@@ -110,3 +110,21 @@ export function writeRequiredString(el: XmlElement, name: string, value: string)
 export function writeRequiredNumber(el: XmlElement, name: string, value: number): void {
   writeNumber(el, name, value, Number.NaN);
 }
+
+/**
+ * Writes into the parent's first child of that name (copied for writing, in its place). A child
+ * that did not exist is added only when the writer gave it something, so reading and writing a
+ * record adds no empty groups.
+ */
+export function withChild(parent: XmlElement, name: string, fill: (child: XmlElement) => void): void {
+  const i = parent.children.findIndex((c) => c.kind === "element" && c.name === name);
+  if (i >= 0) {
+    const copy = copyForWrite(parent.children[i] as XmlElement);
+    fill(copy);
+    parent.children[i] = copy;
+    return;
+  }
+  const made = element(name);
+  fill(made);
+  if (made.attributes.length || made.children.length) parent.children.push(made);
+}

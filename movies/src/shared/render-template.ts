@@ -27,6 +27,13 @@ export function applyTextStyle(el: HTMLElement, s: TextStyle): void {
   el.style.overflow = "hidden";
 }
 
+function withAlpha(color: string, opacity: number): string {
+  const m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(color);
+  if (!m) return color;
+  const a = Math.min(1, Math.max(0, opacity));
+  return `rgba(${parseInt(m[1], 16)}, ${parseInt(m[2], 16)}, ${parseInt(m[3], 16)}, ${a})`;
+}
+
 function cssUrl(url: string): string {
   return `url("${url.replace(/["\\\n]/g, (c) => "\\" + c)}")`;
 }
@@ -61,8 +68,8 @@ export function renderSlot(slot: TemplateSlot, options: RenderOptions = {}): HTM
     el.textContent = slot.text.text || (options.editing ? slot.reserve || slot.elementName : "");
     if (!slot.text.text && options.editing) el.classList.add("kovi-slot-hint");
   } else if (slot.kind === SlotKind.color) {
-    el.style.background = slot.color.color;
-    el.style.opacity = String(slot.color.opacity);
+    // The block's own colour is see-through, not the element: a selection outline stays solid.
+    el.style.background = withAlpha(slot.color.color, slot.color.opacity);
   }
   if (!slot.isUse) {
     if (options.editing) el.classList.add("kovi-slot-unused");

@@ -1,7 +1,7 @@
 // Page-template data: a page laid out in named slots (pictures, texts, colour blocks). The same
 // shape is the template file in pageTemplets/, what the template editor exchanges with the maker,
 // and what a page-template element of a page carries in "templetValue".
-import { copyForWrite, readNumber, readString, replaceChildren, writableChild, writeNumber, writeRequiredNumber, writeRequiredString, writeString, writeText } from "./fields";
+import { copyForWrite, readNumber, readString, replaceChildren, withChild, writableChild, writeNumber, writeRequiredNumber, writeRequiredString, writeString, writeText } from "./fields";
 import { readColor, readTextStyle, writeColor, writeTextStyle } from "./style";
 import type { TextStyle } from "./style";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";
@@ -115,17 +115,20 @@ export function writeSlot(slot: TemplateSlot): XmlElement {
   const storedUse = attr(common, "isUse");
   if (storedUse === undefined || (storedUse.trim() !== "0") !== slot.isUse) setAttr(common, "isUse", slot.isUse ? "1" : "0");
   if (slot.kind === SlotKind.picture) {
-    const pic = writableChild(el, "pictureData");
-    writeRequiredString(pic, "picPath", slot.picture.picPath);
-    writeString(pic, "fit", slot.picture.fit, "cover");
+    withChild(el, "pictureData", (pic) => {
+      writeRequiredString(pic, "picPath", slot.picture.picPath);
+      writeString(pic, "fit", slot.picture.fit, "cover");
+    });
   } else if (slot.kind === SlotKind.text) {
-    const text = writableChild(el, "textData");
-    writeTextStyle(text, slot.text);
-    writeText(text, slot.text.text);
+    withChild(el, "textData", (text) => {
+      writeTextStyle(text, slot.text);
+      writeText(text, slot.text.text);
+    });
   } else if (slot.kind === SlotKind.color) {
-    const shape = writableChild(el, "shapeData");
-    writeColor(shape, "color", slot.color.color, "");
-    writeNumber(shape, "opacity", slot.color.opacity, 1);
+    withChild(el, "shapeData", (shape) => {
+      writeColor(shape, "color", slot.color.color, "");
+      writeNumber(shape, "opacity", slot.color.opacity, 1);
+    });
   }
   return el;
 }
@@ -172,4 +175,22 @@ export function newSlot(kind: number, id: string, name: string, box: { x: number
 
 export function newTemplate(name: string, title: string, width = 400, height = 560): TemplateData {
   return { ...readTemplate(element(TEMPLATE_ROOT)), name, title, width, height };
+}
+
+export interface TemplateListEntry {
+  /** Library-relative path of the template file ("pageTemplets\NAME.xml"). */
+  file: string;
+  title: string;
+  kind: "cover" | "page";
+}
+
+/** Reads the list of page templates ("pageTemplets\templets.xml"); entries without a file are skipped. */
+export function parseTemplateList(text: string): TemplateListEntry[] {
+  return childElements(parseXml(text).root, "templet")
+    .map((t) => ({
+      file: attr(t, "file") ?? "",
+      title: attr(t, "title") ?? "",
+      kind: attr(t, "kind") === "cover" ? ("cover" as const) : ("page" as const),
+    }))
+    .filter((e) => e.file !== "");
 }

@@ -96,55 +96,23 @@ function convert(node: DomLike): XmlNode | null {
   }
 }
 
-// In a web engine its own parser reads the text: the same tree, several times faster than the
-// portable one (a 300-page description opens in a fraction of the time). Node has none.
-const XHTML = "http://www.w3.org/1999/xhtml";
+interface NativeParser {
+  parseFromString(text: string, type: string): DomLike & { getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): DomLike | null } };
+}
 
-function nativeParse(text: string): XmlDocument | null {
-  const Parser = (globalThis as { DOMParser?: new () => { parseFromString(t: string, type: string): unknown } }).DOMParser;
-  if (typeof Parser !== "function" || Parser === (DOMParser as unknown)) return null;
-  const dom = new Parser().parseFromString(text, "text/xml") as DomLike & {
-    getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): { textContent: string | null } | null };
-  };
-  // The engine reports a document that is not well-formed with an error element in its tree.
-  const errors = dom.getElementsByTagNameNS(XHTML, "parsererror");
-  if (errors.length > 0) throw new XmlParseError((errors.item(0)?.textContent ?? "not well-formed").trim());
-  let root: XmlElement | null = null;
-  for (let n = dom.firstChild; n; n = n.nextSibling) {
-    const converted = convert(n);
-    if (converted?.kind === "element") root = converted;
+// In a browser the engine's own parser reads the document (many times faster on a large
+// magazine); elsewhere (Node tests, tools) the same DOM interface comes from xmldom.
+function parseWithEngine(text: string): DomLike {
+  const Native = (globalThis as { DOMParser?: new () => NativeParser }).DOMParser;
+  if (Native && Native !== (DOMParser as unknown)) {
+    const dom = new Native().parseFromString(text, "application/xml");
+    const error = dom.getElementsByTagNameNS("http://www.w3.org/1999/xhtml", "parsererror");
+    if (error.length > 0) {
+      const reason = error.item(0);
+      throw new XmlParseError((reason && textOf(reason)) || "the text is not well-formed XML");
+    }
+    return dom;
   }
-  if (!root) throw new XmlParseError("the text holds no root element");
-  // The engine's tree has neither the XML declaration nor the blanks around the root: what stands
-  // before and after the root is read by the portable parser, so both parsers give the same document.
-  const start = rootStart(text);
-  const close = new RegExp(`</${root.name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}\\s*>`, "g");
-  let end = -1;
-  for (let m = close.exec(text); m; m = close.exec(text)) end = m.index + m[0].length;
-  if (end < 0) end = text.indexOf("/>", start) + 2;
-  const outer = portableParse(text.slice(0, start) + "<r/>" + text.slice(end));
-  return { prolog: outer.prolog, root, epilog: outer.epilog };
-}
-
-/** Where the root element's start tag begins: after the declaration, comments, instructions and DOCTYPE. */
-function rootStart(text: string): number {
-  let i = 0;
-  for (;;) {
-    while (i < text.length && text[i] !== "<") i++;
-    if (text.startsWith("<?", i)) i = text.indexOf("?>", i) + 2;
-    else if (text.startsWith("<!--", i)) i = text.indexOf("-->", i) + 3;
-    else if (text.startsWith("<!", i)) i = text.indexOf(">", i) + 1;
-    else return i;
-    if (i <= 1) return text.length;
-  }
-}
-
-/** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
-export function parseXml(text: string): XmlDocument {
-  return nativeParse(text) ?? portableParse(text);
-}
-
-function portableParse(text: string): XmlDocument {
   let failure: string | null = null;
   const parser = new DOMParser({
     onError: (level: string, message: string) => {
@@ -158,6 +126,18 @@ function portableParse(text: string): XmlDocument {
     throw new XmlParseError(failure ?? (e instanceof Error ? e.message : String(e)));
   }
   if (failure !== null) throw new XmlParseError(failure);
+  return dom;
+}
+
+function textOf(node: DomLike): string {
+  let out = node.nodeType === TEXT ? (node.nodeValue ?? "") : "";
+  for (let c = node.firstChild; c; c = c.nextSibling) out += textOf(c);
+  return out.trim();
+}
+
+/** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
+export function parseXml(text: string): XmlDocument {
+  const dom = parseWithEngine(text);
   const doc: Partial<XmlDocument> = { prolog: [], epilog: [] };
   for (let n = dom.firstChild; n; n = n.nextSibling) {
     const converted = convert(n);
@@ -166,28 +146,25 @@ function portableParse(text: string): XmlDocument {
     else (doc.root ? doc.epilog! : doc.prolog!).push(converted);
   }
   if (!doc.root) throw new XmlParseError("the text holds no root element");
+  // Browsers keep the XML declaration out of the tree; it is put back as it was written.
+  const declaration = /^\s*<\?xml\s+([^?]*?)\s*\?>/.exec(text);
+  if (declaration && !doc.prolog!.some((n) => n.kind === "instruction" && n.target === "xml")) {
+    doc.prolog!.unshift({ kind: "instruction", target: "xml", data: declaration[1] });
+  }
   return doc as XmlDocument;
 }
 
-// Most texts need no escaping; testing first keeps writing a long description fast.
-const textSpecial = /[&<>]/;
-const attributeSpecial = /[&<>"\t\n\r]/;
+const TEXT_SPECIALS = /[&<>]/;
+const ATTRIBUTE_SPECIALS = /[&<>"\t\n\r]/;
+const ENTITIES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "\t": "&#9;", "\n": "&#10;", "\r": "&#13;" };
 
 export function escapeText(text: string): string {
-  if (!textSpecial.test(text)) return text;
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+  return TEXT_SPECIALS.test(text) ? text.replace(/[&<>]/g, (c) => ENTITIES[c]) : text;
 }
 
+/** Escapes a value for a double-quoted attribute; tabs and line breaks survive the reader's normalisation. */
 export function escapeAttribute(value: string): string {
-  if (!attributeSpecial.test(value)) return value;
-  return value
-    .replace(/&/g, "&amp;")
-    .replace(/</g, "&lt;")
-    .replace(/>/g, "&gt;")
-    .replace(/"/g, "&quot;")
-    .replace(/\t/g, "&#9;")
-    .replace(/\n/g, "&#10;")
-    .replace(/\r/g, "&#13;");
+  return ATTRIBUTE_SPECIALS.test(value) ? value.replace(/[&<>"\t\n\r]/g, (c) => ENTITIES[c]) : value;
 }
 
 export function serializeNode(node: XmlNode): string {

@@ -83,9 +83,14 @@ export class TempletSession {
     this.host.fscommand("onGetTempletElements", this.data());
   }
 
-  /** The finished template data; the maker's own text when it could not be read. */
+  /**
+   * The finished template data; the maker's own text when it could not be read. It travels inside
+   * the maker's messages, so it carries no XML declaration (which may only start a document).
+   */
   data(): string {
-    return this.template ? serializeTemplate(this.template, { prolog: this.prolog, epilog: this.epilog }) : this.original;
+    if (!this.template) return this.original;
+    const notDeclaration = (n: XmlNode) => !(n.kind === "instruction" && n.target.toLowerCase() === "xml");
+    return serializeTemplate(this.template, { prolog: this.prolog.filter(notDeclaration), epilog: this.epilog });
   }
 
   get selectedSlot(): TemplateSlot | undefined {
@@ -158,6 +163,16 @@ export class TempletSession {
 
   askForColor(): void {
     this.host.fscommand("message", buildCommandMessage("onGetTextColor"));
+  }
+
+  /** Moves the selected slot by whole template pixels, kept inside the page. */
+  nudge(dx: number, dy: number): void {
+    const t = this.template;
+    this.edit((slot) => {
+      if (!t) return;
+      slot.x = Math.max(0, Math.min(t.width - slot.width, slot.x + dx));
+      slot.y = Math.max(0, Math.min(t.height - slot.height, slot.y + dy));
+    });
   }
 
   /** Any edit made in the movie's own controls goes through here. */

@@ -1,6 +1,7 @@
 // The template editor's window: the page with its slots on the left, the selected slot's
 // controls on the right. Every change goes through the session; this file only draws and forwards.
 import { renderSlot } from "../shared/render-template";
+import { libraryUrl } from "../shared/resources";
 import { SlotKind } from "../shared/templet";
 import type { PictureFit, TemplateSlot } from "../shared/templet";
 import type { TextAlign } from "../shared/style";
@@ -31,6 +32,15 @@ export class TempletView {
       else this.draw();
     });
     window.addEventListener("resize", () => this.drawStage());
+    // Arrow keys move the selected slot by one pixel, by ten with Shift; not while typing.
+    window.addEventListener("keydown", (ev) => {
+      const typing = ev.target instanceof HTMLElement && /^(INPUT|TEXTAREA|SELECT)$/.test(ev.target.tagName);
+      const step = ev.shiftKey ? 10 : 1;
+      const move: Record<string, [number, number]> = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+      if (typing || this.session.previewing || !move[ev.key] || !this.session.selectedSlot) return;
+      ev.preventDefault();
+      this.session.nudge(...move[ev.key]);
+    });
     this.stageWrap.addEventListener("pointerdown", (ev) => {
       if (ev.target === this.stageWrap) session.select(-1);
     });
@@ -60,6 +70,11 @@ export class TempletView {
       background: t.background,
       transform: `scale(${this.scale})`,
     });
+    // The page's own background picture, when the editing movie sent one, lies under the slots.
+    if (this.session.picturePath) {
+      this.stage.style.backgroundImage = `url("${libraryUrl(this.session.picturePath).replace(/"/g, "%22")}")`;
+      this.stage.style.backgroundSize = "100% 100%";
+    }
     this.stageWrap.style.setProperty("--stage-w", `${t.width * this.scale}px`);
     this.stageWrap.style.setProperty("--stage-h", `${t.height * this.scale}px`);
     const editing = !this.session.previewing;
