@@ -63,6 +63,7 @@
   const cold = [];
   const changed = [];
   const unchanged = [];
+  const idle = [];
   const natives = [];
   const dom = new DOMParser().parseFromString(text, 'text/xml');
   let characters = 0;
@@ -82,11 +83,17 @@
     if (store.doc.pages[150].elements[0].x === e.x) throw new Error('the nudge did not move the element');
     changed.push(timeSave().ms);
     unchanged.push(timeSave().ms);
+    // Opened again and left alone for two seconds (the movie writes page texts while idle).
+    heard.length = 0;
+    set('operateType', 'onFileOpen');
+    await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    await new Promise((r) => setTimeout(r, 2000));
+    idle.push(timeSave().ms);
     const n0 = performance.now();
     new XMLSerializer().serializeToString(dom);
     natives.push(performance.now() - n0);
   }
-  result.save = { characters, coldMedianMs: median(cold), onePageChangedMedianMs: median(changed), unchangedMedianMs: median(unchanged), xmlSerializerMedianMs: median(natives) };
+  result.save = { characters, coldMedianMs: median(cold), onePageChangedMedianMs: median(changed), unchangedMedianMs: median(unchanged), afterIdleOpenMedianMs: median(idle), xmlSerializerMedianMs: median(natives) };
 
   // 3. Drag frame times: the controller drags with the real mouse; every frame of the view is timed
   //    (requestAnimationFrame intervals, and the time the editor's own drawing took in each frame).

@@ -29,6 +29,23 @@ function pageText(p: PageRecord): string {
   return text;
 }
 
+/**
+ * Writes the texts of pages not yet kept, a few at a time while the movie is idle, so that the first
+ * save after opening a long magazine is as quick as the later ones. Stops when another magazine
+ * took the place of `d` (opened or new: its cover is another record).
+ */
+export function keepPageTextsWhenIdle(d: Doc, current: () => Doc, schedule: (f: () => void) => void, sliceMs = 8): void {
+  let next = 0;
+  const step = () => {
+    const now = current();
+    if (now.cover.key !== d.cover.key) return;
+    const until = performance.now() + sliceMs;
+    while (next < now.pages.length && performance.now() < until) pageText(now.pages[next++]!);
+    if (next < now.pages.length) schedule(step);
+  };
+  schedule(step);
+}
+
 export function describeMagazine(d: Doc): string {
   const m = toMagazine(d);
   const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element('page', { [SLOT]: String(i) }) }));

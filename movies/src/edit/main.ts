@@ -6,7 +6,7 @@ import type { ActionContext } from './action';
 import { Imports } from './imports';
 import { handleKey } from './keyboard';
 import { Protocol } from './protocol';
-import { describeMagazine } from './describe';
+import { describeMagazine, keepPageTextsWhenIdle } from './describe';
 import { fromMagazine } from './model';
 import { parseMagazine } from '../shared/description';
 import { Questions } from './questions';
@@ -134,7 +134,16 @@ document.addEventListener('keydown', (e) => {
   if (handleKey(ctx, e, stage.currentScale)) e.preventDefault();
 });
 
-kovi.onAny((value, name) => protocol.handle(name, value));
+kovi.onAny((value, name) => {
+  const before = store.doc;
+  protocol.handle(name, value);
+  // A magazine just opened: its pages' texts are written in the background, ready for the first save.
+  if (name === 'clsCommunicateToVc.operateType' && value.trim() === 'onFileOpen') {
+    void protocol.lastOpen?.then(() => {
+      if (store.doc !== before) keepPageTextsWhenIdle(store.doc, () => store.doc, (f) => setTimeout(f, 30));
+    });
+  }
+});
 store.setView({});
 stage.render();
 

@@ -31,6 +31,8 @@ export type LoadText = (path: string) => Promise<string>;
 
 export class Protocol {
   private loading = 0;
+  /** The last "onFileOpen" being read (or read). */
+  lastOpen: Promise<void> | null = null;
   /** The page the maker's page list has selected, as far as its messages tell. */
   hostPage: PageRef = 'coverPage';
 
@@ -143,7 +145,7 @@ export class Protocol {
       store.reset(emptyDoc());
       this.hostPage = 'coverPage';
     } else if (kind === 'onFileOpen') {
-      void this.open();
+      this.lastOpen = this.open();
     }
   }
 

@@ -27,6 +27,7 @@ export class Strip {
   private shape = '';
   private observer: IntersectionObserver;
   private redrawTimer = 0;
+  private rebuildTimer = 0;
   private lastCurrent = '';
 
   constructor(private readonly ctx: ActionContext) {
@@ -56,7 +57,22 @@ export class Strip {
     const shape = `${d.pageWidth}x${d.pageHeight}|` + refs.map((r) => getPage(d, r)!.key).join(',');
     if (shape !== this.shape) {
       this.shape = shape;
-      this.rebuild(refs);
+      // A long magazine's strip is laid out after the spread has been drawn, so that the page the
+      // author works on comes first.
+      clearTimeout(this.rebuildTimer);
+      if (refs.length > 40) {
+        this.track.replaceChildren();
+        this.shells = [];
+        requestAnimationFrame(() => {
+          this.rebuildTimer = window.setTimeout(() => {
+            this.rebuild(allRefs(this.ctx.store.doc));
+            this.lastCurrent = '';
+            this.render(false);
+          }, 0);
+        });
+      } else {
+        this.rebuild(refs);
+      }
     } else if (docChanged) {
       clearTimeout(this.redrawTimer);
       this.redrawTimer = window.setTimeout(() => this.redrawChanged(), 250);
