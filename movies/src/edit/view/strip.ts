@@ -122,7 +122,18 @@ export class Strip {
     for (const e of rec.elements) {
       const box = h('div', { class: `tb-el tb-${e.type}` });
       Object.assign(box.style, { left: `${e.x}px`, top: `${e.y}px`, width: `${e.width}px`, height: `${e.height}px`, opacity: String(e.opacity), transform: e.rotation ? `rotate(${e.rotation}deg)` : '' });
-      const pic = e.type === 'picture' || e.type === 'button' ? e.name : e.type === 'video' ? e.video.picture : e.type === 'flash' || e.type === 'spceffectFlash' ? e.flash.picture : '';
+      const slotPicture = e.template?.slots.find((sl) => sl.isUse && sl.kind === 1 && sl.picture.picPath)?.picture.picPath ?? '';
+      const pic =
+        e.type === 'picture' || e.type === 'button'
+          ? e.name
+          : e.type === 'video'
+            ? e.video.picture
+            : e.type === 'flash' || e.type === 'spceffectFlash'
+              ? e.flash.picture
+              : e.type === 'pageTemplet'
+                ? slotPicture
+                : '';
+      if (e.type === 'pageTemplet' && e.template) box.style.backgroundColor = e.template.background;
       if (pic) box.style.backgroundImage = `url("${libraryUrl(pic)}")`;
       if (e.type === 'text') box.style.color = e.text.color;
       inner.append(box);
