@@ -247,7 +247,19 @@ export class Panel {
         field(
           '点击后',
           select(b, [['none', '无动作'], ['gotoPage', '跳转到页面'], ['openUrl', '打开网址'], ['playSound', '播放声音']], () => this.first()?.button.action ?? 'none', (v) =>
-            this.change('按钮动作', (e) => ({ button: { ...e.button, action: v as ElementRecord['button']['action'] } }), false, keys),
+            this.change(
+              '按钮动作',
+              (e) => ({
+                button: {
+                  ...e.button,
+                  action: v as ElementRecord['button']['action'],
+                  // A new page jump starts at the first page (the back cover when there is none).
+                  page: v === 'gotoPage' && !e.button.page ? (d.pages.length > 0 ? '0' : 'backCover') : e.button.page,
+                },
+              }),
+              false,
+              keys,
+            ),
           ),
           true,
         ),
