@@ -159,11 +159,24 @@ describe("writing new descriptions", () => {
     assert.deepEqual(page.attributes.map((a) => a.name), ["letfBg", "rightBg", "musicBg"]);
   });
 
-  test("a back cover added to a description without one lands after the pages", () => {
-    const m = parseMagazine("<m><pages/><catalogue/></m>");
-    m.backCover = newMagazine().backCover;
-    const names = parseXml(serializeMagazine(m)).root.children.map((c) => (c as { name: string }).name);
-    assert.deepEqual(names, ["pages", "backCover", "catalogue"]);
+  test("groups added to a description that lacked them land where the maker finds them", () => {
+    const cases: [string, (m: ReturnType<typeof parseMagazine>) => void, string[]][] = [
+      ["<m><pages/><catalogue/></m>", (m) => (m.backCover = newMagazine().backCover), ["pages", "backCover", "catalogue"]],
+      ["<m><x/><pages/><backCover/></m>", (m) => (m.cover = newMagazine().cover), ["x", "coverPage", "pages", "backCover"]],
+      ["<m><backCover/></m>", (m) => m.pages.push(newMagazine(1).pages[0]), ["pages", "backCover"]],
+    ];
+    for (const [text, change, order] of cases) {
+      const m = parseMagazine(text);
+      change(m);
+      const names = parseXml(serializeMagazine(m)).root.children.map((c) => (c as { name: string }).name);
+      assert.deepEqual(names, order, text);
+    }
+  });
+
+  test("an element read without commonAttribute gets it before its type group", () => {
+    const m = parseMagazine('<m><pages><page><element elementType="video"><videoAttrubute templateType="1" templateName="videoTemplates\\s.swf"/></element></page></pages></m>');
+    const el = parseMagazine(serializeMagazine(m)).pages[0].elements[0].raw;
+    assert.deepEqual(el.children.map((c) => (c as { name: string }).name), ["commonAttribute", "videoAttrubute"]);
   });
 
   test("a page-template element carries its slots where the maker finds pictures", () => {

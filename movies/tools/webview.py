@@ -9,13 +9,12 @@ scripts, loads kovi://res/MOVIE and runs the steps in order, each once the previ
   {"wait": command}             until the movie raises that FSCommand (30 s at most)
   {"js": code}                  run code in the page
   {"idle": ms}                  let the page draw for that long (for pictures only)
-  {"shot": file.png}            picture of the screen where the view stands
+  {"shot": file.png}            the engine's snapshot of the visible page
 Every FSCommand is printed as one JSON line. Needs a display (use xvfb-run).
 """
 import json
 import mimetypes
 import os
-import subprocess
 import sys
 import urllib.parse
 
@@ -95,7 +94,15 @@ def main():
                 GLib.timeout_add(step["idle"], lambda: (next_step(), False)[1])
                 return
             elif "shot" in step:
-                subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+0+0", step["shot"]], check=False)
+                # The engine's own picture of the page, taken after the next frame is drawn.
+                def done(v, result, file=step["shot"]):
+                    try:
+                        v.get_snapshot_finish(result).write_to_png(file)
+                    except GLib.Error as e:
+                        print(json.dumps({"shot failed": str(e)}), flush=True)
+                    next_step()
+                view.get_snapshot(WebKit2.SnapshotRegion.VISIBLE, WebKit2.SnapshotOptions.NONE, None, done)
+                return
         Gtk.main_quit()
 
     def on_message(_manager, result):

@@ -263,6 +263,8 @@ export function parseMagazine(text: string): Magazine {
 function writeElement(e: PageElement): XmlElement {
   const el = copyForWrite(e.raw);
   if (readString(el, "elementType") !== e.type) setAttr(el, "elementType", e.type);
+  // The maker looks for the type group after "commonAttribute": a missing one is put first.
+  if (!firstChild(el, "commonAttribute")) el.children.unshift(element("commonAttribute"));
   const common = writableChild(el, "commonAttribute");
   writeString(common, "id", e.id);
   // The maker reads "name"; it is always written so that every element carries one.
@@ -348,8 +350,7 @@ export function writeMagazineElement(m: Magazine): XmlElement {
   writeString(root, "direction", m.direction, "ltr");
   // The maker finds the cover, the pages and the back cover only in this order; new groups are
   // put after the ones that precede them.
-  // A cover added to a document that had none goes first, before the pages the maker looks for after it.
-  if (m.cover && !firstChild(root, "coverPage")) insertAfter(root, element("coverPage"), []);
+  if (m.cover && !firstChild(root, "coverPage")) insertBefore(root, element("coverPage"), ["pages", "backCover"]);
   replaceChildren(root, "coverPage", m.cover ? [writePage(m.cover)] : []);
   if (!firstChild(root, "pages")) insertAfter(root, element("pages"), ["coverPage"]);
   const pages = writableChild(root, "pages");
@@ -374,6 +375,13 @@ export function writeMagazineElement(m: Magazine): XmlElement {
     );
   }
   return root;
+}
+
+// Puts a new child before the first child named in `before` (any of them), or last.
+function insertBefore(parent: XmlElement, child: XmlElement, before: string[]): void {
+  const at = parent.children.findIndex((c) => c.kind === "element" && before.includes(c.name));
+  if (at >= 0) parent.children.splice(at, 0, child);
+  else parent.children.push(child);
 }
 
 // Puts a new child after the last child named in `after` (first name found wins), or first.
