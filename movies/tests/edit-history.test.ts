@@ -10,6 +10,7 @@ import { copySelection } from "../src/edit/actions/copySelection";
 import { reorderList } from "../src/edit/actions/reorder";
 import { changeElements } from "../src/edit/actions/changeElements";
 import { handleKey } from "../src/edit/keyboard";
+import { setPageColour } from "../src/edit/actions/setPageColour";
 import { answer, makeEditor } from "./editHarness";
 
 function withPictures(n: number) {
@@ -77,6 +78,16 @@ describe("undo and redo", () => {
     assert.equal(ed.store.currentPage().elements[0]!.text.content, "Hello");
     ed.store.undo();
     assert.equal(ed.store.currentPage().elements[0]!.text.content, "");
+  });
+});
+
+describe("page colour", () => {
+  test("picking a colour is one step however many the picker reports; only #rrggbb is taken", () => {
+    const ed = withPictures(0);
+    for (const colour of ["#102030", "#405060", "#708090", "red"]) run(ed.ctx, setPageColour, { colour });
+    assert.equal(ed.store.currentPage().bgColor, "#708090");
+    ed.store.undo();
+    assert.equal(ed.store.currentPage().bgColor, "#ffffff");
   });
 });
 

@@ -12,6 +12,7 @@ import { addElements } from '../actions/addElements';
 import { changeElements } from '../actions/changeElements';
 import { bringForward, bringToFront, sendBackward, sendToBack } from '../actions/reorder';
 import { setBackground, BACKGROUND_LABELS } from '../actions/setBackground';
+import { setPageColour } from '../actions/setPageColour';
 import type { BackgroundSlot } from '../actions/setBackground';
 import { transform } from '../actions/transform';
 import type { Imports } from '../imports';
@@ -426,6 +427,13 @@ export class Panel {
       row('rightBg', 'picture'),
       h('p', { class: 'hint', text: '页面在跨页左边时用左页背景，在右边时用右页背景。' }),
       row('musicBg', 'music'),
+      (() => {
+        const input = h('input', { type: 'color', class: 'page-colour' });
+        input.addEventListener('input', () => run(this.ctx, setPageColour, { colour: input.value.toLowerCase() }));
+        input.addEventListener('change', () => store.endMerge());
+        this.binder.add({ sync: () => (input.value = getPage(store.doc, store.view.page)?.bgColor ?? '#ffffff') });
+        return h('div', { class: 'bg-row' }, h('span', { class: 'field-label', text: '页面底色' }), input);
+      })(),
     );
   }
 }
