@@ -258,26 +258,37 @@ describe("import answers", () => {
     assert.equal(ed.store.currentPage().elements[0]!.text.color, "#1234ab");
   });
 
-  test("a page template is placed from the editor's result, and an edited one replaces its data", () => {
+  test("a chosen page template fills the page at once, is sent to the template editor, and takes the editor's result", () => {
     const ed = makeEditor();
+    ed.set("currentPage", "addOne");
+    ed.imports.request("picture", { kind: "background", slot: "leftBg" });
+    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\bg.jpg"));
     const t = newTemplate("fullBleed", "Full", 400, 560);
     t.slots.push(newSlot(1, "pic", "Picture", { x: 0, y: 0, width: 400, height: 560 }));
-    t.slots[0]!.picture.picPath = "pictureLib\\slot.jpg";
-    ed.imports.requestTemplate("pageTemplets\\fullBleed.xml", "", "");
+    ed.imports.useTemplate("pageTemplets\\fullBleed.xml", t);
+    const el = ed.store.currentPage().elements[0]!;
+    assert.deepEqual([el.type, el.name, el.width, el.height, el.template!.slots.length], ["pageTemplet", "pageTemplets\\fullBleed.xml", 400, 560, 1]);
     const request = ed.messages().at(-1)!;
     assert.equal(request.name, "onEditPageTemplet");
-    assert.equal(paramValue(request, "flashPath"), "pageTemplets\\fullBleed.xml");
-    // The maker puts the result in raw, unescaped.
+    assert.deepEqual([paramValue(request, "flashPath"), paramValue(request, "picturePath")], ["pageTemplets\\fullBleed.xml", "pictureLib\\bg.jpg"]);
+    assert.match(request.groups[0]!.templetData, /metadataIdentifier="pic"/);
+
+    // The maker puts the result in raw, unescaped; it fills the element in one more step.
+    t.slots[0]!.picture.picPath = "pictureLib\\slot.jpg";
     ed.set("addFile", `<command><name>onAddTempletData</name><value>${serializeTemplate(t)}</value></command>`);
-    const el = ed.store.currentPage().elements[0]!;
-    assert.deepEqual([el.type, el.name, el.width, el.height], ["pageTemplet", "pageTemplets\\fullBleed.xml", 400, 560]);
-    assert.equal(el.template!.slots[0]!.picture.picPath, "pictureLib\\slot.jpg");
-    t.slots[0]!.picture.picPath = "pictureLib\\other.jpg";
-    ed.imports.requestTemplate(el.name, "", serializeTemplate(el.template!), el.key);
-    assert.match(ed.messages().at(-1)!.groups[0]!.templetData, /slot\.jpg/);
-    ed.set("addFile", `<command><name>onAddTempletData</name><value>${serializeTemplate(t)}</value></command>`);
-    assert.equal(ed.store.currentPage().elements.length, 1);
-    assert.equal(ed.store.currentPage().elements[0]!.template!.slots[0]!.picture.picPath, "pictureLib\\other.jpg");
+    assert.equal(ed.store.currentPage().elements[0]!.template!.slots[0]!.picture.picPath, "pictureLib\\slot.jpg");
+    ed.set("operateType", "onWithdraw");
+    assert.equal(ed.store.currentPage().elements[0]!.template!.slots[0]!.picture.picPath, "");
+    ed.set("operateType", "onWithdraw");
+    assert.equal(ed.store.currentPage().elements.length, 0);
+    ed.store.redo();
+
+    // Another template on the same page takes the place of the first; data that is no template changes nothing.
+    ed.imports.useTemplate("pageTemplets\\other.xml", newTemplate("other", "Other"));
+    assert.deepEqual(ed.store.currentPage().elements.map((e) => e.name), ["pageTemplets\\other.xml"]);
+    const before = ed.store.doc;
+    ed.set("addFile", "<command><name>onAddTempletData</name><value><nothing/></value></command>");
+    assert.equal(ed.store.doc, before);
   });
 
   test("answers the movie cannot use change nothing", () => {

@@ -8,15 +8,16 @@
 
 import { buildCommandMessage, paramValue, parseCommandMessage } from '../shared/command';
 import type { CommandMessage } from '../shared/command';
-import { newElement } from '../shared/description';
+import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from '../shared/description';
+import type { PageElement } from '../shared/description';
+import type { TemplateData } from '../shared/templet';
 import { normalizeColor } from '../shared/style';
-import { parseTemplate } from '../shared/templet';
 import type { ActionContext } from './action';
 import { addElements } from './actions/addElements';
 import { changeElements } from './actions/changeElements';
 import { setBackground } from './actions/setBackground';
 import type { BackgroundSlot } from './actions/setBackground';
-import { findPage, getPage, keyElement } from './model';
+import { findPage, getPage, keyElement, setPage, shownBackground, toMagazine } from './model';
 import type { ElementRecord, PageRef } from './model';
 
 export type ImportKind = 'picture' | 'flash' | 'video' | 'music' | 'buttonPicture' | 'textColor';
@@ -37,7 +38,7 @@ export type Intent =
   | { kind: 'replace'; elementKey: string } // a new picture for a picture or a button
   | { kind: 'buttonSound'; elementKey: string }
   | { kind: 'color'; elementKeys: string[] }
-  | { kind: 'template'; flashPath: string; picturePath: string; elementKey?: string };
+  | { kind: 'template'; elementKey: string };
 
 interface Pending {
   intent: Intent;
@@ -65,23 +66,34 @@ export class Imports {
     this.ctx.host.fscommand('message', buildCommandMessage(request));
   }
 
-  /** Asks the maker to edit a page template; its answer is "onAddTempletData". */
-  requestTemplate(flashPath: string, picturePath: string, templetData: string, elementKey?: string): void {
-    this.pending.set('onAddTempletData', {
-      intent: { kind: 'template', flashPath, picturePath, elementKey },
-      pageKey: this.ctx.store.currentPage().key,
-    });
-    this.ctx.host.fscommand(
-      'message',
-      buildCommandMessage(
-        'onEditPageTemplet',
-        [
-          { name: 'picturePath', value: picturePath },
-          { name: 'flashPath', value: flashPath },
-        ],
-        templetData,
-      ),
-    );
+  /**
+   * Lays a page template on the current page (in place of the page's template element if it has
+   * one) and asks the maker's template editor to fill it; its answer is "onAddTempletData".
+   */
+  useTemplate(file: string, template: TemplateData): void {
+    const store = this.ctx.store;
+    // A copy: the catalogue's template stays as read, whatever becomes of the page's.
+    const made = keyElement(newTemplateElement(toMagazine(store.doc), file, structuredClone(template)));
+    const old = store.currentPage().elements.find((e) => e.type === 'pageTemplet');
+    if (old) {
+      // The page's template is replaced where it lies in the drawing order.
+      const page = store.currentPage();
+      const elements = page.elements.map((e) => (e === old ? { ...made, key: old.key } : e));
+      store.commit('更换页模板', setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
+      this.editTemplate(old.key);
+      return;
+    }
+    addElements.perform(this.ctx, { elements: [made], label: '添加页模板' });
+    this.editTemplate(made.key);
+  }
+
+  /** Asks the maker's template editor to edit a page-template element of the current page. */
+  editTemplate(elementKey: string): void {
+    const store = this.ctx.store;
+    const e = store.currentPage().elements.find((x) => x.key === elementKey);
+    if (!e) return;
+    this.pending.set('onAddTempletData', { intent: { kind: 'template', elementKey }, pageKey: store.currentPage().key });
+    this.ctx.host.fscommand('message', editTemplateMessage(e, shownBackground(store.doc, store.view.page)));
   }
 
   /** "addFile": one answer of the maker. False when it is not an answer the movie can use. */
@@ -188,21 +200,12 @@ export class Imports {
   }
 
   private template(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    // A result without a request of ours: nothing tells which template it belongs to.
-    if (intent.kind !== 'template') return false;
-    let template;
-    try {
-      template = parseTemplate(cmd.value);
-    } catch {
-      return false;
-    }
-    if (intent.elementKey && this.exists(ref, intent.elementKey)) {
-      changeElements.perform(this.ctx, { label: '编辑页模板', page: ref, keys: [intent.elementKey], change: () => ({ template }) });
-      return true;
-    }
-    const d = this.ctx.store.doc;
-    const el = this.make('pageTemplet', intent.flashPath, { x: 0, y: 0, width: d.pageWidth, height: d.pageHeight }, (e) => ({ ...e, template }));
-    addElements.perform(this.ctx, { elements: [el], page: ref, label: '添加页模板' });
+    // A result without a request of ours: nothing tells which element it belongs to.
+    if (intent.kind !== 'template' || !this.exists(ref, intent.elementKey)) return false;
+    const element = getPage(this.ctx.store.doc, ref)!.elements.find((e) => e.key === intent.elementKey)!;
+    const filled: PageElement = { ...element };
+    if (!applyTemplateResult(filled, cmd.value)) return false;
+    changeElements.perform(this.ctx, { label: '编辑页模板', page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
     return true;
   }
 

@@ -1,6 +1,7 @@
 // Draws one element of a page. The node is made once per element key and brought up to date when
 // its record changes (records are immutable, so an unchanged record is skipped by identity).
 
+import { renderTemplate } from '../../shared/render-template';
 import { libraryUrl } from '../../shared/resources';
 import type { TextStyle } from '../../shared/style';
 import type { TemplateData } from '../../shared/templet';
@@ -62,42 +63,17 @@ export function styleText(node: HTMLElement, t: TextStyle): void {
   s.textDecoration = t.underline ? 'underline' : 'none';
 }
 
+/** A template drawn by the shared renderer, scaled to the box it fills. */
 export function templateBody(t: TemplateData | null, width: number, height: number): HTMLElement {
   const body = h('div', { class: 'el-templet' });
   if (!t) {
     body.append(h('div', { class: 'el-missing', text: '页模板' }));
     return body;
   }
-  const inner = h('div', { class: 'templet-inner' });
-  inner.style.width = `${t.width}px`;
-  inner.style.height = `${t.height}px`;
-  inner.style.background = t.background;
-  inner.style.transform = `scale(${width / Math.max(1, t.width)}, ${height / Math.max(1, t.height)})`;
-  for (const slot of t.slots) {
-    if (!slot.isUse) continue;
-    const node = h('div', { class: 'templet-slot' });
-    Object.assign(node.style, { left: `${slot.x}px`, top: `${slot.y}px`, width: `${slot.width}px`, height: `${slot.height}px` });
-    if (slot.kind === 1) {
-      if (slot.picture.picPath) {
-        const img = picture(slot.picture.picPath);
-        img.style.objectFit = slot.picture.fit === 'fill' ? 'fill' : slot.picture.fit;
-        node.append(img);
-      } else {
-        node.classList.add('empty');
-        node.append(h('span', { text: slot.reserve || slot.elementName || '图片' }));
-      }
-    } else if (slot.kind === 2) {
-      const text = h('div', { class: 'el-text' });
-      styleText(text, slot.text);
-      text.textContent = slot.text.text || slot.reserve;
-      node.append(text);
-    } else if (slot.kind === 3) {
-      node.style.background = slot.color.color;
-      node.style.opacity = String(slot.color.opacity);
-    }
-    inner.append(node);
-  }
-  body.append(inner);
+  const page = renderTemplate(t, { editing: true });
+  page.classList.add('templet-inner');
+  page.style.transform = `scale(${width / Math.max(1, t.width)}, ${height / Math.max(1, t.height)})`;
+  body.append(page);
   return body;
 }
 

@@ -1,9 +1,8 @@
 // The panel beside the spread: what the author can add and change for the current edit type, the
 // selected elements' properties, and the page's backgrounds and music.
 
-import { serializeTemplate, parseTemplate } from '../../shared/templet';
+import { parseTemplate, parseTemplateList } from '../../shared/templet';
 import type { TemplateData } from '../../shared/templet';
-import { attr, childElements, parseXml } from '../../shared/xml';
 import { DEFAULT_TEXT_STYLE } from '../../shared/style';
 import { newElement } from '../../shared/description';
 import { run } from '../action';
@@ -339,14 +338,17 @@ export class Panel {
         preview.append(body);
       }
       const card = h('button', { type: 'button', class: 'templet-card', title: t.title }, preview, h('span', { text: t.title || t.file }));
-      card.addEventListener('click', () => imports.requestTemplate(t.file, '', ''));
+      card.addEventListener('click', () => {
+        if (t.data) imports.useTemplate(t.file, t.data);
+      });
+      card.disabled = !t.data;
       grid.append(card);
     }
     const one = selected.length === 1 ? selected[0]! : undefined;
     return section(
       '页模板',
-      h('p', { class: 'hint', text: '选择一个模板，在模板编辑器里放入图片和文字，完成后它会铺满当前页面。' }),
-      one ? button('编辑选中的页模板…', () => imports.requestTemplate(one.name, '', one.template ? serializeTemplate(one.template) : '', one.key), { primary: true }) : null,
+      h('p', { class: 'hint', text: '选择一个模板，它会铺满当前页面（替换页面原有的模板），然后在模板编辑器里放入图片和文字。' }),
+      one ? button('编辑选中的页模板…', () => imports.editTemplate(one.key), { primary: true }) : null,
       grid,
     );
   }
@@ -355,11 +357,7 @@ export class Panel {
     this.templatesLoading = true;
     const found: TemplateEntry[] = [];
     try {
-      const list = parseXml(await this.services.loadText('pageTemplets/templets.xml')).root;
-      for (const t of childElements(list, 'templet')) {
-        const file = attr(t, 'file') ?? '';
-        if (file) found.push({ file, title: attr(t, 'title') ?? '', kind: attr(t, 'kind') ?? 'page' });
-      }
+      for (const t of parseTemplateList(await this.services.loadText('pageTemplets/templets.xml'))) found.push({ ...t });
     } catch {
       // No catalogue: the panel says there are no templates.
     }
