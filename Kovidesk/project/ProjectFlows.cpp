@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -138,7 +139,11 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
     const fs::path& entry = it->path();
     const std::string name = entry.filename().string();
     if (IsRealFile(entry)) {
-      if (name == "koviInfo.xml") CopyFileReplacing(entry.string(), (resources / name).string());
+      if (name == "koviInfo.xml") {
+        // A description from the Windows makers becomes UTF-8 here, in the unpacked copy.
+        ConvertDescriptionFile(entry.string());
+        CopyFileReplacing(entry.string(), (resources / name).string());
+      }
       continue;
     }
     if (!IsRealFolder(entry)) continue;
