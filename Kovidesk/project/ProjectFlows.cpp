@@ -134,16 +134,16 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
       {"videoTemplates", Merge::OnlyExisting},
   };
 
+  // A description from the Windows makers becomes UTF-8 here, in the unpacked copy.
+  const fs::path description = fs::path(folder) / "koviInfo.xml";
+  if (IsRealFile(description)) ConvertDescriptionFile(description.string());
+
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& entry = it->path();
     const std::string name = entry.filename().string();
     if (IsRealFile(entry)) {
-      if (name == "koviInfo.xml") {
-        // A description from the Windows makers becomes UTF-8 here, in the unpacked copy.
-        ConvertDescriptionFile(entry.string());
-        CopyFileReplacing(entry.string(), (resources / name).string());
-      }
+      if (name == "koviInfo.xml") CopyFileReplacing(entry.string(), (resources / name).string());
       continue;
     }
     if (!IsRealFolder(entry)) continue;
