@@ -1,5 +1,6 @@
 #include "Kovidesk/project/ProjectArchive.h"
 
+#include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DeflatePool.h"
 
 #include <fcntl.h>
@@ -460,7 +461,12 @@ struct Unpacker {
         ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
         break;
       }
-      std::string safe = SafeEntryName(*name);
+      std::optional<std::string> readable = EntryNameAsUtf8(*name, info.flag);
+      if (!readable) {
+        ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
+        continue;
+      }
+      std::string safe = SafeEntryName(*readable);
       if (safe.empty()) continue;
       fs::path extracted = target / safe;
       bool nested = extracted.extension() == ".zip";

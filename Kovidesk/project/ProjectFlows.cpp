@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -132,6 +133,10 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
       {"videos", Merge::Everything},          {"buttonTempletes", Merge::OnlyExisting},
       {"videoTemplates", Merge::OnlyExisting},
   };
+
+  // A description from the Windows makers becomes UTF-8 here, in the unpacked copy.
+  const fs::path description = fs::path(folder) / "koviInfo.xml";
+  if (IsRealFile(description)) ConvertDescriptionFile(description.string());
 
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -27,8 +27,8 @@ public:
   void OnOpenMagazine();
   // Unpacks the archive in the "temp" work folder and merges it into the resources folder.
   bool OpenProject(const std::string& archivePath);
-  // Copies an unpacked archive's description and library files into the resources folder, then
-  // deletes folder.
+  // Copies an unpacked archive's description (as UTF-8) and library files into the resources
+  // folder, then deletes folder.
   void MergeOpenedProject(const std::string& folder);
 
 private:

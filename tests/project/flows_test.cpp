@@ -5,7 +5,9 @@
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/PageSelector.h"
+#include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
+#include "project/WindowsArchives.h"
 #include "fakes/MakerFixture.h"
 
 namespace fs = std::filesystem;
@@ -144,6 +146,64 @@ TEST_F(FlowsTest, OpeningSomethingThatIsNotAProject) {
   core.OnCommand(cmd::kOpen);  // cancelled
   EXPECT_TRUE(movie.variables.empty());
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// Opened, saved and opened again, a project from a Windows maker keeps every Chinese name: on
+// disk, in the description and in the saved archive, all in UTF-8.
+TEST_F(FlowsTest, WindowsMakerProjectOpensSavesAndReopensInUtf8) {
+  const std::string original = Magazine("春天.kvd");
+  WindowsProject::Write(original);
+  const std::string originalBytes = ReadFile(original);
+  const std::string utf8Description = WindowsProject::Description("UTF-8");
+
+  auto expectOpened = [&](const std::string& when) {
+    EXPECT_TRUE(ui.messages.empty()) << when << ": " << ui.messages.front();
+    EXPECT_EQ(ReadFile(paths.KoviInfoFile()), utf8Description) << when;
+    for (const auto& media : WindowsProject::Files()) {
+      EXPECT_EQ(ReadFile(Resources() / media.library / media.name), media.content)
+          << when << ": " << media.name;
+    }
+    for (const char* library : {"pictureLib", "audios", "videos"}) {
+      for (const auto& file : fs::directory_iterator(Resources() / library)) {
+        EXPECT_TRUE(IsValidUtf8(file.path().filename().string())) << when << ": " << Hex(file.path().string());
+      }
+    }
+  };
+
+  ui.filesToOpen.push_back({original});
+  core.OnCommand(cmd::kOpen);
+  expectOpened("first open");
+  EXPECT_EQ(ReadFile(original), originalBytes);  // the archive itself is never changed
+  EXPECT_EQ(Sent(var::kOperateType), Strings{"onFileOpen"});
+
+  // The movie sends back the description it read. Every reference must find its file: the save
+  // stages exactly the referenced files, so the archive lists them all.
+  const std::string saved = Magazine("再存.kvd");
+  Save(saved, ReadFile(paths.KoviInfoFile()));
+  ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+  std::vector<ListedEntry> entries = ListRawEntries(saved);
+  Strings names;
+  for (const ListedEntry& entry : entries) {
+    names.push_back(entry.path);
+    bool ascii = std::all_of(entry.path.begin(), entry.path.end(), [](char c) { return (c & 0x80) == 0; });
+    EXPECT_TRUE(IsValidUtf8(entry.path)) << Hex(entry.path);
+    EXPECT_TRUE(ascii || (entry.flags & kUtf8Flag) != 0) << entry.path << " is not flagged UTF-8";
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"audios.zip", "audios.zip/背景音乐.mp3", "koviInfo.xml", "pictureLib.zip",
+                            "pictureLib.zip/封面.jpg", "pictureLib.zip/春天 花.jpg",
+                            "pictureLib.zip/謀略.png", "videos.zip", "videos.zip/访谈.flv"}));
+  EXPECT_EQ(ReadRawEntry(saved, "koviInfo.xml"), utf8Description);
+
+  // Opened again into an emptied installation, it reads the same.
+  for (const char* library : {"pictureLib", "audios", "videos"}) {
+    fs::remove_all(Resources() / library);
+    fs::create_directories(Resources() / library);
+  }
+  fs::remove(paths.KoviInfoFile());
+  ui.filesToOpen.push_back({saved});
+  core.OnCommand(cmd::kOpen);
+  expectOpened("reopen");
 }
 
 TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {

@@ -9,10 +9,13 @@
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/TextEncoding.h"
+#include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
 #include "platform/ResourceSection.h"
+#include "project/WindowsArchives.h"
 #include "publish/StubImages.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +23,8 @@ using namespace kovi;
 using namespace kovi::test;
 
 namespace {
+
+using Strings = std::vector<std::string>;
 
 struct Outcome {
   int code = -1;
@@ -119,6 +124,60 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   EXPECT_EQ(player.code, 0);
   EXPECT_NE(player.out.find("Spring: "), std::string::npos) << player.out;
   EXPECT_NE(player.out.find("13\tpictureLib/cover.jpg\n"), std::string::npos) << player.out;
+}
+
+// A project saved by a Windows maker publishes with every name in UTF-8, and the published
+// description's references find their files in the payload.
+TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
+  WindowsProject::Write(temp.path() / "春天.kvd");
+  Outcome publish = Kovidesk("--publish 春天.kvd --output 春天");
+  ASSERT_EQ(publish.code, 0) << publish.err;
+  const std::string bytes = ReadFile(temp.path() / "春天.exe");
+
+  Strings names;
+  std::string description;
+  for (const ReadEntry& entry : ReadDirectory(bytes)) {
+    names.push_back(entry.name);
+    if (entry.name == "koviInfo.xml") description = bytes.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"audios/背景音乐.mp3", "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/封面.jpg",
+                            "pictureLib/春天 花.jpg", "pictureLib/謀略.png", "videos/访谈.flv"}));
+  EXPECT_TRUE(IsValidUtf8(description)) << description;
+  EXPECT_NE(description.find("encoding=\"UTF-8\""), std::string::npos) << description;
+  // Every media path of the description, with "/" between folder and name, is a payload name;
+  // the video's is the absolute form the player strips again.
+  for (const auto& media : WindowsProject::Files()) {
+    const std::string reference = media.library + "\\" + media.name;
+    const bool video = media.library == "videos";
+    EXPECT_NE(description.find((video ? "\"http://" : "\"") + reference + "\""), std::string::npos) << reference;
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), media.library + "/" + media.name)) << reference;
+  }
+
+  Outcome inspect = Kovidesk("--inspect 春天.exe");
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  EXPECT_NE(inspect.out.find("\tpictureLib/封面.jpg\n"), std::string::npos) << inspect.out;
+}
+
+// A magazine published by a Windows maker carries code page 936 names: the inspector prints them
+// readably, and a duplicate among them is named readably too.
+TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
+  const fs::path root = temp.path() / "MakeData";
+  WriteFile(root / "koviInfo.xml", "<m/>");
+  WriteFile(root / "pictureLib" / Gbk("封面.jpg"), "cover");
+  WriteFile(root / "pictureLib" / Gbk("謀略.png"), "plan");
+  CKoviProject project;
+  project.m_strPayloadRoot = root.string();
+  std::vector<uint8_t> stub = TestStub();
+  const std::string output = (temp.path() / "windows.exe").string();
+  WriteFile(output, std::string(stub.begin(), stub.end()));
+  ASSERT_TRUE(AppendPayload(project, output, root.string()).Ok());
+
+  Outcome inspect = Kovidesk("--inspect windows.exe");
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  for (const char* name : {"\tkoviInfo.xml\n", "\tpictureLib/封面.jpg\n", "\tpictureLib/謀略.png\n"})
+    EXPECT_NE(inspect.out.find(name), std::string::npos) << name << inspect.out;
+  EXPECT_TRUE(IsValidUtf8(inspect.out)) << inspect.out;
 }
 
 TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
