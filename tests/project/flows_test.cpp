@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/ProjectArchive.h"
@@ -219,6 +220,36 @@ TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {
   EXPECT_EQ(Tree(Resources() / "videoTemplates"), Strings{"known.swf"});
   EXPECT_EQ(ReadFile(Resources() / "videoTemplates/known.swf"), "new template");
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// Apart from the installation, an opened archive lands in the working tree only; a template the
+// installation ships counts as there and is shadowed by the archive's copy.
+TEST_F(FlowsTest, AnOpenedArchiveLandsInTheWorkingTreeOnly) {
+  fs::path folder = Resources() / "temp/editFile";
+  WriteFile(folder / "koviInfo.xml", "<opened/>");
+  WriteFile(folder / "pictureLib/p.jpg", "p");
+  WriteFile(folder / "videoTemplates/shipped.swf", "archive's template");
+  WriteFile(folder / "videoTemplates/unknown.swf", "not merged");
+  // The fixture's tree is the installation; the working tree is elsewhere.
+  TempFolder work;
+  AppPaths apart(paths.BaseFolder(), work.base());
+  ASSERT_TRUE(LayOutWorkingTree(apart, false));
+  WriteFile(Resources() / "videoTemplates/shipped.swf", "installed template");
+  WriteFile(Resources() / "koviInfo.xml", "<installed/>");
+  ScriptedUi otherUi;
+  RecordingFrame otherFrame;
+  CMainFrameCore other(apart, otherUi, otherFrame);
+
+  other.ProjectFlows().MergeOpenedProject(folder.string());
+  const fs::path working = apart.ResourcesFolder();
+  EXPECT_EQ(ReadFile(working / "koviInfo.xml"), "<opened/>");
+  EXPECT_EQ(ReadFile(working / "pictureLib/p.jpg"), "p");
+  EXPECT_EQ(ReadFile(working / "videoTemplates/shipped.swf"), "archive's template");
+  EXPECT_FALSE(fs::exists(working / "videoTemplates/unknown.swf"));
+  EXPECT_EQ(ReadFile(Resources() / "videoTemplates/shipped.swf"), "installed template");
+  EXPECT_EQ(ReadFile(Resources() / "koviInfo.xml"), "<installed/>");
+  EXPECT_FALSE(fs::exists(Resources() / "pictureLib/p.jpg"));
+  EXPECT_EQ(*apart.ResolveLibraryPath("videoTemplates\\shipped.swf"), (working / "videoTemplates/shipped.swf").string());
 }
 
 TEST_F(FlowsTest, NewMagazine) {
