@@ -92,8 +92,9 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
     command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + environment + program;
   } else if (Succeeds("unshare -m true")) {
     const std::string r = Quoted(resources);
-    command = "unshare -m sh -c \"mount --bind " + r + " " + r + " && mount -o remount,bind,ro " + r +
-              " && exec " + environment + program + "\"";
+    // The installation's path is the script's $0; the program and its arguments follow.
+    command = "unshare -m sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"' " +
+              r + " " + environment + program;
   } else {
     GTEST_SKIP() << "neither an unprivileged user (setpriv) nor a private mount namespace (unshare -m) "
                     "is available to make the installation read-only";
