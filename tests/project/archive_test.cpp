@@ -64,7 +64,9 @@ TEST_F(ArchiveTest, UnpackRestoresEveryLevelAndLeavesNoArchiveBehind) {
   ASSERT_TRUE(PackFolder(Path("src").string(), ui));
   fs::rename(Path("src.zip"), Path("copy.zip"));
 
-  ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), ui));
+  bool complete = false;
+  ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), ui, &complete));
+  EXPECT_TRUE(complete);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(fs::exists(Path("copy.zip")));
   EXPECT_EQ(Tree(Path("copy")), Tree(Path("src")));
@@ -247,7 +249,9 @@ for level in range(40, 0, -1):
 open(sys.argv[1], 'wb').write(data)
 )",
             {Path("deep.zip").string()});
-  ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui));
+  bool complete = true;
+  ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui, &complete));
+  EXPECT_FALSE(complete);
 
   EXPECT_EQ(ui.messages, Strings{"* Failed to unpack n.zip: archives nested too deep"});
   fs::path level = Path("deep");
@@ -282,7 +286,9 @@ TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
     TempFolder place;
     WriteFile(place.path() / c.name, c.content);
     ui.messages.clear();
-    ASSERT_TRUE(UnpackArchive((place.path() / c.name).string(), ui));
+    bool complete = true;
+    ASSERT_TRUE(UnpackArchive((place.path() / c.name).string(), ui, &complete));
+    EXPECT_FALSE(complete) << c.name;
     EXPECT_EQ(ui.messages, cannotOpen) << c.name;
     std::string folder = fs::path(c.name).stem().string();
     EXPECT_EQ(Tree(place.path()), Strings{folder + "/"}) << c.name;  // archive deleted, folder empty
@@ -297,7 +303,9 @@ TEST_F(ArchiveTest, ADamagedEntryIsLeftOutAndTheOthersAreExtracted) {
   WriteFile(Path("d.zip"), bytes);
   WriteFile(Path("d/first.txt"), "previous");
 
-  ASSERT_TRUE(UnpackArchive(Path("d.zip").string(), ui));
+  bool complete = true;
+  ASSERT_TRUE(UnpackArchive(Path("d.zip").string(), ui, &complete));
+  EXPECT_FALSE(complete);  // the caller learns what the silent extraction left out
   EXPECT_EQ(ReadFile(Path("d/first.txt")), "previous");
   EXPECT_EQ(ReadFile(Path("d/second.txt")), "fine");
   EXPECT_EQ(Tree(Path("d")), (Strings{"first.txt", "second.txt"}));
