@@ -327,7 +327,7 @@ function writeElement(e: PageElement): XmlElement {
   return el;
 }
 
-function writePage(p: Page): XmlElement {
+export function writePage(p: Page): XmlElement {
   const el = copyForWrite(p.raw);
   writeString(el, "title", p.title);
   // The maker reads the three backgrounds; they are always written.
