@@ -43,12 +43,12 @@ bool CMediaImporter::CopyIntoLibrary(const std::string& source, const std::strin
     if (!fs::is_directory(library, error)) return false;
   }
   const std::string target = library + "/" + media::FileNameOf(source);
-  // The author picked the library's own file: nothing to copy, and copying it onto itself could
-  // only damage it.
-  if (media::IsSameFile(source, target)) return true;
-  if (fs::exists(fs::symlink_status(target, error)) &&
-      !m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？"))
-    return false;
+  if (fs::exists(fs::symlink_status(target, error))) {
+    // The author picked the library's own file: nothing to copy, and copying it onto itself could
+    // only damage it.
+    if (media::IsSameFile(source, target)) return true;
+    if (!m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？")) return false;
+  }
   // A failed copy is not reported; the old library file, if any, is left whole.
   media::CopyFileReplacing(source, target);
   return true;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "Kovidesk/project/CompressionChoice.h"
+
 namespace kovi {
 
 // Files up to this size are read whole and deflated on a helper thread, ahead of the writing;
@@ -23,7 +25,8 @@ inline constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
 inline constexpr size_t kDeflateAheadFiles = 64;
 inline constexpr uint64_t kDeflateAheadBytes = 32 << 20;
 
-// One file deflated ahead: raw deflate bytes plus what the entry's headers need.
+// One file read (and, unless it is compressed already, deflated) ahead: the entry's bytes as they
+// go into the archive plus what the entry's headers need.
 struct DeflatedFile {
   enum class State { Queued, Running, Done };
   std::string source;
@@ -33,10 +36,12 @@ struct DeflatedFile {
   struct stat st {};
   uLong crc = 0;
   uint64_t size = 0;
+  Compression method = Compression::Deflate;  // Store: data holds the file's own bytes
   std::vector<unsigned char> data;
 };
 
-// Deflates like minizip does at level 6, so the archive does not depend on who compressed it.
+// Deflates like minizip does at level 6, so the archive does not depend on who compressed it; a
+// file that is compressed already is kept as it is, to be stored.
 class Deflater {
 public:
   Deflater() = default;

@@ -1,5 +1,7 @@
 #include "Kovidesk/project/ProjectDescription.h"
 
+#include "platform/FileCopy.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -62,8 +64,11 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath) {
   }
   destination /= components.back();
 
-  std::error_code ec;
-  fs::copy_file(*source, destination, fs::copy_options::overwrite_existing, ec);
+  // A second name for the library file where possible: the staging folder is only read (packed
+  // or appended) and then unlinked, so the bytes need not be copied. The staged name is always
+  // replaced, never opened for writing, so an older staged link cannot carry a write into the
+  // library. A missing source leaves no staged file.
+  platform::LinkOrCopyReplacing(*source, destination.string());
   return true;
 }
 
