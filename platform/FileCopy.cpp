@@ -45,17 +45,20 @@ bool ReadWriteBytes(int fromFd, int toFd, uint64_t left) {
 // this process's id and a counter.
 std::string ScratchName(const std::string& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
+  static const int process = static_cast<int>(getpid());
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   char suffix[48];
-  snprintf(suffix, sizeof suffix, ".stage-%d-%u-%u", static_cast<int>(getpid()), counter.fetch_add(1), attempt);
+  snprintf(suffix, sizeof suffix, ".stage-%d-%u-%u", process, counter.fetch_add(1), attempt);
   return folder + "." + name + suffix;
 }
 
-// Moves scratch over target. A rename between two names of one file does nothing and succeeds, so
-// the scratch name is removed afterwards in any case (it is ours alone).
+// Moves scratch over target. Where no target exists yet (the usual case) that is one call; a
+// rename between two names of one file does nothing and succeeds, so after replacing a target the
+// scratch name is removed in any case (it is ours alone).
 bool RenameOver(const std::string& scratch, const std::string& target) {
+  if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
   bool ok = ::rename(scratch.c_str(), target.c_str()) == 0;
   ::unlink(scratch.c_str());
   return ok;

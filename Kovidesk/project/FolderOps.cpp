@@ -2,6 +2,7 @@
 
 #include "platform/FileCopy.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,16 +25,18 @@ bool DeleteFolder(const std::string& path) {
   // of clearing a read-only attribute.
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
 
-  std::vector<fs::path> entries;
+  // The listing tells each entry's type (a link counts as a link), so no entry is looked up twice.
+  std::vector<std::pair<fs::path, bool>> entries;
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path());
+    std::error_code typeError;
+    bool folder = !it->is_symlink(typeError) && !typeError && it->is_directory(typeError) && !typeError;
+    entries.emplace_back(it->path(), folder);
   }
-  for (const fs::path& entry : entries) {
-    fs::file_status entryStatus = fs::symlink_status(entry, ec);
-    if (!ec && fs::is_directory(entryStatus)) {
+  for (const auto& [entry, folder] : entries) {
+    if (folder) {
       DeleteFolder(entry.string());
-    } else {
-      fs::remove(entry, ec);
+    } else if (unlink(entry.c_str()) != 0 && errno == EISDIR) {
+      DeleteFolder(entry.string());
     }
   }
   return fs::remove(path, ec) && !ec;

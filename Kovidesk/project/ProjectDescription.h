@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "Kovidesk/base/AppPaths.h"
 
@@ -24,6 +25,10 @@ void WriteOnLineKoviInfo(const AppPaths& paths, std::string_view text);
 // could not be created, or when the path would leave the resources folder (absolute, a drive
 // prefix or a ".." segment), in which case nothing is read or written.
 bool StageResource(const AppPaths& paths, std::string_view relativePath);
+// The same, for many files in a row: folders of the staging folder that were made or checked
+// before (recorded in knownFolders) are not looked at again.
+bool StageResource(const AppPaths& paths, std::string_view relativePath,
+                   std::unordered_set<std::string>& knownFolders);
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
 // refers to, and returns the text with every video element's name prefixed by "http://".
