@@ -91,7 +91,10 @@ Placed CloneOrCopyInto(int fromFd, int toFd, uint64_t size) {
 }
 
 Placed LinkOrCopyReplacing(const std::string& source, const std::string& target) {
-  for (unsigned attempt = 0; attempt < 8; ++attempt) {
+  // Where nothing is at the target yet (the usual case) the link is made there at once: creating
+  // a name never touches an existing file.
+  if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return Placed::Linked;
+  for (unsigned attempt = 0; errno == EEXIST && attempt < 8; ++attempt) {
     std::string scratch = ScratchName(target, attempt);
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0)
       return RenameOver(scratch, target) ? Placed::Linked : Placed::Failed;
