@@ -42,7 +42,7 @@ lines = ['<?xml version="1.0" encoding="utf-8"?>', '<magazine title="bench">',
          f'<coverPage letfBg="pictureLib\\{pics[0]}" rightBg="" musicBg="audios\\{music[0]}"></coverPage>', '<pages>']
 for n in range(0, len(pics), 2):
     page = n // 2
-    song = f'audios\\{music[page % len(music)]}' if page % 10 == 0 else ''
+    song = f'audios\\{music[(page // 10) % len(music)]}' if page % 10 == 0 else ''
     lines.append(f'<page letfBg="pictureLib\\{pics[n]}" rightBg="pictureLib\\{pics[n + 1]}" musicBg="{song}">')
     lines.append(f'<element elementType="text"><commonAttribute name="" x="10" y="10"/><textValue>第{page}页</textValue></element>')
     if page % 36 == 0:

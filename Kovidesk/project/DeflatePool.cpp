@@ -19,7 +19,7 @@ void Deflater::Run(DeflatedFile& job) {
   if (job.ok) {
     job.method = ChooseCompression(job.source, input_.data(), job.size);
     if (job.method == Compression::Store) {
-      job.crc = crc32(0, input_.data(), static_cast<uInt>(job.size));
+      // No checksum here: the archive writer computes it while it copies the bytes anyway.
       input_.resize(job.size);
       job.data.swap(input_);
       return;

@@ -9,9 +9,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kovidesk/project/CompressionChoice.h"
@@ -25,6 +27,25 @@ inline constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
 inline constexpr size_t kDeflateAheadFiles = 64;
 inline constexpr uint64_t kDeflateAheadBytes = 32 << 20;
 
+// Bytes that are not zeroed when the vector grows: they are read or deflated into at once, and
+// clearing a whole file's worth first would cost as much as reading it.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using FileBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
 // One file read (and, unless it is compressed already, deflated) ahead: the entry's bytes as they
 // go into the archive plus what the entry's headers need.
 struct DeflatedFile {
@@ -37,7 +58,7 @@ struct DeflatedFile {
   uLong crc = 0;
   uint64_t size = 0;
   Compression method = Compression::Deflate;  // Store: data holds the file's own bytes
-  std::vector<unsigned char> data;
+  FileBytes data;
 };
 
 // Deflates like minizip does at level 6, so the archive does not depend on who compressed it; a
@@ -57,7 +78,7 @@ private:
 
   z_stream stream_{};
   bool ready_ = false;
-  std::vector<unsigned char> input_;
+  FileBytes input_;
 };
 
 // Helper threads that deflate files ahead of the single thread writing the archive. The writer

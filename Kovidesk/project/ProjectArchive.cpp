@@ -122,9 +122,12 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
 bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entryName) {
   zip_fileinfo info = FileInfoFor(file.st);
   uLong flags = HasNonAscii(entryName) ? 0x800 : 0;
+  // A stored file goes through minizip's ordinary path, which checksums it as it copies; deflated
+  // bytes are written raw with the checksum taken from the file.
   bool stored = file.method == Compression::Store;
   if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, stored ? 0 : 1,
+                              -MAX_WBITS, DEF_MEM_LEVEL,
                               Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0) != ZIP_OK) {
     return false;
   }
@@ -133,6 +136,7 @@ bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entry
     size_t n = std::min(kBufferSize, file.data.size() - done);
     ok = zipWriteInFileInZip(zip, file.data.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
   }
+  if (stored) return zipCloseFileInZip(zip) == ZIP_OK && ok;
   return zipCloseFileInZipRaw64(zip, file.size, file.crc) == ZIP_OK && ok;
 }
 
