@@ -32,7 +32,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 bool ReadWriteBytes(int fromFd, int toFd, uint64_t left) {
   auto buffer = std::make_unique<char[]>(kBufferSize);
   while (left > 0) {
-    ssize_t got = ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
+    ssize_t got =
+        ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     if (!WriteAll(toFd, buffer.get(), static_cast<size_t>(got))) return false;
@@ -58,7 +59,8 @@ std::string ScratchName(const std::string& target, unsigned attempt) {
 // rename between two names of one file does nothing and succeeds, so after replacing a target the
 // scratch name is removed in any case (it is ours alone).
 bool RenameOver(const std::string& scratch, const std::string& target) {
-  if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
   bool ok = ::rename(scratch.c_str(), target.c_str()) == 0;
   ::unlink(scratch.c_str());
   return ok;
@@ -77,8 +79,8 @@ bool CopyFileBytes(int fromFd, int toFd, uint64_t size) {
     if (done == 0) return false;  // the source is shorter than it said
     if (errno == EINTR) continue;
     // Not possible between these two files: both positions are where the copy got to.
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
-        errno == ETXTBSY || errno == EPERM)
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF || errno == ETXTBSY || errno == EPERM)
       return ReadWriteBytes(fromFd, toFd, left);
     return false;
   }
@@ -93,14 +95,16 @@ Placed CloneOrCopyInto(int fromFd, int toFd, uint64_t size) {
 Placed LinkOrCopyReplacing(const std::string& source, const std::string& target) {
   // Where nothing is at the target yet (the usual case) the link is made there at once: creating
   // a name never touches an existing file.
-  if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return Placed::Linked;
+  if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return Placed::Linked;
   for (unsigned attempt = 0; errno == EEXIST && attempt < 8; ++attempt) {
     std::string scratch = ScratchName(target, attempt);
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0)
       return RenameOver(scratch, target) ? Placed::Linked : Placed::Failed;
     if (errno == EEXIST) continue;
     // A source that is not there, or a target folder we cannot write, fails the copy as well.
-    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP) return Placed::Failed;
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ELOOP)
+      return Placed::Failed;
     break;  // another file system, links not allowed or too many: a copy of its own
   }
 

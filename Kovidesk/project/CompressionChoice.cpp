@@ -12,14 +12,17 @@ namespace {
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<ptrdiff_t>(suffix.size()),
-                    [](char a, char b) { return a == ((b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b); });
+  return std::equal(
+      suffix.begin(), suffix.end(), name.end() - static_cast<ptrdiff_t>(suffix.size()),
+      [](char a, char b) { return a == ((b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b); });
 }
 
 // A fast deflate of the probe, kept per thread: the packing threads probe many small files.
 class Probe {
-public:
-  Probe() { ready_ = deflateInit2(&stream_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+ public:
+  Probe() {
+    ready_ = deflateInit2(&stream_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
   ~Probe() {
     if (ready_) deflateEnd(&stream_);
   }
@@ -38,7 +41,7 @@ public:
     return stream_.total_out;
   }
 
-private:
+ private:
   z_stream stream_{};
   bool ready_ = false;
   std::vector<unsigned char> output_;
@@ -47,13 +50,14 @@ private:
 }  // namespace
 
 Compression ChooseCompression(std::string_view fileName, const unsigned char* start, size_t size) {
-  for (std::string_view compressed : {".jpg", ".jpeg", ".png", ".gif", ".mp3", ".flv", ".f4v", ".mp4", ".m4v",
-                                      ".m4a"}) {
+  for (std::string_view compressed :
+       {".jpg", ".jpeg", ".png", ".gif", ".mp3", ".flv", ".f4v", ".mp4", ".m4v", ".m4a"}) {
     if (EndsWithIgnoringCase(fileName, compressed)) return Compression::Store;
   }
   if (EndsWithIgnoringCase(fileName, ".swf") && size >= 3) {
     // "CWS" (zlib) and "ZWS" (LZMA) clips are compressed; "FWS" ones deflate well.
-    if ((start[0] == 'C' || start[0] == 'Z') && start[1] == 'W' && start[2] == 'S') return Compression::Store;
+    if ((start[0] == 'C' || start[0] == 'Z') && start[1] == 'W' && start[2] == 'S')
+      return Compression::Store;
     return Compression::Deflate;
   }
   size = std::min(size, kCompressionProbeSize);

@@ -30,25 +30,30 @@ TEST(FileCopyTest, LinkOnOneFileSystemCopyAcrossAndNothingOnFailure) {
   fs::permissions(here.path() / "source.jpg", fs::perms::owner_read | fs::perms::group_read);
   WriteFile(here.path() / "target.jpg", "older and longer content");
 
-  EXPECT_EQ(platform::LinkOrCopyReplacing((here.path() / "source.jpg").string(), (here.path() / "target.jpg").string()),
+  EXPECT_EQ(platform::LinkOrCopyReplacing((here.path() / "source.jpg").string(),
+                                          (here.path() / "target.jpg").string()),
             Placed::Linked);
   EXPECT_EQ(StatOf(here.path() / "target.jpg").st_ino, StatOf(here.path() / "source.jpg").st_ino);
   EXPECT_EQ(ReadFile(here.path() / "target.jpg"), "picture bytes");
 
-  EXPECT_EQ(platform::LinkOrCopyReplacing((here.path() / "missing.jpg").string(), (here.path() / "target.jpg").string()),
+  EXPECT_EQ(platform::LinkOrCopyReplacing((here.path() / "missing.jpg").string(),
+                                          (here.path() / "target.jpg").string()),
             Placed::Failed);
   EXPECT_EQ(ReadFile(here.path() / "target.jpg"), "picture bytes");
-  EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), fs::directory_iterator()), 2);  // no scratch left
+  EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), fs::directory_iterator()),
+            2);  // no scratch left
 
-  struct stat shm {}, tmp {};
-  if (stat("/dev/shm", &shm) != 0 || stat(here.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev ||
-      access("/dev/shm", W_OK) != 0)
+  struct stat shm {
+  }, tmp{};
+  if (stat("/dev/shm", &shm) != 0 || stat(here.path().c_str(), &tmp) != 0 ||
+      shm.st_dev == tmp.st_dev || access("/dev/shm", W_OK) != 0)
     GTEST_SKIP() << "no second file system to copy across";
   char pattern[] = "/dev/shm/kovi-test-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path elsewhere = fs::path(pattern) / "copy.jpg";
   WriteFile(elsewhere, "older");
-  Placed placed = platform::LinkOrCopyReplacing((here.path() / "source.jpg").string(), elsewhere.string());
+  Placed placed =
+      platform::LinkOrCopyReplacing((here.path() / "source.jpg").string(), elsewhere.string());
   EXPECT_TRUE(placed == Placed::Copied || placed == Placed::Cloned);
   EXPECT_EQ(ReadFile(elsewhere), "picture bytes");
   EXPECT_EQ(StatOf(elsewhere).st_mode & 0777, 0440u);
