@@ -17,6 +17,8 @@
 
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/project/FolderOps.h"
+#include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
@@ -150,6 +152,18 @@ void BM_BuildRelease(benchmark::State& state) {
   RemoveOutput(output);
 }
 
+// The part of the whole release that cat does not do: staging every medium and removing the
+// staging folder again.
+void BM_StageAndRemove(benchmark::State& state) {
+  Magazine& m = Data();
+  AppPaths paths(m.base.string());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CollectResources(paths, m.description));
+    DeleteFolder(paths.StagingFolder());
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+
 // A published file in memory: a 4 KiB stub, `count` files, directory and trailer. The last file
 // has lastSize bytes, the others small ones.
 std::vector<uint8_t> MakeImage(int count, size_t smallSize, size_t lastSize) {
@@ -235,7 +249,8 @@ BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Absolute>)
 // runs alternate and neither side always meets a warmer cache.
 BENCHMARK(BM_CatStubAndFiles)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteMagazine)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BuildRelease)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildRelease)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StageAndRemove)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,9 +1,14 @@
 #include "Kovidesk/media/MediaFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "Kovithreads/OutputFile.h"
+#include "platform/FileCopy.h"
 
 namespace kovi::media {
 
@@ -44,12 +49,25 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
-  if (IsSameFile(source, target)) return true;
-  threads::CPendingOutput output(target);
-  std::error_code error;
-  if (!fs::copy_file(source, output.TempPath(), fs::copy_options::overwrite_existing, error))
+  int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat from {}, to {};
+  if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode)) {
+    ::close(in);
     return false;
-  return output.CommitAsIs();
+  }
+  if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+    ::close(in);
+    return true;
+  }
+  threads::CPendingOutput output(target);
+  // Created with the source's permissions (as the umask allows), as a copied file usually has.
+  int out = ::open(output.TempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, from.st_mode & 0777);
+  bool ok = out >= 0 &&
+            platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(from.st_size)) != platform::Placed::Failed;
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok && output.CommitAsIs();
 }
 
 }  // namespace kovi::media

@@ -44,12 +44,12 @@ CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& s
     if (!fs::is_directory(library, error)) return ReportCopyFailure(source);
   }
   const std::string target = library + "/" + media::FileNameOf(source);
-  // The author picked the library's own file: nothing to copy, and copying it onto itself could
-  // only damage it.
-  if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
-  if (fs::exists(fs::symlink_status(target, error)) &&
-      !m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？"))
-    return LibraryCopy::KeptExisting;
+  if (fs::exists(fs::symlink_status(target, error))) {
+    // The author picked the library's own file: nothing to copy, and copying it onto itself could
+    // only damage it.
+    if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
+    if (!m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？")) return LibraryCopy::KeptExisting;
+  }
   // A failed copy leaves the old library file, if any, whole.
   if (!media::CopyFileReplacing(source, target)) return ReportCopyFailure(source);
   return LibraryCopy::Copied;

@@ -15,7 +15,17 @@ Deflater::~Deflater() {
 }
 
 void Deflater::Run(DeflatedFile& job) {
-  job.ok = Read(job) && Deflate(job);
+  job.ok = Read(job);
+  if (job.ok) {
+    job.method = ChooseCompression(job.source, input_.data(), job.size);
+    if (job.method == Compression::Store) {
+      // No checksum here: the archive writer computes it while it copies the bytes anyway.
+      input_.resize(job.size);
+      job.data.swap(input_);
+      return;
+    }
+  }
+  job.ok = job.ok && Deflate(job);
   if (!job.ok) job.data = {};
 }
 

@@ -9,10 +9,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "Kovidesk/project/CompressionChoice.h"
 
 namespace kovi {
 
@@ -23,7 +27,27 @@ inline constexpr uint64_t kDeflateAheadFileLimit = 16 << 20;
 inline constexpr size_t kDeflateAheadFiles = 64;
 inline constexpr uint64_t kDeflateAheadBytes = 32 << 20;
 
-// One file deflated ahead: raw deflate bytes plus what the entry's headers need.
+// Bytes that are not zeroed when the vector grows: they are read or deflated into at once, and
+// clearing a whole file's worth first would cost as much as reading it.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using FileBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+// One file read (and, unless it is compressed already, deflated) ahead: the entry's bytes as they
+// go into the archive plus what the entry's headers need.
 struct DeflatedFile {
   enum class State { Queued, Running, Done };
   std::string source;
@@ -33,10 +57,12 @@ struct DeflatedFile {
   struct stat st {};
   uLong crc = 0;
   uint64_t size = 0;
-  std::vector<unsigned char> data;
+  Compression method = Compression::Deflate;  // Store: data holds the file's own bytes
+  FileBytes data;
 };
 
-// Deflates like minizip does at level 6, so the archive does not depend on who compressed it.
+// Deflates like minizip does at level 6, so the archive does not depend on who compressed it; a
+// file that is compressed already is kept as it is, to be stored.
 class Deflater {
 public:
   Deflater() = default;
@@ -52,7 +78,7 @@ private:
 
   z_stream stream_{};
   bool ready_ = false;
-  std::vector<unsigned char> input_;
+  FileBytes input_;
 };
 
 // Helper threads that deflate files ahead of the single thread writing the archive. The writer

@@ -1,5 +1,6 @@
 // The walk over a project description that stages every referenced media file.
 #include <string>
+#include <unordered_set>
 
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlDocument.h"
@@ -31,7 +32,7 @@ public:
 
 private:
   void Stage(const std::string& relativePath) {
-    if (!relativePath.empty()) StageResource(m_paths, relativePath);
+    if (!relativePath.empty()) StageResource(m_paths, relativePath, m_folders);
   }
 
   void ReadPage() {
@@ -78,6 +79,7 @@ private:
 
   const AppPaths& m_paths;
   CXmlDocument m_doc;
+  std::unordered_set<std::string> m_folders;  // staging folders made or checked during this walk
 };
 
 }  // namespace

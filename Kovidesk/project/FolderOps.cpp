@@ -1,5 +1,8 @@
 #include "Kovidesk/project/FolderOps.h"
 
+#include "platform/FileCopy.h"
+
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,20 +25,33 @@ bool DeleteFolder(const std::string& path) {
   // of clearing a read-only attribute.
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
 
-  std::vector<fs::path> entries;
+  // The listing tells each entry's type (a link counts as a link), so no entry is looked up twice.
+  std::vector<std::pair<fs::path, bool>> entries;
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path());
+    std::error_code typeError;
+    bool folder = !it->is_symlink(typeError) && !typeError && it->is_directory(typeError) && !typeError;
+    entries.emplace_back(it->path(), folder);
   }
-  for (const fs::path& entry : entries) {
-    fs::file_status entryStatus = fs::symlink_status(entry, ec);
-    if (!ec && fs::is_directory(entryStatus)) {
+  for (const auto& [entry, folder] : entries) {
+    if (folder) {
       DeleteFolder(entry.string());
-    } else {
-      fs::remove(entry, ec);
+    } else if (unlink(entry.c_str()) != 0 && errno == EISDIR) {
+      DeleteFolder(entry.string());
     }
   }
   return fs::remove(path, ec) && !ec;
 }
+
+namespace {
+
+// A replaced file keeps its permissions; a new one gets the usual ones of a document.
+mode_t ModeFor(const std::string& target) {
+  struct stat targetStat {};
+  if (lstat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) return targetStat.st_mode & 07777;
+  return 0644;
+}
+
+}  // namespace
 
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
   int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -57,37 +73,21 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     return false;
   }
 
-  bool ok = true;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
+  bool ok = platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(sourceStat.st_size)) != platform::Placed::Failed;
   close(in);
-  // A replaced file keeps its permissions; a new one gets the usual ones of a document.
-  struct stat targetStat {};
-  mode_t mode = 0644;
-  if (lstat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) {
-    mode = targetStat.st_mode & 07777;
-  }
-  if (ok) fchmod(out, mode);
+  if (ok) fchmod(out, ModeFor(target));
   if (close(out) != 0) ok = false;
   if (ok && rename(pattern.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) unlink(pattern.c_str());
   return ok;
+}
+
+bool MoveFileReplacing(const std::string& source, const std::string& target) {
+  struct stat sourceStat {};
+  if (lstat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;
+  if (chmod(source.c_str(), ModeFor(target)) == 0 && rename(source.c_str(), target.c_str()) == 0) return true;
+  // Another file system: the bytes have to be copied after all.
+  return CopyFileReplacing(source, target) && unlink(source.c_str()) == 0;
 }
 
 }  // namespace kovi

@@ -72,12 +72,14 @@ zip_fileinfo FileInfoFor(const struct stat& st) {
   return info;
 }
 
-enum class Compression { Deflate, Store };
+// How an added file is to be compressed: decided by the caller, or chosen from its name and its
+// first bytes.
+enum class Choice { Deflate, Store, ByContent };
 
 // Adds one file under entryName. Nested archives are stored as they are: compressing them again
 // would only cost time.
-bool AddFile(zipFile zip, const std::string& source, const std::string& entryName,
-             Compression compression, std::vector<char>& buffer) {
+bool AddFile(zipFile zip, const std::string& source, const std::string& entryName, Choice choice,
+             std::vector<char>& buffer) {
   // Non-blocking, so that a pipe among the files cannot stall the packing; only files are added.
   int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -91,14 +93,20 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   // Bit 11: the entry name is UTF-8, so other tools show it correctly.
   uLong flags = HasNonAscii(entryName) ? 0x800 : 0;
   int zip64 = static_cast<uint64_t>(st.st_size) >= 0xffffffffULL ? 1 : 0;
-  bool stored = compression == Compression::Store;
+  // The first buffer is read before the entry is opened, so its bytes can choose the method.
+  size_t got = fread(buffer.data(), 1, buffer.size(), in);
+  bool stored = choice == Choice::Store;
+  if (choice == Choice::ByContent) {
+    stored = ChooseCompression(entryName, reinterpret_cast<const unsigned char*>(buffer.data()), got) ==
+             Compression::Store;
+  }
   int rc = zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                    stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0,
                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
                                    flags, zip64);
   bool ok = rc == ZIP_OK;
-  while (ok) {
-    size_t got = fread(buffer.data(), 1, buffer.size(), in);
+  for (bool first = true; ok; first = false) {
+    if (!first) got = fread(buffer.data(), 1, buffer.size(), in);
     if (got > 0 && zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK) {
       ok = false;
     }
@@ -112,12 +120,16 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   return ok;
 }
 
-// Writes a file deflated ahead as an entry, without minizip compressing it again.
+// Writes a file deflated (or read, to be stored) ahead as an entry, without minizip compressing it.
 bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entryName) {
   zip_fileinfo info = FileInfoFor(file.st);
   uLong flags = HasNonAscii(entryName) ? 0x800 : 0;
+  // A stored file goes through minizip's ordinary path, which checksums it as it copies; deflated
+  // bytes are written raw with the checksum taken from the file.
+  bool stored = file.method == Compression::Store;
   if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, stored ? 0 : 1,
+                              -MAX_WBITS, DEF_MEM_LEVEL,
                               Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0) != ZIP_OK) {
     return false;
   }
@@ -126,6 +138,7 @@ bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entry
     size_t n = std::min(kBufferSize, file.data.size() - done);
     ok = zipWriteInFileInZip(zip, file.data.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
   }
+  if (stored) return zipCloseFileInZip(zip) == ZIP_OK && ok;
   return zipCloseFileInZipRaw64(zip, file.size, file.crc) == ZIP_OK && ok;
 }
 
@@ -312,7 +325,7 @@ struct Packer {
       }
       bool added = file && file->ok
                        ? AddDeflated(zip, *file, name)
-                       : AddFile(zip, entry.path().string(), name, Compression::Deflate, buffer);
+                       : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer);
       if (!added) ui.ShowMessage(kAddFailed + name);
     }
 
@@ -335,7 +348,7 @@ struct Packer {
     std::string nested = MakeScratchFile(scratchFolder, folder.filename().string());
     if (nested.empty()) return false;
     PackTo(folder, zipOpen64(nested.c_str(), APPEND_STATUS_CREATE), depth + 1);
-    bool added = AddFile(zip, nested, entryName, Compression::Store, buffer);
+    bool added = AddFile(zip, nested, entryName, Choice::Store, buffer);
     unlink(nested.c_str());
     return added;
   }

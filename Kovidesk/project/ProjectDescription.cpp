@@ -1,5 +1,7 @@
 #include "Kovidesk/project/ProjectDescription.h"
 
+#include "platform/FileCopy.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -39,6 +41,12 @@ void WriteOnLineKoviInfo(const AppPaths& paths, std::string_view text) {
 }
 
 bool StageResource(const AppPaths& paths, std::string_view relativePath) {
+  std::unordered_set<std::string> knownFolders;
+  return StageResource(paths, relativePath, knownFolders);
+}
+
+bool StageResource(const AppPaths& paths, std::string_view relativePath,
+                   std::unordered_set<std::string>& knownFolders) {
   std::optional<std::string> source = paths.ResolveLibraryPath(relativePath);
   if (!source) return false;
 
@@ -54,16 +62,25 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath) {
   }
   if (components.empty()) return false;
 
-  fs::path destination = paths.StagingFolder();
-  if (!EnsureFolder(destination)) return false;
+  std::string destination = paths.StagingFolder();
+  auto ensure = [&knownFolders](const std::string& folder) {
+    if (knownFolders.count(folder) != 0) return true;
+    if (!EnsureFolder(folder)) return false;
+    knownFolders.insert(folder);
+    return true;
+  };
+  if (!ensure(destination)) return false;
   for (size_t i = 0; i + 1 < components.size(); ++i) {
-    destination /= components[i];
-    if (!EnsureFolder(destination)) return false;
+    destination.append("/").append(components[i]);
+    if (!ensure(destination)) return false;
   }
-  destination /= components.back();
+  destination.append("/").append(components.back());
 
-  std::error_code ec;
-  fs::copy_file(*source, destination, fs::copy_options::overwrite_existing, ec);
+  // A second name for the library file where possible: the staging folder is only read (packed
+  // or appended) and then unlinked, so the bytes need not be copied. The staged name is always
+  // replaced, never opened for writing, so an older staged link cannot carry a write into the
+  // library. A missing source leaves no staged file.
+  platform::LinkOrCopyReplacing(*source, destination);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "Kovidesk/base/AppPaths.h"
 
@@ -15,12 +16,19 @@ void WriteKoviInfo(const AppPaths& paths, std::string_view text);
 // The same for "onLineKoviInfo.xml" (the description as of the last release).
 void WriteOnLineKoviInfo(const AppPaths& paths, std::string_view text);
 
-// Copies one file of the resources folder into the staging folder under the same library-relative
-// path (backslashes separate folders), creating the folders it needs and replacing an older copy.
+// Puts one file of the resources folder into the staging folder under the same library-relative
+// path (backslashes separate folders), creating the folders it needs and replacing an older staged
+// file: a hard link to the library file when both are on one file system, else a reflink or a copy.
+// Whatever reads the staging folder must therefore never write to a staged file; it only reads
+// them and deletes the folder.
 // True when the copy was attempted (a missing source simply leaves no copy); false when a folder
 // could not be created, or when the path would leave the resources folder (absolute, a drive
 // prefix or a ".." segment), in which case nothing is read or written.
 bool StageResource(const AppPaths& paths, std::string_view relativePath);
+// The same, for many files in a row: folders of the staging folder that were made or checked
+// before (recorded in knownFolders) are not looked at again.
+bool StageResource(const AppPaths& paths, std::string_view relativePath,
+                   std::unordered_set<std::string>& knownFolders);
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
 // refers to, and returns the text with every video element's name prefixed by "http://".

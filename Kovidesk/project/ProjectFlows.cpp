@@ -68,7 +68,7 @@ void CProjectFlows::SaveProject(const std::string& text) {
     project.m_strPath = paths.MagazineFolder() + project.m_strPath;
   }
   DeleteFolder(staging);
-  bool saved = CopyFileReplacing(archive, project.m_strPath);
+  bool saved = MoveFileReplacing(archive, project.m_strPath);
   unlink(archive.c_str());
 
   if (!saved) {

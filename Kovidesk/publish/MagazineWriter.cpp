@@ -12,6 +12,7 @@
 
 #include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
+#include "platform/FileCopy.h"
 
 namespace kovi {
 
@@ -120,7 +121,8 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
     ::close(in);
     return false;
   }
-  bool ok = CopyBytes(in, out, static_cast<uint64_t>(info.st_size));
+  // A file of its own (a reflink or a kernel copy, never a link): the payload is appended to it.
+  bool ok = platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) != platform::Placed::Failed;
   ok = (::close(out) == 0) && ok;
   ::close(in);
   return ok;

@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
 #include "Kovidesk/project/ProjectArchive.h"
 #include "TempFolder.h"
 #include "ZipTools.h"
@@ -112,6 +116,68 @@ walk(open(sys.argv[1], 'rb').read(), sys.argv[2], '')
   std::istringstream lines(RunPython(script, {Path("many.zip").string(), Path("many").string()}));
   for (std::string line; std::getline(lines, line);) inArchive.push_back(line);
   EXPECT_EQ(inArchive, expected);
+}
+
+// Media that are compressed already are stored, everything else is deflated: by the name where it
+// tells (whatever the bytes), by the signature of a clip, else by whether the first bytes shrink.
+// Both the files read ahead and the big ones streamed choose alike, and any tool reads the result.
+TEST_F(ArchiveTest, CompressedMediaAreStoredAndTheRestDeflated) {
+  std::string text;
+  for (int i = 0; text.size() < (70 << 10); ++i) text += "<element name=\"pictureLib\\p" + std::to_string(i) + ".jpg\"/>\n";
+  std::string noise(70 << 10, '\0');
+  std::mt19937 random(12);
+  for (char& c : noise) c = static_cast<char>(random());
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* method;  // as zipfile names it
+  };
+  const Case cases[] = {
+      {"photo.JPG", text, "stored"},          {"clip.flv", text, "stored"},
+      {"song.mp3", text, "stored"},           {"movie.mp4", text, "stored"},
+      {"pic.png", text, "stored"},            {"anim.gif", text, "stored"},
+      {"packed.swf", "CWS" + text, "stored"}, {"lzma.swf", "ZWS" + text, "stored"},
+      {"plain.swf", "FWS" + text, "deflated"}, {"koviInfo.xml", text, "deflated"},
+      {"noise.dat", noise, "stored"},         {"sub/inner.png", noise, "stored"},
+      {"sub/inner.txt", text, "deflated"},    {"empty.txt", "", "deflated"},
+      // Too big to be read whole: the first buffer decides.
+      {"zz-noise.bin", std::string(noise).append(17 << 20, 'n'), "stored"},
+      {"zz-text.log", std::string(17 << 20, 't'), "deflated"},
+  };
+  Strings expected;
+  for (const Case& c : cases) {
+    WriteFile(Path("media") / c.name, c.body);
+    std::string name = c.name;
+    if (name.rfind("sub/", 0) == 0) name = "sub.zip/" + name.substr(4);
+    expected.push_back(name + " " + c.method + " ok");
+  }
+  expected.push_back("sub.zip stored ok");
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(PackFolder(Path("media").string(), ui));
+  EXPECT_TRUE(ui.messages.empty());
+
+  const char* script = R"(
+import io, os, sys, zipfile
+names = {0: 'stored', 8: 'deflated'}
+def walk(data, folder, prefix):
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        for info in z.infolist():
+            body = z.read(info)
+            path = os.path.join(folder, info.filename)
+            same = info.filename.endswith('.zip') or open(path, 'rb').read() == body
+            print(prefix + info.filename, names.get(info.compress_type, '?'), 'ok' if same else 'differs')
+            if info.filename.endswith('.zip'):
+                walk(body, path[:-4], prefix + info.filename + '/')
+walk(open(sys.argv[1], 'rb').read(), sys.argv[2], '')
+)";
+  Strings inArchive;
+  std::istringstream lines(RunPython(script, {Path("media.zip").string(), Path("media").string()}));
+  for (std::string line; std::getline(lines, line);) inArchive.push_back(line);
+  std::sort(inArchive.begin(), inArchive.end());
+  EXPECT_EQ(inArchive, expected);
+  // Info-ZIP's own check of every entry's data and checksum.
+  std::string command = "unzip -tqq '" + Path("media.zip").string() + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(ArchiveTest, AZipFileInThePackedFolderComesBackAsAFolder) {

@@ -160,6 +160,36 @@ TEST_F(DescriptionTest, StagingCreatesFoldersAndReplacesOlderCopies) {
   EXPECT_FALSE(StageResource(paths, "blocked\\x.jpg"));
 }
 
+// Staging gives the library file a second name instead of copying its bytes. An older staged
+// file, even a link to another library file, is replaced and never written through.
+TEST_F(DescriptionTest, StagedFileIsALinkThatNeverWritesIntoTheLibrary) {
+  WriteFile(Resources() / "pictureLib" / "a.jpg", "picture a");
+  WriteFile(Resources() / "pictureLib" / "b.jpg", "picture b");
+  ASSERT_TRUE(StageResource(paths, "pictureLib\\a.jpg"));
+  const fs::path staged = Staging() / "pictureLib" / "a.jpg";
+  EXPECT_TRUE(fs::equivalent(staged, Resources() / "pictureLib" / "a.jpg"));
+
+  // Left by an earlier run: the staged name is a hard link to b.jpg, then a symbolic link to it.
+  for (bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    fs::remove(staged);
+    if (symbolic) fs::create_symlink(Resources() / "pictureLib" / "b.jpg", staged);
+    else fs::create_hard_link(Resources() / "pictureLib" / "b.jpg", staged);
+    ASSERT_TRUE(StageResource(paths, "pictureLib\\a.jpg"));
+    EXPECT_EQ(ReadFile(staged), "picture a");
+    EXPECT_EQ(ReadFile(Resources() / "pictureLib" / "b.jpg"), "picture b");
+    EXPECT_EQ(ReadFile(Resources() / "pictureLib" / "a.jpg"), "picture a");
+    EXPECT_FALSE(fs::is_symlink(staged));
+  }
+  // Staging the same file again keeps one link and leaves no scratch name behind.
+  ASSERT_TRUE(StageResource(paths, "pictureLib\\a.jpg"));
+  EXPECT_EQ(fs::hard_link_count(Resources() / "pictureLib" / "a.jpg"), 2u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Staging() / "pictureLib"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"a.jpg"});
+}
+
 TEST_F(DescriptionTest, DescriptionFilesAreWrittenByteForByte) {
   fs::create_directories(Resources());
   const std::string text = "<m>\r\n\xe4\xbd\xa0\xc4\xe3 \x01 end</m>";  // UTF-8, GBK bytes, CR LF

@@ -6,6 +6,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "PublishTestSupport.h"
 #include "fakes/MakerFixture.h"
@@ -169,4 +170,55 @@ TEST_F(ReleaseFlowTest, OutputFolderThatDoesNotExistIsReported) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].rfind("无法写入杂志文件，发布失败！", 0), 0u);
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+}
+
+// Staged media are links to the library files: a save, a release and a failed release read them
+// and unlink them, and leave every library file exactly as it was, bytes, mode and time.
+TEST_F(ReleaseFlowTest, LibraryFilesStayAsTheyWereAfterSaveReleaseAndFailedRelease) {
+  const std::vector<fs::path> library = {Resources() / "pictureLib/cover.jpg",
+                                         Resources() / "audios/song.mp3", Resources() / "videos/clip.flv"};
+  struct Seen {
+    std::string bytes;
+    struct stat info;
+  };
+  auto look = [&] {
+    std::vector<Seen> seen;
+    for (const fs::path& file : library) {
+      Seen s{ReadFile(file), {}};
+      stat(file.c_str(), &s.info);
+      seen.push_back(s);
+    }
+    return seen;
+  };
+  auto same = [&](const std::vector<Seen>& before, const char* after) {
+    SCOPED_TRACE(after);
+    std::vector<Seen> now = look();
+    for (size_t i = 0; i < library.size(); ++i) {
+      SCOPED_TRACE(library[i].string());
+      EXPECT_EQ(now[i].bytes, before[i].bytes);
+      EXPECT_EQ(now[i].info.st_mode, before[i].info.st_mode);
+      EXPECT_EQ(now[i].info.st_size, before[i].info.st_size);
+      EXPECT_EQ(now[i].info.st_mtim.tv_sec, before[i].info.st_mtim.tv_sec);
+      EXPECT_EQ(now[i].info.st_mtim.tv_nsec, before[i].info.st_mtim.tv_nsec);
+      EXPECT_EQ(now[i].info.st_nlink, 1u);  // no staged name left behind
+    }
+  };
+  // An author's read-only picture: clearing the read-only mark of a staged file would clear it here.
+  fs::permissions(library[0], fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::vector<Seen> before = look();
+
+  core.Project().m_strPath = paths.MagazineFolder() + "saved.kvd";
+  core.ProjectFlows().SaveProject(kDescription);
+  ASSERT_TRUE(fs::exists(paths.MagazineFolder() + "saved.kvd"));
+  same(before, "after a save");
+
+  Release("Spring");
+  ASSERT_TRUE(InspectMagazine(paths.MagazineFolder() + "Spring.exe").valid);
+  same(before, "after a release");
+
+  fs::remove(paths.PlayerStub());
+  Release("Autumn");
+  ASSERT_FALSE(fs::exists(paths.MagazineFolder() + "Autumn.exe"));
+  same(before, "after a failed release");
 }
