@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "Kovidesk/flash/FlashMovie.h"
+#include "Kovidesk/base/FlashMovie.h"
 #include "Kovidesk/flash/host/MovieSource.h"
 #include "Kovidesk/flash/host/MovieViewBinding.h"
 
