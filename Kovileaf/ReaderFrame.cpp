@@ -10,6 +10,7 @@ CKovileafFrame::CKovileafFrame()
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_flash, 1, wxEXPAND);
   Client()->SetSizer(sizer);
+  Client()->Layout();
 }
 
 void CKovileafFrame::ReadBook(const std::string& movie) { m_flash->Movie(movie); }
