@@ -54,6 +54,7 @@ function(kovi_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_dependencies(KoviFuzzers ${name})
 endfunction()
 
 # kovi_part(NAME FOLDER_PREFIX SOURCES ... [USES targets...] [LIBS ...])

@@ -7,8 +7,5 @@ dir=${1:-build}
 shift || true
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-if [ -f movies/package.json ]; then
-  (cd movies && npm ci --no-audit --no-fund --loglevel=error)
-fi
 cmake -S . -B "$dir" "${generator[@]}" "$@"
 cmake --build "$dir" -j2

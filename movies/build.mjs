@@ -1,0 +1,139 @@
+// Builds every movie into one self-contained HTML document, the page templates, Ruffle and the
+// Node test bundles.
+//
+//   node build.mjs --resources DIR   movies, page templates and Ruffle laid into DIR
+//                                    (the installed "FlashResources" folder)
+//                  --player FILE     the published magazine's movie
+//                  --tests DIR       the test bundles run by `node --test`
+// Without arguments everything lands under out/.
+import * as esbuild from "esbuild";
+import { mkdir, readdir, readFile, writeFile, copyFile, rm } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at >= 0 && process.argv[at + 1] ? path.resolve(process.argv[at + 1]) : fallback;
+}
+const testsOnly = process.argv.includes("--tests-only");
+const resourcesDir = option("--resources", path.join(here, "out", "FlashResources"));
+const playerFile = option("--player", path.join(here, "out", "KovirunMovie.html"));
+const testsDir = option("--tests", path.join(here, "out", "tests"));
+
+// Every movie: its entry, its title, and where it lands. The four player forms share one source.
+const movies = [
+  { entry: "src/edit/main.ts", title: "Kovi editing surface", out: "koviFlashMake.swf" },
+  { entry: "src/templet/main.ts", title: "Kovi page template editor", out: "koviFlashTemplete.swf" },
+  { entry: "src/player/main.ts", title: "Kovi magazine", out: "KoviPlayer.swf", form: "magazine" },
+  { entry: "src/player/main.ts", title: "Kovi page", out: "KoviPagePlayer.swf", form: "page" },
+  { entry: "src/player/main.ts", title: "Kovi cover", out: "KoviCoverPlayer.swf", form: "cover" },
+  { entry: "src/player/main.ts", title: "Kovi magazine", file: playerFile, form: "published" },
+];
+
+const escapeHtml = (text) =>
+  text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+// An inline script ends at the first "</script"; the bundle's text must never contain one.
+const inlineScript = (js) => js.replace(/<\/(script)/gi, "<\\/$1");
+const inlineStyle = (css) => css.replace(/<\/(style)/gi, "<\\/$1");
+
+async function buildMovie(movie) {
+  const result = await esbuild.build({
+    entryPoints: [path.join(here, movie.entry)],
+    bundle: true,
+    write: false,
+    format: "iife",
+    platform: "browser",
+    target: ["es2020"],
+    minify: true,
+    legalComments: "inline",
+    outdir: "bundle",
+    loader: { ".png": "dataurl", ".svg": "dataurl", ".woff2": "dataurl" },
+    define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? "") },
+    logLevel: "warning",
+  });
+  const js = result.outputFiles.filter((f) => f.path.endsWith(".js")).map((f) => f.text).join("\n");
+  const css = result.outputFiles.filter((f) => f.path.endsWith(".css")).map((f) => f.text).join("\n");
+  const html =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">" +
+    `<title>${escapeHtml(movie.title)}</title>` +
+    `<style>${inlineStyle(css)}</style></head>\n<body><script>${inlineScript(js)}</script></body></html>\n`;
+  const target = movie.file ?? path.join(resourcesDir, movie.out);
+  await mkdir(path.dirname(target), { recursive: true });
+  await writeFile(target, html);
+}
+
+// Ruffle plays authors' own SWF clips: its loader, its cores and their WebAssembly, no source maps.
+async function layRuffle() {
+  const from = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
+  const to = path.join(resourcesDir, "ruffle");
+  await rm(to, { recursive: true, force: true });
+  await mkdir(to, { recursive: true });
+  for (const name of await readdir(from)) {
+    if (name.endsWith(".map")) continue;
+    if (/\.(js|wasm)$/.test(name) || name.startsWith("LICENSE")) {
+      await copyFile(path.join(from, name), path.join(to, name));
+    }
+  }
+}
+
+// Page templates: each source module exports its template data; the build writes the XML file.
+async function layPageTemplates() {
+  const dir = path.join(here, "templates");
+  if (!existsSync(dir)) return;
+  const result = await esbuild.build({
+    entryPoints: [path.join(dir, "index.ts")],
+    bundle: true,
+    write: false,
+    format: "esm",
+    platform: "node",
+    logLevel: "warning",
+  });
+  const source = result.outputFiles[0].text;
+  const url = "data:text/javascript;base64," + Buffer.from(source).toString("base64");
+  const { templateFiles } = await import(url);
+  const to = path.join(resourcesDir, "pageTemplets");
+  await mkdir(to, { recursive: true });
+  for (const [name, text] of templateFiles()) {
+    await writeFile(path.join(to, name), text);
+  }
+}
+
+async function buildTests() {
+  const dir = path.join(here, "tests");
+  const entries = (await readdir(dir)).filter((n) => n.endsWith(".test.ts"));
+  await rm(testsDir, { recursive: true, force: true });
+  await esbuild.build({
+    entryPoints: entries.map((n) => path.join(dir, n)),
+    bundle: true,
+    format: "esm",
+    platform: "node",
+    target: ["node20"],
+    outdir: testsDir,
+    outExtension: { ".js": ".mjs" },
+    sourcemap: "inline",
+    packages: "bundle",
+    define: { KOVI_PLAYER_FORM: '""' },
+    logLevel: "warning",
+  });
+  // Pages that check the shared modules inside the web engine itself (tools/engine-test.mjs).
+  const engineDir = path.join(dir, "engine");
+  if (!existsSync(engineDir)) return;
+  for (const name of (await readdir(engineDir)).filter((n) => n.endsWith(".engine.ts"))) {
+    await buildMovie({
+      entry: path.join("tests", "engine", name),
+      title: name,
+      file: path.join(testsDir, name.replace(/\.ts$/, ".html")),
+    });
+  }
+}
+
+if (!testsOnly) {
+  await Promise.all(movies.map(buildMovie));
+  await layRuffle();
+  await layPageTemplates();
+}
+await buildTests();

@@ -1,0 +1,49 @@
+import { ctrl } from '../action';
+import type { Action, KeyLike } from '../action';
+import { updatePage } from '../model';
+import type { ElementRecord } from '../model';
+
+export type OrderMove = 'front' | 'forward' | 'backward' | 'back';
+
+/** New drawing order after moving the selected elements; later in the list is drawn on top. */
+export function reorderList(list: readonly ElementRecord[], selected: ReadonlySet<string>, move: OrderMove): ElementRecord[] {
+  const sel = list.filter((e) => selected.has(e.key));
+  const rest = list.filter((e) => !selected.has(e.key));
+  if (move === 'front') return [...rest, ...sel];
+  if (move === 'back') return [...sel, ...rest];
+  const out = list.slice();
+  if (move === 'forward') {
+    for (let i = out.length - 2; i >= 0; i--) {
+      if (selected.has(out[i]!.key) && !selected.has(out[i + 1]!.key)) [out[i], out[i + 1]] = [out[i + 1]!, out[i]!];
+    }
+  } else {
+    for (let i = 1; i < out.length; i++) {
+      if (selected.has(out[i]!.key) && !selected.has(out[i - 1]!.key)) [out[i], out[i - 1]] = [out[i - 1]!, out[i]!];
+    }
+  }
+  return out;
+}
+
+const LABELS: Record<OrderMove, string> = { front: '置于顶层', forward: '上移一层', backward: '下移一层', back: '置于底层' };
+
+function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
+  return {
+    name: `order-${move}`,
+    label: LABELS[move],
+    keyTest: key,
+    enabled: (s) => s.view.selection.length > 0,
+    perform: ({ store }) => {
+      const sel = new Set(store.view.selection);
+      const doc = updatePage(store.doc, store.view.page, (p) => {
+        const elements = reorderList(p.elements, sel, move);
+        return elements.every((e, i) => e === p.elements[i]) ? p : { ...p, elements };
+      });
+      store.commit(LABELS[move], doc);
+    },
+  };
+}
+
+export const bringToFront = orderAction('front', (e) => ctrl(e) && e.shiftKey && e.key === ']');
+export const bringForward = orderAction('forward', (e) => ctrl(e) && !e.shiftKey && e.key === ']');
+export const sendBackward = orderAction('backward', (e) => ctrl(e) && !e.shiftKey && e.key === '[');
+export const sendToBack = orderAction('back', (e) => ctrl(e) && e.shiftKey && e.key === '[');

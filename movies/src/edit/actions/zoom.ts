@@ -1,0 +1,31 @@
+import { ctrl } from '../action';
+import type { Action } from '../action';
+
+export const ZOOM_STEPS = [0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1, 1.25, 1.5, 2, 3, 4];
+
+/** `current` is the scale on screen (also when the view fits the window). */
+export function nextZoom(current: number, dir: 1 | -1): number {
+  if (dir > 0) return ZOOM_STEPS.find((z) => z > current + 1e-6) ?? ZOOM_STEPS[ZOOM_STEPS.length - 1]!;
+  return [...ZOOM_STEPS].reverse().find((z) => z < current - 1e-6) ?? ZOOM_STEPS[0]!;
+}
+
+export const zoomIn: Action<number> = {
+  name: 'zoomIn',
+  label: '放大',
+  keyTest: (e) => ctrl(e) && (e.key === '=' || e.key === '+'),
+  perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, 1) }),
+};
+
+export const zoomOut: Action<number> = {
+  name: 'zoomOut',
+  label: '缩小',
+  keyTest: (e) => ctrl(e) && e.key === '-',
+  perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, -1) }),
+};
+
+export const zoomFit: Action = {
+  name: 'zoomFit',
+  label: '适合窗口',
+  keyTest: (e) => ctrl(e) && e.key === '0',
+  perform: ({ store }) => store.setView({ zoom: 0 }),
+};

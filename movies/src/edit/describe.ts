@@ -1,0 +1,70 @@
+// The texts the movie hands to the maker: the whole description, or one page's.
+//
+// Page records are immutable, so the text of a page is written once and kept until the page
+// changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
+// magazine is written with a small stand-in for each kept page, whose text then takes its place.
+
+import { serializeMagazine, writePage } from '../shared/description';
+import type { Page } from '../shared/description';
+import { element, serializeNode } from '../shared/xml';
+import { toMagazine } from './model';
+import type { Doc, PageRecord, PageRef } from './model';
+
+const pageTexts = new WeakMap<PageRecord, string>();
+
+// An attribute name no description uses, so a stand-in cannot be mistaken for real content.
+const SLOT = `kovi-slot-${Math.random().toString(36).slice(2, 10)}`;
+const STAND_IN = new RegExp(`<page ${SLOT}="(\\d+)"[^>]*/>`, 'g');
+
+function asPage(p: PageRecord): Page {
+  return { ...p, elements: p.elements.slice() } as Page;
+}
+
+function pageText(p: PageRecord): string {
+  let text = pageTexts.get(p);
+  if (text === undefined) {
+    text = serializeNode(writePage(asPage(p)));
+    pageTexts.set(p, text);
+  }
+  return text;
+}
+
+/**
+ * Writes the texts of pages not yet kept, a few at a time while the movie is idle, so that the first
+ * save after opening a long magazine is as quick as the later ones. Stops when another magazine
+ * took the place of `d` (opened or new: its cover is another record).
+ */
+export function keepPageTextsWhenIdle(d: Doc, current: () => Doc, schedule: (f: () => void) => void, sliceMs = 8): void {
+  let next = 0;
+  const step = () => {
+    const now = current();
+    if (now.cover.key !== d.cover.key) return;
+    const until = performance.now() + sliceMs;
+    while (next < now.pages.length && performance.now() < until) pageText(now.pages[next++]!);
+    if (next < now.pages.length) schedule(step);
+  };
+  schedule(step);
+}
+
+export function describeMagazine(d: Doc): string {
+  const m = toMagazine(d);
+  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element('page', { [SLOT]: String(i) }) }));
+  return serializeMagazine({ ...m, pages: standIns }).replace(STAND_IN, (_all, i: string) => pageText(d.pages[Number(i)]!));
+}
+
+/**
+ * The description of one page, for the page preview: the magazine's root with its attributes and
+ * other children, holding only that page in its own group (the cover as "coverPage", the back
+ * cover as "backCover", a numbered page as the one "page" of "pages").
+ */
+export function describePage(d: Doc, ref: PageRef): string {
+  const m = toMagazine(d);
+  const only = {
+    ...m,
+    cover: ref === 'coverPage' ? m.cover : null,
+    backCover: ref === 'backCover' ? m.backCover : null,
+    pages: typeof ref === 'number' && m.pages[ref] ? [m.pages[ref]!] : [],
+    catalogue: [],
+  };
+  return serializeMagazine(only);
+}

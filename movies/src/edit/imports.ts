@@ -1,0 +1,280 @@
+// Import requests to the maker and what the movie does with each answer.
+//
+// The movie asks with a "message" command; the maker opens its dialog and answers later through
+// "addFile", once per chosen file, and for clips and videos only when their conversion is done
+// (minutes later, when the author may be elsewhere). The movie remembers what each request was for
+// (a new element, a background, a button's picture or sound, a text colour) and on which page; an
+// answer without a request (the maker's own Insert menu) places a new element on the page shown.
+
+import { buildCommandMessage, paramValue, parseCommandMessage } from '../shared/command';
+import type { CommandMessage } from '../shared/command';
+import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from '../shared/description';
+import type { PageElement } from '../shared/description';
+import type { TemplateData } from '../shared/templet';
+import { normalizeColor } from '../shared/style';
+import type { ActionContext } from './action';
+import { addElements } from './actions/addElements';
+import { changeElements } from './actions/changeElements';
+import { setBackground } from './actions/setBackground';
+import type { BackgroundSlot } from './actions/setBackground';
+import { findPage, getPage, keyElement, setPage, shownBackground, toMagazine } from './model';
+import type { ElementRecord, PageRef } from './model';
+
+export type ImportKind = 'picture' | 'flash' | 'video' | 'music' | 'buttonPicture' | 'textColor';
+
+/** Request name sent to the maker, and the name of its answer. */
+export const REQUESTS: Record<ImportKind, { request: string; answer: string }> = {
+  picture: { request: 'onPicturePanelAddPic', answer: 'addPicturePanePic' },
+  flash: { request: 'onFlashPanelAddFlash', answer: 'oFlashPanelAddFlash' },
+  video: { request: 'onVideoPanelAddVideo', answer: 'onVideoPanelAddVideo' },
+  music: { request: 'onMusicPanelAddMusic', answer: 'onMusicPanelAddMusic' },
+  buttonPicture: { request: 'onButtonPanelAddPic', answer: 'onButtonPanelAddPic' },
+  textColor: { request: 'onGetTextColor', answer: 'onCharacterPanelColorChange' },
+};
+
+export type Intent =
+  | { kind: 'place' }
+  | { kind: 'background'; slot: BackgroundSlot }
+  | { kind: 'replace'; elementKey: string } // a new picture for a picture or a button
+  | { kind: 'buttonSound'; elementKey: string }
+  | { kind: 'color'; elementKeys: string[] }
+  | { kind: 'template'; elementKey: string };
+
+interface Pending {
+  intent: Intent;
+  pageKey: string;
+}
+
+/** Natural size of a library picture, or null when it cannot be read. */
+export type Measure = (path: string) => Promise<{ width: number; height: number } | null>;
+
+export class Imports {
+  private pending = new Map<string, Pending>();
+  private cascade = 0;
+  /** Colour chosen while no text was selected: the next new text takes it. */
+  nextTextColor: string | null = null;
+
+  constructor(
+    private readonly ctx: ActionContext,
+    private readonly measure: Measure = async () => null,
+  ) {}
+
+  request(kind: ImportKind, intent: Intent = { kind: 'place' }): void {
+    const { request, answer } = REQUESTS[kind];
+    this.pending.set(answer, { intent, pageKey: this.ctx.store.currentPage().key });
+    this.cascade = 0;
+    this.ctx.host.fscommand('message', buildCommandMessage(request));
+  }
+
+  /**
+   * Lays a page template on the current page (in place of the page's template element if it has
+   * one) and asks the maker's template editor to fill it; its answer is "onAddTempletData".
+   */
+  useTemplate(file: string, template: TemplateData): void {
+    const store = this.ctx.store;
+    // A copy: the catalogue's template stays as read, whatever becomes of the page's.
+    const made = keyElement(newTemplateElement(toMagazine(store.doc), file, structuredClone(template)));
+    const old = store.currentPage().elements.find((e) => e.type === 'pageTemplet');
+    if (old) {
+      // The page's template is replaced where it lies in the drawing order.
+      const page = store.currentPage();
+      const elements = page.elements.map((e) => (e === old ? { ...made, key: old.key } : e));
+      store.commit('更换页模板', setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
+      this.editTemplate(old.key);
+      return;
+    }
+    addElements.perform(this.ctx, { elements: [made], label: '添加页模板' });
+    this.editTemplate(made.key);
+  }
+
+  /** Asks the maker's template editor to edit a page-template element of the current page. */
+  editTemplate(elementKey: string): void {
+    const store = this.ctx.store;
+    const e = store.currentPage().elements.find((x) => x.key === elementKey);
+    if (!e) return;
+    this.pending.set('onAddTempletData', { intent: { kind: 'template', elementKey }, pageKey: store.currentPage().key });
+    this.ctx.host.fscommand('message', editTemplateMessage(e, shownBackground(store.doc, store.view.page)));
+  }
+
+  /** "addFile": one answer of the maker. False when it is not an answer the movie can use. */
+  answer(text: string): boolean {
+    const cmd = parseCommandMessage(text);
+    const pending = this.pending.get(cmd.name);
+    const ref = this.pageOf(pending?.pageKey);
+    const intent = pending?.intent ?? { kind: 'place' };
+    switch (cmd.name) {
+      case 'addPicturePanePic':
+        return this.picture(cmd, intent, ref);
+      case 'onButtonPanelAddPic':
+        return this.buttonPicture(cmd, intent, ref);
+      case 'onMusicPanelAddMusic':
+        return this.music(cmd, intent, ref);
+      case 'oFlashPanelAddFlash': {
+        const picture = paramValue(cmd, 'picturePath');
+        return this.place(ref, 'flash', '添加FLASH', paramValue(cmd, 'flashPath'), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
+      }
+      case 'onVideoPanelAddVideo': {
+        const picture = paramValue(cmd, 'picturePath');
+        return this.place(ref, 'video', '添加视频', paramValue(cmd, 'videoPath'), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
+      }
+      case 'onCharacterPanelColorChange':
+        return this.color(cmd, intent);
+      case 'onAddTempletData':
+        return this.template(cmd, intent, ref);
+      default:
+        return false;
+    }
+  }
+
+  /** The page an answer goes to: the page of its request while it exists, else the page shown. */
+  private pageOf(pageKey: string | undefined): PageRef {
+    const found = pageKey === undefined ? undefined : findPage(this.ctx.store.doc, pageKey);
+    return found ?? this.ctx.store.view.page;
+  }
+
+  private picture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
+    const path = paramValue(cmd, 'picturePath');
+    if (!path) return false;
+    if (intent.kind === 'background') {
+      setBackground.perform(this.ctx, { slot: intent.slot, path, page: ref });
+      return true;
+    }
+    if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
+      changeElements.perform(this.ctx, { label: '更换图片', page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+      return true;
+    }
+    return this.place(ref, 'picture', '添加图片', path, path, 0.6);
+  }
+
+  private buttonPicture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
+    const path = paramValue(cmd, 'picturePath');
+    if (!path) return false;
+    if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
+      changeElements.perform(this.ctx, { label: '更换按钮图片', page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+      return true;
+    }
+    return this.place(ref, 'button', '添加按钮', path, path, 0.3, undefined, { width: 120, height: 48 });
+  }
+
+  private music(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
+    const path = paramValue(cmd, 'picturePath');
+    if (!path) return false;
+    if (intent.kind === 'background') {
+      setBackground.perform(this.ctx, { slot: 'musicBg', path, page: ref });
+      return true;
+    }
+    if (intent.kind === 'buttonSound' && this.exists(ref, intent.elementKey)) {
+      // A button plays the sound of an audio element: one without a control on the page is added.
+      const page = getPage(this.ctx.store.doc, ref)!;
+      let sound = page.elements.find((e) => e.type === 'audio' && e.name === path && !e.audio.showControl);
+      if (!sound) {
+        sound = this.make('audio', path, { x: 0, y: 0, width: 48, height: 48 }, (e) => ({ ...e, audio: { ...e.audio, showControl: false } }));
+        addElements.perform(this.ctx, { elements: [sound], page: ref, label: '按钮动作', select: false });
+      }
+      const soundId = sound.id;
+      changeElements.perform(this.ctx, {
+        label: '按钮动作',
+        page: ref,
+        keys: [intent.elementKey],
+        change: (e) => ({ button: { ...e.button, action: 'playSound', sound: soundId } }),
+        mergeKey: `sound:${intent.elementKey}`,
+      });
+      return true;
+    }
+    return this.place(ref, 'audio', '添加音频', path, '', 0, undefined, { width: 48, height: 48 });
+  }
+
+  private color(cmd: CommandMessage, intent: Intent): boolean {
+    const colour = normalizeColor(paramValue(cmd, 'picturePath'));
+    if (!colour) return false;
+    const store = this.ctx.store;
+    const keys = (intent.kind === 'color' ? intent.elementKeys : store.view.selection).filter((k) =>
+      store.currentPage().elements.some((e) => e.key === k && e.type === 'text'),
+    );
+    if (keys.length === 0) {
+      this.nextTextColor = colour;
+      return true;
+    }
+    changeElements.perform(this.ctx, { label: '文字颜色', keys, change: (e) => ({ text: { ...e.text, color: colour } }) });
+    return true;
+  }
+
+  private template(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
+    // A result without a request of ours: nothing tells which element it belongs to.
+    if (intent.kind !== 'template' || !this.exists(ref, intent.elementKey)) return false;
+    const element = getPage(this.ctx.store.doc, ref)!.elements.find((e) => e.key === intent.elementKey)!;
+    const filled: PageElement = { ...element };
+    if (!applyTemplateResult(filled, cmd.value)) return false;
+    changeElements.perform(this.ctx, { label: '编辑页模板', page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
+    return true;
+  }
+
+  private exists(ref: PageRef, key: string): boolean {
+    return getPage(this.ctx.store.doc, ref)?.elements.some((e) => e.key === key) ?? false;
+  }
+
+  private make(
+    type: string,
+    name: string,
+    box: { x: number; y: number; width: number; height: number },
+    extra?: (e: ElementRecord) => ElementRecord,
+  ): ElementRecord {
+    const e = keyElement(newElement(type, box, name));
+    return extra ? extra(e) : e;
+  }
+
+  /**
+   * Places a new element in the middle of its page, each further file of one request a little
+   * lower and to the right; a picture then takes its natural size, shrunk to `fit` of the page.
+   */
+  private place(
+    ref: PageRef,
+    type: string,
+    label: string,
+    name: string,
+    picture: string,
+    fit: number,
+    extra?: (e: ElementRecord) => ElementRecord,
+    size = { width: 240, height: 180 },
+  ): boolean {
+    if (!name) return false;
+    const d = this.ctx.store.doc;
+    const step = 24 * (this.cascade++ % 8);
+    const el = this.make(
+      type,
+      name,
+      {
+        x: Math.round((d.pageWidth - size.width) / 2 + step),
+        y: Math.round((d.pageHeight - size.height) / 2 + step),
+        ...size,
+      },
+      extra,
+    );
+    // Placing and taking the picture's size are one undo step while nothing else happens between.
+    addElements.perform(this.ctx, { elements: [el], page: ref, label, mergeKey: `place:${el.key}` });
+    if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit, label);
+    return true;
+  }
+
+  private async fitToPicture(el: ElementRecord, ref: PageRef, picture: string, fit: number, label: string): Promise<void> {
+    const natural = await this.measure(picture);
+    if (!natural || natural.width <= 0 || natural.height <= 0) return;
+    const store = this.ctx.store;
+    const page = getPage(store.doc, ref);
+    // Only while the author has not touched the element since it was placed.
+    if (!page || !page.elements.includes(el)) return;
+    const d = store.doc;
+    const scale = Math.min(1, (d.pageWidth * fit) / natural.width, (d.pageHeight * fit) / natural.height);
+    const width = Math.round(natural.width * scale);
+    const height = Math.round(natural.height * scale);
+    const cx = el.x + el.width / 2;
+    const cy = el.y + el.height / 2;
+    changeElements.perform(this.ctx, {
+      label,
+      mergeKey: `place:${el.key}`,
+      page: ref,
+      keys: [el.key],
+      change: () => ({ width, height, x: Math.round(cx - width / 2), y: Math.round(cy - height / 2) }),
+    });
+  }
+}

@@ -1,0 +1,156 @@
+// The editing movie ("koviFlashMake.swf"): the maker's working surface.
+
+import { bridge } from '../shared/bridge';
+import { libraryUrl } from '../shared/resources';
+import type { ActionContext } from './action';
+import { Imports } from './imports';
+import { handleKey } from './keyboard';
+import { Protocol } from './protocol';
+import { describeMagazine, keepPageTextsWhenIdle } from './describe';
+import { fromMagazine } from './model';
+import { parseMagazine } from '../shared/description';
+import { Questions } from './questions';
+import { EditorStore } from './store';
+import { installedFonts } from './view/fonts';
+import { h } from './view/dom';
+import { EDIT_TYPES, Panel } from './view/panels';
+import { Stage } from './view/stage';
+import { Strip } from './view/strip';
+import { Toolbar } from './view/toolbar';
+import { entranceKeyframes } from './view/entrance';
+import './view/editor.css';
+
+const kovi = bridge();
+const store = new EditorStore();
+const ctx: ActionContext = { store, host: { fscommand: (c, a) => kovi.fscommand(c, a) } };
+
+/** Reads a file of the resources folder, relative to the movie. Descriptions written on the older makers are GBK. */
+async function loadText(path: string): Promise<string> {
+  const response = await fetch(libraryUrl(path), { cache: 'no-store' });
+  if (!response.ok) throw new Error(`${path}: ${response.status}`);
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  const head = new TextDecoder('latin1').decode(bytes.subarray(0, 200));
+  const gbk = /encoding\s*=\s*["'](gbk|gb2312|gb18030)["']/i.test(head);
+  return new TextDecoder(gbk ? 'gb18030' : 'utf-8').decode(bytes);
+}
+
+function measure(path: string): Promise<{ width: number; height: number } | null> {
+  return new Promise((resolve) => {
+    const img = new Image();
+    const timer = setTimeout(() => resolve(null), 5000);
+    img.onload = () => {
+      clearTimeout(timer);
+      resolve({ width: img.naturalWidth, height: img.naturalHeight });
+    };
+    img.onerror = () => {
+      clearTimeout(timer);
+      resolve(null);
+    };
+    img.src = libraryUrl(path);
+  });
+}
+
+const questions = new Questions(ctx.host);
+const imports = new Imports(ctx, measure);
+const protocol = new Protocol(ctx, imports, questions, loadText, (m) => console.info(m));
+
+const stage = new Stage(ctx);
+stage.onTextEditStart = () => {
+  if (store.view.editType !== 10) store.setView({ editType: 10 });
+  kovi.fscommand('onReeditText', '');
+};
+let fonts: string[] | null = null;
+const panel = new Panel(ctx, {
+  imports,
+  fonts: () => {
+    const used = new Set<string>();
+    for (const e of store.currentPage().elements) if (e.type === 'text') used.add(e.text.font);
+    fonts ??= installedFonts();
+    return [...new Set([...fonts, ...used])];
+  },
+  loadText,
+  startTextEdit: (key) => {
+    stage.render();
+    stage.startTextEdit(key);
+  },
+  previewEntrance: (keys) => {
+    for (const key of keys) {
+      const node = stage.root.querySelector<HTMLElement>(`.el[data-key="${key}"]`);
+      const e = store.currentPage().elements.find((x) => x.key === key);
+      if (!node || !e) continue;
+      const frames = entranceKeyframes(e.entrance.kind, e.rotation);
+      if (frames) node.animate(frames, { duration: e.entrance.duration * 1000, delay: e.entrance.delay * 1000, easing: 'ease-out', fill: 'backwards' });
+    }
+  },
+});
+const toolbar = new Toolbar(ctx, () => stage.currentScale);
+const strip = new Strip(ctx);
+
+const rail = h('div', { class: 'rail' });
+const RAIL_TYPES = [2, 10, 13, 7, 4, 8, 11, 6, 14];
+for (const t of RAIL_TYPES) {
+  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: EDIT_TYPES[t] ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: EDIT_TYPES[t] ?? '' }));
+  b.addEventListener('click', () => store.setView({ editType: t }));
+  rail.append(b);
+}
+
+document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root))));
+
+// A single selected element shows its own panel, except in the panels that apply to any element.
+const PANEL_OF_TYPE: Record<string, number> = { picture: 2, text: 10, flash: 13, spceffectFlash: 13, video: 7, audio: 4, button: 8, pageTemplet: 14 };
+let lastSelection = '';
+
+let frame = 0;
+let pendingDocChange = false;
+store.subscribe((_s, docChanged) => {
+  pendingDocChange ||= docChanged;
+  const sel = store.view.selection.join(',');
+  if (sel !== lastSelection) {
+    lastSelection = sel;
+    const only = store.selectedElements();
+    const t = only.length === 1 ? PANEL_OF_TYPE[only[0]!.type] : undefined;
+    if (t !== undefined && store.view.editType !== 6 && store.view.editType !== 11 && store.view.editType !== t) store.view.editType = t;
+  }
+  stage.schedule();
+  if (frame) return;
+  frame = requestAnimationFrame(() => {
+    frame = 0;
+    toolbar.render();
+    panel.render();
+    strip.render(pendingDocChange);
+    pendingDocChange = false;
+    for (const b of rail.querySelectorAll<HTMLElement>('.rail-btn')) b.classList.toggle('on', b.dataset.type === String(store.view.editType));
+  });
+});
+
+// Anything the author does closes an open question as No (the maker answers only Yes).
+for (const type of ['pointerdown', 'keydown'] as const) {
+  document.addEventListener(type, () => questions.settleAsNo(), true);
+}
+
+document.addEventListener('keydown', (e) => {
+  const t = e.target as HTMLElement;
+  if (t.closest('input, select, textarea, [contenteditable="true"]')) return;
+  if (handleKey(ctx, e, stage.currentScale)) e.preventDefault();
+});
+
+kovi.onAny((value, name) => {
+  const before = store.doc;
+  protocol.handle(name, value);
+  // A magazine just opened: its pages' texts are written in the background, ready for the first save.
+  if (name === 'clsCommunicateToVc.operateType' && value.trim() === 'onFileOpen') {
+    void protocol.lastOpen?.then(() => {
+      if (store.doc !== before) keepPageTextsWhenIdle(store.doc, () => store.doc, (f) => setTimeout(f, 30));
+    });
+  }
+});
+store.setView({});
+stage.render();
+
+// For checks and benchmarks in the real engine: the store, the protocol, and a description's round trip.
+(window as unknown as { koviEditor: unknown }).koviEditor = {
+  store,
+  protocol,
+  stage,
+  roundTrip: (text: string) => describeMagazine(fromMagazine(parseMagazine(text))),
+};

@@ -1,0 +1,181 @@
+// The maker's side of the conversation: every variable it sets, and the FSCommand each request is
+// answered with. Answers that arrive late (a conversion that took minutes) or never (a question
+// answered No) leave the movie in a sound state.
+
+import { Variables } from '../shared/bridge';
+import { buildCommandMessage } from '../shared/command';
+import { DescriptionError, parseMagazine } from '../shared/description';
+import type { ActionContext } from './action';
+import { run } from './action';
+import { addPage } from './actions/addPage';
+import { gotoPage } from './actions/gotoPage';
+import { removePage } from './actions/removePage';
+import { undo } from './actions/undo';
+import { describeMagazine, describePage } from './describe';
+import type { Imports } from './imports';
+import { emptyDoc, fromMagazine, getPage, pageHasContent, pageLabel } from './model';
+import type { PageRef } from './model';
+import type { Questions } from './questions';
+
+/** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
+export const DESCRIPTION_ANSWERS: Record<string, { command: string; pageOnly: boolean }> = {
+  priviewAll: { command: 'onPriviewAll', pageOnly: false },
+  currentPage: { command: 'onPriviewCurrentPage', pageOnly: true },
+  releaseKovi: { command: 'onReleaseKovi', pageOnly: false },
+  saveKovi: { command: 'onSaveKovi', pageOnly: false },
+  getCoverPage: { command: 'onGetCoverPage', pageOnly: false },
+};
+
+/** Reads a file of the resources folder (the description is "koviInfo.xml"). */
+export type LoadText = (path: string) => Promise<string>;
+
+export class Protocol {
+  private loading = 0;
+  /** The last "onFileOpen" being read (or read). */
+  lastOpen: Promise<void> | null = null;
+  /** The page the maker's page list has selected, as far as its messages tell. */
+  hostPage: PageRef = 'coverPage';
+
+  constructor(
+    private readonly ctx: ActionContext,
+    private readonly imports: Imports,
+    private readonly questions: Questions,
+    private readonly loadText: LoadText,
+    private readonly log: (message: string) => void = () => {},
+  ) {}
+
+  /** One variable set by the maker. */
+  handle(name: string, value: string): void {
+    if (name === Variables.messageDecideReturn) {
+      if (value.trim() === 'yes') this.questions.yes();
+      return;
+    }
+    // The maker's question box is modal: a request of the author's (a page, a type, a preview, an
+    // undo) means the box was answered No. An import answer is not one: a conversion that finishes
+    // while the box is open is answered from the worker, not by the author.
+    if (name !== Variables.addFile) this.questions.settleAsNo();
+    switch (name) {
+      case Variables.editType: {
+        const n = Number.parseInt(value.trim(), 10);
+        if (Number.isFinite(n)) this.ctx.store.setView({ editType: n });
+        return;
+      }
+      case Variables.currentPage:
+        return this.currentPage(value.trim());
+      case Variables.priviewType:
+        return this.answerDescription(value.trim());
+      case Variables.operateType:
+        return this.operate(value.trim());
+      case Variables.addFile:
+        if (!this.imports.answer(value)) this.log(`addFile not used: ${value.slice(0, 80)}`);
+        return;
+      default:
+        // "templetData" and "editItemMessage" belong to the template editor's movie.
+        return;
+    }
+  }
+
+  private currentPage(value: string): void {
+    const store = this.ctx.store;
+    if (value === 'coverPage' || value === 'backCover') {
+      this.hostPage = value;
+      run(this.ctx, gotoPage, value);
+    } else if (value === 'addOne') {
+      run(this.ctx, addPage, undefined);
+      this.hostPage = store.doc.pages.length - 1;
+    } else if (value === 'subOne') {
+      this.removePage();
+    } else if (/^\d+$/.test(value)) {
+      const index = Number(value);
+      this.hostPage = index;
+      if (index < store.doc.pages.length) run(this.ctx, gotoPage, index);
+      else this.log(`currentPage ${value}: the magazine has ${store.doc.pages.length} pages`);
+    }
+  }
+
+  /**
+   * "subOne": the maker has already taken the last label off its page list. The page the author is
+   * looking at goes (the page the list had selected when a cover is shown); a page with content is
+   * only removed after the author says Yes. Refused, the maker's list is rebuilt to the count that
+   * remains.
+   */
+  private removePage(): void {
+    const store = this.ctx.store;
+    const shown = store.view.page;
+    const index = typeof shown === 'number' ? shown : typeof this.hostPage === 'number' ? this.hostPage : -1;
+    const page = index >= 0 ? getPage(store.doc, index) : undefined;
+    const resync = () => this.ctx.host.fscommand('message', openFinished(store.doc.pages.length));
+    if (!page) {
+      resync();
+      return;
+    }
+    const remove = () => {
+      run(this.ctx, removePage, index);
+      this.hostPage = index < store.doc.pages.length ? index : 'backCover';
+    };
+    if (!pageHasContent(page)) {
+      remove();
+      return;
+    }
+    if (store.view.page !== index) run(this.ctx, gotoPage, index);
+    this.questions.ask(`${pageLabel(index)}上有内容，确定要删除这一页吗？`, remove, resync);
+  }
+
+  private answerDescription(kind: string): void {
+    const answer = DESCRIPTION_ANSWERS[kind];
+    if (!answer) return; // "priview" and "onTempletOk" are the template editor's
+    const store = this.ctx.store;
+    let text: string;
+    try {
+      text = answer.pageOnly ? describePage(store.doc, store.view.page) : describeMagazine(store.doc);
+    } catch (e) {
+      this.log(`description not written: ${e instanceof Error ? e.message : String(e)}`);
+      this.questions.tip('杂志描述写出失败，请重试。');
+      return;
+    }
+    this.ctx.host.fscommand(answer.command, text);
+  }
+
+  private operate(kind: string): void {
+    const store = this.ctx.store;
+    if (kind === 'onWithdraw') {
+      run(this.ctx, undo, undefined);
+    } else if (kind === 'onNewFile') {
+      this.loading += 1; // a description still being read is no longer wanted
+      store.reset(emptyDoc());
+      this.hostPage = 'coverPage';
+    } else if (kind === 'onFileOpen') {
+      this.lastOpen = this.open();
+    }
+  }
+
+  /**
+   * "onFileOpen": reads "koviInfo.xml" again and answers with its page count. A description that
+   * cannot be read leaves the work on screen as it was, tells the author, and still answers (with
+   * the count on screen), so that the maker's page list matches what is shown.
+   */
+  async open(): Promise<void> {
+    const generation = ++this.loading;
+    const store = this.ctx.store;
+    let doc;
+    let problem = '';
+    try {
+      doc = fromMagazine(parseMagazine(await this.loadText('koviInfo.xml')));
+    } catch (e) {
+      problem = e instanceof DescriptionError ? '杂志描述文件已损坏，无法打开。' : '找不到杂志描述文件，无法打开。';
+      this.log(`koviInfo.xml not opened: ${e instanceof Error ? e.message : String(e)}`);
+    }
+    if (generation !== this.loading) return; // a later open or new replaced this one
+    if (doc) {
+      store.reset(doc);
+      this.hostPage = 'coverPage';
+    } else {
+      this.questions.tip(problem);
+    }
+    this.ctx.host.fscommand('message', openFinished(store.doc.pages.length));
+  }
+}
+
+export function openFinished(pageCount: number): string {
+  return buildCommandMessage('onOpenFileFinish', [{ name: 'pageCount', value: String(pageCount) }]);
+}

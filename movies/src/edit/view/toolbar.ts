@@ -1,0 +1,67 @@
+// The bar above the spread: undo and redo, clipboard, order, zoom, and where the author is.
+
+import { run } from '../action';
+import type { Action, ActionContext } from '../action';
+import { copySelection } from '../actions/copySelection';
+import { deleteSelection } from '../actions/deleteSelection';
+import { duplicate } from '../actions/duplicate';
+import { paste } from '../actions/paste';
+import { redo } from '../actions/redo';
+import { bringToFront, sendToBack } from '../actions/reorder';
+import { undo } from '../actions/undo';
+import { zoomFit, zoomIn, zoomOut } from '../actions/zoom';
+import { pageLabel } from '../model';
+import { h } from './dom';
+
+export class Toolbar {
+  readonly root = h('header', { class: 'toolbar' });
+  private readonly buttons: [HTMLButtonElement, Action<void>][] = [];
+  private readonly zoomLabel = h('span', { class: 'zoom-label' });
+  private readonly where = h('span', { class: 'where' });
+
+  constructor(
+    private readonly ctx: ActionContext,
+    private readonly scale: () => number,
+  ) {
+    const group = (...actions: [Action<void>, string, string][]) =>
+      h(
+        'div',
+        { class: 'tb-group' },
+        ...actions.map(([a, icon, keys]) => {
+          const b = h('button', { type: 'button', class: 'tb', title: `${a.label}（${keys}）` }, h('span', { class: `icon icon-${icon}` }), h('span', { class: 'tb-label', text: a.label }));
+          b.addEventListener('click', () => run(this.ctx, a, undefined));
+          this.buttons.push([b, a]);
+          return b;
+        }),
+      );
+    const zoomButton = (label: string, title: string, f: () => void) => {
+      const b = h('button', { type: 'button', class: 'tb small', title, text: label });
+      b.addEventListener('click', f);
+      return b;
+    };
+    this.root.append(
+      h('div', { class: 'brand', text: 'Kovi' }),
+      group([undo, 'undo', 'Ctrl+Z'], [redo, 'redo', 'Ctrl+Shift+Z']),
+      group([copySelection, 'copy', 'Ctrl+C'], [paste, 'paste', 'Ctrl+V'], [duplicate, 'duplicate', 'Ctrl+D'], [deleteSelection, 'delete', 'Delete']),
+      group([bringToFront, 'front', 'Ctrl+Shift+]'], [sendToBack, 'back', 'Ctrl+Shift+[']),
+      h('div', { class: 'spacer' }),
+      this.where,
+      h(
+        'div',
+        { class: 'tb-group zoom' },
+        zoomButton('−', '缩小（Ctrl+-）', () => run(this.ctx, zoomOut, this.scale())),
+        this.zoomLabel,
+        zoomButton('+', '放大（Ctrl+=）', () => run(this.ctx, zoomIn, this.scale())),
+        zoomButton('适合', '适合窗口（Ctrl+0）', () => run(this.ctx, zoomFit, undefined)),
+      ),
+    );
+  }
+
+  render(): void {
+    const { store } = this.ctx;
+    for (const [b, a] of this.buttons) b.disabled = a.enabled ? !a.enabled(store) : false;
+    this.zoomLabel.textContent = `${Math.round(this.scale() * 100)}%`;
+    const n = store.view.selection.length;
+    this.where.textContent = `${pageLabel(store.view.page)} · 共 ${store.doc.pages.length} 页${n ? ` · 已选 ${n} 个` : ''}`;
+  }
+}

@@ -1,0 +1,54 @@
+// Descriptions written by earlier versions are brought up to the current one by small ordered
+// steps, each from one version to the next, run on the XML tree before it is read. What a step
+// does not know it leaves alone.
+import { readNumber } from "./fields";
+import { normalizeColor } from "./style";
+import { attr, childElements, setAttr } from "./xml";
+import type { XmlElement } from "./xml";
+
+export const FORMAT_VERSION = 1;
+
+export interface Migration {
+  from: number;
+  describe: string;
+  run(root: XmlElement): void;
+}
+
+function walk(el: XmlElement, visit: (e: XmlElement) => void): void {
+  visit(el);
+  for (const c of childElements(el)) walk(c, visit);
+}
+
+export const migrations: Migration[] = [
+  {
+    from: 0,
+    describe: "colours given in the colour dialog's 0Xrrggbb form become #rrggbb",
+    run(root) {
+      walk(root, (e) => {
+        if (e.name !== "textAttribute" && e.name !== "textData" && e.name !== "shapeData") return;
+        const c = attr(e, "color");
+        if (c !== undefined && /^0[xX]/.test(c.trim())) {
+          const fixed = normalizeColor(c);
+          if (fixed) setAttr(e, "color", fixed);
+        }
+      });
+    },
+  },
+];
+
+/**
+ * Runs every step from the root's version up to FORMAT_VERSION, in place, and returns the
+ * version the text was written in. A newer text is read as it is.
+ */
+export function migrate(root: XmlElement, steps: Migration[] = migrations): number {
+  const written = Math.max(0, Math.floor(readNumber(root, "version", 0)));
+  let version = written;
+  for (const step of [...steps].sort((a, b) => a.from - b.from)) {
+    if (step.from === version && version < FORMAT_VERSION) {
+      step.run(root);
+      version += 1;
+    }
+  }
+  if (version !== written) setAttr(root, "version", String(version));
+  return written;
+}

@@ -1,0 +1,23 @@
+// The page-template editor movie ("koviFlashTemplete.swf"), shown by the maker's template dialog.
+import "./templet.css";
+import { bridge, Variables } from "../shared/bridge";
+import { libraryUrl } from "../shared/resources";
+import { TempletSession } from "./session";
+import { TempletView } from "./view";
+
+const kovi = bridge();
+const session = new TempletSession({
+  fscommand: (command, argument) => kovi.fscommand(command, argument),
+  loadText: async (path) => {
+    const response = await fetch(libraryUrl(path));
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    return response.text();
+  },
+});
+kovi.on(Variables.templetData, (value) => void session.onTempletData(value));
+kovi.on(Variables.editItemMessage, (value) => session.onEditItem(value));
+kovi.on(Variables.addFile, (value) => session.onAddFile(value));
+kovi.on(Variables.priviewType, (value) => session.onPriviewType(value));
+new TempletView(document.body, session);
+// Window tests look at the session's state through this name.
+(globalThis as { koviTempletSession?: TempletSession }).koviTempletSession = session;

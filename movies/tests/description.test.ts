@@ -1,0 +1,258 @@
+import { test, describe } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import {
+  editTemplateMessage,
+  applyTemplateResult,
+  newTemplateElement,
+  templateDataOf,
+  DescriptionError,
+  newElement,
+  newMagazine,
+  pageByRef,
+  parseMagazine,
+  referencedFiles,
+  serializeMagazine,
+} from "../src/shared/description";
+import { migrate, migrations } from "../src/shared/migrations";
+import { parseXml, serializeXml, firstChild, attr } from "../src/shared/xml";
+import { parseTemplate, parseTemplateList } from "../src/shared/templet";
+import { parseCommandMessage } from "../src/shared/command";
+
+// A description from somewhere else: an unknown root, attributes in an odd order, elements and
+// attributes this version does not know, a comment, CDATA, an unknown element type.
+const foreign = `<?xml version="1.0" encoding="utf-8"?>
+<!-- made elsewhere -->
+<kovi version="1" skin="blue" title="Spring">
+  <settings autoTurn="5"/>
+  <coverPage musicBg="audios\\theme.mp3" letfBg="" rightBg="pictureLib\\cover.jpg" mood="calm">
+    <element elementType="picture" locked="1">
+      <commonAttribute name="pictureLib\\a&amp;b.jpg" x="10.0" y="20" width="100" height="50" shadow="2"/>
+      <hint><![CDATA[keep <me>]]></hint>
+    </element>
+    <element elementType="hologram"><commonAttribute name="x\\y.holo" x="1" y="2" width="3" height="4"/><beam power="9"/></element>
+  </coverPage>
+  <pages>
+    <page letfBg="pictureLib\\l.jpg" rightBg="" musicBg="">
+      <element elementType="text"><commonAttribute name="" x="5" y="6" width="200" height="80"/><textAttribute color="#ff0000" kerning="tight"/><content>Hello
+world &amp; more</content></element>
+    </page>
+    <page letfBg="" rightBg="" musicBg=""/>
+  </pages>
+  <backCover letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="0" y="0" width="10" height="10"/></element></backCover>
+  <trailer>bye</trailer>
+</kovi>`;
+
+const docExample = (() => {
+  const md = readFileSync(path.join(process.cwd(), "..", "docs", "description-format.md"), "utf8");
+  const m = /<!-- example -->\s*```xml\n([\s\S]*?)```/.exec(md);
+  assert.ok(m, "the format document holds the marked example");
+  return m[1];
+})();
+
+describe("round trips", () => {
+  for (const [name, text] of [
+    ["a foreign description", foreign],
+    ["the documented example", docExample],
+  ] as const) {
+    test(`${name} is written back as it was read`, () => {
+      const m = parseMagazine(text);
+      assert.equal(serializeMagazine(m), serializeXml(parseXml(text)));
+    });
+  }
+
+  test("a changed model keeps what it does not know", () => {
+    const m = parseMagazine(foreign);
+    const pic = m.cover!.elements[0];
+    pic.x = 42;
+    pic.rotation = 15;
+    m.pages[0].elements[0].text.content = "Changed";
+    m.pages[0].elements[0].text.bold = true;
+    m.pages.push(structuredClone(m.pages[1]));
+    const out = serializeMagazine(m);
+    const again = parseMagazine(out);
+    assert.equal(again.cover!.elements[0].x, 42);
+    assert.equal(again.cover!.elements[0].rotation, 15);
+    assert.equal(again.pages.length, 3);
+    assert.equal(again.pages[0].elements[0].text.content, "Changed");
+    for (const kept of ['skin="blue"', '<settings autoTurn="5"/>', 'mood="calm"', 'locked="1"', 'shadow="2"',
+      "<![CDATA[keep <me>]]>", 'elementType="hologram"', '<beam power="9"/>', 'kerning="tight"', "<trailer>bye</trailer>",
+      "<!-- made elsewhere -->"]) {
+      assert.ok(out.includes(kept), `kept ${kept}`);
+    }
+    // The unchanged y keeps its text, the changed x does not.
+    assert.ok(out.includes('x="42" y="20"'));
+  });
+
+  test("reordering elements moves each with its own unknown parts", () => {
+    const m = parseMagazine(foreign);
+    m.cover!.elements.reverse();
+    const again = parseMagazine(serializeMagazine(m));
+    assert.deepEqual(again.cover!.elements.map((e) => e.type), ["hologram", "picture"]);
+    assert.ok(firstChild(again.cover!.elements[0].raw, "beam"));
+  });
+});
+
+describe("reading", () => {
+  test("typed values, defaults and text", () => {
+    const m = parseMagazine(foreign);
+    assert.equal(m.title, "Spring");
+    assert.equal(m.pageWidth, 400);
+    assert.equal(m.direction, "ltr");
+    assert.equal(m.cover!.rightBg, "pictureLib\\cover.jpg");
+    assert.equal(m.cover!.musicBg, "audios\\theme.mp3");
+    assert.equal(m.pages[0].leftBg, "pictureLib\\l.jpg");
+    const pic = m.cover!.elements[0];
+    assert.deepEqual([pic.name, pic.x, pic.y, pic.width, pic.height, pic.rotation, pic.opacity],
+      ["pictureLib\\a&b.jpg", 10, 20, 100, 50, 0, 1]);
+    const text = m.pages[0].elements[0].text;
+    assert.equal(text.content, "Hello\nworld & more");
+    assert.equal(text.color, "#ff0000");
+    assert.equal(text.size, 16);
+  });
+
+  test("bad values fall back, opacity is clamped, direction is read", () => {
+    const m = parseMagazine(`<m direction="RTL" pageWidth="wide"><pages><page><element elementType="picture">
+      <commonAttribute x="abc" opacity="7"/></element></page></pages></m>`);
+    assert.equal(m.direction, "rtl");
+    assert.equal(m.pageWidth, 400);
+    assert.equal(m.pages[0].elements[0].x, 0);
+    assert.equal(m.pages[0].elements[0].opacity, 1);
+    assert.equal(m.cover, null);
+  });
+
+  test("text that is no XML is refused with a clear error", () => {
+    for (const bad of ["", "not xml", "<a><b></a>", "<a/><b/>"]) {
+      assert.throws(() => parseMagazine(bad), DescriptionError, JSON.stringify(bad));
+    }
+  });
+
+  test("page references", () => {
+    const m = newMagazine(3);
+    assert.equal(pageByRef(m, "coverPage"), m.cover);
+    assert.equal(pageByRef(m, "backCover"), m.backCover);
+    assert.equal(pageByRef(m, "2"), m.pages[2]);
+    for (const bad of ["3", "-1", "x", ""]) assert.equal(pageByRef(m, bad), undefined, bad);
+  });
+});
+
+describe("writing new descriptions", () => {
+  test("the groups the maker reads come in its order with every attribute it reads", () => {
+    const m = newMagazine(2);
+    const v = newElement("video", { x: 0, y: 0, width: 320, height: 240 }, "videos\\clip.flv");
+    m.pages[1].elements.push(v, newElement("text", { x: 1, y: 2, width: 3, height: 4 }));
+    const root = parseXml(serializeMagazine(m)).root;
+    const names = root.children.filter((c) => c.kind === "element").map((c) => (c as { name: string }).name);
+    assert.deepEqual(names, ["coverPage", "pages", "backCover"]);
+    const page = firstChild(firstChild(root, "pages")!, "page")!;
+    for (const a of ["letfBg", "rightBg", "musicBg"]) assert.equal(attr(page, a), "");
+    const written = parseMagazine(serializeMagazine(m)).pages[1].elements[0].raw;
+    const groups = written.children.filter((c) => c.kind === "element").map((c) => (c as { name: string }).name);
+    assert.deepEqual(groups, ["commonAttribute", "videoAttrubute"]);
+    assert.equal(attr(firstChild(written, "videoAttrubute")!, "templateType"), "2");
+  });
+
+  test("a page read without backgrounds is written with the three the maker reads", () => {
+    const m = parseMagazine("<m><pages><page/></pages></m>");
+    const page = firstChild(firstChild(parseXml(serializeMagazine(m)).root, "pages")!, "page")!;
+    assert.deepEqual(page.attributes.map((a) => a.name), ["letfBg", "rightBg", "musicBg"]);
+  });
+
+  test("groups added to a description that lacked them land where the maker finds them", () => {
+    const cases: [string, (m: ReturnType<typeof parseMagazine>) => void, string[]][] = [
+      ["<m><pages/><catalogue/></m>", (m) => (m.backCover = newMagazine().backCover), ["pages", "backCover", "catalogue"]],
+      ["<m><x/><pages/><backCover/></m>", (m) => (m.cover = newMagazine().cover), ["x", "coverPage", "pages", "backCover"]],
+      ["<m><backCover/></m>", (m) => m.pages.push(newMagazine(1).pages[0]), ["pages", "backCover"]],
+    ];
+    for (const [text, change, order] of cases) {
+      const m = parseMagazine(text);
+      change(m);
+      const names = parseXml(serializeMagazine(m)).root.children.map((c) => (c as { name: string }).name);
+      assert.deepEqual(names, order, text);
+    }
+  });
+
+  test("an element read without commonAttribute gets it before its type group", () => {
+    const m = parseMagazine('<m><pages><page><element elementType="video"><videoAttrubute templateType="1" templateName="videoTemplates\\s.swf"/></element></page></pages></m>');
+    const el = parseMagazine(serializeMagazine(m)).pages[0].elements[0].raw;
+    assert.deepEqual(el.children.map((c) => (c as { name: string }).name), ["commonAttribute", "videoAttrubute"]);
+  });
+
+  test("a page-template element carries its slots where the maker finds pictures", () => {
+    const m = parseMagazine(docExample);
+    const files = referencedFiles(m);
+    assert.ok(files.includes("pictureLib\\harbour.jpg"), files.join(", "));
+    const t = m.pages.flatMap((p) => p.elements).find((e) => e.type === "pageTemplet")!;
+    t.template!.slots[0].picture.picPath = "pictureLib\\new.jpg";
+    assert.ok(referencedFiles(parseMagazine(serializeMagazine(m))).includes("pictureLib\\new.jpg"));
+  });
+});
+
+describe("migrations", () => {
+  test("an unversioned description is brought to the current version once", () => {
+    const root = parseXml('<m><pages><page><element elementType="text"><textAttribute color="0XFF8800"/></element></page></pages></m>').root;
+    assert.equal(migrate(root), 0);
+    assert.equal(attr(root, "version"), "1");
+    const m = parseMagazine(serializeXml({ prolog: [], root, epilog: [] }));
+    assert.equal(m.pages[0].elements[0].text.color, "#ff8800");
+    assert.equal(m.readVersion, 1);
+  });
+
+  test("steps run in order from the written version, a newer text is left alone", () => {
+    const ran: number[] = [];
+    const steps = [2, 0, 1].map((from) => ({ from, describe: "", run: () => void ran.push(from) }));
+    migrate(parseXml('<m version="1"/>').root, steps);
+    assert.deepEqual(ran, []);  // FORMAT_VERSION is 1: nothing from 1 on runs
+    migrate(parseXml("<m/>").root, steps);
+    assert.deepEqual(ran, [0]);
+    const newer = parseXml('<m version="9"/>').root;
+    assert.equal(migrate(newer), 9);
+    assert.equal(attr(newer, "version"), "9");
+    assert.ok(migrations.every((s) => s.describe.length > 0));
+  });
+});
+
+describe("page templates on pages", () => {
+  const file = "pageTemplets\\fullBleed.xml";
+  const data = '<templateIxportData name="fullBleed" width="400" height="560"><elements><element elementType="1"><commonAttribute elementName="Picture" metadataIdentifier="picture" x="0" y="0" width="400" height="560" reserve="" isUse="1"/><pictureData picPath=""/></element></elements></templateIxportData>';
+
+  test("the editor's result reaches the page where the maker collects its pictures", () => {
+    const m = newMagazine(1);
+    const e = newTemplateElement(m, file, parseTemplate(data));
+    m.pages[0].elements.push(e);
+    const sent = parseCommandMessage(`<command><name>onAddTempletData</name><value>${data.replace('picPath=""', 'picPath="pictureLib\\p.jpg"').replace("templateIxportData", "other").replace("templateIxportData", "other")}</value></command>`);
+    assert.equal(applyTemplateResult(e, sent.value), true);
+    const back = parseMagazine(serializeMagazine(m));
+    assert.deepEqual(referencedFiles(back), [file, "pictureLib\\p.jpg"]);
+    assert.equal(back.pages[0].elements[0].template!.raw.name, "templateIxportData");
+    assert.equal(parseTemplate(templateDataOf(back.pages[0].elements[0])).slots[0].picture.picPath, "pictureLib\\p.jpg");
+  });
+
+  test("the request to edit a template element carries what the maker's template editor needs", () => {
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data.replace('picPath=""', 'picPath="pictureLib\\a&amp;b.jpg"')));
+    const m = parseCommandMessage(editTemplateMessage(e, "pictureLib\\bg.jpg"));
+    assert.equal(m.name, "onEditPageTemplet");
+    assert.deepEqual(m.groups[0].params, [
+      { name: "picturePath", value: "pictureLib\\bg.jpg" },
+      { name: "flashPath", value: file },
+    ]);
+    assert.equal(parseTemplate(m.groups[0].templetData).slots[0].picture.picPath, "pictureLib\\a&b.jpg");
+  });
+
+  test("a result that cannot be read leaves the element as it was", () => {
+    const e = newTemplateElement(newMagazine(), file, parseTemplate(data));
+    for (const bad of ["", "<x>", "<x/>"]) {
+      assert.equal(applyTemplateResult(e, bad), false, bad);
+      assert.equal(e.template!.slots.length, 1);
+    }
+  });
+
+  test("the template list", () => {
+    const list = parseTemplateList('<pageTemplets><templet file="pageTemplets\\a.xml" title="A" kind="cover"/><templet title="no file"/><templet file="b.xml"/></pageTemplets>');
+    assert.deepEqual(list, [
+      { file: "pageTemplets\\a.xml", title: "A", kind: "cover" },
+      { file: "b.xml", title: "", kind: "page" },
+    ]);
+  });
+});

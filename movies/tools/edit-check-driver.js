@@ -1,0 +1,111 @@
+// Real-engine check of the editing movie, run inside the movie by the WebKit harness with
+// edit-check.py driving the real mouse and keyboard. The driver plays the maker: it answers the
+// import with a picture, asks for the description, and opens it again.
+(async () => {
+  const ed = window.koviEditor;
+  const send = window.kovi.fscommand.bind(window.kovi);
+  const heard = [];
+  window.kovi.fscommand = (c, a) => {
+    heard.push({ c, a });
+    send(c, a);
+  };
+  const set = (n, v) => window.kovi.setVariable('clsCommunicateToVc.' + n, v);
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+  const frames = async (n = 2) => { for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r)); };
+  const until = async (what, test, ms = 10000) => {
+    const end = performance.now() + ms;
+    for (;;) {
+      const v = test();
+      if (v) return v;
+      if (performance.now() > end) throw new Error('timed out waiting for ' + what);
+      await wait(10);
+    }
+  };
+  const failures = [];
+  const check = (ok, what) => { if (!ok) failures.push(what); };
+  // The controller answers each request for real input with the key F12 once it has given it.
+  let acks = 0;
+  document.addEventListener('keydown', (e) => { if (e.key === 'F12') acks += 1; }, true);
+  /** Asks the controller for real input and waits until it is given. */
+  const real = async (kind, args) => {
+    const n = acks;
+    window.kovi.fscommand('check:' + kind, JSON.stringify(args));
+    await until(kind + ' done', () => acks > n || null, 20000);
+    await frames(3);
+  };
+  const centre = (sel) => { const r = document.querySelector(sel).getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; };
+
+  // A page, a picture: the import button raises the request, the "maker" answers it.
+  set('currentPage', 'addOne');
+  set('editType', '2');
+  await frames();
+  document.querySelector('.panel .btn.primary').click();
+  check(heard.some((h) => h.c === 'message' && h.a.includes('onPicturePanelAddPic')), 'the import button raises onPicturePanelAddPic');
+  set('addFile', '<command><name>addPicturePanePic</name><params><param name="picturePath" value="pictureLib\\check.png" /></params></command>');
+  await until('the picture at its natural proportions', () => ed.store.doc.pages[0].elements[0]?.height === 120 || null);
+  await frames();
+  const placed = ed.store.doc.pages[0].elements[0];
+
+  // Drag it with the real mouse.
+  const from = centre(`.el[data-key="${placed.key}"]`);
+  await real('drag', { ...from, dx: 63, dy: 42 });
+  const moved = ed.store.doc.pages[0].elements[0];
+  const scale = ed.stage.currentScale;
+  check(Math.abs(moved.x - placed.x - 63 / scale) <= 2 && Math.abs(moved.y - placed.y - 42 / scale) <= 2, `drag moves the picture by the mouse's way (${moved.x - placed.x}, ${moved.y - placed.y} at scale ${scale})`);
+  await real('shot', 'dragged');
+
+  // Undo and redo with the real keyboard.
+  await real('keys', ['ctrl+z']);
+  check(ed.store.doc.pages[0].elements[0].x === placed.x, 'Ctrl+Z takes the drag back in one step');
+  await real('keys', ['ctrl+shift+z']);
+  check(ed.store.doc.pages[0].elements[0].x === moved.x, 'Ctrl+Shift+Z does it again');
+
+  // Save, open what was saved: the position is kept.
+  heard.length = 0;
+  set('priviewType', 'saveKovi');
+  const saved = heard.find((h) => h.c === 'onSaveKovi');
+  check(saved && saved.a.includes(`x="${moved.x}"`), 'the saved description has the new position');
+  await real('write', { name: 'koviInfo.xml', text: saved ? saved.a : '' });
+  set('operateType', 'onNewFile');
+  check(ed.store.doc.pages.length === 0, 'New clears the magazine');
+  heard.length = 0;
+  set('operateType', 'onFileOpen');
+  const finished = await until('onOpenFileFinish', () => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+  check(/name="pageCount" value="1"/.test(finished.a), 'onOpenFileFinish carries the page count');
+  set('currentPage', '0');
+  await frames();
+  const reopened = ed.store.doc.pages[0].elements[0];
+  check(reopened && reopened.x === moved.x && reopened.y === moved.y, 'the reopened magazine keeps the position');
+
+  // A box drawn with the real mouse around the picture selects it; Delete removes it; Ctrl+Z brings it back.
+  ed.store.setView({ selection: [] });
+  await frames();
+  const r = document.querySelector(`.el[data-key="${reopened.key}"]`).getBoundingClientRect();
+  await real('drag', { x: r.left - 12, y: r.top - 12, dx: r.width + 24, dy: r.height + 24 });
+  check(ed.store.view.selection.length === 1, 'a box around the picture selects it');
+  await real('keys', ['Delete']);
+  check(ed.store.doc.pages[0].elements.length === 0, 'Delete removes it');
+  await real('keys', ['ctrl+z']);
+  check(ed.store.doc.pages[0].elements.length === 1, 'Ctrl+Z brings it back');
+
+  // A text typed in place.
+  set('editType', '10');
+  await frames();
+  document.querySelector('.panel .btn.primary').click();
+  await frames();
+  await real('type', '港口的春天');
+  await real('keys', ['Escape']);
+  const text = ed.store.doc.pages[0].elements.find((e) => e.type === 'text');
+  check(text && text.text.content === '港口的春天', `typing in place writes the text (${text && text.text.content})`);
+  await real('shot', 'text');
+
+  // A description that is not XML: the work stays, the author is told.
+  await real('write', { name: 'koviInfo.xml', text: '<magazine><pages>' });
+  heard.length = 0;
+  set('operateType', 'onFileOpen');
+  await until('onOpenFileFinish', () => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+  check(heard.some((h) => h.c === 'onMessageTip'), 'a broken description is reported');
+  check(ed.store.doc.pages[0].elements.length === 2, 'and the work on screen stays');
+
+  window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
+})().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\nerror ' + e.message + '\n' + e.stack));

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Checks the editing movie in the real web engine (WebKitGTK under Xvfb) with real mouse and keys.
+
+Plays the built movie in the WebKit harness (movies/tools/webkit-harness.py) with
+edit-check-driver.js, which plays the maker; this script does what the driver asks for: real
+drags and keys (xdotool), writing koviInfo.xml, and screenshots for a person to look at.
+
+  edit-check.py --movie PATH/koviFlashMake.swf [--shots DIR] [--harness PATH]
+
+Exit status 0 when every check passed, 1 when one failed, 77 when the engine or Xvfb is missing.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def free_display():
+    n = 90
+    while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        n += 1
+    return f":{n}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--movie", required=True)
+    parser.add_argument("--shots")
+    parser.add_argument("--harness", default=os.path.join(HERE, "webkit-harness.py"))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "convert", "import"):
+        if not shutil.which(tool):
+            print(f"skipped: {tool} is missing")
+            return 77
+    if subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('WebKit2', '4.0')"],
+                      capture_output=True).returncode != 0 or not os.path.exists(args.harness):
+        print("skipped: no WebKitGTK for Python, or no harness")
+        return 77
+
+    work = tempfile.mkdtemp(prefix="kovi-edit-check-")
+    res = os.path.join(work, "res")
+    os.makedirs(os.path.join(res, "pictureLib"))
+    shutil.copy(args.movie, os.path.join(res, "koviFlashMake.swf"))
+    subprocess.run(["convert", "-size", "500x250", "gradient:#1e5799-#7db9e8", os.path.join(res, "pictureLib", "check.png")], check=True)
+    display = free_display()
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, DISPLAY=display, KOVI_HARNESS_NO_GPU="1")
+    harness = None
+    status = 1
+    try:
+        for _ in range(200):
+            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.05)
+        harness = subprocess.Popen(["/usr/bin/python3", args.harness, "--resources", res, "--movie", "koviFlashMake.swf",
+                                    "--driver", os.path.join(HERE, "edit-check-driver.js"), "--size", "1280x800",
+                                    "--timeout", "120"], stdout=subprocess.PIPE, env=env, text=True)
+        xdo = lambda *a: subprocess.run(["xdotool", *map(str, a)], env=env, check=True)
+        origin = None
+
+        for line in harness.stdout:
+            if not line.startswith("{"):
+                continue
+            event = json.loads(line)
+            if event["event"] in ("exit", "timeout"):
+                text = event.get("text", "timed out")
+                print(text)
+                status = 0 if text == "passed" else 1
+                break
+            if event["event"] != "fscommand" or not event["command"].startswith("check:"):
+                continue
+            kind, argument = event["command"][6:], event["argument"]
+            if origin is None:
+                wid = subprocess.run(["xdotool", "search", "--sync", "--name", "movie harness"], env=env,
+                                     capture_output=True, text=True).stdout.split()[0]
+                geo = dict(p.split("=") for p in subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env,
+                                                                capture_output=True, text=True).stdout.split())
+                origin = (int(geo["X"]), int(geo["Y"]))
+            if kind == "drag":
+                d = json.loads(argument)
+                x, y = origin[0] + round(d["x"]), origin[1] + round(d["y"])
+                xdo("mousemove", x, y)
+                time.sleep(0.1)
+                xdo("mousedown", 1)
+                for i in range(1, 31):
+                    xdo("mousemove", x + round(d["dx"] * i / 30), y + round(d["dy"] * i / 30))
+                    time.sleep(0.02)
+                time.sleep(0.1)
+                xdo("mouseup", 1)
+            elif kind == "keys":
+                for key in json.loads(argument):
+                    xdo("key", key)
+            elif kind == "type":
+                xdo("type", "--delay", "50", json.loads(argument))
+            elif kind == "write":
+                d = json.loads(argument)
+                with open(os.path.join(res, d["name"]), "w", encoding="utf-8") as f:
+                    f.write(d["text"])
+            elif kind == "shot" and args.shots:
+                os.makedirs(args.shots, exist_ok=True)
+                subprocess.run(["import", "-window", "root", os.path.join(args.shots, f"edit-{json.loads(argument)}.png")], env=env)
+            # Tells the movie the input was given: a key the editor does not use.
+            xdo("key", "--clearmodifiers", "F12")
+        return status
+    finally:
+        if harness and harness.poll() is None:
+            harness.terminate()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
