@@ -2,19 +2,16 @@
 
 #include <cstring>
 
+#include "Kovidesk/base/MagazineFormat.h"
 #include "platform/ExecutablePath.h"
 
 namespace kovi {
 
 namespace {
-constexpr int64_t kEntrySize = 264;
-constexpr int64_t kNameSize = 256;
-constexpr int64_t kTrailerSize = 100;
+constexpr int64_t kEntrySize = kDirectoryEntrySize;
+constexpr int64_t kNameSize = kEntryNameSize;
 
-int32_t ReadInt32(const uint8_t* at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
-}
+int32_t ReadInt32(const uint8_t* at) { return LoadInt32(at); }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace

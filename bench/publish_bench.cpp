@@ -15,8 +15,9 @@
 #include <fstream>
 #include <random>
 
-#include "Kovidesk/project/KoviProject.h"
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/MainFrameCore.h"

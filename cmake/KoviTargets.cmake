@@ -52,3 +52,38 @@ function(kovi_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# kovi_part(NAME FOLDER_PREFIX SOURCES ... [USES targets...] [LIBS ...])
+# One part of the maker: a static library whose link line names the libraries it may use. Every
+# library that another part may use records the include prefix of its headers; the build checks
+# that the part's sources and headers include only its own headers and those of the libraries it
+# uses (directly or through them), so a dependency upward fails the build instead of growing
+# quietly into a cycle.
+function(kovi_part name prefix)
+  cmake_parse_arguments(ARG "" "" "SOURCES;USES;LIBS" ${ARGN})
+  kovi_library(${name} STATIC SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} PUBLIC_LIBS ${ARG_USES})
+  set(allowed ${prefix})
+  foreach(used IN LISTS ARG_USES)
+    get_property(used_allowed TARGET ${used} PROPERTY KOVI_ALLOWED_PREFIXES)
+    list(APPEND allowed ${used_allowed})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(TARGET ${name} PROPERTY KOVI_ALLOWED_PREFIXES ${allowed})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.layering)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DFILES=${sources};${headers}" "-DALLOWED=${allowed}"
+            -DPART=${name} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking what ${name} includes"
+    VERBATIM)
+  add_custom_target(${name}Layering DEPENDS ${stamp})
+  add_dependencies(${name} ${name}Layering)
+endfunction()
+
+# Marks a library outside the maker's parts (platform layers, worker, records, XML) as usable by
+# parts, with the include prefix of its headers.
+function(kovi_usable_by_parts name)
+  set_property(TARGET ${name} PROPERTY KOVI_ALLOWED_PREFIXES ${ARGN})
+endfunction()

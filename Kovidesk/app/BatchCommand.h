@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 
 namespace kovi {
 

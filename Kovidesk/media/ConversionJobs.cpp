@@ -6,8 +6,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/MediaFiles.h"
-#include "Kovidesk/publish/Preview.h"
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovithreads/FfmpegWork.h"
 #include "Kovithreads/MovieRenderer.h"
 #include "Kovithreads/ThreadMessages.h"
@@ -44,7 +43,7 @@ void DeleteLastToFirst(CConversionJobs::JobList& jobs) {
 
 }  // namespace
 
-CConversionJobs::CConversionJobs(CMainFrameCore& frame) : m_frame(frame) {}
+CConversionJobs::CConversionJobs(IMakerContext& frame) : m_frame(frame) {}
 
 CConversionJobs::~CConversionJobs() {
   // The worker may be reading a job right now: it must be gone before any job is.
@@ -209,7 +208,7 @@ void CConversionJobs::OnFlashPictureMade(int32_t jobId) {
   if (job == nullptr || !FileExists(job->m_strTarget)) return;
   std::unique_ptr<CTransformTask> done = Take(m_pictureJobs, job);
   if (done->m_nState == 1) {
-    m_frame.Preview().OnCoverPictureReady(done->m_strTarget);
+    if (m_onCoverPicture) m_onCoverPicture(done->m_strTarget);
     return;
   }
   // The clip keeps its own name as it lies in the library, letter case and all: on this file

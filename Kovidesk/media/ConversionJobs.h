@@ -14,7 +14,7 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
 
 class CConversionJobs {
 public:
@@ -23,7 +23,7 @@ public:
   using WorkerFactory =
       std::function<std::unique_ptr<threads::IConversionWorker>(threads::IReplyTarget&)>;
 
-  explicit CConversionJobs(CMainFrameCore& frame);
+  explicit CConversionJobs(IMakerContext& frame);
   // Stops the worker first, then deletes the jobs still registered.
   ~CConversionJobs();
   CConversionJobs(const CConversionJobs&) = delete;
@@ -33,6 +33,10 @@ public:
   // OnWorkerReply there. Set before the first job.
   void SetReplyTarget(threads::IReplyTarget* target) { m_pReplyTarget = target; }
   void SetWorkerFactory(WorkerFactory factory) { m_makeWorker = std::move(factory); }
+  // Who is told when the cover picture of a release is ready (the publishing part).
+  void SetCoverPictureHandler(std::function<void(const std::string&)> handler) {
+    m_onCoverPicture = std::move(handler);
+  }
 
   // One job per imported video. A ".flv" file is copied into the library here and only pictured.
   void SubmitVideoImport(const std::string& path);
@@ -66,7 +70,8 @@ private:
   std::unique_ptr<threads::IConversionWorker> DefaultWorker(threads::IReplyTarget& target);
   std::string LibraryFolder(const char* name) const;
 
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
+  std::function<void(const std::string&)> m_onCoverPicture;
   threads::IReplyTarget* m_pReplyTarget = nullptr;
   WorkerFactory m_makeWorker;
   std::unique_ptr<threads::IConversionWorker> m_pThreadManager;

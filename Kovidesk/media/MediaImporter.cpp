@@ -5,7 +5,7 @@
 
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaFiles.h"
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 
 namespace kovi {
 
@@ -92,7 +92,7 @@ void CMediaImporter::ImportFlashClips() {
   for (const std::string& file : files) {
     CopyIntoLibrary(file, "flash");
     // The picture is made from the clip where the author picked it, whatever the copy gave.
-    m_frame.Jobs().SubmitFlashPicture(file);
+    m_jobs.SubmitFlashPicture(file);
   }
 }
 
@@ -103,7 +103,7 @@ void CMediaImporter::ImportVideos() {
   if (files.empty()) return;
   m_frame.Frame().ShowNotification("开始转换视频文件", "请稍等！");
   // Not copied here: the library receives the converted video (or the job's copy of an FLV).
-  for (const std::string& file : files) m_frame.Jobs().SubmitVideoImport(file);
+  for (const std::string& file : files) m_jobs.SubmitVideoImport(file);
 }
 
 }  // namespace kovi

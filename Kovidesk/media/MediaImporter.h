@@ -8,11 +8,12 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
+class CConversionJobs;
 
 class CMediaImporter {
 public:
-  explicit CMediaImporter(CMainFrameCore& frame) : m_frame(frame) {}
+  CMediaImporter(IMakerContext& frame, CConversionJobs& jobs) : m_frame(frame), m_jobs(jobs) {}
 
   // The "插入" menu's entries: switch the movie's panel (queued, so it happens while the file
   // dialog is open), then import. False for a command that is not one of them.
@@ -40,7 +41,8 @@ private:
   void ImportIntoLibrary(const char* title, const char* filter, const std::string& initialFolder,
                          const char* folder, const char* answer, bool firstOnly);
 
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
+  CConversionJobs& m_jobs;
 };
 
 }  // namespace kovi

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi {
 

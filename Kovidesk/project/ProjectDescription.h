@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 
 namespace kovi {
 

@@ -10,7 +10,7 @@
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
 
-FileDialogSpec MagazineDialog(const CMainFrameCore& frame, const char* title) {
+FileDialogSpec MagazineDialog(const IMakerContext& frame, const char* title) {
   FileDialogSpec dialog;
   dialog.title = title;
   dialog.filter = kMagazineFilter;
@@ -43,7 +43,7 @@ bool IsRealFile(const fs::path& path) {
 bool CProjectFlows::OnSaveMagazine() {
   std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(m_frame, "保存杂志"));
   if (!path) return false;
-  m_frame.m_strMagazinePath = *path;
+  m_frame.State().m_strMagazinePath = *path;
   m_frame.Project().m_strPath = *path;
   m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
   return true;
@@ -72,13 +72,13 @@ void CProjectFlows::SaveProject(const std::string& text) {
 
   if (!saved) {
     // The magazine in the movie is the only copy now: a pending New must not clear it.
-    m_frame.m_bNewAfterSave = false;
+    m_frame.State().m_bNewAfterSave = false;
     m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + project.m_strPath,
                              MessageIcon::Error);
     return;
   }
-  if (m_frame.m_bNewAfterSave) {
-    m_frame.m_bNewAfterSave = false;
+  if (m_frame.State().m_bNewAfterSave) {
+    m_frame.State().m_bNewAfterSave = false;
     m_frame.RebuildPageSelector(0);
     m_frame.SetEditVariable(var::kOperateType, "onNewFile");
   }
@@ -91,7 +91,7 @@ void CProjectFlows::OnNewMagazine() {
     return;
   }
   // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
-  m_frame.m_bNewAfterSave = OnSaveMagazine();
+  m_frame.State().m_bNewAfterSave = OnSaveMagazine();
 }
 
 void CProjectFlows::OnOpenMagazine() {
@@ -100,7 +100,7 @@ void CProjectFlows::OnOpenMagazine() {
   dialog.mustExist = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
-  m_frame.m_strMagazinePath = chosen.front();
+  m_frame.State().m_strMagazinePath = chosen.front();
   if (OpenProject(chosen.front())) m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
 }
 

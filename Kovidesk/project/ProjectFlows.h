@@ -6,14 +6,14 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
 
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
 
 class CProjectFlows {
 public:
-  explicit CProjectFlows(CMainFrameCore& frame) : m_frame(frame) {}
+  explicit CProjectFlows(IMakerContext& frame) : m_frame(frame) {}
 
   // The save dialog; on a chosen path the movie is asked for its description. False when the
   // author cancelled the dialog.
@@ -32,7 +32,7 @@ public:
   void MergeOpenedProject(const std::string& folder);
 
 private:
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
 };
 
 }  // namespace kovi

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Processes.h"
 #include "platform/WindowRegistry.h"

@@ -11,7 +11,7 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
 
 // Where the client is found.
 inline constexpr const char* kClientKey = "Software\\Zentaro\\KoviUpdate\\Kovi";
@@ -37,7 +37,7 @@ class CClientHandOff {
 public:
   enum Kind { kUpload = 2 };
 
-  explicit CClientHandOff(CMainFrameCore& frame) : m_frame(frame) {}
+  explicit CClientHandOff(IMakerContext& frame) : m_frame(frame) {}
 
   // Composes the command and delivers it: to the client window the project already knows, or
   // to one found or started now; offers the web page when no client is installed. The project's
@@ -57,7 +57,7 @@ public:
   bool LaunchClient(const std::string& text);
 
 private:
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
 };
 
 }  // namespace kovi

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/MagazineFormat.h"
 #include "platform/MappedFile.h"
 
 namespace kovi {

@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/ReleaseTrailer.h"
 
 namespace kovi {
 

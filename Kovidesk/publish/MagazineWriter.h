@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Kovidesk/project/KoviProject.h"
+#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
 
 namespace kovi {

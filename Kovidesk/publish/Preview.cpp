@@ -6,7 +6,7 @@
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/ClientHandOff.h"
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 #include "platform/Processes.h"
 
 namespace kovi {
@@ -41,14 +41,14 @@ bool CPreview::RenderCoverPicture(const std::string& text) {
   const std::string movie = paths.CoverPlayerMovie();
   bool present = FileExists(movie);
   // The job queue checks the movie itself and tells the author when it is missing.
-  m_frame.Jobs().SubmitCoverPicture(movie);
+  m_jobs.SubmitCoverPicture(movie);
   return present;
 }
 
 void CPreview::OnCoverPictureReady(const std::string& picturePath) {
   if (!FileExists(picturePath)) return;
   m_frame.Project().m_strCoverPicturePath = picturePath;
-  m_frame.HandOff().HandOffToClient(CClientHandOff::kUpload);
+  m_handOff.HandOffToClient(CClientHandOff::kUpload);
 }
 
 }  // namespace kovi

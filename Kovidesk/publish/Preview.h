@@ -6,11 +6,14 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
+class CConversionJobs;
+class CClientHandOff;
 
 class CPreview {
 public:
-  explicit CPreview(CMainFrameCore& frame) : m_frame(frame) {}
+  CPreview(IMakerContext& frame, CConversionJobs& jobs, CClientHandOff& handOff)
+      : m_frame(frame), m_jobs(jobs), m_handOff(handOff) {}
 
   // The menu commands: ask the editing movie for the description of the page or the magazine.
   void OnPreviewPageCommand();
@@ -30,7 +33,9 @@ public:
   void OnCoverPictureReady(const std::string& picturePath);
 
 private:
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
+  CConversionJobs& m_jobs;
+  CClientHandOff& m_handOff;
 };
 
 }  // namespace kovi

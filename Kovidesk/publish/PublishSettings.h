@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi {
 

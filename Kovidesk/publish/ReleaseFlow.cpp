@@ -8,11 +8,11 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/FolderOps.h"
-#include "Kovidesk/project/KoviProject.h"
+#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/StubIcon.h"
-#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/MakerContext.h"
 
 namespace kovi {
 

@@ -9,7 +9,7 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class IMakerContext;
 class CKoviProject;
 class AppPaths;
 
@@ -19,7 +19,7 @@ std::string WithExeExtension(const std::string& name);
 
 class CReleaseFlow {
 public:
-  explicit CReleaseFlow(CMainFrameCore& frame) : m_frame(frame) {}
+  explicit CReleaseFlow(IMakerContext& frame) : m_frame(frame) {}
 
   // The publish command: the settings dialog, then the request for the description.
   void OnReleaseMagazine();
@@ -39,7 +39,7 @@ public:
                                  const std::string& outputPath);
 
 private:
-  CMainFrameCore& m_frame;
+  IMakerContext& m_frame;
 };
 
 }  // namespace kovi

@@ -6,7 +6,7 @@
 
 #include "Kovidesk/flash/CommandMessage.h"
 
-#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaImporter.h"
@@ -27,11 +27,14 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
       m_pPageSelector(std::make_unique<CPageSelector>()),
       m_pCommands(std::make_unique<CCommandDispatcher>(*this)),
       m_pProjectFlows(std::make_unique<CProjectFlows>(*this)),
-      m_pMedia(std::make_unique<CMediaImporter>(*this)),
       m_pJobs(std::make_unique<CConversionJobs>(*this)),
+      m_pMedia(std::make_unique<CMediaImporter>(*this, *m_pJobs)),
       m_pRelease(std::make_unique<CReleaseFlow>(*this)),
-      m_pPreview(std::make_unique<CPreview>(*this)),
-      m_pHandOff(std::make_unique<CClientHandOff>(*this)) {}
+      m_pHandOff(std::make_unique<CClientHandOff>(*this)),
+      m_pPreview(std::make_unique<CPreview>(*this, *m_pJobs, *m_pHandOff)) {
+  m_pJobs->SetCoverPictureHandler(
+      [this](const std::string& picture) { m_pPreview->OnCoverPictureReady(picture); });
+}
 
 // Jobs go first: their worker must stop before anything it may still read is destroyed.
 CMainFrameCore::~CMainFrameCore() { m_pJobs.reset(); }

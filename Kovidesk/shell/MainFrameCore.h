@@ -7,11 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "Kovidesk/flash/FlashMovie.h"
-#include "Kovidesk/project/KoviProject.h"
-#include "Kovidesk/shell/AppPaths.h"
-#include "Kovidesk/shell/FrameServices.h"
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/FlashMovie.h"
+#include "Kovidesk/base/MakerContext.h"
 
 namespace kovi {
 
@@ -79,26 +76,27 @@ class CReleaseFlow;
 class CPreview;
 class CClientHandOff;
 
-class CMainFrameCore {
+class CMainFrameCore : public IMakerContext, public CMakerState {
 public:
   CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameServices& frame);
-  ~CMainFrameCore();
+  ~CMainFrameCore() override;
   CMainFrameCore(const CMainFrameCore&) = delete;
   CMainFrameCore& operator=(const CMainFrameCore&) = delete;
 
   // The base folder, fixed at its first use.
-  const std::string& GetAppFolder();
-  const AppPaths& Paths() const { return m_paths; }
-  IModalServices& Ui() { return m_ui; }
-  IFrameServices& Frame() { return m_frame; }
-  CKoviProject& Project() { return *m_pProject; }
+  const std::string& GetAppFolder() override;
+  const AppPaths& Paths() const override { return m_paths; }
+  IModalServices& Ui() override { return m_ui; }
+  IFrameServices& Frame() override { return m_frame; }
+  CKoviProject& Project() override { return *m_pProject; }
+  CMakerState& State() override { return *this; }
 
   // The editing movie; null until the editing pane is attached. Everything sent meanwhile is lost.
   void AttachEditFlash(IFlashMovie* movie) { m_pEditFlash = movie; }
   IFlashMovie* EditFlash() const { return m_pEditFlash; }
-  void SetEditVariable(const std::string& name, const std::string& value);
+  void SetEditVariable(const std::string& name, const std::string& value) override;
   // The one-parameter answer to the editing movie, as "clsCommunicateToVc.addFile".
-  void SendPanelCommand(const std::string& name, const std::string& value);
+  void SendPanelCommand(const std::string& name, const std::string& value) override;
 
   // Keeps the raw command line (the text after the program name); false when it is empty.
   // Otherwise m_strCommandLine holds it decoded.
@@ -125,7 +123,7 @@ public:
   // The author chose an entry in the selector's list.
   void OnPageSelected(int index);
   // n page labels, the cover selected; nothing is sent to the movie.
-  void RebuildPageSelector(int pageCount);
+  void RebuildPageSelector(int pageCount) override;
 
   // Answers of the command protocol.
   void ChooseTextColor();
@@ -144,11 +142,6 @@ public:
   CPreview& Preview() { return *m_pPreview; }
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
-  int m_nEditType = 2;
-  bool m_bNewAfterSave = false;
-  std::string m_strMagazinePath;
-  std::string m_strCommandLine;
-
 private:
   AppPaths m_paths;
   IModalServices& m_ui;
@@ -158,12 +151,14 @@ private:
   std::unique_ptr<CKoviProject> m_pProject;
   std::unique_ptr<CPageSelector> m_pPageSelector;
   std::unique_ptr<CCommandDispatcher> m_pCommands;
+  // In construction order: the importer and the preview hold references to the jobs and the
+  // hand-off.
   std::unique_ptr<CProjectFlows> m_pProjectFlows;
-  std::unique_ptr<CMediaImporter> m_pMedia;
   std::unique_ptr<CConversionJobs> m_pJobs;
+  std::unique_ptr<CMediaImporter> m_pMedia;
   std::unique_ptr<CReleaseFlow> m_pRelease;
-  std::unique_ptr<CPreview> m_pPreview;
   std::unique_ptr<CClientHandOff> m_pHandOff;
+  std::unique_ptr<CPreview> m_pPreview;
 };
 
 }  // namespace kovi

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "Kovidesk/shell/FrameServices.h"
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kovidesk/shell/FrameServices.h"
+#include "Kovidesk/base/FrameServices.h"
 
 namespace kovi::test {
 

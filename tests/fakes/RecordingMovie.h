@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kovidesk/flash/FlashMovie.h"
+#include "Kovidesk/base/FlashMovie.h"
 
 namespace kovi::test {
 

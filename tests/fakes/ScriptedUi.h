@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "fakes/MakerFixture.h"

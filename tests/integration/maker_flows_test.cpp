@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/publish/MagazineInspector.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovirun/PayloadTable.h"
 #include "TempFolder.h"
 #include "platform/ResourceSection.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/ReleaseTrailer.h"
 #include "TempFolder.h"
 
 namespace kovi::test {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/shell/CommandLine.h"
 #include "TempFolder.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 
 int main(int argc, char** argv) {
   auto print = [] {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/publish/MagazineFormat.h"
+#include "Kovidesk/base/MagazineFormat.h"
 
 namespace kovi {
 

@@ -1,4 +1,4 @@
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 
 #include "platform/ExecutablePath.h"
 

@@ -1,4 +1,4 @@
-#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 
 #include <string_view>
 

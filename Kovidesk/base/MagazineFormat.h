@@ -1,5 +1,7 @@
 // Byte layout of a published magazine: the player stub, the appended files back to back, a
 // directory of 264-byte entries and a 100-byte trailer. All integers little-endian, 32-bit.
+// The player reads the same layout: it uses the constants and the inline readers only, so it
+// needs no library of the maker.
 #pragma once
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Guid.h"
 
 namespace kovi {
 
@@ -43,12 +44,6 @@ static_assert(sizeof(DirectoryEntry) == kDirectoryEntrySize);
 DirectoryEntry MakeDirectoryEntry(int32_t size, int32_t offset, std::string_view name);
 // The entry's 264 bytes as they stand in the file.
 std::array<uint8_t, kDirectoryEntrySize> EncodeDirectoryEntry(const DirectoryEntry& entry);
-
-// The release identifier: the GUID's first 32-bit part, its two 16-bit parts and its eight final
-// bytes as hexadecimal digits; the second 16-bit part in lower case, all else in upper case.
-std::string FormatReleaseIdentifier(const platform::Guid& guid);
-// The 100-byte trailer for a directory at directoryOffset.
-std::array<uint8_t, kTrailerSize> BuildTrailer(int32_t directoryOffset, const platform::Guid& guid);
 
 inline void StoreInt32(uint8_t* at, int32_t value) {
   uint32_t bits = static_cast<uint32_t>(value);
