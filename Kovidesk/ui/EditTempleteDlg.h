@@ -9,7 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/toolbar.h>
 
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/ModalServices.h"
 #include "Kovidesk/ui/TemplateEditorCore.h"
 
 namespace kovi::ui {

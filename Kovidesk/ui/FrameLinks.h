@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 
 namespace kovi::ui {
 

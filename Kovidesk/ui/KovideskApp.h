@@ -3,7 +3,7 @@
 
 #include <wx/app.h>
 
-#include "Kovidesk/shell/AppPaths.h"
+#include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/ui/StartupArguments.h"
 
 namespace kovi::ui {

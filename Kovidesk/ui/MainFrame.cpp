@@ -9,7 +9,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "Kovidesk/flash/CommandDispatcher.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/ProjectFlows.h"

@@ -11,7 +11,7 @@
 #include <wx/odcombo.h>
 #include <wx/frame.h>
 
-#include "Kovidesk/shell/FrameServices.h"
+#include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/StartupArguments.h"
 

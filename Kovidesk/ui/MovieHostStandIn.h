@@ -8,7 +8,7 @@
 #include <wx/panel.h>
 #include <wx/webview.h>
 
-#include "Kovidesk/flash/FlashMovie.h"
+#include "Kovidesk/base/FlashMovie.h"
 
 namespace kovi::ui {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
-#include "Kovidesk/flash/FlashMovie.h"
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/FlashMovie.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi {
 

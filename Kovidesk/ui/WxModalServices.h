@@ -5,7 +5,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "Kovidesk/shell/ModalServices.h"
+#include "Kovidesk/base/ModalServices.h"
 
 namespace kovi {
 class CMainFrameCore;
