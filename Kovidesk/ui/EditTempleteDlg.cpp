@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
-#include "Kovidesk/ui/MovieHostStandIn.h"
 
 namespace kovi::ui {
 
@@ -59,7 +58,7 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   m_listElements = new wxCheckListBox(this, 1018, wxDefaultPosition, wxSize(kListWidth, -1));
   column->Add(m_listElements, 1, wxEXPAND | wxTOP, 2);
   body->Add(column, 0, wxEXPAND);
-  m_wndFlash = new CMovieHostStandIn(this, 1019);
+  m_wndFlash = new CShockwaveflash_edit_templete(this, 1019);
   body->Add(m_wndFlash, 1, wxEXPAND | wxLEFT, 2);
   layout->Add(body, 1, wxEXPAND);
   SetSizer(layout);
@@ -69,8 +68,8 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   SetSize(corner.x + 5, corner.y + 49, 1014, 617);
 
   m_core = std::make_unique<CTemplateEditorCore>(core, *m_wndFlash, request);
-  m_wndFlash->OnFSCommand([this](const std::string& command, const std::string& argument) {
-    OnFSCommand(command, argument);
+  m_wndFlash->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
+    OnFSCommand(event.Command(), event.Argument());
   });
 
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_core->RequestPreview(); }, kPreview);
@@ -100,7 +99,7 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
     }
   });
   // The movie's variables are dropped until its page has loaded: the template goes to it then.
-  m_wndFlash->OnLoaded([this] { m_core->OnMovieLoaded(); });
+  m_wndFlash->Bind(EVT_KOVI_MOVIE_LOADED, [this](wxCommandEvent&) { m_core->OnMovieLoaded(); });
   m_core->Start();
 }
 

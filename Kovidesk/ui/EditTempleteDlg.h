@@ -10,11 +10,11 @@
 #include <wx/toolbar.h>
 
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/ui/TemplateEditorCore.h"
 
 namespace kovi::ui {
 
-class CMovieHostStandIn;
 
 class CEditTempleteDlg : public wxDialog {
 public:
@@ -24,6 +24,7 @@ public:
   const std::string& Result() const { return m_core->Result(); }
   CTemplateEditorCore& Core() { return *m_core; }
   wxCheckListBox* ElementList() const { return m_listElements; }
+  CShockwaveflash_edit_templete* Flash() const { return m_wndFlash; }
 
   static constexpr int kPreview = 32838, kOk = 32839, kCancel = 32840;
 
@@ -34,7 +35,7 @@ private:
 
   wxToolBar* m_wndToolBar = nullptr;
   wxCheckListBox* m_listElements = nullptr;
-  CMovieHostStandIn* m_wndFlash = nullptr;
+  CShockwaveflash_edit_templete* m_wndFlash = nullptr;
   std::unique_ptr<CTemplateEditorCore> m_core;
 };
 

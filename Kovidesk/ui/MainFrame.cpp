@@ -16,7 +16,8 @@
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/FrameLinks.h"
-#include "Kovidesk/ui/MovieHostStandIn.h"
+#include "Kovidesk/flash/host/FlashPaneView.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
@@ -79,7 +80,7 @@ private:
 
 CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
                        std::unique_ptr<IModalServices> ui)
-    : wxFrame(nullptr, wxID_ANY, Wx(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
+    : ZOdivoZirov(SkinVariant::Maker(), Wx(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
       m_ui(std::move(ui)),
       m_strProjectToOpen(request.projectToOpen) {
   if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
@@ -94,7 +95,7 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
     m_core->Commands().HandleCommandMessage(m_core->m_strCommandLine);
   }
 
-  m_paneManager.SetManagedWindow(this);
+  m_paneManager.SetManagedWindow(Client());
   CreateMenuBar();
   CreateToolbars();
   CreateEditPane();
@@ -122,27 +123,49 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
 CMainFrame::~CMainFrame() {
   m_paneManager.UnInit();
   m_core.reset();
+  for (wxMenu* menu : m_menus) delete menu;
 }
 
+CShockwaveFlash* CMainFrame::EditFlash() const { return m_wndEditPane->Flash(); }
+
+// The menu bar is a command bar inside the skinned frame: each title opens its menu below it.
 void CMainFrame::CreateMenuBar() {
-  auto* bar = new wxMenuBar;
-  for (const MenuInfo& menuInfo : MenuBar()) {
+  m_menuBar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+  std::vector<wxAcceleratorEntry> keys;
+  for (size_t index = 0; index < MenuBar().size(); ++index) {
+    const MenuInfo& menuInfo = MenuBar()[index];
     auto* menu = new wxMenu;
     for (int id : menuInfo.commands) {
       const CommandInfo* info = FindCommand(id);
       const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
       menu->Append(ToolkitId(id), Wx(info->menuText), Wx(info->toolTip), kind);
+      // The shortcut a menu text shows works wherever the focus is in the frame.
+      std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(Wx(info->menuText)));
+      if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
     }
-    bar->Append(menu, Wx(menuInfo.title));
+    m_menus.push_back(menu);
+    const int titleId = wxWindow::NewControlId();
+    wxString title = Wx(menuInfo.title);
+    title.Replace("&", "");
+    m_menuBar->AddTool(titleId, title, wxNullBitmap);
+    m_menuBar->Bind(wxEVT_TOOL, [this, index](wxCommandEvent&) { ShowMenu(index); }, titleId);
   }
-  SetMenuBar(bar);
-
-  std::vector<wxAcceleratorEntry> keys;
+  m_menuBar->Realize();
+  m_paneManager.AddPane(m_menuBar, wxAuiPaneInfo().Name("Menu Bar").ToolbarPane().Top().Row(0)
+                                       .Gripper(false).Floatable(false).Movable(false)
+                                       .PaneBorder(false));
   for (const Shortcut& key : ExtraShortcuts()) {
     int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
     keys.emplace_back(flags, key.key == kBackspaceKey ? WXK_BACK : key.key, ToolkitId(key.command));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+}
+
+void CMainFrame::ShowMenu(size_t index) {
+  const wxAuiToolBarItem* title = m_menuBar->FindToolByIndex(static_cast<int>(index));
+  const wxRect place = m_menuBar->GetToolRect(title->GetId());
+  m_menuBar->PopupMenu(m_menus[index], place.GetBottomLeft());
 }
 
 void CMainFrame::CreateToolbars() {
@@ -153,7 +176,7 @@ void CMainFrame::CreateToolbars() {
     // Tools that do not fit the frame's height stay reachable through the bar's overflow menu.
     if (vertical) style |= wxAUI_TB_OVERFLOW;
     if (barInfo.place == ToolbarPlace::Top) style |= wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT;
-    auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    auto* bar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     const wxSize pictureSize(barInfo.pictureWidth, barInfo.pictureHeight);
     bar->SetToolBitmapSize(pictureSize);
     for (int id : barInfo.tools) {
@@ -183,7 +206,7 @@ void CMainFrame::CreateToolbars() {
     bar->Realize();
     wxAuiPaneInfo pane;
     pane.Name(Wx(barInfo.name)).Caption(Wx(barInfo.name)).ToolbarPane().Gripper(false)
-        .Floatable(false).Movable(false).Row(0);
+        .Floatable(false).Movable(false).Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
     if (barInfo.place == ToolbarPlace::Top) pane.Top();
     else if (barInfo.place == ToolbarPlace::Left) pane.Left();
     else pane.Bottom();
@@ -194,18 +217,19 @@ void CMainFrame::CreateToolbars() {
 }
 
 void CMainFrame::CreateEditPane() {
-  m_wndEditPane = new CMovieHostStandIn(this, 130);
-  m_wndEditPane->OnFSCommand([this](const std::string& command, const std::string& argument) {
+  m_wndEditPane = (new CFlashPaneView())->CreateInFrame(Client());
+  m_wndEditPane->SetFSCommandSink([this](const std::string& command, const std::string& argument) {
     OnFSCommand(command, argument);
   });
-  m_wndEditPane->OnLoaded([this] { OnEditingMovieLoaded(); });
+  m_wndEditPane->Bind(EVT_KOVI_MOVIE_LOADED, [this](wxCommandEvent&) { OnEditingMovieLoaded(); });
   m_paneManager.AddPane(m_wndEditPane, wxAuiPaneInfo().Name("FLASH控件的panel").CentrePane()
                                            .CaptionVisible(false).CloseButton(false)
                                            .Floatable(false).Movable(false).PaneBorder(false));
-  m_core->AttachEditFlash(m_wndEditPane);
+  m_wndEditPane->Show();
+  m_core->AttachEditFlash(m_wndEditPane->Flash());
 }
 
-void CMainFrame::LoadEditingMovie() { m_wndEditPane->Movie(m_core->Paths().EditingMovie()); }
+void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().EditingMovie()); }
 
 // A project named on the command line opens as soon as the movie can take it.
 void CMainFrame::OnEditingMovieLoaded() {

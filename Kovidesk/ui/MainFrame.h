@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
 #include <wx/odcombo.h>
-#include <wx/frame.h>
+
+#include "Kovidesk/shell/skin/ZOdivoZirov.h"
 
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
@@ -17,7 +19,13 @@
 
 namespace kovi::ui {
 
-class CMovieHostStandIn;
+}  // namespace kovi::ui
+namespace kovi {
+class CFlashPaneView;
+class CShockwaveFlash;
+}  // namespace kovi
+namespace kovi::ui {
+
 class CNotificationPopup;
 class CWorkerReplies;
 
@@ -25,18 +33,22 @@ class CWorkerReplies;
 inline constexpr const char* kExitQuestion = "确定要退出吗？";
 inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
 
-class CMainFrame : public wxFrame, public IFrameServices {
+class CMainFrame : public ZOdivoZirov, public IFrameServices {
 public:
   // ui: the questions and dialogs; the real dialogs when null.
   CMainFrame(const AppPaths& paths, const StartupRequest& request,
              std::unique_ptr<IModalServices> ui = nullptr);
   ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
 
   CMainFrameCore& Core() { return *m_core; }
   wxOwnerDrawnComboBox* PageSelector() const { return m_pPageSelector; }
+  // "标准工具", "编辑按钮", "页按钮".
   wxAuiToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
+  wxAuiToolBar* MenuCommandBar() const { return m_menuBar; }
   CNotificationPopup* Popup() const { return m_wndPopup; }
-  CMovieHostStandIn* EditPane() const { return m_wndEditPane; }
+  CShockwaveFlash* EditFlash() const;
   // True once the editing movie has loaded (and a project named at start was opened).
   bool EditingMovieLoaded() const { return m_bMovieLoaded; }
 
@@ -53,6 +65,7 @@ public:
 
 private:
   void CreateMenuBar();
+  void ShowMenu(size_t index);
   void CreateToolbars();
   void CreateEditPane();
   void LoadEditingMovie();
@@ -65,7 +78,9 @@ private:
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;
-  CMovieHostStandIn* m_wndEditPane = nullptr;
+  CFlashPaneView* m_wndEditPane = nullptr;
+  wxAuiToolBar* m_menuBar = nullptr;
+  std::vector<wxMenu*> m_menus;
   wxOwnerDrawnComboBox* m_pPageSelector = nullptr;
   wxAuiToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<IModalServices> m_ui;
