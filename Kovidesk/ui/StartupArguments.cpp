@@ -10,7 +10,8 @@ namespace kovi::ui {
 StartupRequest ReadStartupArguments(const std::vector<std::string>& args) {
   StartupRequest request;
   if (args.empty()) return request;
-  if (args.front().starts_with("/") && !std::filesystem::exists(args.front())) {
+  // A message starts with "/" and holds its root element; a file path has no "<".
+  if (args.front().starts_with("/") && args.front().find('<') != std::string::npos) {
     std::vector<const char*> argv{"Kovidesk"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     request.commandLine = JoinCommandLine(static_cast<int>(argv.size()), argv.data());

@@ -13,8 +13,8 @@ struct StartupRequest {
   std::string projectToOpen;  // an absolute path, when the one argument names a file
 };
 
-// args: the arguments after the program name. Anything else (several file names, options) is
-// ignored and the maker starts empty.
+// args: the arguments after the program name. Anything else (several file names, options, a
+// file that does not exist) is ignored and the maker starts empty.
 StartupRequest ReadStartupArguments(const std::vector<std::string>& args);
 
 }  // namespace kovi::ui
