@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
@@ -233,6 +234,8 @@ void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().Editing
 
 // A project named on the command line opens as soon as the movie can take it.
 void CMainFrame::OnEditingMovieLoaded() {
+  // The view's first, empty page reports its load too: only the movie counts.
+  if (!EditFlash()->WebView()->GetCurrentURL().StartsWith("kovi")) return;
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     m_core->m_strMagazinePath = path;
