@@ -14,6 +14,8 @@ CMyControlButton::CMyControlButton(wxWindow* parent, int commandId, ArrowDirecti
   SetLabel("  ");
   Bind(wxEVT_PAINT, &CMyControlButton::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CMyControlButton::OnLeftDown, this);
+  // A quick second click is a second press, not a double-click.
+  Bind(wxEVT_LEFT_DCLICK, &CMyControlButton::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CMyControlButton::OnLeftUp, this);
   Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { m_bHot = true; Refresh(); });
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { m_bHot = false; Refresh(); });
