@@ -4,6 +4,9 @@
 # the same movie (the floor), alternating the two in every round on one virtual display; prints
 # the medians and the memory (PSS of the program and its web processes) as a Markdown table.
 set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+fi
 build=${1:?build folder with bench/maker_start_bench}
 rounds=${2:-7}
 program=$(realpath "$build/bench/maker_start_bench")
@@ -36,6 +39,4 @@ measure() {
   echo "| floor: bare frame + movie host | ${floor_ms} ms | $((floor_pss / 1024)) MiB |"
   awk -v m="$maker_ms" -v f="$floor_ms" 'BEGIN {printf "\nratio maker / floor: %.2f\n", m / f}'
 }
-export -f run measure
-export program work rounds
-if [ -n "${DISPLAY:-}" ]; then measure; else xvfb-run -a -s "-screen 0 1280x800x24" bash -c measure; fi
+measure
