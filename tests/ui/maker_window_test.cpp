@@ -180,10 +180,17 @@ TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThe
 }
 
 TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
   wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
   EXPECT_EQ(selector->GetSize().x, 61);
   ASSERT_EQ(selector->GetCount(), 2u);
+
+  // The cover cannot be removed: a message box, answered with its OK button.
+  ClickAt(ToolCentre(2, cmd::kRemovePage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 1; }));
+  EXPECT_EQ(selector->GetCount(), 2u);
 
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetCount() == 3; }));
