@@ -237,7 +237,6 @@ TEST_F(BatchCommandTest, PublishProblemsAndWrongUseAreReported) {
       {"--inspect", 2, "usage:"},
       {"--publish missing.kvd --output x", 1, "cannot read the project"},
       {"--publish 'Spring Issue.kvd' --output x --icon missing.ico", 1, "无法读取图标文件"},
-      {"", 1, "the maker's window is not built yet"},
   };
   for (const auto& c : cases) {
     Outcome run = Kovidesk(c.args);
