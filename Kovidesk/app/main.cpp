@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Kovidesk/app/BatchCommand.h"
+#include "Kovidesk/base/WorkingTree.h"
 #ifdef KOVI_WITH_WINDOW
 #include <wx/app.h>
 #include "Kovidesk/ui/KovideskApp.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   if (command.GetAction() != kovi::CBatchCommand::Action::None)
     return command.Run(kovi::AppPaths::FromRunningExecutable(), std::cout, std::cerr);
 #ifdef KOVI_WITH_WINDOW
-  wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::AppPaths::FromRunningExecutable(),
+  wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(),
                                                 kovi::ui::ReadStartupArguments(args)));
   // Only the program name goes to the toolkit: the arguments were read above.
   int toolkitArgc = 1;
