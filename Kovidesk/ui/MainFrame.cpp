@@ -1,0 +1,324 @@
+#include "Kovidesk/ui/MainFrame.h"
+
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/bmpbndl.h>
+#include <wx/busyinfo.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/webview.h>
+
+#include "Kovidesk/shell/CommandDispatcher.h"
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/PageSelector.h"
+#include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/FrameLinks.h"
+#include "Kovidesk/flash/host/FlashPaneView.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/ui/MyControlButton.h"
+#include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ToolbarPictures.h"
+#include "Kovidesk/ui/WxModalServices.h"
+
+namespace kovi::ui {
+
+namespace {
+wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
+wxString Wx(const char* text) { return wxString::FromUTF8(text); }
+
+constexpr int kFirstCommandId = 32700, kLastCommandId = 57700;
+constexpr int kPageSelectorWidth = 61;
+
+// The icon theme's picture where one fits, our own drawing otherwise.
+wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
+  if (info.iconName[0] != '\0') {
+    wxBitmapBundle themed = wxArtProvider::GetBitmapBundle(info.iconName, wxART_TOOLBAR, size);
+    if (themed.IsOk()) return themed;
+  }
+  const std::string svg = CommandPictureSvg(info.id);
+  if (!svg.empty()) return wxBitmapBundle::FromSVG(svg.c_str(), size);
+  return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR, size);
+}
+
+// Long work on this thread shows a window that says so until it is done.
+class LongWork {
+public:
+  explicit LongWork(wxWindow* parent, const char* text)
+      : m_info(wxBusyInfoFlags().Parent(parent).Text(Wx(text)).Title(Wx(kMakerTitle))) {}
+
+private:
+  wxBusyInfo m_info;
+};
+
+const char* LongWorkText(const std::string& fsCommand) {
+  if (fsCommand == "onSaveKovi") return "正在保存杂志，请稍等……";
+  if (fsCommand == "onReleaseKovi") return "正在发布杂志，请稍等……";
+  return nullptr;
+}
+}  // namespace
+
+// The worker's replies cross to the user-interface thread with CallAfter. The frame may be gone
+// by the time one arrives: the reply then finds no frame and is dropped.
+class CWorkerReplies : public threads::IReplyTarget,
+                       public std::enable_shared_from_this<CWorkerReplies> {
+public:
+  explicit CWorkerReplies(CMainFrame* frame) : m_frame(frame) {}
+  void PostReply(uint32_t message, int32_t jobId) override {
+    std::weak_ptr<CWorkerReplies> self = weak_from_this();
+    wxTheApp->CallAfter([self, message, jobId] {
+      std::shared_ptr<CWorkerReplies> replies = self.lock();
+      if (replies && replies->m_frame) replies->m_frame->OnWorkerReply(message, jobId);
+    });
+  }
+
+private:
+  wxWeakRef<CMainFrame> m_frame;
+};
+
+CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
+                       std::unique_ptr<IModalServices> ui)
+    : ZOdivoZirov(SkinVariant::Maker(), Wx(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
+      m_ui(std::move(ui)),
+      m_strProjectToOpen(request.projectToOpen) {
+  if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
+  m_replies = std::make_shared<CWorkerReplies>(this);
+  m_core = std::make_unique<CMainFrameCore>(paths, *m_ui, *this);
+  if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->SetFrameCore(m_core.get());
+  m_core->Jobs().SetReplyTarget(m_replies.get());
+  SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));
+
+  // A message from another program is handled before any bar or pane exists.
+  if (m_core->ReadCommandLineMessage(request.commandLine)) {
+    m_core->Commands().HandleCommandMessage(m_core->m_strCommandLine);
+  }
+
+  m_paneManager.SetManagedWindow(Client());
+  CreateMenuBar();
+  CreateToolbars();
+  CreateEditPane();
+  m_paneManager.Update();
+  m_wndPopup = new CNotificationPopup(this);
+
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    const int command = CommandOfToolkitId(event.GetId());
+    if (FindCommand(command) == nullptr) return event.Skip();
+    RunCommand(command);
+  }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    const int command = CommandOfToolkitId(event.GetId());
+    if (FindCommand(command) == nullptr) return event.Skip();
+    const CommandState state = StateOf(command);
+    event.Enable(state.enabled);
+    if (CMainFrameCore::EditTypeOf(command)) event.Check(state.checked);
+  }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+
+  CallAfter([this] { RunCommand(kLoadEditingMovie); });
+  SetSize(0, 0, 1024, 712);
+}
+
+CMainFrame::~CMainFrame() {
+  m_paneManager.UnInit();
+  m_core.reset();
+  for (wxMenu* menu : m_menus) delete menu;
+}
+
+CShockwaveFlash* CMainFrame::EditFlash() const { return m_wndEditPane->Flash(); }
+
+// The menu bar is a command bar inside the skinned frame: each title opens its menu below it.
+void CMainFrame::CreateMenuBar() {
+  m_menuBar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+  std::vector<wxAcceleratorEntry> keys;
+  for (size_t index = 0; index < MenuBar().size(); ++index) {
+    const MenuInfo& menuInfo = MenuBar()[index];
+    auto* menu = new wxMenu;
+    for (int id : menuInfo.commands) {
+      const CommandInfo* info = FindCommand(id);
+      const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
+      menu->Append(ToolkitId(id), Wx(info->menuText), Wx(info->toolTip), kind);
+      // The shortcut a menu text shows works wherever the focus is in the frame.
+      std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(Wx(info->menuText)));
+      if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
+    }
+    m_menus.push_back(menu);
+    const int titleId = wxWindow::NewControlId();
+    wxString title = Wx(menuInfo.title);
+    title.Replace("&", "");
+    m_menuBar->AddTool(titleId, title, wxNullBitmap);
+    m_menuBar->Bind(wxEVT_TOOL, [this, index](wxCommandEvent&) { ShowMenu(index); }, titleId);
+  }
+  m_menuBar->Realize();
+  m_paneManager.AddPane(m_menuBar, wxAuiPaneInfo().Name("Menu Bar").ToolbarPane().Top().Row(0)
+                                       .Gripper(false).Floatable(false).Movable(false)
+                                       .PaneBorder(false));
+  for (const Shortcut& key : ExtraShortcuts()) {
+    int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
+    keys.emplace_back(flags, key.key == kBackspaceKey ? WXK_BACK : key.key, ToolkitId(key.command));
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+}
+
+void CMainFrame::ShowMenu(size_t index) {
+  const wxAuiToolBarItem* title = m_menuBar->FindToolByIndex(static_cast<int>(index));
+  const wxRect place = m_menuBar->GetToolRect(title->GetId());
+  m_menuBar->PopupMenu(m_menus[index], place.GetBottomLeft());
+}
+
+void CMainFrame::CreateToolbars() {
+  int row = 0;
+  for (const ToolbarInfo& barInfo : Toolbars()) {
+    const bool vertical = barInfo.place == ToolbarPlace::Left;
+    long style = wxAUI_TB_DEFAULT_STYLE | (vertical ? wxAUI_TB_VERTICAL : wxAUI_TB_HORIZONTAL);
+    // Tools that do not fit the frame's height stay reachable through the bar's overflow menu.
+    if (vertical) style |= wxAUI_TB_OVERFLOW;
+    if (barInfo.place == ToolbarPlace::Top) style |= wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT;
+    auto* bar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    const wxSize pictureSize(barInfo.pictureWidth, barInfo.pictureHeight);
+    bar->SetToolBitmapSize(pictureSize);
+    for (int id : barInfo.tools) {
+      if (id == kSeparator) {
+        bar->AddSeparator();
+      } else if (id == cmd::kPageSelector) {
+        // 61 pixels wide with a list as wide; a narrow drop button leaves room for the label.
+        m_pPageSelector = new wxOwnerDrawnComboBox(bar, ToolkitId(id), wxEmptyString,
+                                                   wxDefaultPosition, wxSize(kPageSelectorWidth, -1),
+                                                   0, nullptr, wxCB_READONLY);
+        m_pPageSelector->SetButtonPosition(16, -1, wxRIGHT, 0);
+        m_pPageSelector->SetPopupMaxHeight(400);
+        m_pPageSelector->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+          m_core->OnPageSelected(event.GetSelection());
+          SyncPageSelector();
+        });
+        bar->AddControl(m_pPageSelector);
+      } else if (id == cmd::kPreviousPage || id == cmd::kNextPage) {
+        bar->AddControl(new CMyControlButton(
+            bar, ToolkitId(id), id == cmd::kPreviousPage ? ArrowDirection::Previous : ArrowDirection::Next, this));
+      } else {
+        const CommandInfo* info = FindCommand(id);
+        const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
+        bar->AddTool(ToolkitId(id), Wx(info->caption), CommandPicture(*info, pictureSize), Wx(info->toolTip), kind);
+      }
+    }
+    bar->Realize();
+    wxAuiPaneInfo pane;
+    pane.Name(Wx(barInfo.name)).Caption(Wx(barInfo.name)).ToolbarPane().Gripper(false)
+        .Floatable(false).Movable(false).Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
+    if (barInfo.place == ToolbarPlace::Top) pane.Top();
+    else if (barInfo.place == ToolbarPlace::Left) pane.Left();
+    else pane.Bottom();
+    m_paneManager.AddPane(bar, pane);
+    m_toolbars[row++] = bar;
+  }
+  SyncPageSelector();
+}
+
+void CMainFrame::CreateEditPane() {
+  m_wndEditPane = (new CFlashPaneView())->CreateInFrame(Client());
+  m_wndEditPane->SetFSCommandSink([this](const std::string& command, const std::string& argument) {
+    OnFSCommand(command, argument);
+  });
+  m_wndEditPane->Bind(EVT_KOVI_MOVIE_LOADED, [this](wxCommandEvent&) { OnEditingMovieLoaded(); });
+  m_paneManager.AddPane(m_wndEditPane, wxAuiPaneInfo().Name("FLASH控件的panel").CentrePane()
+                                           .CaptionVisible(false).CloseButton(false)
+                                           .Floatable(false).Movable(false).PaneBorder(false));
+  m_wndEditPane->Show();
+  m_core->AttachEditFlash(m_wndEditPane->Flash());
+}
+
+void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().EditingMovie()); }
+
+// A project named on the command line opens as soon as the movie can take it.
+void CMainFrame::OnEditingMovieLoaded() {
+  // The view's first, empty page reports its load too: only the movie counts.
+  if (!EditFlash()->WebView()->GetCurrentURL().StartsWith("kovi")) return;
+  if (!m_strProjectToOpen.empty()) {
+    const std::string path = std::exchange(m_strProjectToOpen, std::string());
+    m_core->m_strMagazinePath = path;
+    LongWork busy(this, "正在打开杂志，请稍等……");
+    if (m_core->ProjectFlows().OpenProject(path)) {
+      m_core->SetEditVariable(var::kOperateType, "onFileOpen");
+    }
+  }
+  m_bMovieLoaded = true;
+}
+
+void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
+  {
+    std::unique_ptr<LongWork> busy;
+    if (const char* text = LongWorkText(command)) busy = std::make_unique<LongWork>(this, text);
+    m_core->Commands().OnFSCommand(command, argument);
+  }
+  SyncPageSelector();
+}
+
+void CMainFrame::RunCommand(int commandId) {
+  if (!StateOf(commandId).enabled && commandId != kLoadEditingMovie) return;
+  switch (commandId) {
+    case kLoadEditingMovie: LoadEditingMovie(); break;
+    case cmd::kExit: Close(); return;
+    case cmd::kWebSite: OnWebSite(); break;
+    case cmd::kHelp: OnHelp(); break;
+    default: m_core->OnCommand(commandId); break;
+  }
+  SyncPageSelector();
+}
+
+CommandState CMainFrame::StateOf(int commandId) const {
+  switch (commandId) {
+    case cmd::kExit:
+    case cmd::kWebSite:
+    case cmd::kHelp: return CommandState{true, false};
+    default: return m_core->GetCommandState(commandId);
+  }
+}
+
+void CMainFrame::SyncPageSelector() {
+  if (m_pPageSelector == nullptr) return;
+  const CPageSelector& selector = m_core->PageSelector();
+  bool same = static_cast<int>(m_pPageSelector->GetCount()) == selector.GetCount();
+  for (int i = 0; same && i < selector.GetCount(); ++i) {
+    same = m_pPageSelector->GetString(static_cast<unsigned>(i)).utf8_string() == selector.GetLabel(i);
+  }
+  if (!same) {
+    m_pPageSelector->Clear();
+    for (const std::string& label : selector.Labels()) m_pPageSelector->Append(Wx(label));
+  }
+  if (m_pPageSelector->GetSelection() != selector.GetCurSel()) {
+    m_pPageSelector->SetSelection(selector.GetCurSel());
+  }
+}
+
+void CMainFrame::ShowNotification(const std::string& title, const std::string& text) {
+  m_wndPopup->ShowNotification(Wx(title), Wx(text));
+}
+
+void CMainFrame::PostCommand(int commandId) {
+  CallAfter([this, commandId] { RunCommand(commandId); });
+}
+
+void CMainFrame::OnWorkerReply(uint32_t message, int32_t jobId) {
+  m_core->Jobs().OnWorkerReply(message, jobId);
+}
+
+void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
+
+void CMainFrame::OnHelp() {
+  const std::string document = HelpDocument(m_core->Paths());
+  if (document.ends_with(".html")) wxLaunchDefaultBrowser(Wx("file://" + document));
+  else wxLaunchDefaultApplication(Wx(document));
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !m_ui->AskYesNo(kExitQuestion, kMakerTitle)) {
+    event.Veto();
+    return;
+  }
+  Destroy();
+}
+
+}  // namespace kovi::ui

@@ -1,0 +1,93 @@
+// The maker's window: menu bar, the three toolbars, the editing movie and the notification
+// pop-up around CMainFrameCore, which does the work. The window forwards commands and movie
+// events to the core and shows the core's state (enabled and checked commands, page selector).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
+#include <wx/odcombo.h>
+
+#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+
+#include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/ui/StartupArguments.h"
+
+namespace kovi::ui {
+
+}  // namespace kovi::ui
+namespace kovi {
+class CFlashPaneView;
+class CShockwaveFlash;
+}  // namespace kovi
+namespace kovi::ui {
+
+class CNotificationPopup;
+class CWorkerReplies;
+
+// "确定要退出吗？": asked on every way of closing the maker.
+inline constexpr const char* kExitQuestion = "确定要退出吗？";
+inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
+
+class CMainFrame : public ZOdivoZirov, public IFrameServices {
+public:
+  // ui: the questions and dialogs; the real dialogs when null.
+  CMainFrame(const AppPaths& paths, const StartupRequest& request,
+             std::unique_ptr<IModalServices> ui = nullptr);
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  CMainFrameCore& Core() { return *m_core; }
+  wxOwnerDrawnComboBox* PageSelector() const { return m_pPageSelector; }
+  // "标准工具", "编辑按钮", "页按钮".
+  wxAuiToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
+  wxAuiToolBar* MenuCommandBar() const { return m_menuBar; }
+  CNotificationPopup* Popup() const { return m_wndPopup; }
+  CShockwaveFlash* EditFlash() const;
+  // True once the editing movie has loaded (and a project named at start was opened).
+  bool EditingMovieLoaded() const { return m_bMovieLoaded; }
+
+  // Runs a menu or toolbar command as the author's choice would.
+  void RunCommand(int commandId);
+  CommandState StateOf(int commandId) const;
+
+  // IFrameServices
+  void ShowNotification(const std::string& title, const std::string& text) override;
+  void PostCommand(int commandId) override;
+
+  // A reply of the conversion worker, on the user-interface thread.
+  void OnWorkerReply(uint32_t message, int32_t jobId);
+
+private:
+  void CreateMenuBar();
+  void ShowMenu(size_t index);
+  void CreateToolbars();
+  void CreateEditPane();
+  void LoadEditingMovie();
+  void OnEditingMovieLoaded();
+  void OnFSCommand(const std::string& command, const std::string& argument);
+  void SyncPageSelector();
+  void OnWebSite();
+  void OnHelp();
+  void OnClose(wxCloseEvent& event);
+
+  wxAuiManager m_paneManager;
+  CNotificationPopup* m_wndPopup = nullptr;
+  CFlashPaneView* m_wndEditPane = nullptr;
+  wxAuiToolBar* m_menuBar = nullptr;
+  std::vector<wxMenu*> m_menus;
+  wxOwnerDrawnComboBox* m_pPageSelector = nullptr;
+  wxAuiToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
+  std::unique_ptr<IModalServices> m_ui;
+  std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
+  std::unique_ptr<CMainFrameCore> m_core;
+  std::string m_strProjectToOpen;
+  bool m_bMovieLoaded = false;
+};
+
+}  // namespace kovi::ui

@@ -1,0 +1,35 @@
+// The small notification at the frame's corner: a title, a text, the application icon and a close
+// box, shown for ten seconds with a short fade in. One at a time; a click anywhere closes it.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+namespace kovi::ui {
+
+class CNotificationPopup : public wxFrame {
+public:
+  explicit CNotificationPopup(wxWindow* owner);
+  // Dropped while a notification is on screen.
+  void ShowNotification(const wxString& title, const wxString& text);
+  bool IsShowing() const { return IsShown(); }
+  void ClosePopup();
+
+  static constexpr int kWidth = 170, kHeight = 70;
+  static constexpr int kDisplayMs = 10000, kAnimationMs = 350;
+
+private:
+  void OnPaint(wxPaintEvent& event);
+  void OnAnimationStep(wxTimerEvent& event);
+
+  wxWindow* m_owner;
+  wxString m_title;
+  wxString m_text;
+  wxBitmap m_icon;
+  wxTimer m_closeTimer;
+  wxTimer m_animationTimer;
+  int m_nStep = 0;
+};
+
+}  // namespace kovi::ui

@@ -1,0 +1,20 @@
+// What the maker is asked to do by its command line, apart from the batch commands: a command
+// message from another program ("/" followed by the message), or a project archive to open (the
+// file manager's double-click).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kovi::ui {
+
+struct StartupRequest {
+  std::string commandLine;    // the raw text after the program name, when it is a message
+  std::string projectToOpen;  // an absolute path, when the one argument names a file
+};
+
+// args: the arguments after the program name. Anything else (several file names, options, a
+// file that does not exist) is ignored and the maker starts empty.
+StartupRequest ReadStartupArguments(const std::vector<std::string>& args);
+
+}  // namespace kovi::ui

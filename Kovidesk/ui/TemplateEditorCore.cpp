@@ -1,0 +1,189 @@
+#include "Kovidesk/ui/TemplateEditorCore.h"
+
+#include <cstdio>
+
+#include "Kovidesk/flash/CommandMessage.h"
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/MediaFiles.h"
+#include "Kovidesk/media/MediaImporter.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/xml/XmlDocument.h"
+
+namespace kovi {
+
+namespace {
+int ReadNumber(const std::string& text) {
+  return static_cast<int>(ReadLeadingInteger(text));
+}
+}  // namespace
+
+CTemplateEditorCore::CTemplateEditorCore(CMainFrameCore& frame, IFlashMovie& movie,
+                                         TemplateEditRequest request)
+    : m_frame(frame), m_movie(movie), m_request(std::move(request)) {}
+
+// The records go from the last to the first.
+CTemplateEditorCore::~CTemplateEditorCore() {
+  while (!m_elements.empty()) m_elements.pop_back();
+}
+
+void CTemplateEditorCore::Start() { m_movie.Movie(m_frame.Paths().TemplateEditorMovie()); }
+
+void CTemplateEditorCore::OnMovieLoaded() {
+  m_movie.SetVariable(var::kTempletData,
+                      TemplateLoadMessage(m_request.picturePath, m_request.flashPath,
+                                          m_request.templetData));
+}
+
+CTemplateEditorCore::Outcome CTemplateEditorCore::OnFSCommand(const std::string& command,
+                                                              const std::string& argument) {
+  if (command == "onGetTempletElements") {
+    OnGetTempletElements(argument);
+  } else if (command == "message") {
+    CCommandMessage message = ParseCommandMessage(argument, TempletData::Skip);
+    if (message.name == "onPicturePanelAddPic") AddPicture();
+    else if (message.name == "onGetTextColor") ChooseTextColour();
+  } else if (command == "onTempletOk") {
+    OnTempletOk(argument);
+    return Outcome::Finished;
+  }
+  return Outcome::Continue;
+}
+
+void CTemplateEditorCore::OnGetTempletElements(const std::string& text) {
+  CXmlDocument list;
+  list.Parse(text);
+  list.ResetPosition();
+  list.FindNext();
+  list.EnterElement();
+  if (list.FindNext("elements")) {
+    list.EnterElement();
+    int number = 0;
+    while (list.FindNext("element")) {
+      const int type = ReadNumber(list.GetAttribute("elementType"));
+      list.EnterElement();
+      if (list.FindNext("commonAttribute")) {
+        auto record = std::make_unique<CElementInfo>();
+        record->m_nElementType = type;
+        record->m_strElementName = list.GetAttribute("elementName");
+        record->m_strMetadataIdentifier = list.GetAttribute("metadataIdentifier");
+        record->m_nHeight = ReadNumber(list.GetAttribute("height"));
+        record->m_nWidth = ReadNumber(list.GetAttribute("width"));
+        record->m_nX = ReadNumber(list.GetAttribute("x"));
+        record->m_nY = ReadNumber(list.GetAttribute("y"));
+        record->m_strReserve = list.GetAttribute("reserve");
+        record->m_nIndex = number++;
+        m_elements.push_back(std::move(record));
+        m_ticked.push_back(true);
+      }
+      list.LeaveElement();
+    }
+    list.LeaveElement();
+  }
+  UntickUnusedLines();
+}
+
+// The given template's elements are matched to the lines by position.
+void CTemplateEditorCore::UntickUnusedLines() {
+  if (m_request.templetData.empty()) return;
+  CXmlDocument data;
+  data.Parse(m_request.templetData);
+  data.ResetPosition();
+  data.FindNext();
+  data.EnterElement();
+  if (!data.FindNext("elements")) return;
+  data.EnterElement();
+  for (size_t line = 0; data.FindNext("element"); ++line) {
+    data.EnterElement();
+    if (data.FindNext("commonAttribute") && data.GetAttribute("isUse") == "0" &&
+        line < m_ticked.size()) {
+      m_ticked[line] = false;
+    }
+    data.LeaveElement();
+  }
+}
+
+void CTemplateEditorCore::OnTempletOk(const std::string& text) {
+  m_strResult = text;
+  CXmlDocument result;
+  if (!result.Parse(m_strResult)) return;  // taken back unchanged
+  result.ResetPosition();
+  result.FindNext();
+  result.EnterElement();
+  if (result.FindNext("elements")) {
+    result.EnterElement();
+    while (result.FindNext("element")) {
+      result.EnterElement();
+      if (result.FindNext("commonAttribute")) {
+        const std::string key = result.GetAttribute("metadataIdentifier");
+        for (size_t line = 0; line < m_elements.size(); ++line) {
+          if (m_elements[line]->m_strMetadataIdentifier != key) continue;
+          if (!m_ticked[line]) result.SetAttribute("isUse", "0");
+          break;
+        }
+      }
+      result.LeaveElement();
+    }
+  }
+  m_strResult = result.GetText();
+}
+
+void CTemplateEditorCore::OnSelectLine(int line) {
+  if (line < 0 || line >= LineCount() || line == m_nLastSel) return;
+  m_nLastSel = line;
+  const CElementInfo& record = Element(line);
+  switch (record.m_nElementType) {
+    case 1: m_movie.SetVariable(var::kEditType, "2"); break;
+    case 2: m_movie.SetVariable(var::kEditType, "10"); break;
+    case 3: m_movie.SetVariable(var::kEditType, "15"); break;
+    default: break;
+  }
+  m_movie.SetVariable(var::kEditItemMessage, std::to_string(record.m_nIndex));
+}
+
+void CTemplateEditorCore::RequestPreview() { m_movie.SetVariable(var::kPriviewType, "priview"); }
+
+void CTemplateEditorCore::RequestFinish() {
+  m_movie.SetVariable(var::kPriviewType, "onTempletOk");
+}
+
+bool CTemplateEditorCore::ConfirmCancel() {
+  return m_frame.Ui().AskYesNo(kLeaveTemplateEditorQuestion);
+}
+
+const std::string& CTemplateEditorCore::LineText(int line) const {
+  return Element(line).m_strElementName;
+}
+
+bool CTemplateEditorCore::IsTicked(int line) const {
+  return m_ticked.at(static_cast<size_t>(line));
+}
+
+void CTemplateEditorCore::SetTicked(int line, bool ticked) {
+  m_ticked.at(static_cast<size_t>(line)) = ticked;
+}
+
+// Only the first chosen picture goes into the template.
+void CTemplateEditorCore::AddPicture() {
+  FileDialogSpec dialog;
+  dialog.title = "添加图片";
+  dialog.filter = "所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||";
+  dialog.initialFolder = m_frame.Paths().ResourcesFolder() + "pictureLib";
+  dialog.multiple = true;
+  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
+  if (chosen.empty()) return;
+  const std::string& file = chosen.front();
+  // Kept or replaced, the library holds a picture of that name afterwards.
+  m_frame.Media().CopyIntoLibrary(file, "pictureLib");
+  m_movie.SetVariable(var::kAddFile, OneParameterMessage("addPicturePanePic",
+                                                         "pictureLib\\" + media::FileNameOf(file)));
+}
+
+void CTemplateEditorCore::ChooseTextColour() {
+  std::optional<Rgb> colour = m_frame.Ui().ChooseColour();
+  if (!colour) return;
+  char value[16];
+  std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
+  m_movie.SetVariable(var::kAddFile, OneParameterMessage("onCharacterPanelColorChange", value));
+}
+
+}  // namespace kovi

@@ -1,0 +1,89 @@
+#include "Kovidesk/ui/WxModalServices.h"
+
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+
+#include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/ui/ReleaseDialog.h"
+
+namespace kovi::ui {
+
+namespace {
+wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
+
+long IconStyle(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information: return wxICON_INFORMATION;
+    case MessageIcon::Warning: return wxICON_WARNING;
+    case MessageIcon::Error: return wxICON_ERROR;
+    case MessageIcon::None: break;
+  }
+  return wxICON_NONE;
+}
+}  // namespace
+
+std::string ToWildcard(const std::string& filter) {
+  std::string text = filter;
+  while (!text.empty() && text.back() == '|') text.pop_back();
+  return text;
+}
+
+void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
+                                   const std::string& caption) {
+  wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxOK | IconStyle(icon));
+  box.SetOKLabel(Wx("确定"));
+  box.ShowModal();
+}
+
+bool CWxModalServices::AskYesNo(const std::string& text, const std::string& caption) {
+  wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxYES_NO | wxICON_QUESTION);
+  box.SetYesNoLabels(Wx("是(&Y)"), Wx("否(&N)"));
+  return box.ShowModal() == wxID_YES;
+}
+
+std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpec& spec) {
+  long style = wxFD_OPEN;
+  if (spec.multiple) style |= wxFD_MULTIPLE;
+  if (spec.mustExist) style |= wxFD_FILE_MUST_EXIST;
+  wxFileDialog dialog(Parent(), Wx(spec.title), Wx(spec.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(spec.filter)), style);
+  std::vector<std::string> chosen;
+  if (dialog.ShowModal() != wxID_OK) return chosen;
+  wxArrayString paths;
+  dialog.GetPaths(paths);
+  for (const wxString& path : paths) chosen.push_back(path.utf8_string());
+  return chosen;
+}
+
+std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& spec) {
+  wxFileDialog dialog(Parent(), Wx(spec.title), Wx(spec.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(spec.filter)), wxFD_SAVE);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.GetPath().utf8_string();
+}
+
+std::optional<Rgb> CWxModalServices::ChooseColour() {
+  wxColourData data;
+  data.SetColour(*wxBLACK);
+  wxColourDialog dialog(Parent(), &data);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  const wxColour colour = dialog.GetColourData().GetColour();
+  return Rgb{colour.Red(), colour.Green(), colour.Blue()};
+}
+
+std::optional<std::string> CWxModalServices::EditPageTemplate(const TemplateEditRequest& request) {
+  if (m_core == nullptr) return std::nullopt;
+  CEditTempleteDlg dialog(Parent(), *m_core, request);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.Result();
+}
+
+std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
+  CReleaseDialog dialog(Parent(), *this);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.Result();
+}
+
+}  // namespace kovi::ui

@@ -1,0 +1,39 @@
+// The maker's questions and modal windows as real dialogs: message boxes, the file and colour
+// dialogs, the page-template editor and the publish settings.
+#pragma once
+
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "Kovidesk/base/ModalServices.h"
+
+namespace kovi {
+class CMainFrameCore;
+}
+
+namespace kovi::ui {
+
+// "desc|patterns|desc|patterns||" as the file dialogs of this toolkit take it (no empty ends).
+std::string ToWildcard(const std::string& filter);
+
+class CWxModalServices : public IModalServices {
+public:
+  explicit CWxModalServices(wxWindow* parent) : m_parent(parent) {}
+  // The template editor needs the frame's core (paths, libraries, questions).
+  void SetFrameCore(CMainFrameCore* core) { m_core = core; }
+
+  void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
+  bool AskYesNo(const std::string& text, const std::string& caption) override;
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override;
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override;
+  std::optional<Rgb> ChooseColour() override;
+  std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) override;
+  std::optional<PublishSettings> AskPublishSettings() override;
+
+private:
+  wxWindow* Parent() const { return m_parent.get(); }
+  wxWeakRef<wxWindow> m_parent;
+  CMainFrameCore* m_core = nullptr;
+};
+
+}  // namespace kovi::ui

@@ -1,0 +1,62 @@
+// Window tests: the toolkit started once per test program, and a wait that runs the event loop
+// until a condition holds (it blocks on events, never on a fixed sleep). Tests skip themselves
+// when there is no display.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace kovi::test {
+
+class GuiSession {
+ public:
+  // True when the toolkit runs (a display is there); the first call starts it.
+  static bool Start() {
+    static bool started = [] {
+      const char* display = std::getenv("DISPLAY");
+      if (!display || !*display) return false;
+      static int argc = 1;
+      static char name[] = "kovi-gui-test";
+      static char* argv[] = {name, nullptr};
+      wxApp::SetInstance(new wxApp);
+      if (!wxEntryStart(argc, argv)) return false;
+      if (!wxTheApp->CallOnInit()) return false;
+      wxTheApp->SetExitOnFrameDelete(false);
+      Loop() = std::make_unique<wxGUIEventLoop>();
+      wxEventLoopBase::SetActive(Loop().get());
+      return true;
+    }();
+    return started;
+  }
+
+  // Runs the event loop until condition() holds or the time is up; the last answer counts.
+  template <class Condition>
+  static bool WaitUntil(Condition condition, int milliseconds = 15000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return condition();
+      Loop()->DispatchTimeout(20);
+      wxTheApp->ProcessPendingEvents();
+      Loop()->ProcessIdle();
+    }
+    return true;
+  }
+
+ private:
+  static std::unique_ptr<wxGUIEventLoop>& Loop() {
+    static std::unique_ptr<wxGUIEventLoop> loop;
+    return loop;
+  }
+};
+
+}  // namespace kovi::test
+
+#define KOVI_REQUIRE_DISPLAY()                                            \
+  do {                                                                    \
+    if (!::kovi::test::GuiSession::Start()) GTEST_SKIP() << "no display"; \
+  } while (0)

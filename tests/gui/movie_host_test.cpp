@@ -1,0 +1,246 @@
+// The movie host in the real web engine: a movie loaded from its folder, FSCommand and
+// variables both ways in order, variables before the load dropped, the folder scheme with
+// Range and 404, and no way out to the network, the file system or a new window.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "GuiSession.h"
+#include "Kovidesk/flash/host/FlashPaneView.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "TempFolder.h"
+
+namespace kovi {
+namespace {
+
+using test::GuiSession;
+using test::TempFolder;
+using test::WriteFile;
+
+struct Received {
+  std::string command, argument;
+};
+
+// A frame with one movie host that records every FSCommand it gets.
+class MovieHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KOVI_REQUIRE_DISPLAY();
+    m_frame = new wxFrame(nullptr, wxID_ANY, "movie host test", wxPoint(0, 0), wxSize(640, 480));
+    m_flash = new CShockwaveFlash(m_frame, 130);
+    ASSERT_TRUE(m_flash->HasEngine());
+    m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
+      m_received.push_back({event.Command(), event.Argument()});
+    });
+    m_frame->Show();
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
+  }
+  // Waits for the next FSCommand named command; its argument.
+  std::optional<std::string> Await(const std::string& command) {
+    size_t from = m_seen;
+    std::optional<std::string> found;
+    GuiSession::WaitUntil([&] {
+      for (size_t i = from; i < m_received.size(); ++i)
+        if (m_received[i].command == command) {
+          found = m_received[i].argument;
+          m_seen = i + 1;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+
+  TempFolder m_folder;
+  wxFrame* m_frame = nullptr;
+  CShockwaveFlash* m_flash = nullptr;
+  std::vector<Received> m_received;
+  size_t m_seen = 0;
+};
+
+constexpr const char* kEchoMovie = R"(<!DOCTYPE html><html><body><script>
+window.kovi.setVariable = function (name, value) { window.kovi.fscommand("echo", JSON.stringify([name, value])); };
+async function probe(path, range) {
+  try {
+    const r = await fetch(path, range ? { headers: { Range: range } } : {});
+    const body = await r.text();
+    return r.status + " " + (r.headers.get("Content-Type") || "") + " " + body;
+  } catch (e) { return "error"; }
+}
+(async function () {
+  const results = [await probe("pictureLib/a%20b.txt"), await probe("pictureLib/a%20b.txt", "bytes=2-4"),
+                   await probe("missing.txt"), await probe("../outside.txt")];
+  window.kovi.fscommand("fetched", results.join("|"));
+  window.kovi.fscommand("ready", location.href);
+})();
+</script></body></html>)";
+
+TEST_F(MovieHostTest, RoundTripOfCommandsAndVariables) {
+  WriteFile(m_folder.path() / "res" / "koviFlashMake.swf", kEchoMovie);
+  WriteFile(m_folder.path() / "res" / "pictureLib" / "a b.txt", "0123456789");
+  WriteFile(m_folder.path() / "outside.txt", "outside");
+  m_flash->Movie((m_folder.path() / "res" / "koviFlashMake.swf").string());
+  m_flash->SetVariable("early", "dropped before the load");
+
+  auto fetched = Await("fetched");
+  ASSERT_TRUE(fetched) << "the movie never called fscommand";
+  EXPECT_EQ(*fetched,
+            "200 text/plain 0123456789|206 text/plain 234|404 text/plain |404 text/plain ");
+  ASSERT_EQ(Await("ready"), "kovi://res/koviFlashMake.swf");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_flash->IsMovieLoaded(); }));
+
+  const std::vector<std::pair<std::string, std::string>> variables = {
+      {"clsCommunicateToVc.addFile", "<cmd name=\"x\">\"quoted\" </script> '); alert(1);//</cmd>"},
+      {"clsCommunicateToVc.editType", "中文\nline\\back"},
+      {"third", ""},
+  };
+  for (const auto& [name, value] : variables) m_flash->SetVariable(name, value);
+  // JSON.stringify in the movie: quotes, backslashes and line feeds escaped, the rest as is.
+  auto stringify = [](const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+      if (c == '"' || c == '\\')
+        out += '\\', out += c;
+      else if (c == '\n')
+        out += "\\n";
+      else
+        out += c;
+    }
+    return out + "\"";
+  };
+  for (const auto& [name, value] : variables) {
+    auto echo = Await("echo");
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(*echo, "[" + stringify(name) + "," + stringify(value) + "]");
+  }
+  for (const auto& received : m_received)
+    EXPECT_EQ(received.argument.find("early"), std::string::npos)
+        << "a variable set before the load arrived";
+}
+
+// A tiny loopback server that only counts who knocks.
+class KnockCounter {
+ public:
+  KnockCounter() {
+    m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    listen(m_socket, 16);
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd wait{m_socket, POLLIN, 0};
+        if (poll(&wait, 1, 50) > 0) {
+          int client = accept(m_socket, nullptr, nullptr);
+          if (client >= 0) {
+            ++m_knocks;
+            close(client);
+          }
+        }
+      }
+    });
+  }
+  ~KnockCounter() {
+    m_stop = true;
+    m_thread.join();
+    close(m_socket);
+  }
+  int Port() const { return m_port; }
+  int Knocks() const { return m_knocks; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_knocks{0};
+  std::thread m_thread;
+};
+
+TEST_F(MovieHostTest, AHostileMovieReachesNothingOutside) {
+  KnockCounter server;
+  std::string origin = "http://127.0.0.1:" + std::to_string(server.Port());
+  std::string movie = R"(<!DOCTYPE html><html><body><script>
+const origin = ")" + origin +
+                      R"(";
+async function attempt(label, f) { try { await f(); return label + ":open"; } catch (e) { return label + ":blocked"; } }
+(async function () {
+  const results = [];
+  results.push(await attempt("fetch", () => fetch(origin + "/fetch")));
+  results.push(await attempt("file", () => fetch("file:///etc/passwd").then(r => r.text())));
+  results.push(await attempt("xhr", () => new Promise((ok, fail) => {
+    const x = new XMLHttpRequest(); x.open("GET", origin + "/xhr"); x.onload = ok; x.onerror = fail; x.send(); })));
+  const img = new Image(); img.src = origin + "/img";
+  const frame = document.createElement("iframe"); frame.src = origin + "/frame"; document.body.appendChild(frame);
+  const script = document.createElement("script"); script.src = origin + "/script"; document.head.appendChild(script);
+  try { new WebSocket("ws://127.0.0.1:)" +
+                      std::to_string(server.Port()) + R"(/ws"); } catch (e) {}
+  try { navigator.sendBeacon(origin + "/beacon", "x"); } catch (e) {}
+  const opened = window.open(origin + "/popup");
+  results.push("popup:" + (opened ? "open" : "blocked"));
+  await new Promise(r => setTimeout(r, 300));
+  window.kovi.fscommand("tried", results.join(" "));
+  location.href = origin + "/navigate";
+  setTimeout(() => window.kovi.fscommand("stayed", location.href), 300);
+})();
+</script></body></html>)";
+  WriteFile(m_folder.path() / "hostile.html", movie);
+  m_flash->Movie((m_folder.path() / "hostile.html").string());
+
+  auto tried = Await("tried");
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(*tried, "fetch:blocked file:blocked xhr:blocked popup:blocked");
+  auto stayed = Await("stayed");
+  ASSERT_TRUE(stayed);
+  EXPECT_EQ(*stayed, "kovi://res/hostile.html");
+  EXPECT_EQ(server.Knocks(), 0);
+  EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
+}
+
+TEST_F(MovieHostTest, PaneCreatedOnceAndForwardsItsMovieCommands) {
+  m_flash->Destroy();
+  auto* pane = new CFlashPaneView;  // constructed with the frame, created when the pane shows
+  std::vector<Received> sunk;
+  ASSERT_EQ(pane->CreateInFrame(m_frame), pane);
+  CShockwaveFlash* flash = pane->Flash();
+  EXPECT_EQ(pane->CreateInFrame(m_frame), pane);
+  EXPECT_EQ(pane->Flash(), flash);  // never re-created
+  pane->SetFSCommandSink([&](const std::string& c, const std::string& a) {
+    sunk.push_back({c, a});
+  });
+  m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+  m_frame->GetSizer()->Add(pane, 1, wxEXPAND);
+  pane->Show();
+  m_frame->Layout();
+
+  WriteFile(m_folder.path() / "m.html",
+            "<script>window.kovi.fscommand('message', '<cmd/>');</script>");
+  flash->Movie((m_folder.path() / "m.html").string());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !sunk.empty(); }));
+  EXPECT_EQ(sunk[0].command, "message");
+  EXPECT_EQ(sunk[0].argument, "<cmd/>");
+  EXPECT_TRUE(m_received.empty()) << "the pane handles its movie's commands itself";
+  EXPECT_EQ(flash->GetSize(), pane->GetClientSize());
+  m_frame->SetSize(800, 600);
+  m_frame->Layout();
+  EXPECT_EQ(flash->GetSize(), pane->GetClientSize());
+  EXPECT_GT(flash->GetSize().GetWidth(), 640);
+}
+
+}  // namespace
+}  // namespace kovi

@@ -1,0 +1,270 @@
+// The maker's window in the real toolkit and web engine, with a test movie at the editing movie's
+// place: start-up, the movie's questions answered with the pointer, the page selector, arrows and
+// edit-type marks under real input, the exit question, and a project named on the command line.
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/odcombo.h>
+#include <wx/tokenzr.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GuiSession.h"
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
+#include "Kovidesk/shell/PageSelector.h"
+#include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/MyControlButton.h"
+#include "TempFolder.h"
+#include "fakes/RecordingFrame.h"
+#include "fakes/RecordingMovie.h"
+#include "fakes/ScriptedUi.h"
+
+namespace kovi::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::CMainFrame;
+using ui::ToolkitId;
+
+// Real input: the pointer moves to a point of the screen and clicks there.
+void ClickAt(wxPoint point) {
+  const std::string command = "xdotool mousemove " + std::to_string(point.x) + " " +
+                              std::to_string(point.y) + " click 1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void ClickOn(wxWindow* window) {
+  const wxRect rect = window->GetScreenRect();
+  ClickAt(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
+// Answers every message box that opens by clicking one of its buttons, as the author would.
+class DialogAnswerer : public wxEventFilter {
+public:
+  DialogAnswerer() { wxEvtHandler::AddFilter(this); }
+  ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+  void Answer(int buttonId) { m_nButton = buttonId; }
+  std::vector<wxString> asked;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW) {
+      auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog);
+      if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
+        asked.push_back(dialog->GetTitle());
+        ClickWhenMapped(dialog);
+      }
+    }
+    return Event_Skip;
+  }
+
+private:
+  void ClickWhenMapped(wxWeakRef<wxDialog> dialog) {
+    wxTheApp->CallAfter([this, dialog] {
+      if (!dialog) return;
+      wxWindow* button = dialog->FindWindow(m_nButton);
+      if (button == nullptr || !button->IsShownOnScreen() || button->GetScreenRect().IsEmpty()) {
+        ClickWhenMapped(dialog);
+        return;
+      }
+      ClickOn(button);
+    });
+  }
+  int m_nButton = wxID_YES;
+};
+
+class MakerWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override { KOVI_REQUIRE_DISPLAY(); }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 3000);
+  }
+
+  // A base folder with the resource folders and the test movie as the editing movie.
+  void MakeBase(bool askAtStart) {
+    const fs::path resources = m_paths.ResourcesFolder();
+    for (const char* folder : {"pictureLib", "videos", "audios", "buttonTempletes", "videoTemplates",
+                               "pageTemplets", "flash", "temp"}) {
+      fs::create_directories(resources / folder);
+    }
+    std::string movie = ReadFile(fs::path(KOVI_TEST_SOURCE_DIR) / "tests/ui/TestEditingMovie.html");
+    movie.replace(movie.find("ASK_AT_START"), 12, askAtStart ? "yes" : "no");
+    WriteFile(m_paths.EditingMovie(), movie);
+  }
+
+  void Start(bool askAtStart, ui::StartupRequest request = {}) {
+    MakeBase(askAtStart);
+    CShockwaveFlash::SetResourcesFolder(m_paths.ResourcesFolder());
+    m_frame = new CMainFrame(m_paths, request);
+    m_frame->Show();
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->EditingMovieLoaded(); }));
+  }
+
+  // The variables the movie has received, as "name=value", read from the page.
+  std::vector<std::string> MovieReceived() {
+    wxWebView* view = m_frame->EditFlash()->WebView();
+    std::optional<wxString> result;
+    int tag = 0;  // tells this script's result from those of the host's own scripts
+    auto handler = [&](wxWebViewEvent& event) {
+      if (event.GetClientData() == &tag) result = event.GetString();
+      else event.Skip();
+    };
+    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    view->RunScriptAsync("window.kovi.received.map(function (p) { return p[0] + '=' + p[1]; })"
+                         ".join('\\n')", &tag);
+    GuiSession::WaitUntil([&] { return result.has_value(); });
+    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    std::vector<std::string> lines;
+    if (!result) return lines;
+    wxStringTokenizer tokens(*result, "\n");
+    while (tokens.HasMoreTokens()) lines.push_back(tokens.GetNextToken().utf8_string());
+    return lines;
+  }
+
+  bool MovieReceivedLine(const std::string& line) {
+    bool found = false;
+    GuiSession::WaitUntil([&] {
+      for (const std::string& got : MovieReceived()) found = found || got == line;
+      return found;
+    }, 8000);
+    if (!found) {
+      std::string got;
+      for (const std::string& line : MovieReceived()) got += line + "; ";
+      ADD_FAILURE() << "the movie did not get " << line << "; it got: " << got;
+    }
+    return found;
+  }
+
+  wxPoint ToolCentre(int bar, int command) {
+    wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
+    const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
+    return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  }
+
+  bool ToolChecked(int command) {
+    return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command));
+  }
+
+  wxWindow* PageButton(int command) { return m_frame->FindWindow(ToolkitId(command)); }
+
+  TempFolder m_temp;
+  AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThePointer) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_YES);
+  Start(/*askAtStart=*/true);
+  EXPECT_EQ(m_frame->GetTitle().utf8_string(), "Kovi - 制作器");
+  EXPECT_EQ(m_frame->GetRect(), wxRect(0, 0, 1024, 712));
+  EXPECT_EQ(m_frame->MenuCommandBar()->GetToolCount(), 6);
+  EXPECT_EQ(m_frame->Toolbar(1)->GetToolCount(), 13);
+
+  // The question came inside the movie's FSCommand; Yes went back as a variable, and the movie
+  // answered with a page count that rebuilt the selector.
+  ASSERT_TRUE(MovieReceivedLine(std::string(var::kMessageDecideReturn) + "=yes"));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 5; }));
+  EXPECT_EQ(m_frame->PageSelector()->GetString(3).utf8_string(), "第 3 页");
+  EXPECT_EQ(m_frame->PageSelector()->GetSelection(), 0);
+  ASSERT_EQ(answerer.asked.size(), 1u);
+  EXPECT_EQ(answerer.asked[0].utf8_string(), kMakerTitle);
+}
+
+TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
+  Start(/*askAtStart=*/false);
+  wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
+  EXPECT_EQ(selector->GetSize().x, 61);
+  ASSERT_EQ(selector->GetCount(), 2u);
+
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetCount() == 3; }));
+  EXPECT_EQ(selector->GetSelection(), 1);
+  EXPECT_EQ(selector->GetValue().utf8_string(), "第 1 页");
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=addOne"));
+
+  ClickOn(PageButton(cmd::kPreviousPage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetSelection() == 0; }));
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=coverPage"));
+  ClickOn(PageButton(cmd::kNextPage));
+  ClickOn(PageButton(cmd::kNextPage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetSelection() == 2; }));
+  EXPECT_EQ(selector->GetValue().utf8_string(), "封底");
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=backCover"));
+
+  // Edit types: the picture mark at start, the text mark after a click, and after the movie's
+  // own "onReeditText" although nothing was sent for it.
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditPicture); }));
+  ClickAt(ToolCentre(1, cmd::kEditText));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditText); }));
+  EXPECT_FALSE(ToolChecked(cmd::kEditPicture));
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kEditType) + "=10"));
+  ClickAt(ToolCentre(1, cmd::kEditFlash));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditFlash); }));
+  m_frame->EditFlash()->WebView()->RunScriptAsync("window.kovi.fscommand('onReeditText', '')");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditText); }));
+  EXPECT_FALSE(ToolChecked(cmd::kEditFlash));
+  // A disabled tool does nothing under the pointer.
+  ClickAt(ToolCentre(1, cmd::kEditCamera));
+  GuiSession::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(ToolChecked(cmd::kEditText));
+  EXPECT_EQ(m_frame->Core().m_nEditType, 10);
+}
+
+TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
+  DialogAnswerer answerer;
+  Start(/*askAtStart=*/false);
+  wxWeakRef<CMainFrame> frame(m_frame);
+  answerer.Answer(wxID_NO);
+  m_frame->Close();  // the window manager's close
+  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(m_frame->IsShown());
+  m_frame->RunCommand(cmd::kExit);  // 退出
+  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(answerer.asked.size(), 2u);
+
+  answerer.Answer(wxID_YES);
+  m_frame->Close();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !frame; }));
+  m_frame = nullptr;
+  EXPECT_EQ(answerer.asked.size(), 3u);
+}
+
+TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
+  // A project saved by another maker.
+  TempFolder other;
+  AppPaths otherPaths(other.base());
+  const char* description = "<magazine><coverPage letfBg=\"pictureLib\\c.jpg\"/></magazine>";
+  WriteFile(fs::path(otherPaths.ResourcesFolder()) / "pictureLib/c.jpg", "cover picture");
+  const std::string archive = other.base() + "Spring.kvd";
+  {
+    ScriptedUi ui;
+    RecordingFrame frame;
+    RecordingMovie movie;
+    CMainFrameCore core(otherPaths, ui, frame);
+    core.AttachEditFlash(&movie);
+    ui.fileToSave.push_back(archive);
+    core.OnCommand(cmd::kSave);
+    core.Commands().OnFSCommand("onSaveKovi", description);
+    ASSERT_TRUE(fs::exists(archive));
+  }
+
+  Start(/*askAtStart=*/false, ui::ReadStartupArguments({archive}));
+  EXPECT_EQ(ReadFile(m_paths.KoviInfoFile()), description);
+  EXPECT_EQ(ReadFile(fs::path(m_paths.ResourcesFolder()) / "pictureLib/c.jpg"), "cover picture");
+  EXPECT_EQ(m_frame->Core().m_strMagazinePath, archive);
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kOperateType) + "=onFileOpen"));
+}
+
+}  // namespace
+}  // namespace kovi::test
