@@ -33,7 +33,8 @@ void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) 
   BuildPayloadTable(view, directory, size);
 }
 
-void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffset, int64_t fileSize) {
+void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffset,
+                                      int64_t fileSize) {
   if (!m_payload.empty()) ClearPayloadTable();
   if (view == nullptr || fileSize < kTrailerSize || directoryOffset < 0) return;
   const int64_t trailer = fileSize - kTrailerSize;

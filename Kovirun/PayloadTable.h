@@ -16,13 +16,13 @@
 namespace kovi {
 
 struct CPayloadEntry {
-  const char* name = nullptr;    // zero-terminated, inside the mapping
+  const char* name = nullptr;     // zero-terminated, inside the mapping
   const uint8_t* data = nullptr;  // first byte of the file, inside the mapping
   int32_t size = 0;
 };
 
 class CPayloadTable {
-public:
+ public:
   // Maps the running executable and builds the table from it.
   void LoadPayloadTable();
   // Maps the file at path and builds the table from it; the table stays empty when the file
@@ -68,7 +68,7 @@ public:
 
   static std::string AbsoluteRequestPath(std::string_view url);
 
-private:
+ private:
   // The entries whose names equal path without regard to case, in table order. A lookup costs
   // one hash of the request whatever the number of entries.
   template <class Visit>
@@ -94,7 +94,7 @@ std::string CaptionFromExecutablePath(std::string_view path);
 // The requests of the player's movie, with the one piece of state they carry: the first request
 // by relative path moves the keyboard focus to the movie, whether or not it found anything.
 class CPlayerRequests {
-public:
+ public:
   explicit CPlayerRequests(const CPayloadTable& table) : m_table(table) {}
 
   // Answers a relative-path request; true when the caller should now give the movie the focus.
@@ -110,7 +110,7 @@ public:
     m_table.AnswerAbsolute(url, write);
   }
 
-private:
+ private:
   const CPayloadTable& m_table;
   bool m_bFocusPending = true;
 };

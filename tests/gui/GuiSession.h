@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +28,8 @@ class GuiSession {
       if (!wxEntryStart(argc, argv)) return false;
       if (!wxTheApp->CallOnInit()) return false;
       wxTheApp->SetExitOnFrameDelete(false);
+      // Toolkit messages go to the test's output, never into a dialog that would wait for a click.
+      delete wxLog::SetActiveTarget(new wxLogStderr);
       Loop() = std::make_unique<wxGUIEventLoop>();
       wxEventLoopBase::SetActive(Loop().get());
       return true;

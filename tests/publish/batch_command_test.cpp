@@ -115,7 +115,7 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   std::string bytes = ReadFile(magazine);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   EXPECT_EQ(platform::ExtractIconFile(image, 128).size(), 6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
-  Outcome player = Shell("'" + magazine.string() + "'");
+  Outcome player = Shell("'" + magazine.string() + "' --list");
   EXPECT_EQ(player.code, 0);
   EXPECT_NE(player.out.find("Spring: "), std::string::npos) << player.out;
   EXPECT_NE(player.out.find("13\tpictureLib/cover.jpg\n"), std::string::npos) << player.out;

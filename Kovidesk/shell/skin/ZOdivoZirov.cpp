@@ -58,7 +58,10 @@ void ZOdivoZirov::Reshape() {
 void ZOdivoZirov::OnSize(wxSizeEvent& event) {
   wxSize size = GetSize();
   SkinRect client = m_layout.ClientRect(size.x, size.y);
-  if (m_pClient) m_pClient->SetSize(client.x, client.y, client.width, client.height);
+  if (m_pClient) {
+    m_pClient->SetSize(client.x, client.y, client.width, client.height);
+    m_pClient->Layout();
+  }
   Reshape();
   Refresh(false);
   event.Skip(false);

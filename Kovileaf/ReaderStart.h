@@ -1,0 +1,28 @@
+// Whether the reader may start: it needs a movie on its command line and no other running copy
+// of itself for this user. The answer is decided here; the program shows the refusal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/NamedLock.h"
+
+namespace kovi {
+
+inline constexpr const char* kNoMovieMessage = "不能直接启动!";
+inline constexpr const char* kAlreadyRunningMessage = "阅读器已启动，请先关闭!";
+inline constexpr const char* kReaderLockName = "KoviRead";
+
+// The movie's location: the command line after the program's name, as one text.
+std::string MovieLocationFromArguments(const std::vector<std::string>& arguments);
+
+struct ReaderStart {
+  std::optional<std::string> refusal;  // the message when the reader must not start
+  std::string movie;
+};
+
+// Takes the lock (kept in lock for the life of the reader) when the start is allowed.
+ReaderStart DecideReaderStart(const std::vector<std::string>& arguments, platform::NamedLock& lock);
+
+}  // namespace kovi

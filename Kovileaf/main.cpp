@@ -1,0 +1,48 @@
+// Kovileaf: shows the one movie named on its command line in a skinned window and ends when
+// that window is closed. One copy per user.
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Kovileaf/ReaderFrame.h"
+#include "Kovileaf/ReaderStart.h"
+
+namespace {
+
+class CKovileafApp : public wxApp {
+ public:
+  bool OnInit() override {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+    kovi::ReaderStart start = kovi::DecideReaderStart(arguments, m_lock);
+    if (start.refusal) {
+      std::fprintf(stderr, "Kovileaf: %s\n", start.refusal->c_str());
+      wxMessageBox(wxString::FromUTF8(*start.refusal), "Kovileaf", wxOK);
+      return false;
+    }
+    auto* frame = new kovi::CKovileafFrame;
+    frame->Show();
+    frame->ReadBook(start.movie);
+    return true;  // the program ends with its last window
+  }
+
+ private:
+  kovi::platform::NamedLock m_lock;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    std::fprintf(stderr,
+                 "Kovileaf: no display to open the reader's window on (DISPLAY is not set).\n");
+    return 1;
+  }
+  wxApp::SetInstance(new CKovileafApp);
+  return wxEntry(argc, argv);
+}

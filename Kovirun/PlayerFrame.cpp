@@ -1,0 +1,66 @@
+#include "Kovirun/PlayerFrame.h"
+
+#include <wx/display.h>
+#include <wx/icon.h>
+#include <wx/iconbndl.h>
+#include <wx/imagbmp.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
+#include <wx/weakref.h>
+
+#include "Kovidesk/flash/host/SchemeUrl.h"
+#include "platform/ResourceSection.h"
+
+namespace kovi {
+namespace {
+
+constexpr uint32_t kIconGroup = 128;
+
+wxPoint CentredPosition() {
+  wxRect area = wxDisplay(0u).GetClientArea();
+  SkinRect rect = CentredRect({area.GetRight() + 1, area.GetBottom() + 1}, CPlayerFrame::kWidth,
+                              CPlayerFrame::kHeight);
+  return {rect.x, rect.y};
+}
+
+}  // namespace
+
+CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::string> movieOverride)
+    : ZOdivoZirov(SkinVariant::Player(), wxString::FromUTF8(CaptionFromExecutablePath(executable)),
+                  CentredPosition(), wxSize(kWidth, kHeight)) {
+  m_payload.LoadPayloadTableFrom(executable);
+  m_image.Open(executable);
+
+  std::span<const uint8_t> movie;
+  if (movieOverride) {
+    m_movieOverride = std::move(*movieOverride);
+    movie = {reinterpret_cast<const uint8_t*>(m_movieOverride.data()), m_movieOverride.size()};
+  } else if (auto found = platform::FindResource(m_image.Bytes(), {0, "SWF"}, {0, "MOVIE"})) {
+    movie = *found;
+  }
+
+  // The icon chosen at publish time is the one in the executable's own resources.
+  std::vector<uint8_t> icon = platform::ExtractIconFile(m_image.Bytes(), kIconGroup);
+  if (!icon.empty()) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
+    wxMemoryInputStream stream(icon.data(), icon.size());
+    wxIconBundle icons(stream, wxBITMAP_TYPE_ICO);
+    if (icons.IsOk() && !icons.IsEmpty()) SetIcons(icons);
+  }
+
+  m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::Refuse,
+                                 wxSize(kMovieWidth, kMovieHeight));
+  m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
+  m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
+  wxWeakRef<CShockwaveFlash> flash(m_pFlash);
+  m_source->OnFirstRelativeRequest([this, flash] {
+    ++m_nFocusMoves;
+    CallAfter([flash] {
+      if (flash) flash->FocusMovie();
+    });
+  });
+  m_pFlash->Play(kPlayerScheme, m_source,
+                 std::string(kPlayerScheme) + "://" + std::string(kPlayerHost) + "/");
+}
+
+}  // namespace kovi

@@ -1,0 +1,42 @@
+// The player's window: the skinned player frame (close and minimise only, fixed size, caption
+// from the executable's name) with one movie host playing the movie of the executable's own
+// ".rsrc" against the magazine appended to it. The movie's FSCommands do nothing here.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "Kovirun/PayloadMovieSource.h"
+#include "Kovirun/PayloadTable.h"
+#include "platform/MappedFile.h"
+
+namespace kovi {
+
+class CPlayerFrame : public ZOdivoZirov {
+ public:
+  static constexpr int kWidth = 809, kHeight = 618;
+  static constexpr int kMovieWidth = 802, kMovieHeight = 587;
+
+  // executable: the published magazine (or the bare player). movieOverride replaces the movie
+  // of its ".rsrc" (tests bring movies of their own).
+  explicit CPlayerFrame(const std::string& executable,
+                        std::optional<std::string> movieOverride = std::nullopt);
+
+  const CPayloadTable& Payload() const { return m_payload; }
+  CShockwaveFlash* Flash() const { return m_pFlash; }
+  int FocusMoves() const { return m_nFocusMoves; }
+
+ private:
+  platform::MappedFile m_image;  // the executable, for its movie and icon
+  CPayloadTable m_payload;
+  std::string m_movieOverride;
+  std::shared_ptr<CPayloadMovieSource> m_source;
+  CShockwaveFlash* m_pFlash = nullptr;
+  int m_nFocusMoves = 0;
+};
+
+}  // namespace kovi

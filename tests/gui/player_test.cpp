@@ -1,0 +1,186 @@
+// The player on a magazine published by the maker's command line, in the real web engine: its
+// movie gets the description and a picture by the relative rule and a video by the absolute
+// rule, Range gets 206, nothing else is reachable, FSCommands change nothing, the focus moves
+// once; the caption and the fixed size. Damaged magazines open and serve nothing wrong.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <wx/webview.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "GuiSession.h"
+#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovirun/PlayerFrame.h"
+#include "TempFolder.h"
+#include "fakes/RecordingFrame.h"
+#include "fakes/ScriptedUi.h"
+
+namespace kovi {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GuiSession;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+// The movie reports every answer it got as one FSCommand "result".
+constexpr const char* kProbeMovie = R"(<!DOCTYPE html><html><body><script>
+async function probe(path, range) {
+  try {
+    const r = await fetch(path, range ? { headers: { Range: range } } : {});
+    const body = await r.text();
+    return r.status + ":" + body.length + ":" + (r.headers.get("Content-Type") || "");
+  } catch (e) { return "error"; }
+}
+const abs = (location) => "@abs/" + encodeURIComponent(location);
+(async function () {
+  const results = [
+    await probe("koviInfo.xml"), await probe("KOVIINFO.XML"),
+    await probe("pictureLib/cover.jpg"), await probe("pictureLib%5Ccover.jpg"),
+    await probe(abs("http://videos\\clip.flv")), await probe(abs("http://VIDEOS/clip.flv")),
+    await probe(abs("http://videos\\clip.flv"), "bytes=2-5"),
+    await probe("missing.jpg"), await probe("../../../etc/passwd"), await probe("%2Fetc%2Fpasswd"),
+    await probe("./C:%5Cwindows%5Cwin.ini"),
+  ];
+  window.kovi.fscommand("quit", "");
+  window.kovi.fscommand("fullscreen", "true");
+  window.kovi.fscommand("result", results.join(" "));
+})();
+</script></body></html>)";
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { KOVI_REQUIRE_DISPLAY(); }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
+  }
+
+  // A project with a cover picture and a video, published by the maker's command line.
+  fs::path Publish() {
+    fs::path base = m_temp.path() / "maker";
+    fs::path stage = KOVI_TEST_STAGE_DIR;
+    fs::create_directories(base / "SoftWareResources/FlashResources/Kovirun");
+    fs::copy_file(stage / "Kovidesk", base / "Kovidesk");
+    fs::copy_file(stage / "libKovibase.so", base / "libKovibase.so");
+    fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+                  base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
+    AppPaths paths((m_temp.path() / "author").string());
+    for (const char* folder : {"pictureLib", "videos", "temp"})
+      fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
+    WriteFile(fs::path(paths.ResourcesFolder()) / "pictureLib/cover.jpg", "cover picture");
+    WriteFile(fs::path(paths.ResourcesFolder()) / "videos/clip.flv", "FLV video bytes");
+    test::ScriptedUi ui;
+    test::RecordingFrame frame;
+    CMainFrameCore core(paths, ui, frame);
+    core.Project().m_strPath = (m_temp.path() / "Spring.kvd").string();
+    core.ProjectFlows().SaveProject(
+        "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
+        "<element elementType=\"video\"><commonAttribute name=\"videos\\clip.flv\"/></element>"
+        "</coverPage></kovi>");
+    std::string command = "cd '" + m_temp.path().string() + "' && env -u DISPLAY '" +
+                          (base / "Kovidesk").string() +
+                          "' --publish Spring.kvd --output Spring.Issue >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return m_temp.path() / "Spring.Issue.exe";
+  }
+
+  std::optional<std::string> AwaitResult() {
+    std::optional<std::string> result;
+    GuiSession::WaitUntil([&] { return result.has_value(); });
+    return result;
+  }
+  void Open(const fs::path& magazine, const std::string& movie) {
+    m_frame = new CPlayerFrame(magazine.string(), movie);
+    m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
+      if (event.Command() == "result") m_result = event.Argument();
+      event.Skip();  // and on to the player, which does nothing with it
+    });
+    m_frame->Show();
+  }
+
+  TempFolder m_temp;
+  CPlayerFrame* m_frame = nullptr;
+  std::optional<std::string> m_result;
+};
+
+TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
+  fs::path magazine = Publish();
+  ASSERT_TRUE(fs::exists(magazine));
+  Open(magazine, kProbeMovie);
+  EXPECT_EQ(m_frame->GetTitle(), "Spring");
+  EXPECT_EQ(m_frame->GetSize(), wxSize(809, 618));
+  EXPECT_EQ(m_frame->GetMinSize(), wxSize(809, 618));
+  EXPECT_EQ(m_frame->GetMaxSize(), wxSize(809, 618));
+  EXPECT_EQ(m_frame->Flash()->GetSize(), wxSize(802, 587));
+  EXPECT_FALSE(m_frame->Layout().Variant().hasMaximise);
+  EXPECT_FALSE(m_frame->GetIcons().IsEmpty()) << "the icon of the magazine's own resources";
+
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_result.has_value(); }))
+      << "the movie never reported";
+  std::string result = *m_result;
+  std::string description = result.substr(0, result.find(' '));
+  EXPECT_TRUE(description.starts_with("200:") && description.ends_with(":text/xml")) << result;
+  EXPECT_EQ(result,
+            description + " " + description +  // the same file whatever the case of its name
+                " 200:13:image/jpeg 404:0:text/plain"
+                " 200:15:video/x-flv 404:0:text/plain 206:4:video/x-flv"
+                " 404:0:text/plain 404:0:text/plain 404:0:text/plain 404:0:text/plain");
+  EXPECT_EQ(m_frame->FocusMoves(), 1);
+  EXPECT_TRUE(GuiSession::WaitUntil(
+      [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == static_cast<wxWindow*>(m_frame->Flash()->WebView()) ||
+                         m_frame->Flash()->WebView()->IsDescendant(focus));
+      },
+      3000));
+  // The movie's FSCommands ("quit", "fullscreen") changed nothing.
+  EXPECT_TRUE(m_frame->IsShown());
+  EXPECT_EQ(m_frame->GetSize(), wxSize(809, 618));
+}
+
+TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
+  fs::path good = Publish();
+  std::string bytes = ReadFile(good);
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  std::string badTrailer = bytes;
+  badTrailer.replace(badTrailer.size() - 100, 4, "\xff\xff\xff\x7f", 4);
+  std::string outOfRange = bytes;
+  // The first entry's data offset pointed past the end of the file.
+  int32_t directory = 0;
+  std::memcpy(&directory, bytes.data() + bytes.size() - 100, 4);
+  outOfRange.replace(static_cast<size_t>(directory) + 4, 4, "\xff\xff\xff\x70", 4);
+  std::string noNul = bytes;
+  for (size_t i = 0; i < 256; ++i) noNul[static_cast<size_t>(directory) + 8 + i] = 'k';
+  Case cases[] = {
+      {"truncated", bytes.substr(0, bytes.size() - 150)},
+      {"bad trailer", badTrailer},
+      {"entry out of range", outOfRange},
+      {"name without its zero", noNul},
+      {"tiny", "MZ"},
+  };
+  for (const auto& c : cases) {
+    fs::path damaged = m_temp.path() / (std::string("damaged ") + c.label + ".exe");
+    WriteFile(damaged, c.bytes);
+    m_result.reset();
+    Open(damaged, kProbeMovie);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_result.has_value(); })) << c.label;
+    EXPECT_NE(m_result->find("404:0:text/plain 404:0:text/plain 404:0:text/plain 404:0:text/plain"),
+              std::string::npos)
+        << c.label << ": " << *m_result;
+    EXPECT_EQ(m_result->find("error"), std::string::npos) << c.label << ": " << *m_result;
+    m_frame->Destroy();
+    m_frame = nullptr;
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
+  }
+}
+
+}  // namespace
+}  // namespace kovi
