@@ -1,8 +1,69 @@
-// The player movie in its four forms: the whole magazine, the page being edited, the cover alone
-// (drawn for the cover picture), and the movie inside a published magazine.
+// The player movie in its four forms: the whole magazine ("KoviPlayer.swf", from the resources
+// folder), the page being edited ("KoviPagePlayer.swf"), the cover alone for the cover picture
+// ("KoviCoverPlayer.swf"), and the movie inside a published magazine (served from its payload).
+import "./player.css";
 import { bridge } from "../shared/bridge";
+import { loadDescription } from "./loadDescription";
+import { showMessage } from "./message";
+import { Reader } from "./reader";
+import { mediaUrl } from "./requests";
+import { SinglePage, theOnePage } from "./singlePage";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
-document.body.textContent = `Kovi player (${form})`;
-if (form === "cover") kovi.fscommand("koviDrawn", "");
+const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
+const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+// The cover picture is taken when every medium of the cover is drawn, or after this long at most.
+const DRAWN_LIMIT_MS = 15000;
+
+let drawnSent = false;
+function drawn(): void {
+  if (drawnSent) return;
+  drawnSent = true;
+  document.documentElement.dataset.drawn = "1";
+  kovi.fscommand("koviDrawn", "");
+}
+
+async function start(): Promise<void> {
+  document.documentElement.lang = "en";
+  document.body.className = `k-body k-form-${form}`;
+  const loaded = await loadDescription();
+  if (!loaded.ok) {
+    showMessage(document.body, loaded.message, loaded.detail);
+    drawn();
+    return;
+  }
+  const magazine = loaded.magazine;
+  document.title = magazine.title || document.title;
+  const pageCount = (magazine.cover ? 1 : 0) + magazine.pages.length + (magazine.backCover ? 1 : 0);
+
+  if (form === "cover" || (form === "page" && pageCount === 1)) {
+    const chosen = theOnePage(magazine);
+    if (!chosen) {
+      showMessage(document.body, "This magazine has no pages yet.", "");
+      drawn();
+      return;
+    }
+    const single = new SinglePage(magazine, chosen, { url, mode: form === "cover" ? "still" : "live" });
+    single.mount(document.body, reducedMotion || form === "cover");
+    const limit = new Promise<void>((resolve) => setTimeout(resolve, DRAWN_LIMIT_MS));
+    await Promise.race([single.view.drawn.then(() => document.fonts?.ready), limit]);
+    requestAnimationFrame(() => requestAnimationFrame(drawn));
+    return;
+  }
+
+  if (pageCount === 0) {
+    showMessage(document.body, "This magazine has no pages yet.", "");
+    drawn();
+    return;
+  }
+  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn });
+  reader.mount(document.body);
+  // For tests and benchmarks driving the real engine.
+  (window as unknown as { koviReader?: Reader }).koviReader = reader;
+}
+
+void start().catch((e) => {
+  showMessage(document.body, "This magazine cannot be shown.", e instanceof Error ? e.message : String(e));
+  drawn();
+});

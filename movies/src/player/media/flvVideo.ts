@@ -1,0 +1,111 @@
+// FLV video on a page: fetched whole, demuxed by mpegts.js into Media Source Extensions. The
+// bytes are fetched only when the page is being read, and let go when the page leaves the window.
+import mpegts from "mpegts.js";
+import { fetchBlobUrl, type BlobHandle } from "./blobUrl";
+
+export interface VideoOptions {
+  autoplay: boolean;
+  loop: boolean;
+  label: string;
+  /** Called once when the first frame is on screen, or the video failed. */
+  onDrawn?: (ok: boolean) => void;
+  onFailed?: (reason: string) => void;
+}
+
+export class FlvVideo {
+  readonly element: HTMLVideoElement;
+  private player: mpegts.Player | null = null;
+  private blob: BlobHandle | null = null;
+  private abort: AbortController | null = null;
+  private loading: Promise<void> | null = null;
+  private disposed = false;
+  private drawnSent = false;
+
+  constructor(
+    private readonly url: string,
+    private readonly options: VideoOptions,
+  ) {
+    const video = document.createElement("video");
+    video.controls = true;
+    video.playsInline = true;
+    video.preload = "none";
+    video.loop = options.loop;
+    video.setAttribute("aria-label", options.label);
+    video.addEventListener("loadeddata", () => this.drawn(true), { once: true });
+    // The first press of play on a video that was never loaded loads it.
+    video.addEventListener("play", () => void this.load());
+    this.element = video;
+  }
+
+  private drawn(ok: boolean): void {
+    if (this.drawnSent) return;
+    this.drawnSent = true;
+    this.options.onDrawn?.(ok);
+  }
+
+  static supported(): boolean {
+    try {
+      return mpegts.isSupported();
+    } catch {
+      return false;
+    }
+  }
+
+  /** Fetches and attaches the video; resolves when the first frame can be drawn, or on failure. */
+  load(): Promise<void> {
+    if (this.loading) return this.loading;
+    this.loading = (async () => {
+      this.abort = new AbortController();
+      try {
+        this.blob = await fetchBlobUrl(this.url, this.abort.signal);
+        if (this.disposed) return this.blob.release();
+        const player = mpegts.createPlayer(
+          { type: "flv", isLive: false, url: this.blob.url },
+          { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
+        );
+        this.player = player;
+        player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.fail(`${kind}: ${detail}`));
+        player.attachMediaElement(this.element);
+        player.load();
+      } catch (e) {
+        if (!this.disposed) this.fail(e instanceof Error ? e.message : String(e));
+      }
+    })();
+    return this.loading;
+  }
+
+  private fail(reason: string): void {
+    this.drawn(false);
+    this.options.onFailed?.(reason);
+  }
+
+  /** The page is being read: load, and play when the author asked for it. */
+  async enter(): Promise<void> {
+    await this.load();
+    if (this.options.autoplay && this.player && !this.disposed) {
+      this.element.play().catch(() => undefined);
+    }
+  }
+
+  /** The page was turned away. */
+  leave(): void {
+    this.element.pause();
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    this.abort?.abort();
+    try {
+      this.element.pause();
+      this.player?.unload();
+      this.player?.detachMediaElement();
+      this.player?.destroy();
+    } catch {
+      // A player that failed half way may refuse to be torn down; the element goes anyway.
+    }
+    this.player = null;
+    this.element.removeAttribute("src");
+    this.blob?.release();
+    this.blob = null;
+  }
+}

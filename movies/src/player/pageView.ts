@@ -1,0 +1,400 @@
+// One page of the magazine drawn into the DOM at the description's own page size: background
+// colour and picture, then every element in drawing order. Text stays real text. A file that is
+// missing shows a placeholder where it belongs; the rest of the page plays.
+import type { ButtonProps, Magazine, Page, PageElement } from "../shared/description";
+import type { TemplateData } from "../shared/templet";
+import { SlotKind } from "../shared/templet";
+import type { TextStyle } from "../shared/style";
+import type { Half } from "./spreads";
+import { entranceKeyframes, entranceTiming } from "./entrances";
+import { FlvVideo } from "./media/flvVideo";
+import { Sound } from "./media/sound";
+import { FlashClip } from "./media/flashClip";
+import { canvasSize, fitRects, type Fit } from "./pictureFit";
+
+export interface PageContext {
+  magazine: Magazine;
+  /** The URL of a file the description names, or null when it names none. */
+  url(location: string): string | null;
+  /** "live": the reader's pages; "still": thumbnails and the cover picture (nothing plays). */
+  mode: "live" | "still";
+  onButton(button: ButtonProps, element: PageElement): void;
+  /** Sounds started on this page, so that the one mute control reaches them. */
+  muted(): boolean;
+}
+
+export interface PageView {
+  root: HTMLElement;
+  /** Settles when every picture, video frame and clip of the page is drawn or has failed. */
+  drawn: Promise<void>;
+  /** The page is being read: entrance effects and autoplaying media start. */
+  enter(reducedMotion: boolean): void;
+  /** The page was turned away: media pause, entrances wait for the next visit. */
+  leave(): void;
+  /** The page leaves the window: every player and fetched file is let go. */
+  dispose(): void;
+  /** Sounds of the page (for muting). */
+  sounds(): Sound[];
+}
+
+const FONT_FALLBACK = `"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei", sans-serif`;
+
+function fontFamily(font: string): string {
+  const clean = font.replace(/["\\;]/g, "").trim();
+  return clean ? `"${clean}", ${FONT_FALLBACK}` : FONT_FALLBACK;
+}
+
+export function applyTextStyle(el: HTMLElement, s: TextStyle): void {
+  el.style.fontFamily = fontFamily(s.font);
+  el.style.fontSize = `${s.size}px`;
+  el.style.color = s.color;
+  el.style.textAlign = s.align;
+  el.style.lineHeight = String(s.lineSpacing);
+  el.style.fontWeight = s.bold ? "bold" : "normal";
+  el.style.fontStyle = s.italic ? "italic" : "normal";
+  el.style.textDecoration = s.underline ? "underline" : "none";
+}
+
+function div(className: string, parent?: HTMLElement): HTMLDivElement {
+  const d = document.createElement("div");
+  d.className = className;
+  parent?.appendChild(d);
+  return d;
+}
+
+function fileName(location: string): string {
+  const parts = location.replace(/\\/g, "/").split("/");
+  return parts[parts.length - 1] || location;
+}
+
+/** A visible stand-in for a file that is not there (or cannot play here). */
+export function placeholder(kind: string, location: string): HTMLElement {
+  const box = div("k-missing");
+  box.setAttribute("role", "img");
+  box.setAttribute("aria-label", `${kind} not available: ${fileName(location)}`);
+  div("k-missing-kind", box).textContent = kind;
+  if (location) div("k-missing-name", box).textContent = fileName(location);
+  return box;
+}
+
+/** What a button does, in words for its label. */
+export function buttonLabel(e: PageElement, magazine: Magazine): string {
+  const text = e.text.content.trim();
+  const b = e.button;
+  let what = "";
+  if (b.action === "gotoPage") {
+    what = b.page === "coverPage" ? "Go to the cover" : b.page === "backCover" ? "Go to the back cover" : `Go to page ${Number(b.page) + (magazine.cover ? 2 : 1)}`;
+  } else if (b.action === "openUrl") what = `Open ${b.url}`;
+  else if (b.action === "playSound") what = "Play sound";
+  return [text, what].filter(Boolean).join(": ") || "Button";
+}
+
+class Tracker {
+  private pending: Promise<void>[] = [];
+  add(p: Promise<unknown>): void {
+    this.pending.push(p.then(() => undefined, () => undefined));
+  }
+  all(): Promise<void> {
+    return Promise.all(this.pending).then(() => undefined);
+  }
+}
+
+// Pictures are shown at most this many canvas pixels per page pixel (room for zooming in twice).
+const PICTURE_DENSITY = 2;
+
+function picture(
+  location: string,
+  ctx: PageContext,
+  track: Tracker,
+  box: { w: number; h: number },
+  kind = "Picture",
+  fit: Fit = "fill",
+): HTMLElement {
+  const url = ctx.url(location);
+  if (!url) return placeholder(kind, location);
+  const img = document.createElement("img");
+  img.alt = "";
+  img.draggable = false;
+  img.decoding = "async";
+  img.className = "k-fill";
+  img.style.objectFit = fit;
+  const wrap = div("k-fill");
+  wrap.appendChild(img);
+  track.add(
+    new Promise<void>((resolve) => {
+      img.onload = () => {
+        // Decoded before the page turns into view, so a turn never waits for a big picture; a big
+        // one is drawn down once into a canvas and the photograph itself let go.
+        img.decode().then(
+          () => {
+            shrink(img, box, fit);
+            resolve();
+          },
+          resolve,
+        );
+      };
+      img.onerror = () => {
+        img.replaceWith(placeholder(kind, location));
+        resolve();
+      };
+    }),
+  );
+  img.src = url;
+  return wrap;
+}
+
+function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit): void {
+  const natural = { w: img.naturalWidth, h: img.naturalHeight };
+  if (!img.isConnected && !img.parentElement) return;
+  const size = canvasSize(natural, box, PICTURE_DENSITY * (window.devicePixelRatio || 1));
+  // Small pictures (and ones the box shows at full size) stay as they are.
+  if (size.w * size.h >= natural.w * natural.h * 0.7 || box.w <= 0 || box.h <= 0) return;
+  const canvas = document.createElement("canvas");
+  const aspect = box.w / box.h;
+  // The canvas has the box's proportions; the picture is placed in it as the fit says.
+  canvas.width = fit === "fill" ? size.w : Math.round(Math.max(size.w, size.h * aspect));
+  canvas.height = fit === "fill" ? size.h : Math.round(canvas.width / aspect);
+  const g = canvas.getContext("2d");
+  if (!g) return;
+  g.imageSmoothingQuality = "high";
+  const { source, target } = fitRects(natural.w, natural.h, canvas.width, canvas.height, fit);
+  g.drawImage(img, source.x, source.y, source.w, source.h, target.x, target.y, target.w, target.h);
+  canvas.className = "k-fill";
+  canvas.setAttribute("aria-hidden", "true");
+  img.replaceWith(canvas);
+  img.removeAttribute("src");
+}
+
+function drawTemplate(t: TemplateData, box: HTMLElement, width: number, height: number, ctx: PageContext, track: Tracker): void {
+  const inner = div("k-template", box);
+  const tw = t.width > 0 ? t.width : width;
+  const th = t.height > 0 ? t.height : height;
+  inner.style.width = `${tw}px`;
+  inner.style.height = `${th}px`;
+  inner.style.background = t.background;
+  // The template was laid out at its own size; the element's box may be larger or smaller.
+  inner.style.transform = `scale(${width / tw}, ${height / th})`;
+  for (const slot of t.slots) {
+    if (!slot.isUse) continue;
+    const el = div("k-slot", inner);
+    el.style.left = `${slot.x}px`;
+    el.style.top = `${slot.y}px`;
+    el.style.width = `${slot.width}px`;
+    el.style.height = `${slot.height}px`;
+    if (slot.kind === SlotKind.picture) {
+      if (slot.picture.picPath) el.appendChild(picture(slot.picture.picPath, ctx, track, { w: slot.width, h: slot.height }, "Picture", slot.picture.fit));
+    } else if (slot.kind === SlotKind.text) {
+      const text = div("k-text", el);
+      applyTextStyle(text, slot.text);
+      text.textContent = slot.text.text;
+    } else if (slot.kind === SlotKind.color) {
+      el.style.background = slot.color.color;
+      el.style.opacity = String(slot.color.opacity);
+    }
+  }
+}
+
+/** Draws one page. `half` says which side of the spread it lies on (it picks the background). */
+export function renderPage(page: Page | null, half: Half, ctx: PageContext): PageView {
+  const { magazine } = ctx;
+  const root = div("k-page");
+  root.style.width = `${magazine.pageWidth}px`;
+  root.style.height = `${magazine.pageHeight}px`;
+  const track = new Tracker();
+  const videos: FlvVideo[] = [];
+  const sounds: Sound[] = [];
+  const clips: Array<{ clip: FlashClip; box: HTMLElement; location: string; kind: string }> = [];
+  const entrances: Array<{ el: HTMLElement; e: PageElement }> = [];
+  const autoplaySounds: Sound[] = [];
+  let animations: Animation[] = [];
+
+  if (!page) {
+    root.classList.add("k-blank");
+    return { root, drawn: Promise.resolve(), enter() {}, leave() {}, dispose() {}, sounds: () => [] };
+  }
+
+  root.style.background = page.bgColor;
+  // A page on the left uses the left background; the other one stands in when it is empty.
+  const bg = half === "left" ? page.leftBg || page.rightBg : page.rightBg || page.leftBg;
+  if (bg) {
+    const layer = div("k-bg", root);
+    layer.appendChild(picture(bg, ctx, track, { w: magazine.pageWidth, h: magazine.pageHeight }, "Background"));
+  }
+
+  for (const e of page.elements) {
+    const box = div(`k-el k-type-${e.type.replace(/[^A-Za-z0-9]/g, "")}`, root);
+    box.style.left = `${e.x}px`;
+    box.style.top = `${e.y}px`;
+    box.style.width = `${e.width}px`;
+    box.style.height = `${e.height}px`;
+    const body = div("k-body", box);
+    if (e.rotation) body.style.transform = `rotate(${e.rotation}deg)`;
+    if (e.opacity < 1) body.style.opacity = String(e.opacity);
+
+    switch (e.type) {
+      case "picture":
+        body.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }));
+        break;
+      case "text": {
+        const text = div("k-text", body);
+        applyTextStyle(text, e.text);
+        text.textContent = e.text.content;
+        break;
+      }
+      case "button": {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "k-button";
+        button.setAttribute("aria-label", buttonLabel(e, magazine));
+        button.title = buttonLabel(e, magazine);
+        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, "Button"));
+        if (e.text.content.trim()) {
+          const label = div("k-text k-button-text", button);
+          applyTextStyle(label, e.text);
+          label.textContent = e.text.content;
+        }
+        if (ctx.mode === "live") button.addEventListener("click", () => ctx.onButton(e.button, e));
+        else button.tabIndex = -1;
+        body.appendChild(button);
+        break;
+      }
+      case "video": {
+        const url = ctx.url(e.name);
+        if (!url || ctx.mode === "still" || !FlvVideo.supported()) {
+          const still = placeholder("Video", e.name);
+          still.classList.add("k-video-still");
+          body.appendChild(still);
+          break;
+        }
+        let resolveDrawn: () => void = () => undefined;
+        if (ctx.mode === "live") track.add(new Promise<void>((r) => (resolveDrawn = r)));
+        const video = new FlvVideo(url, {
+          autoplay: e.video.autoplay,
+          loop: e.video.loop,
+          label: `Video ${fileName(e.name)}`,
+          onDrawn: () => resolveDrawn(),
+          onFailed: () => video.element.replaceWith(placeholder("Video", e.name)),
+        });
+        body.appendChild(video.element);
+        videos.push(video);
+        break;
+      }
+      case "audio": {
+        const url = ctx.url(e.name);
+        if (!url) {
+          if (e.audio.showControl) body.appendChild(placeholder("Sound", e.name));
+          break;
+        }
+        const sound = new Sound(url, e.audio.loop);
+        sounds.push(sound);
+        if (e.audio.autoplay) autoplaySounds.push(sound);
+        if (e.audio.showControl) {
+          const button = document.createElement("button");
+          button.type = "button";
+          button.className = "k-sound";
+          button.setAttribute("aria-label", `Play sound ${fileName(e.name)}`);
+          button.setAttribute("aria-pressed", "false");
+          const update = () => {
+            button.setAttribute("aria-pressed", String(sound.playing));
+            button.classList.toggle("k-on", sound.playing);
+          };
+          sound.element.addEventListener("play", update);
+          sound.element.addEventListener("pause", update);
+          button.addEventListener("click", () => {
+            if (sound.playing) sound.pause();
+            else {
+              sound.muted = ctx.muted();
+              void sound.play();
+            }
+          });
+          if (ctx.mode === "still") button.tabIndex = -1;
+          body.appendChild(button);
+        }
+        break;
+      }
+      case "flash":
+      case "spceffectFlash": {
+        const url = ctx.url(e.name);
+        const kind = e.type === "flash" ? "Flash clip" : "Effect";
+        if (!url) {
+          body.appendChild(placeholder(kind, e.name));
+          break;
+        }
+        const clip = new FlashClip(body, url, e.flash.loop);
+        clips.push({ clip, box: body, location: e.name, kind });
+        break;
+      }
+      case "pageTemplet":
+        if (e.template) drawTemplate(e.template, body, e.width, e.height, ctx, track);
+        break;
+      default:
+        // An element type this version does not know: nothing is drawn, nothing breaks.
+        box.hidden = true;
+        break;
+    }
+    if (entranceKeyframes(e.entrance.kind)) {
+      entrances.push({ el: box, e });
+      if (ctx.mode === "live") box.classList.add("k-waiting");
+    }
+  }
+
+  // Clips start at once when a picture is made (the cover) and when the page is entered otherwise.
+  const startClips = () => {
+    for (const c of clips) {
+      const started = c.clip.start().then((ok) => {
+        if (!ok && !c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location));
+      });
+      if (ctx.mode === "still") track.add(started);
+    }
+  };
+  if (ctx.mode === "still") startClips();
+
+  let entered = false;
+  return {
+    root,
+    drawn: track.all(),
+    enter(reducedMotion: boolean) {
+      if (entered) return;
+      entered = true;
+      for (const { el, e } of entrances) {
+        el.classList.remove("k-waiting");
+        const frames = entranceKeyframes(e.entrance.kind);
+        if (reducedMotion || !frames || typeof el.animate !== "function") continue;
+        const { duration, delay } = entranceTiming(e.entrance);
+        animations.push(el.animate(frames, { duration, delay, easing: "ease-out", fill: "backwards" }));
+      }
+      startClips();
+      for (const v of videos) void v.enter();
+      for (const s of autoplaySounds) {
+        s.muted = ctx.muted();
+        void s.play(true);
+      }
+    },
+    leave() {
+      if (!entered) return;
+      entered = false;
+      for (const a of animations) a.cancel();
+      animations = [];
+      for (const { el } of entrances) el.classList.add("k-waiting");
+      for (const v of videos) v.leave();
+      for (const s of sounds) s.pause();
+      for (const c of clips) c.clip.pause();
+    },
+    dispose() {
+      for (const a of animations) a.cancel();
+      for (const v of videos) v.dispose();
+      for (const s of sounds) s.dispose();
+      for (const c of clips) c.clip.dispose();
+      // Let go of the pictures themselves, not only of their elements, so the engine can drop
+      // their decoded pixels now rather than when its cache next fills up.
+      for (const img of root.querySelectorAll("img")) img.removeAttribute("src");
+      // A canvas keeps its pixels until it is collected; emptied now, they go at once.
+      for (const canvas of root.querySelectorAll("canvas")) {
+        canvas.width = 0;
+        canvas.height = 0;
+      }
+      root.replaceChildren();
+    },
+    sounds: () => sounds,
+  };
+}

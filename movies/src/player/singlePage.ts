@@ -1,0 +1,64 @@
+// One page alone, centred and scaled to the view: the cover for the cover picture (drawn still,
+// every medium in its first frame), or the page being edited for its preview (played live).
+import type { Magazine, Page } from "../shared/description";
+import type { Half } from "./spreads";
+import { renderPage, type PageContext, type PageView } from "./pageView";
+
+export interface SinglePageOptions {
+  url(location: string): string | null;
+  mode: "live" | "still";
+  onButton?: PageContext["onButton"];
+}
+
+/** The page a one-page description shows, and the side it lies on in a book. */
+export function theOnePage(m: Magazine): { page: Page; half: Half; label: string } | null {
+  const rtl = m.direction === "rtl";
+  if (m.cover) return { page: m.cover, half: rtl ? "left" : "right", label: "Cover" };
+  if (m.pages[0]) return { page: m.pages[0], half: rtl ? "right" : "left", label: "Page" };
+  if (m.backCover) return { page: m.backCover, half: rtl ? "right" : "left", label: "Back cover" };
+  return null;
+}
+
+export class SinglePage {
+  readonly root: HTMLElement;
+  readonly view: PageView;
+  private readonly frame: HTMLElement;
+
+  constructor(
+    private readonly magazine: Magazine,
+    chosen: { page: Page; half: Half; label: string },
+    options: SinglePageOptions,
+  ) {
+    this.root = document.createElement("main");
+    this.root.className = "k-single";
+    this.root.setAttribute("aria-label", magazine.title ? `${chosen.label}: ${magazine.title}` : chosen.label);
+    this.frame = document.createElement("div");
+    this.frame.className = "k-single-page";
+    this.view = renderPage(chosen.page, chosen.half, {
+      magazine,
+      url: options.url,
+      mode: options.mode,
+      onButton: options.onButton ?? (() => undefined),
+      muted: () => false,
+    });
+    this.frame.appendChild(this.view.root);
+    this.root.appendChild(this.frame);
+    window.addEventListener("resize", () => this.fit());
+  }
+
+  mount(parent: HTMLElement, reducedMotion: boolean): void {
+    parent.appendChild(this.root);
+    this.fit();
+    this.view.enter(reducedMotion);
+  }
+
+  private fit(): void {
+    const margin = 12;
+    const w = Math.max(50, this.root.clientWidth - 2 * margin);
+    const h = Math.max(50, this.root.clientHeight - 2 * margin);
+    const scale = Math.min(w / this.magazine.pageWidth, h / this.magazine.pageHeight);
+    this.frame.style.width = `${Math.floor(this.magazine.pageWidth * scale)}px`;
+    this.frame.style.height = `${Math.floor(this.magazine.pageHeight * scale)}px`;
+    this.view.root.style.transform = `scale(${scale})`;
+  }
+}

@@ -1,0 +1,134 @@
+// How a magazine lies open: the cover alone, the pages two by two, the back cover alone. Reading
+// order runs cover -> pages -> back cover. A right-to-left book lies the other way round on the
+// table: its cover on the left, the first page of each spread on the right, and its visual order
+// (left to right on the table) is the reading order reversed.
+//
+// A last odd page faces an empty page, as in a printed magazine, so that the back cover still
+// closes the book on its own.
+
+export type Half = "left" | "right";
+
+export type SideSource =
+  | { kind: "cover" }
+  | { kind: "page"; index: number }
+  | { kind: "back" }
+  | { kind: "blank" };
+
+export interface Side {
+  source: SideSource;
+  half: Half;
+  /** The page number the reader sees (1 = the first side of the magazine); null for a blank. */
+  number: number | null;
+}
+
+export interface ReadingSpread {
+  /** Left to right as they lie on the table. */
+  sides: Side[];
+}
+
+export interface MagazineShape {
+  hasCover: boolean;
+  pageCount: number;
+  hasBack: boolean;
+  rtl: boolean;
+}
+
+/** The spreads in reading order. */
+export function layoutSpreads(shape: MagazineShape): ReadingSpread[] {
+  const spreads: ReadingSpread[] = [];
+  let next = 1;
+  const side = (source: SideSource, half: Half): Side => ({
+    source,
+    half,
+    number: source.kind === "blank" ? null : next++,
+  });
+  // The half a closed book shows its cover on (away from the spine), and the half read first.
+  const outer: Half = shape.rtl ? "left" : "right";
+  const inner: Half = shape.rtl ? "right" : "left";
+  const inReadingOrder = (sides: Side[]) => ({ sides: shape.rtl ? sides.reverse() : sides });
+
+  if (shape.hasCover) spreads.push({ sides: [side({ kind: "cover" }, outer)] });
+  for (let index = 0; index < shape.pageCount; index += 2) {
+    const first = side({ kind: "page", index }, inner);
+    if (index + 1 < shape.pageCount) {
+      spreads.push(inReadingOrder([first, side({ kind: "page", index: index + 1 }, outer)]));
+    } else {
+      spreads.push(inReadingOrder([first, side({ kind: "blank" }, outer)]));
+    }
+  }
+  if (shape.hasBack) spreads.push({ sides: [side({ kind: "back" }, inner)] });
+  return spreads;
+}
+
+/** The highest page number of a layout. */
+export function pageTotal(spreads: ReadingSpread[]): number {
+  let most = 0;
+  for (const s of spreads) for (const d of s.sides) if (d.number !== null) most = Math.max(most, d.number);
+  return most;
+}
+
+/** The reading index of the spread that holds page `number`, or null when there is none. */
+export function spreadOfPage(spreads: ReadingSpread[], number: number): number | null {
+  if (!Number.isInteger(number)) return null;
+  const at = spreads.findIndex((s) => s.sides.some((d) => d.number === number));
+  return at < 0 ? null : at;
+}
+
+/**
+ * The reading index of the spread showing a page reference of the description: "coverPage",
+ * "backCover" or a page index from 0; null when the magazine has no such page.
+ */
+export function spreadOfRef(spreads: ReadingSpread[], ref: string): number | null {
+  const text = ref.trim();
+  const wanted = (d: Side): boolean => {
+    if (text === "coverPage") return d.source.kind === "cover";
+    if (text === "backCover") return d.source.kind === "back";
+    return /^\d+$/.test(text) && d.source.kind === "page" && d.source.index === Number(text);
+  };
+  const at = spreads.findIndex((s) => s.sides.some(wanted));
+  return at < 0 ? null : at;
+}
+
+/** Reading index <-> visual index (left to right on the table). The mapping is its own inverse. */
+export function toVisual(reading: number, total: number, rtl: boolean): number {
+  return rtl ? total - 1 - reading : reading;
+}
+
+/** The words a reader hears or sees for a spread: "1", "2-3". */
+export function spreadLabel(spread: ReadingSpread): string {
+  const numbers = spread.sides.map((d) => d.number).filter((n): n is number => n !== null);
+  numbers.sort((a, b) => a - b);
+  return numbers.length > 1 ? `${numbers[0]}-${numbers[numbers.length - 1]}` : String(numbers[0] ?? "");
+}
+
+/** What the page-turning layer is given: a short list of page shells. */
+export interface ShellSlot {
+  /** Reading index of the spread, or null for the blank shell that keeps the pairs in step. */
+  spread: number | null;
+  side: Side | null;
+}
+
+/**
+ * The page list for the given visual spreads (ascending; neighbours on the table or not: a jump
+ * puts the spread being left and the one being opened side by side). The turning layer shows its
+ * first page alone on the right, then pairs, and an even list's last page alone on the left; so a
+ * list that does not start with a lone right side is led by one blank shell.
+ */
+export function shellSlots(
+  spreads: ReadingSpread[],
+  visual: number[],
+  rtl: boolean,
+): { slots: ShellSlot[]; firstPageOf: Map<number, number> } {
+  const slots: ShellSlot[] = [];
+  const firstPageOf = new Map<number, number>();
+  const total = spreads.length;
+  visual.forEach((v, k) => {
+    const reading = toVisual(v, total, rtl);
+    const spread = spreads[reading];
+    const lonelyRight = spread.sides.length === 1 && spread.sides[0].half === "right";
+    if (k === 0 && !lonelyRight) slots.push({ spread: null, side: null });
+    firstPageOf.set(reading, slots.length);
+    for (const side of spread.sides) slots.push({ spread: reading, side });
+  });
+  return { slots, firstPageOf };
+}

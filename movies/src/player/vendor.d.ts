@@ -1,0 +1,19 @@
+// The parts of StPageFlip the player uses (the package ships no type declarations).
+declare module "page-flip" {
+  export interface PageFlipEvent {
+    data: number | string;
+  }
+  export class PageFlip {
+    constructor(block: HTMLElement, settings: Record<string, unknown>);
+    loadFromHTML(items: HTMLElement[]): void;
+    updateFromHtml(items: HTMLElement[]): void;
+    turnToPage(page: number): void;
+    flipNext(corner?: "top" | "bottom"): void;
+    flipPrev(corner?: "top" | "bottom"): void;
+    getCurrentPageIndex(): number;
+    getPageCount(): number;
+    getState(): string;
+    on(event: string, callback: (e: PageFlipEvent) => void): PageFlip;
+    destroy(): void;
+  }
+}

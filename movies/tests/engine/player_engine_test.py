@@ -1,0 +1,243 @@
+#!/usr/bin/python3
+"""The player movies in the real web engine (WebKitGTK under X), driven by real key presses and
+mouse clicks (xdotool), served the way the player and the preview programs serve them.
+
+  player_engine_test.py KOVIRUN_MOVIE RESOURCES_DIR
+
+KOVIRUN_MOVIE is the built movie of a published magazine ("KovirunMovie.html"), RESOURCES_DIR the
+built "FlashResources" folder holding the three player movies. Skips (exit 0 with a
+note) without a display, without the engine's Python bindings, or without ffmpeg and xdotool.
+"""
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MOVIES = os.path.dirname(os.path.dirname(HERE))
+HARNESS = os.path.join(MOVIES, "tools", "webkit-harness.py")
+SAMPLE = os.path.join(MOVIES, "tools", "sample-magazine.mjs")
+REPORTER = os.path.join(HERE, "reporter.js")
+PLAYER_MOVIE = None
+RESOURCES = None
+
+
+def missing_prerequisite():
+    if not os.environ.get("DISPLAY"):
+        return "no display"
+    for tool in ("ffmpeg", "xdotool", "node", "import"):
+        if not shutil.which(tool):
+            return f"{tool} not installed"
+    probe = subprocess.run(["/usr/bin/python3", "-c",
+                            "import gi; gi.require_version('WebKit2', '4.0'); "
+                            "gi.require_version('Soup', '2.4'); from gi.repository import WebKit2"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        return "the web engine's Python bindings are not installed"
+    return None
+
+
+class Movie:
+    """One movie in the harness; its events arrive on a queue, the test waits for them."""
+
+    def __init__(self, *args):
+        self.events = queue.Queue()
+        self.seen = []
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", HARNESS, "--driver", REPORTER, "--timeout", "170", *args],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue  # the engine's own console lines
+            self.events.put(event)
+
+    def wait(self, predicate, what, timeout=120, earlier=False):
+        """The next event that matches; with earlier=True one already seen counts too."""
+        if earlier:
+            for event in self.seen:
+                if predicate(event):
+                    return event
+        limit = time.monotonic() + timeout
+        while True:
+            left = limit - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"waited {timeout} s for {what}; saw {self.seen[-12:]}")
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                continue
+            self.seen.append(event)
+            if event.get("command") == "test:error":
+                raise AssertionError("the movie failed: " + event.get("argument", ""))
+            if predicate(event):
+                return event
+
+    def wait_command(self, command, what=None, check=lambda value: True):
+        def matches(event):
+            if event.get("command") != command:
+                return False
+            argument = event.get("argument", "")
+            try:
+                value = json.loads(argument)
+            except ValueError:
+                value = argument
+            return check(value)
+        event = self.wait(matches, what or command)
+        try:
+            return json.loads(event["argument"])
+        except ValueError:
+            return event["argument"]
+
+    def spread(self, number):
+        return self.wait_command("test:spread", f"spread {number}", lambda v: v["spread"] == number)
+
+    def window(self):
+        found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            found = subprocess.run(["xdotool", "search", "--name", "movie harness"],
+                                   capture_output=True, text=True).stdout.split()
+        return found[-1]
+
+    def focus(self):
+        window = self.window()
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                  capture_output=True, text=True, check=True).stdout
+        values = dict(line.split("=", 1) for line in geometry.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+        subprocess.run(["xdotool", "mousemove", str(self.origin[0] + 400), str(self.origin[1] + 280)], check=True)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", *keys], check=True)
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
+                        "click", "1"], check=True)
+
+    def snapshot(self, path):
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        window = self.window()
+        subprocess.run(["import", "-window", window, path], check=True)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+
+def pixel(path, x, y):
+    out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return out.strip()
+
+
+class PlayerInTheEngine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="kovi-player-")
+        cls.magazine = os.path.join(cls.work, "magazine")
+        subprocess.run(["node", SAMPLE, "--out", cls.magazine], check=True, stdout=subprocess.DEVNULL)
+        # As a release leaves it: the video named by its "http://" location.
+        info = os.path.join(cls.magazine, "koviInfo.xml")
+        with open(info, encoding="utf-8") as f:
+            text = f.read()
+        with open(info, "w", encoding="utf-8") as f:
+            f.write(text.replace('name="videos\\clip.flv"', 'name="http://videos\\clip.flv"'))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def open(self, *args):
+        movie = Movie(*args)
+        self.addCleanup(movie.close)
+        return movie
+
+    def test_published_magazine_reads_by_keyboard_and_mouse(self):
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
+        first = movie.spread(0)
+        self.assertEqual(first["label"], "1", "opens at the cover")
+        self.assertEqual(first["filled"], [0, 1])
+        movie.focus()
+        movie.key("Right")
+        self.assertEqual(movie.spread(1)["label"], "2-3")
+        movie.key("Next")  # Page Down
+        opened = movie.spread(2)
+        self.assertEqual(opened["filled"], [1, 2, 3], "only the spread and its neighbours are kept")
+        # The video is asked for by its absolute location, and plays.
+        movie.wait(lambda e: e.get("event") == "request" and e.get("rule") == "absolute"
+                   and e.get("name") == "http://videos\\clip.flv", "the video by the absolute rule",
+                   earlier=True)
+        movie.wait_command("test:video", "the video playing")
+        button = next(b for b in opened["buttons"] if "back cover" in b["label"])
+        movie.click(button["x"], button["y"])
+        self.assertEqual(movie.spread(4)["label"], "8", "the button opens the back cover")
+        movie.key("Home")
+        movie.spread(0)
+        movie.key("End")
+        movie.spread(4)
+
+    def test_cover_player_draws_the_cover_and_says_so(self):
+        resources = os.path.join(self.work, "resources")
+        shutil.copytree(self.magazine, resources, dirs_exist_ok=True)
+        shutil.copy(os.path.join(RESOURCES, "KoviCoverPlayer.swf"), resources)
+        movie = self.open("--resources", resources, "--movie", "KoviCoverPlayer.swf")
+        movie.wait_command("koviDrawn", "the cover drawn")
+        self.assertEqual(movie.wait_command("test:single"), 1)
+        shot = os.path.join(self.work, "cover.png")
+        movie.snapshot(shot)
+        # The cover's picture fills the middle of the view; the backdrop around it is grey.
+        middle = pixel(shot, 401, 293)
+        corner = pixel(shot, 5, 5)
+        self.assertNotEqual(middle, corner, f"middle {middle}, corner {corner}")
+
+    def test_right_to_left_book_turns_the_other_way(self):
+        rtl = os.path.join(self.work, "rtl")
+        subprocess.run(["node", SAMPLE, "--out", rtl, "--plain", "--pages", "4", "--rtl"], check=True,
+                       stdout=subprocess.DEVNULL)
+        movie = self.open("--payload-dir", rtl, "--movie", PLAYER_MOVIE)
+        movie.spread(0)
+        movie.focus()
+        movie.key("Left")
+        self.assertEqual(movie.spread(1)["label"], "2-3")
+        movie.key("Right")
+        movie.spread(0)
+
+    def test_a_damaged_description_shows_one_clear_message(self):
+        broken = os.path.join(self.work, "broken")
+        os.makedirs(broken, exist_ok=True)
+        with open(os.path.join(broken, "koviInfo.xml"), "w", encoding="utf-8") as f:
+            f.write("<magazine><pages><page></pages>")
+        movie = self.open("--payload-dir", broken, "--movie", PLAYER_MOVIE)
+        text = movie.wait_command("test:message")
+        self.assertIn("description is damaged", text)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PLAYER_MOVIE = os.path.abspath(sys.argv.pop(1))
+    RESOURCES = os.path.abspath(sys.argv.pop(1))
+    reason = missing_prerequisite()
+    if reason:
+        print(f"skipped: {reason}")
+        sys.exit(0)
+    unittest.main(verbosity=2)

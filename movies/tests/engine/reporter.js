@@ -1,0 +1,32 @@
+// Runs inside the movie under test and tells the test what a reader would see: which spread is
+// open, whether the video plays, where the buttons are, and any message shown instead of pages.
+(async () => {
+  const send = (name, value) => window.kovi.fscommand("test:" + name, typeof value === "string" ? value : JSON.stringify(value));
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  window.addEventListener("error", (e) => send("error", `${e.message} ${e.filename}:${e.lineno}`));
+  window.addEventListener("unhandledrejection", (e) => send("error", String((e.reason && e.reason.stack) || e.reason)));
+  while (!document.documentElement.dataset.drawn) await frame();
+  const message = document.querySelector(".k-message-text");
+  if (message) return send("message", message.textContent);
+  if (!window.koviReader) return send("single", document.querySelector(".k-single") ? "1" : "0");
+  const book = window.koviReader.bookForTests;
+  let spread = -1;
+  let playing = false;
+  for (;;) {
+    if (book.spread !== spread && !book.turning) {
+      spread = book.spread;
+      const buttons = [...document.querySelectorAll(".k-shell:not([aria-hidden='true']) .k-button")].map((b) => {
+        const r = b.getBoundingClientRect();
+        return { label: b.getAttribute("aria-label"), x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+      });
+      send("spread", { spread, label: document.querySelector(".k-pagefield").value, filled: book.filledSpreads, buttons });
+      playing = false;
+    }
+    const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
+    if (video && !playing && video.currentTime > 0.2 && !video.paused) {
+      playing = true;
+      send("video", { time: video.currentTime });
+    }
+    await frame();
+  }
+})();

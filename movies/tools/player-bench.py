@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""Benchmark of the published magazine's player movie in the real web engine.
+
+  player-bench.py --movie KovirunMovie.html --magazines DIR10 DIR100 DIR1000 [--rounds 3]
+
+Each DIR is a magazine folder (tools/sample-magazine.mjs --plain). For each magazine, in rounds
+that interleave the sizes: the time from starting the engine to the first drawn cover, the frame
+times (requestAnimationFrame deltas) of 50 page turns, and the PSS of the engine's processes at
+the first spread, at page 500 and at page 1,000 (where the magazine has them). Between two turns
+the driver waits until the spread and its neighbours are drawn, and a quarter of a second more. Prints one JSON
+line per measurement and a summary table in Markdown. Needs a display (run under xvfb-run).
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+HARNESS = os.path.join(HERE, "webkit-harness.py")
+
+DRIVER = r"""
+(async () => {
+  const send = (name, value) => window.kovi.fscommand(name, JSON.stringify(value));
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  let pss = null;
+  const setVariable = window.kovi.setVariable;
+  window.kovi.setVariable = (name, value) => {
+    if (name === "harness.pss") pss = Number(value);
+    else if (setVariable) setVariable(name, value);
+  };
+  const measurePss = async (label) => {
+    pss = null;
+    await sleep(1500);
+    window.kovi.fscommand("harness:pss", label);
+    while (pss === null) await sleep(20);
+    return pss;
+  };
+  while (!document.documentElement.dataset.drawn) await frame();
+  const drawnMs = performance.now();
+  const book = window.koviReader.bookForTests;
+  const result = { drawnMs, spreads: book.total, pss: {}, frames: [] };
+  result.pss.first = await measurePss("first");
+
+  // 50 page turns, forward, back at the end; the frames of each turn are recorded.
+  let direction = "next";
+  for (let turn = 0; turn < __TURNS__; turn++) {
+    if (direction === "next" && book.spread >= book.total - 1) direction = "previous";
+    if (direction === "previous" && book.spread <= 0) direction = "next";
+    const before = book.spread;
+    book.turn(direction);
+    let last = performance.now();
+    while (book.turning || book.flip.getState() !== "read" || book.spread === before) {
+      await frame();
+      const now = performance.now();
+      result.frames.push(now - last);
+      last = now;
+      if (result.frames.length > 100000) break;
+    }
+    // A reader looks at the spread before turning on: its pictures and its neighbours' are in.
+    await Promise.all(window.koviReader.bookForTests.views().map((v) => v.drawn));
+    await sleep(250);
+  }
+
+  const spreadOfPage = (n) => book.spreads.findIndex((s) => s.sides.some((d) => d.number === n));
+  for (const page of [500, 1000]) {
+    const at = spreadOfPage(page);
+    if (at < 0) continue;
+    book.go(at);
+    // Read on a little from there, as a reader would.
+    for (let i = 0; i < 4; i++) {
+      const before = book.spread;
+      book.turn(i % 2 ? "previous" : "next");
+      while (book.turning || book.flip.getState() !== "read") await frame();
+      await sleep(50);
+    }
+    result.pss["page" + page] = await measurePss("page" + page);
+  }
+  result.filled = book.filledSpreads.length;
+  result.shells = document.querySelectorAll(".k-shell").length;
+  window.kovi.fscommand("harness:exit", JSON.stringify(result));
+})();
+"""
+
+
+def run_one(movie, magazine, turns, cache_model):
+    with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
+        f.write(DRIVER.replace("__TURNS__", str(turns)))
+        driver = f.name
+    try:
+        out = subprocess.run(
+            ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
+             "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
+            capture_output=True, text=True, check=False).stdout
+    finally:
+        os.unlink(driver)
+    drawn_at = None
+    result = None
+    for line in out.splitlines():
+        try:
+            event = json.loads(line)
+        except ValueError:
+            continue
+        if event.get("command") == "koviDrawn" and drawn_at is None:
+            drawn_at = event["t"]
+        if event.get("event") == "exit":
+            result = json.loads(event["text"])
+    if result is None:
+        raise SystemExit(f"no result for {magazine}:\n{out[-3000:]}")
+    result["startToDrawnS"] = drawn_at
+    return result
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--movie", required=True)
+    parser.add_argument("--magazines", nargs="+", required=True)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--turns", type=int, default=50)
+    parser.add_argument("--cache-model", default="web-browser")
+    args = parser.parse_args()
+
+    runs = {m: [] for m in args.magazines}
+    for round_no in range(args.rounds):
+        order = args.magazines if round_no % 2 == 0 else list(reversed(args.magazines))
+        for magazine in order:
+            r = run_one(args.movie, magazine, args.turns, args.cache_model)
+            r["round"] = round_no
+            r["magazine"] = os.path.basename(magazine.rstrip("/"))
+            frames = r.pop("frames")
+            r["frameMedianMs"] = round(statistics.median(frames), 2)
+            r["frameP95Ms"] = round(percentile(frames, 95), 2)
+            r["frameCount"] = len(frames)
+            print(json.dumps(r), flush=True)
+            runs[magazine].append(r)
+
+    print("\n| magazine | spreads | start to drawn cover, s (median) | frame median, ms | frame p95, ms "
+          "| PSS first spread, MiB | PSS page 500, MiB | PSS page 1,000, MiB |")
+    print("|---|---|---|---|---|---|---|---|")
+    for magazine, rs in runs.items():
+        def med(key, sub=None):
+            values = [(r[key][sub] if sub else r[key]) for r in rs if (r[key].get(sub) if sub else r.get(key)) is not None]
+            return statistics.median(values) if values else None
+        mib = lambda kib: "-" if kib is None else f"{kib / 1024:.0f}"
+        print(f"| {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} | {med('startToDrawnS'):.2f} "
+              f"| {med('frameMedianMs'):.1f} | {med('frameP95Ms'):.1f} | {mib(med('pss', 'first'))} "
+              f"| {mib(med('pss', 'page500'))} | {mib(med('pss', 'page1000'))} |")
+
+
+if __name__ == "__main__":
+    main()
