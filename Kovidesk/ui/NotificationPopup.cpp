@@ -13,27 +13,19 @@ const wxColour kTextBlue(0, 0, 255);
 }  // namespace
 
 CNotificationPopup::CNotificationPopup(wxWindow* owner)
-    : wxFrame(owner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(kWidth, kHeight),
-              wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_SIMPLE | wxFRAME_TOOL_WINDOW),
+    : wxPopupWindow(owner, wxBORDER_SIMPLE),
       m_owner(owner),
       m_closeTimer(this),
       m_animationTimer(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetClientSize(kWidth, kHeight);
+  SetBackgroundColour(wxColour(236, 242, 252));
   m_icon = wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(16, 16))
                .GetBitmap(wxSize(16, 16));
   Bind(wxEVT_PAINT, &CNotificationPopup::OnPaint, this);
   Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ClosePopup(); });
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ClosePopup(); }, m_closeTimer.GetId());
   Bind(wxEVT_TIMER, &CNotificationPopup::OnAnimationStep, this, m_animationTimer.GetId());
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-    if (event.CanVeto()) {
-      ClosePopup();
-      event.Veto();
-    } else {
-      event.Skip();
-    }
-  });
 }
 
 void CNotificationPopup::ShowNotification(const wxString& title, const wxString& text) {
@@ -41,7 +33,8 @@ void CNotificationPopup::ShowNotification(const wxString& title, const wxString&
   m_title = title;
   m_text = text;
   const wxRect owner = m_owner->GetScreenRect();
-  SetPosition(wxPoint(owner.GetRight() - kWidth - 8, owner.GetBottom() - kHeight - 8));
+  SetClientSize(kWidth, kHeight);
+  SetPosition(wxPoint(owner.GetRight() - GetSize().x - 8, owner.GetBottom() - GetSize().y - 8));
   m_nStep = 0;
   if (CanSetTransparent()) SetTransparent(0);
   Show();

@@ -3,17 +3,18 @@
 #pragma once
 
 #include <wx/bitmap.h>
-#include <wx/frame.h>
+#include <wx/popupwin.h>
 #include <wx/timer.h>
 
 namespace kovi::ui {
 
-class CNotificationPopup : public wxFrame {
+class CNotificationPopup : public wxPopupWindow {
 public:
   explicit CNotificationPopup(wxWindow* owner);
   // Dropped while a notification is on screen.
   void ShowNotification(const wxString& title, const wxString& text);
   bool IsShowing() const { return IsShown(); }
+  const wxString& Title() const { return m_title; }
   void ClosePopup();
 
   static constexpr int kWidth = 170, kHeight = 70;

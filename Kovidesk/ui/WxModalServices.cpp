@@ -20,7 +20,8 @@ long IconStyle(MessageIcon icon) {
     case MessageIcon::Error: return wxICON_ERROR;
     case MessageIcon::None: break;
   }
-  return wxICON_NONE;
+  // The dialog picks its plain information look itself (it has no look without an icon).
+  return 0;
 }
 }  // namespace
 

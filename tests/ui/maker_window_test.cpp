@@ -22,6 +22,7 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/MyControlButton.h"
+#include "Kovidesk/ui/NotificationPopup.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
@@ -180,10 +181,17 @@ TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThe
 }
 
 TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
   wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
   EXPECT_EQ(selector->GetSize().x, 61);
   ASSERT_EQ(selector->GetCount(), 2u);
+
+  // The cover cannot be removed: a message box, answered with its OK button.
+  ClickAt(ToolCentre(2, cmd::kRemovePage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 1; }));
+  EXPECT_EQ(selector->GetCount(), 2u);
 
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetCount() == 3; }));
@@ -217,6 +225,23 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   GuiSession::WaitUntil([] { return false; }, 300);
   EXPECT_TRUE(ToolChecked(cmd::kEditText));
   EXPECT_EQ(m_frame->Core().m_nEditType, 10);
+}
+
+TEST_F(MakerWindowTest, NotificationShowsOneAtATimeAndAClickClosesIt) {
+  Start(/*askAtStart=*/false);
+  ui::CNotificationPopup* popup = m_frame->Popup();
+  m_frame->ShowNotification("开始转换视频文件", "请稍等！");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return popup->IsShownOnScreen(); }));
+  EXPECT_EQ(popup->GetClientSize(), wxSize(170, 70));
+  EXPECT_TRUE(m_frame->GetScreenRect().Contains(popup->GetScreenRect()));
+  m_frame->ShowNotification("开始获取FLASH文件信息", "请稍等！");
+  EXPECT_EQ(popup->Title().utf8_string(), "开始转换视频文件");
+  GuiSession::WaitUntil([] { return false; }, 500);  // the fade-in runs
+  ClickOn(popup);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !popup->IsShown(); }));
+  m_frame->ShowNotification("开始获取FLASH文件信息", "请稍等！");
+  EXPECT_TRUE(popup->IsShown());
+  EXPECT_EQ(popup->Title().utf8_string(), "开始获取FLASH文件信息");
 }
 
 TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix: the maker runs from the PATH link (its batch command
+# needs no display), and the desktop entry, icon and ".kvd" file type are where desktops look.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+DESTDIR= cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ -x "$prefix/lib/kovi/Kovidesk" ] || fail "no maker in lib/kovi"
+[ -d "$prefix/lib/kovi/SoftWareResources/FlashResources" ] || fail "no resources beside the maker"
+[ -L "$prefix/bin/Kovidesk" ] || fail "no maker link in bin"
+# Run through the link: the batch command line needs no display, and the player stub beside the
+# maker is read (it carries no magazine of its own).
+out=$("$prefix/bin/Kovidesk" --inspect "$prefix/lib/kovi/SoftWareResources/FlashResources/Kovirun/Kovirun.exe" 2>&1) || true
+case $out in *"no payload"*) ;; *) fail "the installed maker did not read its player stub: $out" ;; esac
+
+desktop="$prefix/share/applications/kovidesk.desktop"
+grep -qx 'Exec=Kovidesk %f' "$desktop" || fail "desktop entry does not pass the file"
+grep -qx 'MimeType=application/x-kovi-magazine;' "$desktop" || fail "desktop entry lacks the file type"
+grep -qx 'Icon=kovidesk' "$desktop" || fail "desktop entry lacks the icon"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+mime="$prefix/share/mime/packages/kovidesk.xml"
+grep -q 'type="application/x-kovi-magazine"' "$mime" || fail "no file type"
+grep -q '<glob pattern="\*.kvd"/>' "$mime" || fail "the file type does not cover .kvd"
+[ -s "$prefix/share/icons/hicolor/scalable/apps/kovidesk.svg" ] || fail "no application icon"
+echo "installed maker, desktop entry, icon and file type: ok"
