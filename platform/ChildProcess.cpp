@@ -23,15 +23,14 @@ CancelSignal::~CancelSignal() {
 }
 
 void CancelSignal::Raise() {
+  m_raised.store(true);
+  if (m_fd < 0) return;
   uint64_t one = 1;
   // The counter only grows; a failed write could only mean it is already huge, i.e. raised.
   [[maybe_unused]] ssize_t n = write(m_fd, &one, sizeof one);
 }
 
-bool CancelSignal::IsRaised() const {
-  pollfd p{m_fd, POLLIN, 0};
-  return poll(&p, 1, 0) == 1;
-}
+bool CancelSignal::IsRaised() const { return m_raised.load(); }
 
 namespace {
 
@@ -159,10 +158,16 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
     if (errRead.Get() >= 0) { errSlot = static_cast<int>(count); fds[count++] = {errRead.Get(), POLLIN, 0}; }
     if (pidFd.Get() >= 0) { pidSlot = static_cast<int>(count); fds[count++] = {pidFd.Get(), POLLIN, 0}; }
     if (cancelFd >= 0) { cancelSlot = static_cast<int>(count); fds[count++] = {cancelFd, POLLIN, 0}; }
-    // Without a process descriptor (an old kernel) the exit is noticed by asking every 20 ms.
-    int wait = static_cast<int>(std::min<int64_t>(left.count(), pidFd.Get() >= 0 ? 1000 : 20));
+    // Without a process descriptor (an old kernel) the exit is noticed by asking every 20 ms;
+    // a cancel signal without a descriptor is looked at as often.
+    const bool askOften = pidFd.Get() < 0 || (options.cancel != nullptr && cancelFd < 0);
+    int wait = static_cast<int>(std::min<int64_t>(left.count(), askOften ? 20 : 1000));
     int ready = poll(fds, count, wait);
     if (ready < 0 && errno != EINTR) break;
+    if (options.cancel != nullptr && cancelFd < 0 && options.cancel->IsRaised()) {
+      stopped = ProgramRun::Outcome::Cancelled;
+      break;
+    }
     if (ready > 0) {
       if (outSlot >= 0 && fds[outSlot].revents != 0) Drain(outRead, run.output, options.maxCapture);
       if (errSlot >= 0 && fds[errSlot].revents != 0) Drain(errRead, run.errors, options.maxCapture);

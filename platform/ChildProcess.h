@@ -3,6 +3,7 @@
 // thread to cut the wait short.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -20,10 +21,13 @@ public:
 
   void Raise();
   bool IsRaised() const;
-  int WaitHandle() const { return m_fd; }  // readable once raised
+  // Readable once raised; -1 when the system gave no descriptor for it, and a waiter then has
+  // to look at IsRaised itself.
+  int WaitHandle() const { return m_fd; }
 
 private:
   int m_fd = -1;
+  std::atomic<bool> m_raised{false};
 };
 
 struct ProgramRun {

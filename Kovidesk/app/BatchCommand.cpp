@@ -5,6 +5,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
@@ -68,13 +69,20 @@ int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostrea
     err << "Kovidesk: cannot read the project " << project << "\n";
     return 1;
   }
+  // The installation's own working files (the description, "MakeData", "temp", the libraries)
+  // belong to the maker's window: this command neither reads nor changes them.
+  CTemporaryWorkingTree working(paths.BaseFolder());
+  if (!working.IsReady()) {
+    err << "Kovidesk: no temporary working folder could be made\n";
+    return 1;
+  }
   CUnattendedServices console(&err);
-  CMainFrameCore frame(paths, console, console);
+  CMainFrameCore frame(working.Paths(), console, console);
   if (!frame.ProjectFlows().OpenProject(project)) {
     err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
     return 1;
   }
-  std::ifstream description(paths.KoviInfoFile(), std::ios::binary);
+  std::ifstream description(working.Paths().KoviInfoFile(), std::ios::binary);
   if (!description) {
     err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
     return 1;

@@ -141,7 +141,7 @@ bool CConversionJobs::SubmitCoverPicture(const std::string& moviePath) {
       (dot == std::string::npos || dot < nameStart ? magazine : magazine.substr(0, dot)) + ".jpg";
 
   ++m_nNextJobId;
-  EnsureWorker();
+  const bool running = EnsureWorker();
   auto job = std::make_unique<CTransformTask>();
   job->m_nId = m_nNextJobId;
   job->m_strSource = moviePath;
@@ -150,7 +150,8 @@ bool CConversionJobs::SubmitCoverPicture(const std::string& moviePath) {
   CTransformTask* posted = job.get();
   m_pictureJobs.push_back(std::move(job));
   Post(threads::TTM_MAKE_FLASH_PICTURE, posted);
-  return true;
+  // Without a worker the job is kept like any other, but no picture will come of it.
+  return running;
 }
 
 void CConversionJobs::OnWorkerReply(uint32_t message, int32_t jobId) {

@@ -43,7 +43,8 @@ public:
   // One job per imported Flash clip: its picture in the "flash" library.
   void SubmitFlashPicture(const std::string& path);
   // The cover picture of the magazine just published, beside it. False (after telling the
-  // author) when the cover movie is missing; false when no magazine has been published yet.
+  // author) when the cover movie is missing; false when no magazine has been published yet or
+  // the worker could not be started, so that true means a picture is on its way.
   bool SubmitCoverPicture(const std::string& moviePath);
 
   // A reply from the worker, on the user-interface thread.

@@ -34,24 +34,30 @@ bool CMediaImporter::OnInsertCommand(int commandId) {
   }
 }
 
-bool CMediaImporter::CopyIntoLibrary(const std::string& source, const std::string& folder) {
+CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& source,
+                                                            const std::string& folder) {
   const std::string library = m_frame.Paths().ResourcesFolder() + folder;
   std::error_code error;
-  // One level only: the resources folder itself belongs to the installation.
+  // One level only: the resources folder itself is laid out before the maker starts.
   if (!fs::is_directory(library, error)) {
     fs::create_directory(library, error);
-    if (!fs::is_directory(library, error)) return false;
+    if (!fs::is_directory(library, error)) return ReportCopyFailure(source);
   }
   const std::string target = library + "/" + media::FileNameOf(source);
   // The author picked the library's own file: nothing to copy, and copying it onto itself could
   // only damage it.
-  if (media::IsSameFile(source, target)) return true;
+  if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
   if (fs::exists(fs::symlink_status(target, error)) &&
       !m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？"))
-    return false;
-  // A failed copy is not reported; the old library file, if any, is left whole.
-  media::CopyFileReplacing(source, target);
-  return true;
+    return LibraryCopy::KeptExisting;
+  // A failed copy leaves the old library file, if any, whole.
+  if (!media::CopyFileReplacing(source, target)) return ReportCopyFailure(source);
+  return LibraryCopy::Copied;
+}
+
+CMediaImporter::LibraryCopy CMediaImporter::ReportCopyFailure(const std::string& source) {
+  m_frame.Ui().ShowMessage(std::string(kCannotCopyFile) + source, MessageIcon::Error);
+  return LibraryCopy::Failed;
 }
 
 void CMediaImporter::ImportIntoLibrary(const char* title, const char* filter,
@@ -61,8 +67,9 @@ void CMediaImporter::ImportIntoLibrary(const char* title, const char* filter,
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (firstOnly && files.size() > 1) files.resize(1);
   for (const std::string& file : files) {
-    // Answered whatever the copy gave: a refused overwrite still places the library's own file.
-    CopyIntoLibrary(file, folder);
+    // A refused overwrite still places the library's own file of that name; a failed copy
+    // places nothing, since the movie would show a file that is not there.
+    if (CopyIntoLibrary(file, folder) == LibraryCopy::Failed) continue;
     m_frame.SendPanelCommand(answer, std::string(folder) + "\\" + media::FileNameOf(file));
   }
 }
@@ -90,8 +97,9 @@ void CMediaImporter::ImportFlashClips() {
   if (files.empty()) return;
   m_frame.Frame().ShowNotification("开始获取FLASH文件信息", "请稍等！");
   for (const std::string& file : files) {
-    CopyIntoLibrary(file, "flash");
-    // The picture is made from the clip where the author picked it, whatever the copy gave.
+    // The job's answer places the clip: a clip that is not in the library gets none.
+    if (CopyIntoLibrary(file, "flash") == LibraryCopy::Failed) continue;
+    // The picture is made from the clip where the author picked it.
     m_jobs.SubmitFlashPicture(file);
   }
 }

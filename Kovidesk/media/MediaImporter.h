@@ -8,6 +8,9 @@
 
 namespace kovi {
 
+// Shown, followed by the file's path, when a file cannot be copied into its library.
+inline constexpr const char* kCannotCopyFile = "无法复制文件：";
+
 class IMakerContext;
 class CConversionJobs;
 
@@ -25,10 +28,14 @@ public:
   void ImportSounds();
   void ImportButtonPicture();
 
-  // Copies one file into a library folder of the resources folder, made when missing. True when
-  // the file is in the library afterwards as far as we know; false when the folder cannot be
-  // made or the author chose to keep the library's file of that name.
-  bool CopyIntoLibrary(const std::string& source, const std::string& folder);
+  // How a copy into a library ended.
+  enum class LibraryCopy {
+    Copied,        // the file is in the library (also when it was the library's own file)
+    KeptExisting,  // the author chose to keep the library's file of that name
+    Failed,        // the folder could not be made or the file not copied; the author was told
+  };
+  // Copies one file into a library folder of the resources folder, made when missing.
+  LibraryCopy CopyIntoLibrary(const std::string& source, const std::string& folder);
 
   // Menu commands and the edit-type commands they post first.
   static constexpr int kInsertPicture = 32833, kInsertFlash = 32834, kInsertVideo = 32835,
@@ -37,6 +44,8 @@ public:
                        kEditSound = 32779;
 
 private:
+  // Tells the author that source could not be copied into its library.
+  LibraryCopy ReportCopyFailure(const std::string& source);
   // Copies every chosen file into the library and answers the movie with each one's path.
   void ImportIntoLibrary(const char* title, const char* filter, const std::string& initialFolder,
                          const char* folder, const char* answer, bool firstOnly);

@@ -1,5 +1,6 @@
 #include "Kovidesk/project/ProjectArchive.h"
 
+#include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DeflatePool.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <minizip/unzip.h>
@@ -427,6 +429,7 @@ bool SameContent(const ArchiveBytes& a, const ArchiveBytes& b) {
 struct Unpacker {
   IModalServices& ui;
   std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
+  bool complete = true;            // every entry, at every level, came out
   std::vector<char> buffer = std::vector<char>(kBufferSize);
 
   // Unpacks bytes into target, creating it when missing; false when it cannot be created.
@@ -440,6 +443,7 @@ struct Unpacker {
     zlib_filefunc64_def functions = WindowFunctions(&bytes);
     unzFile zip = unzOpen2_64(bytes.path.c_str(), &functions);
     if (zip == nullptr) {
+      complete = false;
       ui.ShowMessage(kOpenFailed);
       ui.ShowMessage(kBaseDirFailed);
     }
@@ -448,6 +452,7 @@ struct Unpacker {
     if (zip != nullptr && unzGetGlobalInfo64(zip, &global) == UNZ_OK) {
       count = global.number_entry;
     } else {
+      complete = false;
       ui.ShowMessage(kIndexFailed);
     }
 
@@ -457,10 +462,16 @@ struct Unpacker {
       std::optional<std::string> name = CurrentEntry(zip, i == 0, info);
       if (!name) {
         // Entries are read in order: the ones after a broken one cannot be reached.
+        complete = false;
         ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
         break;
       }
-      std::string safe = SafeEntryName(*name);
+      std::optional<std::string> readable = EntryNameAsUtf8(*name, info.flag);
+      if (!readable) {
+        ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
+        continue;
+      }
+      std::string safe = SafeEntryName(*readable);
       if (safe.empty()) continue;
       fs::path extracted = target / safe;
       bool nested = extracted.extension() == ".zip";
@@ -470,7 +481,10 @@ struct Unpacker {
           continue;
         }
       }
-      if (!Extract(zip, target, extracted)) continue;
+      if (!Extract(zip, target, extracted)) {
+        complete = false;
+        continue;
+      }
       if (nested) {
         std::error_code sizeError;
         uint64_t size = fs::file_size(extracted, sizeError);
@@ -501,6 +515,8 @@ struct Unpacker {
 
   void UnpackNested(const ArchiveBytes& nested, const fs::path& asFile) {
     const std::string name = asFile.filename().string();
+    // Whatever is left out here leaves the archive incomplete.
+    const bool before = std::exchange(complete, false);
     if (static_cast<int>(open.size()) >= kMaxArchiveNesting) {
       ui.ShowMessage(Replace(kTooDeep, "%s", name));
       return;
@@ -511,7 +527,10 @@ struct Unpacker {
         return;
       }
     }
-    if (std::optional<fs::path> target = TargetFolder(asFile)) Unpack(nested, *target);
+    complete = true;
+    std::optional<fs::path> target = TargetFolder(asFile);
+    const bool unpacked = target && Unpack(nested, *target);
+    complete = before && unpacked && complete;
   }
 
   static std::optional<std::string> CurrentEntry(unzFile zip, bool first, unz_file_info64& info) {
@@ -590,7 +609,8 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
   return true;
 }
 
-bool UnpackArchive(const std::string& archive, IModalServices& ui) {
+bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complete) {
+  if (complete != nullptr) *complete = false;
   std::optional<fs::path> target = TargetFolder(archive);
   if (!target) return false;
   struct stat st {};
@@ -598,6 +618,7 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui) {
   Unpacker unpacker{ui, {}};
   if (!unpacker.Unpack(bytes, *target)) return false;
   unlink(archive.c_str());
+  if (complete != nullptr) *complete = unpacker.complete;
   return true;
 }
 

@@ -21,9 +21,13 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
 
 // Unpacks archive into the folder named like it without its extension (created when missing),
 // unpacking nested ".zip" entries into folders of their own, then deletes the archive. Nothing is
-// ever written outside that folder, whatever the entry names. Problems are shown through ui and
-// the unpacking goes on; false only when the folder is missing and cannot be created.
-bool UnpackArchive(const std::string& archive, IModalServices& ui);
+// ever written outside that folder, whatever the entry names. Names are extracted as UTF-8 (see
+// ArchiveEntryName.h); an entry whose name is no sensible text is left out with its message.
+// Problems are shown through ui and the unpacking goes on; false only when the folder is missing
+// and cannot be created. complete, when given, is set to whether every entry at every level came
+// out (an archive that cannot be opened, or any entry that cannot be read or extracted, makes it
+// false).
+bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complete = nullptr);
 
 // The name an entry is extracted under: drive prefix, leading separators and everything up to the
 // last ".." segment dropped, and, since every level is flat, anything up to the last "/" as well.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -100,8 +101,10 @@ void CProjectFlows::OnOpenMagazine() {
   dialog.mustExist = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
+  // An archive that could not be opened leaves the current magazine, its path included, as it was.
+  if (!OpenProject(chosen.front())) return;
   m_frame.State().m_strMagazinePath = chosen.front();
-  if (OpenProject(chosen.front())) m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
+  m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
 }
 
 bool CProjectFlows::OpenProject(const std::string& archivePath) {
@@ -114,14 +117,23 @@ bool CProjectFlows::OpenProject(const std::string& archivePath) {
   const std::string openFolder = temp + "/editFile";
   // What an interrupted open left behind belongs to another magazine.
   DeleteFolder(openFolder);
-  CopyFileReplacing(archivePath, openCopy);
-  UnpackArchive(openCopy, m_frame.Ui());
+  // Nothing reaches the resources folder unless the whole archive came out with its description:
+  // half an archive merged would leave a magazine that is neither the old one nor the new one.
+  bool complete = false;
+  if (!CopyFileReplacing(archivePath, openCopy) || !UnpackArchive(openCopy, m_frame.Ui(), &complete) ||
+      !complete || !IsRealFile(fs::path(openFolder) / "koviInfo.xml")) {
+    unlink(openCopy.c_str());
+    DeleteFolder(openFolder);
+    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
+    return false;
+  }
   MergeOpenedProject(openFolder);
   return true;
 }
 
 void CProjectFlows::MergeOpenedProject(const std::string& folder) {
   const fs::path resources = m_frame.Paths().ResourcesFolder();
+  const fs::path installed = m_frame.Paths().InstalledResourcesFolder();
   enum class Merge { Everything, OnlyExisting };
   struct Library {
     const char* name;
@@ -132,6 +144,10 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
       {"videos", Merge::Everything},          {"buttonTempletes", Merge::OnlyExisting},
       {"videoTemplates", Merge::OnlyExisting},
   };
+
+  // A description from the Windows makers becomes UTF-8 here, in the unpacked copy.
+  const fs::path description = fs::path(folder) / "koviInfo.xml";
+  if (IsRealFile(description)) ConvertDescriptionFile(description.string());
 
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -145,16 +161,21 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
     for (const Library& library : kLibraries) {
       if (name != library.name) continue;
       const fs::path target = resources / name;
-      if (library.merge == Merge::Everything && !IsRealFolder(target)) {
-        std::error_code ignored;
-        fs::create_directory(target, ignored);
-      }
       std::error_code listError;
       for (fs::directory_iterator file(entry, listError), last; !listError && file != last;
            file.increment(listError)) {
         if (!IsRealFile(file->path())) continue;
         const fs::path destination = target / file->path().filename();
-        if (library.merge == Merge::OnlyExisting && !IsRealFile(destination)) continue;
+        // A template the installation ships counts as there, also when only the installed tree
+        // has it: the archive's copy then shadows it in the working tree.
+        if (library.merge == Merge::OnlyExisting && !IsRealFile(destination) &&
+            !IsRealFile(installed / name / file->path().filename())) {
+          continue;
+        }
+        if (!IsRealFolder(target)) {
+          std::error_code ignored;
+          fs::create_directory(target, ignored);
+        }
         CopyFileReplacing(file->path().string(), destination.string());
       }
     }

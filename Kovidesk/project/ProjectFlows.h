@@ -10,6 +10,8 @@ class IMakerContext;
 
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
+// Shown after the archive's own messages when a project archive could not be opened.
+inline constexpr const char* kOpenFailedMessage = "打开杂志失败！";
 
 class CProjectFlows {
 public:
@@ -23,12 +25,14 @@ public:
   void SaveProject(const std::string& text);
   // Asks whether to save first; clears the magazine at once or after the save completes.
   void OnNewMagazine();
-  // The open dialog, then OpenProject and the movie reloads the description.
+  // The open dialog, then OpenProject; when it succeeds the movie reloads the description.
   void OnOpenMagazine();
-  // Unpacks the archive in the "temp" work folder and merges it into the resources folder.
+  // Unpacks the archive in the "temp" work folder and merges it into the resources folder. False,
+  // with the author told, when the archive did not come out whole or holds no description; the
+  // resources folder is then left as it was.
   bool OpenProject(const std::string& archivePath);
-  // Copies an unpacked archive's description and library files into the resources folder, then
-  // deletes folder.
+  // Copies an unpacked archive's description (as UTF-8) and library files into the resources
+  // folder, then deletes folder.
   void MergeOpenedProject(const std::string& folder);
 
 private:

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/base/TextEncoding.h"
 #include "platform/MappedFile.h"
 
 namespace kovi {
@@ -77,10 +78,10 @@ MagazineReport InspectMagazine(const std::string& path) {
     if (item.size < 0 || item.offset <= 0) return Invalid(report, where + ": negative size or offset");
     if (report.entries.empty()) expected = static_cast<uint64_t>(item.offset);
     if (static_cast<uint64_t>(item.offset) != expected)
-      return Invalid(report, where + " (" + item.name + "): its data does not follow the previous entry's");
+      return Invalid(report, where + " (" + ReadableName(item.name) + "): its data does not follow the previous entry's");
     expected += static_cast<uint64_t>(item.size);
-    if (expected > directory) return Invalid(report, where + " (" + item.name + "): its data runs into the directory");
-    if (!names.insert(item.name).second) return Invalid(report, where + ": duplicate name " + item.name);
+    if (expected > directory) return Invalid(report, where + " (" + ReadableName(item.name) + "): its data runs into the directory");
+    if (!names.insert(item.name).second) return Invalid(report, where + ": duplicate name " + ReadableName(item.name));
     report.entries.push_back(std::move(item));
   }
   report.stubSize = report.entries.empty() ? directory : static_cast<uint64_t>(report.entries.front().offset);
@@ -102,7 +103,7 @@ std::string FormatMagazineReport(const MagazineReport& report) {
   out << "stub size:        " << report.stubSize << "\n";
   out << "files:            " << report.entries.size() << "\n";
   for (const auto& entry : report.entries)
-    out << "  " << entry.size << "\t" << entry.offset << "\t" << entry.name << "\n";
+    out << "  " << entry.size << "\t" << entry.offset << "\t" << ReadableName(entry.name) << "\n";
   return out.str();
 }
 

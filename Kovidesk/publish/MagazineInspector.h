@@ -30,7 +30,8 @@ struct MagazineReport {
 
 MagazineReport InspectMagazine(const std::string& path);
 
-// The report as printed by the command line.
+// The report as printed by the command line. Names are printed as UTF-8: the Windows makers wrote
+// them in code page 936, and those are converted.
 std::string FormatMagazineReport(const MagazineReport& report);
 
 }  // namespace kovi

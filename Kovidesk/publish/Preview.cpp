@@ -32,17 +32,15 @@ void CPreview::PreviewWithMovie(const std::string& text, const std::string& movi
   WriteKoviInfo(paths, text);
   // Program and movie are separate arguments, so blanks in either need no quoting.
   const std::string program = paths.PreviewProgram();
-  platform::LaunchDetached(program, {program, paths.ResourcesFolder() + movieName});
+  platform::LaunchDetached(program, {program, paths.InstalledResourcesFolder() + movieName});
 }
 
 bool CPreview::RenderCoverPicture(const std::string& text) {
   const AppPaths& paths = m_frame.Paths();
   WriteKoviInfo(paths, text);
-  const std::string movie = paths.CoverPlayerMovie();
-  bool present = FileExists(movie);
-  // The job queue checks the movie itself and tells the author when it is missing.
-  m_jobs.SubmitCoverPicture(movie);
-  return present;
+  // The job queue checks the movie itself and tells the author when it is missing; true only
+  // when a job was really queued.
+  return m_jobs.SubmitCoverPicture(paths.CoverPlayerMovie());
 }
 
 void CPreview::OnCoverPictureReady(const std::string& picturePath) {

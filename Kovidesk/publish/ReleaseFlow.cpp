@@ -33,11 +33,15 @@ std::string TemporaryBeside(const std::string& target) {
   return pattern;
 }
 
-// Runs like a program that was just built: read and run for everyone, as the umask allows.
-void MakeRunnable(const std::string& path) {
-  mode_t mask = umask(0);
-  umask(mask);
-  chmod(path.c_str(), 0777 & ~mask);
+// Runs like an installed program: read and run for everyone, written by its owner. The mode is
+// set on the file's own descriptor; the process-wide umask is never touched, since the worker
+// thread may be starting a program at the same moment.
+bool MakeRunnable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0755) == 0;
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -87,10 +91,9 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
   if (output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
   if (result.Ok()) result = AppendPayload(project, output, project.m_strPayloadRoot);
-  if (result.Ok()) {
-    MakeRunnable(output);
-    if (std::rename(output.c_str(), project.m_strPath.c_str()) != 0)
-      result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
+  if (result.Ok() && (!MakeRunnable(output) ||
+                      std::rename(output.c_str(), project.m_strPath.c_str()) != 0)) {
+    result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   }
   if (!result.Ok()) {
     if (!output.empty()) unlink(output.c_str());

@@ -28,7 +28,18 @@ const pages = Number(option("--pages", plain ? "10" : "6"));
 const esc = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 const ff = (...args) => execFileSync("ffmpeg", ["-loglevel", "error", "-y", ...args], { stdio: "inherit" });
 
-for (const dir of ["pictureLib", "videos", "audios", "buttonTempletes"]) mkdirSync(path.join(out, dir), { recursive: true });
+// The smallest SWF clip: 400 x 300 pixels, a red background, one frame.
+function smallestSwf() {
+  const bits = "01111" + [0, 8000, 0, 6000].map((v) => v.toString(2).padStart(15, "0")).join("");
+  const padded = bits.padEnd(Math.ceil(bits.length / 8) * 8, "0");
+  const rect = Array.from({ length: padded.length / 8 }, (_, i) => parseInt(padded.slice(i * 8, i * 8 + 8), 2));
+  const tag = (code, body) => [((code << 6) | body.length) & 0xff, (code << 6) >> 8, ...body];
+  const body = [...rect, 0, 25, 1, 0, ...tag(9, [0xe0, 0x40, 0x30]), ...tag(1, []), ...tag(0, [])];
+  const length = 8 + body.length;
+  return Buffer.from([0x46, 0x57, 0x53, 8, length & 0xff, (length >> 8) & 0xff, 0, 0, ...body]);
+}
+
+for (const dir of ["pictureLib", "videos", "audios", "buttonTempletes", "flash"]) mkdirSync(path.join(out, dir), { recursive: true });
 
 function pictures(count, prefix) {
   // Distinct 1600 x 1200 pictures (each frame of the test pattern differs), made in one run.
@@ -68,6 +79,7 @@ if (plain) {
     "-f", "flv", path.join(out, "videos", "clip.flv"));
   ff("-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100", "-t", "20", "-c:a", "libmp3lame", "-b:a", "96k", path.join(out, "audios", "theme.mp3"));
   ff("-f", "lavfi", "-i", "sine=frequency=880:sample_rate=44100", "-t", "1", "-c:a", "libmp3lame", "-b:a", "96k", path.join(out, "audios", "horn.mp3"));
+  writeFileSync(path.join(out, "flash", "clip.swf"), smallestSwf());
   execFileSync("convert", ["-size", "160x48", "xc:none", "-fill", "#c0392b", "-draw", "roundrectangle 0,0 159,47 12,12",
     path.join(out, "buttonTempletes", "red.png")]);
 
@@ -99,8 +111,10 @@ if (plain) {
       `<element elementType="3"><commonAttribute elementName="Band" metadataIdentifier="band" x="0" y="460" width="400" height="100" reserve="" isUse="1"/><shapeData color="#000000" opacity="0.55"/></element>` +
       `<element elementType="2"><commonAttribute elementName="Caption" metadataIdentifier="caption" x="24" y="480" width="352" height="60" reserve="" isUse="1"/><textData size="18" color="#ffffff">Boats at dawn, from the lighthouse.</textData></element>` +
       `</elements></templateIxportData></templetValue>`) + `</page>`);
-  for (let i = innerPages.length; i < pages; i++) {
+  const firstNotes = innerPages.length;
+  for (let i = firstNotes; i < pages; i++) {
     innerPages.push(`<page letfBg="" rightBg="" musicBg="" title="Notes ${i}">` +
+      (i === firstNotes ? element("flash", { id: "f1", name: "flash\\clip.swf", x: 250, y: 440, width: 120, height: 90 }, '<flashAttribute loop="1"/>') : "") +
       element("picture", { id: `q${i}`, name: i === pages - 1 ? "pictureLib\\missing.jpg" : pics[4 + (i % 4)], x: 30, y: 30, width: 340, height: 250 }) +
       text(`n${i}`, 30, 300, 340, 220, body(i)) + `</page>`);
   }

@@ -95,13 +95,14 @@ TEST_F(DispatchTest, ReeditTextOnlyMovesTheCheckMark) {
 }
 
 TEST_F(DispatchTest, UnknownNamesAndBrokenMessagesDoNothing) {
+  // A colour is waiting before anything arrives: a dialog opened by mistake would take it.
+  ui.colours = {Rgb{1, 2, 3}};
   Raise("onSomethingElse", "x");
   Raise("Message", Message("onGetTextColor"));   // names are compared with case
   Raise("message", Message("ongettextcolor"));
   Raise("message", Message(""));
   Raise("message", "<command><name>onGetTextColor</name>");  // not well-formed
   Raise("message", "");
-  ui.colours = {Rgb{1, 2, 3}};
   EXPECT_EQ(ui.colours.size(), 1u);  // the colour dialog never opened
   EXPECT_TRUE(movie.variables.empty());
   EXPECT_TRUE(ui.messages.empty());

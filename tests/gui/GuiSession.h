@@ -3,6 +3,7 @@
 // when there is no display.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -30,6 +31,12 @@ class GuiSession {
       wxTheApp->SetExitOnFrameDelete(false);
       // Toolkit messages go to the test's output, never into a dialog that would wait for a click.
       delete wxLog::SetActiveTarget(new wxLogStderr);
+      // A failed toolkit check fails the test instead of opening a dialog nobody answers.
+      wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                            const wxString& message) {
+        ADD_FAILURE_AT(file.utf8_str(), line)
+            << cond.utf8_string() << ": " << message.utf8_string();
+      });
       Loop() = std::make_unique<wxGUIEventLoop>();
       wxEventLoopBase::SetActive(Loop().get());
       return true;

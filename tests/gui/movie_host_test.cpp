@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GuiSession.h"
+#include "HostileMovie.h"
 #include "Kovidesk/flash/host/FlashPaneView.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "TempFolder.h"
@@ -130,81 +131,15 @@ TEST_F(MovieHostTest, RoundTripOfCommandsAndVariables) {
         << "a variable set before the load arrived";
 }
 
-// A tiny loopback server that only counts who knocks.
-class KnockCounter {
- public:
-  KnockCounter() {
-    m_socket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    listen(m_socket, 16);
-    m_thread = std::thread([this] {
-      while (!m_stop) {
-        pollfd wait{m_socket, POLLIN, 0};
-        if (poll(&wait, 1, 50) > 0) {
-          int client = accept(m_socket, nullptr, nullptr);
-          if (client >= 0) {
-            ++m_knocks;
-            close(client);
-          }
-        }
-      }
-    });
-  }
-  ~KnockCounter() {
-    m_stop = true;
-    m_thread.join();
-    close(m_socket);
-  }
-  int Port() const { return m_port; }
-  int Knocks() const { return m_knocks; }
-
- private:
-  int m_socket = -1;
-  int m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_knocks{0};
-  std::thread m_thread;
-};
-
 TEST_F(MovieHostTest, AHostileMovieReachesNothingOutside) {
-  KnockCounter server;
-  std::string origin = "http://127.0.0.1:" + std::to_string(server.Port());
-  std::string movie = R"(<!DOCTYPE html><html><body><script>
-const origin = ")" + origin +
-                      R"(";
-async function attempt(label, f) { try { await f(); return label + ":open"; } catch (e) { return label + ":blocked"; } }
-(async function () {
-  const results = [];
-  results.push(await attempt("fetch", () => fetch(origin + "/fetch")));
-  results.push(await attempt("file", () => fetch("file:///etc/passwd").then(r => r.text())));
-  results.push(await attempt("xhr", () => new Promise((ok, fail) => {
-    const x = new XMLHttpRequest(); x.open("GET", origin + "/xhr"); x.onload = ok; x.onerror = fail; x.send(); })));
-  const img = new Image(); img.src = origin + "/img";
-  const frame = document.createElement("iframe"); frame.src = origin + "/frame"; document.body.appendChild(frame);
-  const script = document.createElement("script"); script.src = origin + "/script"; document.head.appendChild(script);
-  try { new WebSocket("ws://127.0.0.1:)" +
-                      std::to_string(server.Port()) + R"(/ws"); } catch (e) {}
-  try { navigator.sendBeacon(origin + "/beacon", "x"); } catch (e) {}
-  const opened = window.open(origin + "/popup");
-  results.push("popup:" + (opened ? "open" : "blocked"));
-  await new Promise(r => setTimeout(r, 300));
-  window.kovi.fscommand("tried", results.join(" "));
-  location.href = origin + "/navigate";
-  setTimeout(() => window.kovi.fscommand("stayed", location.href), 300);
-})();
-</script></body></html>)";
+  test::KnockCounter server;
+  std::string movie = test::HostileMovie(server.Port());
   WriteFile(m_folder.path() / "hostile.html", movie);
   m_flash->Movie((m_folder.path() / "hostile.html").string());
 
   auto tried = Await("tried");
   ASSERT_TRUE(tried);
-  EXPECT_EQ(*tried, "fetch:blocked file:blocked xhr:blocked popup:blocked");
+  EXPECT_EQ(*tried, test::kHostileMovieBlocked);
   auto stayed = Await("stayed");
   ASSERT_TRUE(stayed);
   EXPECT_EQ(*stayed, "kovi://res/hostile.html");

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "GuiSession.h"
+#include "HostileMovie.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovirun/PlayerFrame.h"
@@ -97,7 +98,8 @@ class PlayerTest : public ::testing::Test {
   void Open(const fs::path& magazine, const std::string& movie) {
     m_frame = new CPlayerFrame(magazine.string(), movie);
     m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
-      if (event.Command() == "result") m_result = event.Argument();
+      if (event.Command() == "result" || event.Command() == "stayed") m_result = event.Argument();
+      if (event.Command() == "tried") m_tried = event.Argument();
       event.Skip();  // and on to the player, which does nothing with it
     });
     m_frame->Show();
@@ -106,7 +108,19 @@ class PlayerTest : public ::testing::Test {
   TempFolder m_temp;
   CPlayerFrame* m_frame = nullptr;
   std::optional<std::string> m_result;
+  std::optional<std::string> m_tried;
 };
+
+TEST_F(PlayerTest, AHostileMovieInAMagazineReachesNothingOutside) {
+  test::KnockCounter server;
+  Open(Publish(), test::HostileMovie(server.Port()));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_result.has_value(); }))
+      << "the movie never reported";
+  EXPECT_EQ(m_tried, test::kHostileMovieBlocked);
+  EXPECT_EQ(*m_result, "kovi-player://magazine/");
+  EXPECT_EQ(server.Knocks(), 0);
+  EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
+}
 
 TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
   fs::path magazine = Publish();

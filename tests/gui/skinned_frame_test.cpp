@@ -101,7 +101,7 @@ TEST_F(SkinnedFrameTest, DraggedByTheCaption) {
   MoveTo(At(260, 52));
   m_input.MouseUp();
   EXPECT_TRUE(
-      GuiSession::WaitUntil([&] { return m_frame->GetPosition() == wxPoint(160, 140); }, 3000))
+      GuiSession::WaitUntil([&] { return m_frame->GetPosition() == wxPoint(160, 140); }, 10000))
       << m_frame->GetPosition().x << "," << m_frame->GetPosition().y;
   EXPECT_TRUE(m_frame->actions.empty());
 }

@@ -124,7 +124,7 @@ TEST_F(ImportTest, PickingTheLibrarysOwnFileNeitherAsksNorCopies) {
                                    (Outside() / "link" / "mine.jpg").string()};
   for (const std::string& path : spellings) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(core->Media().CopyIntoLibrary(path, "pictureLib"));
+    EXPECT_EQ(core->Media().CopyIntoLibrary(path, "pictureLib"), CMediaImporter::LibraryCopy::Copied);
   }
   ui.filesToOpen.push_back({spellings[1]});
   core->Media().ImportPictures();
@@ -133,14 +133,49 @@ TEST_F(ImportTest, PickingTheLibrarysOwnFileNeitherAsksNorCopies) {
   EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\mine.jpg")}));
 }
 
-TEST_F(ImportTest, ALibraryThatCannotBeMadeCopiesNothingButStillAnswers) {
+// A file that did not reach its library is reported and never placed: the movie would show an
+// element whose file does not exist.
+TEST_F(ImportTest, ACopyThatFailsTellsTheAuthorAndSendsNothing) {
+  // Sources that cannot be read whoever runs the test: a folder and a link that leads nowhere.
+  fs::create_directories(Outside() / "folder.jpg");
+  fs::create_symlink(Outside() / "gone.png", Outside() / "dangling.png");
+  const std::string good = Pick("good.jpg");
+  ui.filesToOpen.push_back({(Outside() / "folder.jpg").string(), good, (Outside() / "dangling.png").string()});
+  core->Media().ImportPictures();
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法复制文件：" + (Outside() / "folder.jpg").string(),
+                                                    "无法复制文件：" + (Outside() / "dangling.png").string()}));
+  EXPECT_EQ(ui.icons, (std::vector<MessageIcon>{MessageIcon::Error, MessageIcon::Error}));
+  EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\good.jpg")}));
+  EXPECT_FALSE(fs::exists(Library("pictureLib/folder.jpg")));
+
+  // Replacing a library file, agreed to, that fails: the old file stays and is not announced.
+  WriteFile(Library("audios/song.mp3"), "old song");
+  fs::create_directories(Outside() / "new" / "song.mp3");
+  ui.messages.clear();
+  ui.yesNo = {true};
+  ui.filesToOpen.push_back({(Outside() / "new" / "song.mp3").string()});
+  core->Media().ImportSounds();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"无法复制文件：" + (Outside() / "new" / "song.mp3").string()});
+  EXPECT_EQ(ReadFile(Library("audios/song.mp3")), "old song");
+  EXPECT_EQ(Answers().size(), 1u);
+
+  // A clip that could not be copied gets no picture job, whose answer would place it.
+  ui.messages.clear();
+  ui.filesToOpen.push_back({(Outside() / "folder.jpg").string()});
+  core->Media().ImportFlashClips();
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(core->Jobs().PictureJobs().empty());
+  EXPECT_TRUE(worker.posted.empty());
+}
+
+TEST_F(ImportTest, ALibraryThatCannotBeMadeIsReportedAndNothingIsSent) {
   WriteFile(Resources() / "audios", "a file where the folder should be");
   std::string song = Pick("song.mp3");
-  EXPECT_FALSE(core->Media().CopyIntoLibrary(song, "audios"));
+  EXPECT_EQ(core->Media().CopyIntoLibrary(song, "audios"), CMediaImporter::LibraryCopy::Failed);
   ui.filesToOpen.push_back({song});
   core->Media().ImportSounds();
-  EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("onMusicPanelAddMusic", "audios\\song.mp3")}));
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(Answers().empty());
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法复制文件：" + song, "无法复制文件：" + song}));
   EXPECT_EQ(ReadFile(Resources() / "audios"), "a file where the folder should be");
 }
 

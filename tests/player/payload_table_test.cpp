@@ -246,13 +246,13 @@ TEST(PlayerStubTest, ShippedPlayerCarriesNoPayloadButItsIconAndMovie) {
   EXPECT_EQ(icon[2], 1);   // an icon file
   EXPECT_GE(icon[4], 1);   // with at least one image
 
-  // Bare, the program starts and ends quietly.
-  std::string command = "'" + StagedStub().string() + "' 2>&1";
+  // Bare, the program carries nothing (its window would be empty; asked for a list, it says so).
+  std::string command = "'" + StagedStub().string() + "' --list 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[256];
   std::string output;
   while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
   EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output, "Kovirun: this magazine carries 0 files:\n");
 }

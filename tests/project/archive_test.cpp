@@ -5,6 +5,7 @@
 #include "Kovidesk/project/ProjectArchive.h"
 #include "TempFolder.h"
 #include "ZipTools.h"
+#include "project/WindowsArchives.h"
 #include "fakes/ScriptedUi.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +64,9 @@ TEST_F(ArchiveTest, UnpackRestoresEveryLevelAndLeavesNoArchiveBehind) {
   ASSERT_TRUE(PackFolder(Path("src").string(), ui));
   fs::rename(Path("src.zip"), Path("copy.zip"));
 
-  ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), ui));
+  bool complete = false;
+  ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), ui, &complete));
+  EXPECT_TRUE(complete);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_FALSE(fs::exists(Path("copy.zip")));
   EXPECT_EQ(Tree(Path("copy")), Tree(Path("src")));
@@ -176,6 +179,45 @@ TEST_F(ArchiveTest, HostileNamesStayInsideTheTarget) {
   EXPECT_EQ(ReadFile(Path("work/in/hostile/up2.txt")), "2");
 }
 
+// The Windows makers stored names in code page 936 without the UTF-8 flag, at every level.
+TEST_F(ArchiveTest, WindowsMakerNamesComeOutAsUtf8AtEveryLevel) {
+  const std::string pictures = RawArchiveBytes({{Gbk("封面.jpg"), "cover"},
+                                                {Gbk("春天 花.jpg"), "flowers"},
+                                                {Gbk("謀略.png"), "trail byte is a backslash"}});
+  const std::string deeper = RawArchiveBytes({{Gbk("第二层.txt"), "second"}});
+  const std::string own = RawArchiveBytes({{Gbk("杂志.swf"), "clip"}, {Gbk("更深.zip"), deeper}});
+  WriteRawArchive(Path("editFile.zip"), {{"koviInfo.xml", "<m/>"},
+                                         {"pictureLib.zip", pictures},
+                                         {Gbk("我的素材.zip"), own}});
+
+  ASSERT_TRUE(UnpackArchive(Path("editFile.zip").string(), ui));
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  EXPECT_EQ(Tree(Path("editFile")),
+            (Strings{"koviInfo.xml", "pictureLib/", "pictureLib/封面.jpg", "pictureLib/春天 花.jpg",
+                     "pictureLib/謀略.png", "我的素材/", "我的素材/更深/", "我的素材/更深/第二层.txt",
+                     "我的素材/杂志.swf"}));
+  EXPECT_EQ(ReadFile(Path("editFile/pictureLib/謀略.png")), "trail byte is a backslash");
+  EXPECT_EQ(ReadFile(Path("editFile/我的素材/更深/第二层.txt")), "second");
+}
+
+// Flagged names, plain ASCII and UTF-8 stay as they are next to GBK names; a name that is
+// neither is left out with the message for its entry, and the entries after it still come out.
+TEST_F(ArchiveTest, MixedNamesAndANameThatIsNeither) {
+  WriteRawArchive(Path("mixed.zip"), {{"春天.jpg", "flagged", kUtf8Flag},
+                                      {Gbk("秋天.jpg"), "gbk"},
+                                      {"plain.txt", "ascii"},
+                                      {"夏天.jpg", "utf-8 without the flag"},
+                                      {"\xFF\xFE" "bad.jpg", "neither"},
+                                      {"caf\xE9.jpg", "latin-1"},
+                                      {"after.txt", "after"}});
+  ASSERT_TRUE(UnpackArchive(Path("mixed.zip").string(), ui));
+  EXPECT_EQ(ui.messages,
+            (Strings{"* Failed to get index 4 of folders.zip", "* Failed to get index 5 of folders.zip"}));
+  EXPECT_EQ(Tree(Path("mixed")), (Strings{"after.txt", "plain.txt", "夏天.jpg", "春天.jpg", "秋天.jpg"}));
+  EXPECT_EQ(ReadFile(Path("mixed/秋天.jpg")), "gbk");
+  EXPECT_EQ(ReadFile(Path("mixed/春天.jpg")), "flagged");
+}
+
 TEST_F(ArchiveTest, LinksInTheTargetAreReplacedNotFollowed) {
   WriteFile(Path("outside/victim.txt"), "untouched");
   fs::create_directories(Path("t"));
@@ -207,7 +249,9 @@ for level in range(40, 0, -1):
 open(sys.argv[1], 'wb').write(data)
 )",
             {Path("deep.zip").string()});
-  ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui));
+  bool complete = true;
+  ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui, &complete));
+  EXPECT_FALSE(complete);
 
   EXPECT_EQ(ui.messages, Strings{"* Failed to unpack n.zip: archives nested too deep"});
   fs::path level = Path("deep");
@@ -242,7 +286,9 @@ TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
     TempFolder place;
     WriteFile(place.path() / c.name, c.content);
     ui.messages.clear();
-    ASSERT_TRUE(UnpackArchive((place.path() / c.name).string(), ui));
+    bool complete = true;
+    ASSERT_TRUE(UnpackArchive((place.path() / c.name).string(), ui, &complete));
+    EXPECT_FALSE(complete) << c.name;
     EXPECT_EQ(ui.messages, cannotOpen) << c.name;
     std::string folder = fs::path(c.name).stem().string();
     EXPECT_EQ(Tree(place.path()), Strings{folder + "/"}) << c.name;  // archive deleted, folder empty
@@ -257,7 +303,9 @@ TEST_F(ArchiveTest, ADamagedEntryIsLeftOutAndTheOthersAreExtracted) {
   WriteFile(Path("d.zip"), bytes);
   WriteFile(Path("d/first.txt"), "previous");
 
-  ASSERT_TRUE(UnpackArchive(Path("d.zip").string(), ui));
+  bool complete = true;
+  ASSERT_TRUE(UnpackArchive(Path("d.zip").string(), ui, &complete));
+  EXPECT_FALSE(complete);  // the caller learns what the silent extraction left out
   EXPECT_EQ(ReadFile(Path("d/first.txt")), "previous");
   EXPECT_EQ(ReadFile(Path("d/second.txt")), "fine");
   EXPECT_EQ(Tree(Path("d")), (Strings{"first.txt", "second.txt"}));

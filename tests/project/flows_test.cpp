@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/PageSelector.h"
+#include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
+#include "project/WindowsArchives.h"
 #include "fakes/MakerFixture.h"
 
 namespace fs = std::filesystem;
@@ -124,19 +127,71 @@ TEST_F(FlowsTest, SaveThenOpenInAnotherInstallation) {
                                       {var::kOperateType, "onFileOpen"}}));
 }
 
-TEST_F(FlowsTest, OpeningSomethingThatIsNotAProject) {
-  WriteFile(paths.KoviInfoFile(), "<current/>");
-  WriteFile(Magazine("bad.kvd"), "garbage");
-  // What an interrupted open left behind must not be merged into this one.
-  WriteFile(Resources() / "temp/editFile/koviInfo.xml", "<stale/>");
-  WriteFile(Resources() / "temp/editFile/pictureLib/stale.jpg", "stale");
+// An archive that does not come out whole, or holds no description, is not opened: the author
+// sees why, the movie is not told to reload, and the magazine being edited stays as it was.
+TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
+  MakeMedia();
+  Save(Magazine("trip.kvd"));
+  ASSERT_TRUE(ui.messages.empty());
+  const std::string good = ReadFile(Magazine("trip.kvd"));
+  MakeArchive(Magazine("no-description.kvd"), {{"pictureLib.zip", ""}, {"notes.txt", "n"}});
+  const std::string noDescription = ReadFile(Magazine("no-description.kvd"));
+  // The same archive with one byte of the description's packed data changed.
+  const size_t name = good.find("koviInfo.xml");
+  ASSERT_EQ(good.compare(name - 30, 4, "PK\x03\x04"), 0);
+  const size_t extra = static_cast<uint8_t>(good[name - 2]) | static_cast<uint8_t>(good[name - 1]) << 8;
+  std::string damaged = good;
+  damaged[name + 12 + extra + 2] ^= 0x55;
 
-  ui.filesToOpen.push_back({Magazine("bad.kvd")});
+  const struct {
+    const char* name;
+    std::string content;
+    const char* firstMessage;  // the archive's own message, when it has one
+  } cases[] = {
+      {"garbage.kvd", "this is not an archive", "* Failed to open folders.zip"},
+      {"empty.kvd", "", "* Failed to open folders.zip"},
+      // Cut in half, the archive may still end in a directory (a nested archive's) that leads
+      // nowhere: nothing can be read from it, whatever it says.
+      {"truncated.kvd", good.substr(0, good.size() / 2), nullptr},
+      {"damaged.kvd", damaged, nullptr},
+      {"no-description.kvd", noDescription, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The magazine being edited, and what an interrupted open left behind.
+    WriteFile(paths.KoviInfoFile(), "<current/>");
+    for (const char* file : {"pictureLib/c.jpg", "audios/m.mp3"}) WriteFile(Resources() / file, "current");
+    WriteFile(Resources() / "temp/editFile/koviInfo.xml", "<stale/>");
+    WriteFile(Resources() / "temp/editFile/pictureLib/stale.jpg", "stale");
+    core.m_strMagazinePath = "current.kvd";
+    ui.messages.clear();
+    movie.variables.clear();
+    WriteFile(Magazine(c.name), c.content);
+
+    ui.filesToOpen.push_back({Magazine(c.name)});
+    core.OnCommand(cmd::kOpen);
+    ASSERT_FALSE(ui.messages.empty());
+    if (c.firstMessage != nullptr) {
+      EXPECT_EQ(ui.messages.front(), c.firstMessage);
+    }
+    EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
+    EXPECT_TRUE(movie.variables.empty());
+    EXPECT_EQ(core.m_strMagazinePath, "current.kvd");
+    EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
+    EXPECT_EQ(ReadFile(Resources() / "pictureLib/c.jpg"), "current");
+    EXPECT_EQ(ReadFile(Resources() / "audios/m.mp3"), "current");
+    EXPECT_FALSE(fs::exists(Resources() / "pictureLib/stale.jpg"));
+    EXPECT_EQ(Tree(paths.TempFolder()), Strings{});
+  }
+
+  // The good archive still opens.
+  ui.messages.clear();
+  ui.filesToOpen.push_back({Magazine("trip.kvd")});
   core.OnCommand(cmd::kOpen);
-  EXPECT_EQ(ui.messages.front(), "* Failed to open folders.zip");
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
-  EXPECT_FALSE(fs::exists(Resources() / "pictureLib/stale.jpg"));
-  EXPECT_EQ(Tree(paths.TempFolder()), Strings{});
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);
+  EXPECT_EQ(ReadFile(Resources() / "pictureLib/c.jpg"), "saved pictureLib/c.jpg");
+  EXPECT_EQ(core.m_strMagazinePath, Magazine("trip.kvd"));
   EXPECT_EQ(Sent(var::kOperateType), Strings{"onFileOpen"});
 
   ui.messages.clear();
@@ -144,6 +199,64 @@ TEST_F(FlowsTest, OpeningSomethingThatIsNotAProject) {
   core.OnCommand(cmd::kOpen);  // cancelled
   EXPECT_TRUE(movie.variables.empty());
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// Opened, saved and opened again, a project from a Windows maker keeps every Chinese name: on
+// disk, in the description and in the saved archive, all in UTF-8.
+TEST_F(FlowsTest, WindowsMakerProjectOpensSavesAndReopensInUtf8) {
+  const std::string original = Magazine("春天.kvd");
+  WindowsProject::Write(original);
+  const std::string originalBytes = ReadFile(original);
+  const std::string utf8Description = WindowsProject::Description("UTF-8");
+
+  auto expectOpened = [&](const std::string& when) {
+    EXPECT_TRUE(ui.messages.empty()) << when << ": " << ui.messages.front();
+    EXPECT_EQ(ReadFile(paths.KoviInfoFile()), utf8Description) << when;
+    for (const auto& media : WindowsProject::Files()) {
+      EXPECT_EQ(ReadFile(Resources() / media.library / media.name), media.content)
+          << when << ": " << media.name;
+    }
+    for (const char* library : {"pictureLib", "audios", "videos"}) {
+      for (const auto& file : fs::directory_iterator(Resources() / library)) {
+        EXPECT_TRUE(IsValidUtf8(file.path().filename().string())) << when << ": " << Hex(file.path().string());
+      }
+    }
+  };
+
+  ui.filesToOpen.push_back({original});
+  core.OnCommand(cmd::kOpen);
+  expectOpened("first open");
+  EXPECT_EQ(ReadFile(original), originalBytes);  // the archive itself is never changed
+  EXPECT_EQ(Sent(var::kOperateType), Strings{"onFileOpen"});
+
+  // The movie sends back the description it read. Every reference must find its file: the save
+  // stages exactly the referenced files, so the archive lists them all.
+  const std::string saved = Magazine("再存.kvd");
+  Save(saved, ReadFile(paths.KoviInfoFile()));
+  ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+  std::vector<ListedEntry> entries = ListRawEntries(saved);
+  Strings names;
+  for (const ListedEntry& entry : entries) {
+    names.push_back(entry.path);
+    bool ascii = std::all_of(entry.path.begin(), entry.path.end(), [](char c) { return (c & 0x80) == 0; });
+    EXPECT_TRUE(IsValidUtf8(entry.path)) << Hex(entry.path);
+    EXPECT_TRUE(ascii || (entry.flags & kUtf8Flag) != 0) << entry.path << " is not flagged UTF-8";
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"audios.zip", "audios.zip/背景音乐.mp3", "koviInfo.xml", "pictureLib.zip",
+                            "pictureLib.zip/封面.jpg", "pictureLib.zip/春天 花.jpg",
+                            "pictureLib.zip/謀略.png", "videos.zip", "videos.zip/访谈.flv"}));
+  EXPECT_EQ(ReadRawEntry(saved, "koviInfo.xml"), utf8Description);
+
+  // Opened again into an emptied installation, it reads the same.
+  for (const char* library : {"pictureLib", "audios", "videos"}) {
+    fs::remove_all(Resources() / library);
+    fs::create_directories(Resources() / library);
+  }
+  fs::remove(paths.KoviInfoFile());
+  ui.filesToOpen.push_back({saved});
+  core.OnCommand(cmd::kOpen);
+  expectOpened("reopen");
 }
 
 TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {
@@ -167,6 +280,36 @@ TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {
   EXPECT_EQ(Tree(Resources() / "videoTemplates"), Strings{"known.swf"});
   EXPECT_EQ(ReadFile(Resources() / "videoTemplates/known.swf"), "new template");
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// Apart from the installation, an opened archive lands in the working tree only; a template the
+// installation ships counts as there and is shadowed by the archive's copy.
+TEST_F(FlowsTest, AnOpenedArchiveLandsInTheWorkingTreeOnly) {
+  fs::path folder = Resources() / "temp/editFile";
+  WriteFile(folder / "koviInfo.xml", "<opened/>");
+  WriteFile(folder / "pictureLib/p.jpg", "p");
+  WriteFile(folder / "videoTemplates/shipped.swf", "archive's template");
+  WriteFile(folder / "videoTemplates/unknown.swf", "not merged");
+  // The fixture's tree is the installation; the working tree is elsewhere.
+  TempFolder work;
+  AppPaths apart(paths.BaseFolder(), work.base());
+  ASSERT_TRUE(LayOutWorkingTree(apart, false));
+  WriteFile(Resources() / "videoTemplates/shipped.swf", "installed template");
+  WriteFile(Resources() / "koviInfo.xml", "<installed/>");
+  ScriptedUi otherUi;
+  RecordingFrame otherFrame;
+  CMainFrameCore other(apart, otherUi, otherFrame);
+
+  other.ProjectFlows().MergeOpenedProject(folder.string());
+  const fs::path working = apart.ResourcesFolder();
+  EXPECT_EQ(ReadFile(working / "koviInfo.xml"), "<opened/>");
+  EXPECT_EQ(ReadFile(working / "pictureLib/p.jpg"), "p");
+  EXPECT_EQ(ReadFile(working / "videoTemplates/shipped.swf"), "archive's template");
+  EXPECT_FALSE(fs::exists(working / "videoTemplates/unknown.swf"));
+  EXPECT_EQ(ReadFile(Resources() / "videoTemplates/shipped.swf"), "installed template");
+  EXPECT_EQ(ReadFile(Resources() / "koviInfo.xml"), "<installed/>");
+  EXPECT_FALSE(fs::exists(Resources() / "pictureLib/p.jpg"));
+  EXPECT_EQ(*apart.ResolveLibraryPath("videoTemplates\\shipped.swf"), (working / "videoTemplates/shipped.swf").string());
 }
 
 TEST_F(FlowsTest, NewMagazine) {

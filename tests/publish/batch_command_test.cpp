@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/base/TextEncoding.h"
+#include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
 #include "platform/ResourceSection.h"
+#include "project/WindowsArchives.h"
 #include "publish/StubImages.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +24,8 @@ using namespace kovi;
 using namespace kovi::test;
 
 namespace {
+
+using Strings = std::vector<std::string>;
 
 struct Outcome {
   int code = -1;
@@ -60,21 +66,46 @@ protected:
     return run;
   }
 
-  // A project saved by a maker on another base folder, with a picture and a video.
-  std::string SaveProject() {
-    fs::path otherBase = temp.path() / "author";
+  // A project saved by a maker on another base folder, with its media (library-relative path,
+  // content); by default a picture and a video.
+  std::string SaveProject(const std::string& file = "Spring Issue.kvd") {
+    return SaveProject(file, description, {{"pictureLib/cover.jpg", "cover picture"}, {"videos/clip.flv", "clip"}});
+  }
+  std::string SaveProject(const std::string& file, const std::string& text,
+                          const std::vector<std::pair<std::string, std::string>>& media) {
+    fs::path otherBase = temp.path() / ("author of " + file);
     AppPaths paths(otherBase.string());
     for (const char* folder : {"pictureLib", "videos", "temp"})
       fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
-    WriteFile(fs::path(paths.ResourcesFolder()) / "pictureLib/cover.jpg", "cover picture");
-    WriteFile(fs::path(paths.ResourcesFolder()) / "videos/clip.flv", "clip");
+    for (const auto& [name, content] : media) WriteFile(fs::path(paths.ResourcesFolder()) / name, content);
     ScriptedUi ui;
     RecordingFrame frame;
     CMainFrameCore core(paths, ui, frame);
-    core.Project().m_strPath = (temp.path() / "Spring Issue.kvd").string();
-    core.ProjectFlows().SaveProject(description);
+    core.Project().m_strPath = (temp.path() / file).string();
+    core.ProjectFlows().SaveProject(text);
     EXPECT_TRUE(ui.messages.empty());
     return core.Project().m_strPath;
+  }
+
+  // Every file of the installation below its resources folder with its content.
+  std::map<std::string, std::string> InstallationFiles() {
+    std::map<std::string, std::string> files;
+    const fs::path resources = base / "SoftWareResources/FlashResources";
+    for (const auto& entry : fs::recursive_directory_iterator(resources)) {
+      std::string name = fs::relative(entry.path(), resources).string();
+      files[name] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    }
+    return files;
+  }
+
+  // The files a published magazine carries, by name, with their bytes.
+  std::map<std::string, std::string> Payload(const fs::path& magazine) {
+    std::map<std::string, std::string> files;
+    const std::string bytes = ReadFile(magazine);
+    MagazineReport report = InspectMagazine(magazine.string());
+    EXPECT_TRUE(report.valid) << magazine << ": " << report.problem;
+    for (const auto& entry : report.entries) files[entry.name] = bytes.substr(entry.offset, entry.size);
+    return files;
   }
 
   TempFolder temp;
@@ -119,6 +150,60 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   EXPECT_EQ(player.code, 0);
   EXPECT_NE(player.out.find("Spring: "), std::string::npos) << player.out;
   EXPECT_NE(player.out.find("13\tpictureLib/cover.jpg\n"), std::string::npos) << player.out;
+}
+
+// A project saved by a Windows maker publishes with every name in UTF-8, and the published
+// description's references find their files in the payload.
+TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
+  WindowsProject::Write(temp.path() / "春天.kvd");
+  Outcome publish = Kovidesk("--publish 春天.kvd --output 春天");
+  ASSERT_EQ(publish.code, 0) << publish.err;
+  const std::string bytes = ReadFile(temp.path() / "春天.exe");
+
+  Strings names;
+  std::string description;
+  for (const ReadEntry& entry : ReadDirectory(bytes)) {
+    names.push_back(entry.name);
+    if (entry.name == "koviInfo.xml") description = bytes.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"audios/背景音乐.mp3", "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/封面.jpg",
+                            "pictureLib/春天 花.jpg", "pictureLib/謀略.png", "videos/访谈.flv"}));
+  EXPECT_TRUE(IsValidUtf8(description)) << description;
+  EXPECT_NE(description.find("encoding=\"UTF-8\""), std::string::npos) << description;
+  // Every media path of the description, with "/" between folder and name, is a payload name;
+  // the video's is the absolute form the player strips again.
+  for (const auto& media : WindowsProject::Files()) {
+    const std::string reference = media.library + "\\" + media.name;
+    const bool video = media.library == "videos";
+    EXPECT_NE(description.find((video ? "\"http://" : "\"") + reference + "\""), std::string::npos) << reference;
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), media.library + "/" + media.name)) << reference;
+  }
+
+  Outcome inspect = Kovidesk("--inspect 春天.exe");
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  EXPECT_NE(inspect.out.find("\tpictureLib/封面.jpg\n"), std::string::npos) << inspect.out;
+}
+
+// A magazine published by a Windows maker carries code page 936 names: the inspector prints them
+// readably, and a duplicate among them is named readably too.
+TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
+  const fs::path root = temp.path() / "MakeData";
+  WriteFile(root / "koviInfo.xml", "<m/>");
+  WriteFile(root / "pictureLib" / Gbk("封面.jpg"), "cover");
+  WriteFile(root / "pictureLib" / Gbk("謀略.png"), "plan");
+  CKoviProject project;
+  project.m_strPayloadRoot = root.string();
+  std::vector<uint8_t> stub = TestStub();
+  const std::string output = (temp.path() / "windows.exe").string();
+  WriteFile(output, std::string(stub.begin(), stub.end()));
+  ASSERT_TRUE(AppendPayload(project, output, root.string()).Ok());
+
+  Outcome inspect = Kovidesk("--inspect windows.exe");
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  for (const char* name : {"\tkoviInfo.xml\n", "\tpictureLib/封面.jpg\n", "\tpictureLib/謀略.png\n"})
+    EXPECT_NE(inspect.out.find(name), std::string::npos) << name << inspect.out;
+  EXPECT_TRUE(IsValidUtf8(inspect.out)) << inspect.out;
 }
 
 TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
@@ -193,4 +278,93 @@ TEST_F(BatchCommandTest, DamagedMagazinesFailInspection) {
   }
   WriteFile(temp.path() / "damaged.exe", good.substr(0, good.size() - 1));
   EXPECT_EQ(Kovidesk("--inspect damaged.exe").code, 1);
+}
+
+// Projects that cannot be opened publish nothing: the reason is named, the exit code is 1, and
+// neither an output file nor anything in the installation is written.
+TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
+  const std::string good = ReadFile(SaveProject());
+  WriteFile(base / "SoftWareResources/FlashResources/koviInfo.xml", "<the magazine being edited/>");
+  WriteFile(base / "SoftWareResources/FlashResources/pictureLib/cover.jpg", "the installation's cover");
+  const auto before = InstallationFiles();
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"garbage.kvd", "this is not an archive"},
+      {"truncated.kvd", good.substr(0, good.size() / 2)},
+      {"empty.kvd", ""},
+  };
+  fs::create_directories(temp.path() / "out");
+  for (const auto& c : cases) {
+    WriteFile(temp.path() / c.name, c.content);
+    Outcome run = Kovidesk(std::string("--publish ") + c.name + " --output out/magazine");
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find("打开杂志失败！"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.name + std::string(" could not be opened as a magazine project")), std::string::npos)
+        << c.name << ": " << run.err;
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << c.name;
+    EXPECT_EQ(InstallationFiles(), before) << c.name;
+  }
+  EXPECT_NE(Kovidesk("--publish garbage.kvd --output out/magazine").err.find("* Failed to open folders.zip"),
+            std::string::npos);
+}
+
+// The maker's window may be editing another magazine in the same installation: a batch publish
+// takes nothing from its description or libraries and leaves them as they were.
+TEST_F(BatchCommandTest, APublishLeavesTheInstallationsWorkingFilesAlone) {
+  SaveProject();
+  const fs::path resources = base / "SoftWareResources/FlashResources";
+  WriteFile(resources / "koviInfo.xml", "<another magazine/>");
+  WriteFile(resources / "pictureLib/cover.jpg", "another cover");
+  fs::create_directories(resources / "MakeData");
+  WriteFile(resources / "temp/editFile/koviInfo.xml", "<an open in progress/>");
+  const auto before = InstallationFiles();
+
+  Outcome run = Kovidesk("--publish 'Spring Issue.kvd' --output Spring");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(InstallationFiles(), before);
+  auto payload = Payload(temp.path() / "Spring.exe");
+  EXPECT_EQ(payload["pictureLib/cover.jpg"], "cover picture");
+  EXPECT_EQ(payload["videos/clip.flv"], "clip");
+  EXPECT_NE(payload["onLineKoviInfo.xml"], "<another magazine/>");
+  EXPECT_EQ(payload["onLineKoviInfo.xml"], description);
+}
+
+// Publishes of different projects run side by side from one installation, each in a working
+// folder of its own: every magazine carries exactly its own project's files.
+TEST_F(BatchCommandTest, PublishesSideBySideEachGiveTheirOwnMagazine) {
+  struct Project {
+    std::string file, picture, pictureBytes, audio, audioBytes;
+  };
+  std::vector<Project> projects;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    // Media of different sizes, so a file staged by one publish never fits another's directory.
+    projects.push_back({"issue" + n + ".kvd", "shared.jpg", std::string(20000 + 3000 * i, static_cast<char>('a' + i)),
+                        "song" + n + ".mp3", std::string(5000 * (i + 1), static_cast<char>('A' + i))});
+  }
+  std::string commands;
+  for (const Project& p : projects) {
+    const std::string text = "<kovi><coverPage letfBg=\"pictureLib\\" + p.picture + "\" rightBg=\"\" musicBg=\"audios\\" +
+                             p.audio + "\"/></kovi>";
+    SaveProject(p.file, text, {{"pictureLib/" + p.picture, p.pictureBytes}, {"audios/" + p.audio, p.audioBytes}});
+    commands += "'" + (base / "Kovidesk").string() + "' --publish " + p.file + " --output out-" + p.file + " & ";
+  }
+  const auto before = InstallationFiles();
+  Outcome run = Shell("cd '" + temp.path().string() + "' && { " + commands + "wait; }");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(InstallationFiles(), before);
+  for (const Project& p : projects) {
+    SCOPED_TRACE(p.file);
+    auto payload = Payload(temp.path() / ("out-" + p.file + ".exe"));
+    std::map<std::string, std::string> names;
+    for (const auto& [name, bytes] : payload) names[name] = "";
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
+                                                          {"pictureLib/" + p.picture, ""}, {"audios/" + p.audio, ""}}));
+    EXPECT_EQ(payload["pictureLib/" + p.picture], p.pictureBytes);
+    EXPECT_EQ(payload["audios/" + p.audio], p.audioBytes);
+    EXPECT_NE(payload["koviInfo.xml"].find("audios\\" + p.audio), std::string::npos) << payload["koviInfo.xml"];
+  }
 }

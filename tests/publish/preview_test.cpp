@@ -6,11 +6,14 @@
 #include <thread>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
+#include "fakes/RecordingWorker.h"
+#include "fakes/ReplyQueue.h"
 #include "fakes/ScriptedUi.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,8 @@ protected:
   ScriptedUi ui;
   RecordingFrame frame;
   RecordingMovie movie;
+  RecordingWorker::Record worker;  // outlives the core, whose worker writes to it when it stops
+  ReplyQueue replies;
   CMainFrameCore core;
 };
 
@@ -78,12 +83,40 @@ TEST_F(PreviewTest, PreviewCommandsAskTheMovieForTheDescription) {
   EXPECT_EQ(movie.variables, expected);
 }
 
-TEST_F(PreviewTest, CoverPictureNeedsTheCoverMovie) {
+// True means a cover job is on its way, and nothing else does.
+TEST_F(PreviewTest, CoverPictureIsReportedOnlyWhenItsJobIsQueued) {
+  core.Jobs().SetReplyTarget(&replies);
+  core.Jobs().SetWorkerFactory(
+      [this](threads::IReplyTarget&) { return std::make_unique<RecordingWorker>(worker, true); });
+  core.Project().m_strPath = (temp.path() / "out" / "Spring.exe").string();
   EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover/>"));
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover/>");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"文件丢失！"});
+  EXPECT_TRUE(core.Jobs().PictureJobs().empty());
+
+  // The movie is there but there is no magazine to put a cover beside: no job, so no success.
   WriteFile(paths.CoverPlayerMovie(), "<html>cover</html>");
-  EXPECT_TRUE(core.Preview().RenderCoverPicture("<cover again/>"));
+  core.Project().m_strPath.clear();
+  EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover again/>"));
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover again/>");
+  EXPECT_TRUE(core.Jobs().PictureJobs().empty());
+
+  core.Project().m_strPath = (temp.path() / "out" / "Spring.exe").string();
+  EXPECT_TRUE(core.Preview().RenderCoverPicture("<cover/>"));
+  ASSERT_EQ(core.Jobs().PictureJobs().size(), 1u);
+  EXPECT_EQ(core.Jobs().PictureJobs()[0]->m_strTarget, (temp.path() / "out" / "Spring.jpg").string());
+  EXPECT_EQ(worker.posted.size(), 1u);
+
+  // A worker that cannot be started makes no picture either.
+  RecordingWorker::Record refused;
+  ScriptedUi otherUi;
+  CMainFrameCore other(paths, otherUi, frame);
+  other.Jobs().SetReplyTarget(&replies);
+  other.Jobs().SetWorkerFactory(
+      [&refused](threads::IReplyTarget&) { return std::make_unique<RecordingWorker>(refused, false); });
+  other.Project().m_strPath = core.Project().m_strPath;
+  EXPECT_FALSE(other.Preview().RenderCoverPicture("<cover/>"));
+  EXPECT_EQ(otherUi.messages, std::vector<std::string>{"创建中间层线程失败!"});
 }
 
 TEST_F(PreviewTest, MissingPreviewProgramShowsNothing) {

@@ -67,15 +67,17 @@ TEST_F(ReleaseFlowTest, PublishCommandTakesTheSettingsAndAsksTheMovieForTheDescr
 
 TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMedia) {
   fs::remove_all(paths.MagazineFolder());  // made when missing
+  // The author's strict umask neither narrows the magazine's mode nor is changed by the release.
+  const mode_t previousMask = umask(077);
   Release("Spring");
+  EXPECT_EQ(umask(previousMask), 077u);
   const std::string output = paths.MagazineFolder() + "Spring.exe";
   EXPECT_EQ(core.Project().m_strPath, output);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(Sent(var::kPriviewType), (std::vector<std::string>{"releaseKovi", "getCoverPage"}));
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
   EXPECT_EQ(FilesIn(paths.MagazineFolder()), std::vector<std::string>{"Spring.exe"});
-  EXPECT_TRUE(fs::status(output).permissions() != fs::perms::none &&
-              (fs::status(output).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  EXPECT_EQ(fs::status(output).permissions(), static_cast<fs::perms>(0755));
 
   std::string out = ReadFile(output);
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "TempFolder.h"
@@ -106,4 +110,32 @@ TEST(ChildProcessTest, CancelFromAnotherThreadStopsTheProgram) {
   EXPECT_TRUE(cancel.IsRaised());
   // Once raised it stays raised: a later run is stopped before it does anything lasting.
   EXPECT_EQ(RunProgram({"sleep", "30"}, options).outcome, Outcome::Cancelled);
+}
+
+// With no descriptor to spare when the signal is made, raising it still stops the program rather
+// than letting it run out its time limit.
+TEST(ChildProcessTest, CancelWorksWhenNoDescriptorWasLeftForTheSignal) {
+  int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  auto cancel = std::make_unique<CancelSignal>();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_LT(cancel->WaitHandle(), 0) << "the system still gave the signal a descriptor";
+
+  ProgramOptions options;
+  options.cancel = cancel.get();
+  options.timeLimit = 15s;
+  std::thread raiser([&] {
+    std::this_thread::sleep_for(100ms);
+    cancel->Raise();
+  });
+  ProgramRun run = RunProgram({"sleep", "30"}, options);
+  raiser.join();
+  EXPECT_EQ(run.outcome, Outcome::Cancelled);
+  EXPECT_TRUE(cancel->IsRaised());
 }

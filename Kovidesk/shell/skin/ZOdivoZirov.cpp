@@ -45,6 +45,11 @@ ZOdivoZirov::ZOdivoZirov(const SkinVariant& variant, const wxString& title, cons
   OnSize(initial);
 }
 
+ZOdivoZirov::~ZOdivoZirov() {
+  // A window closed in the middle of a press or a drag lets the mouse go first.
+  if (HasCapture()) ReleaseMouse();
+}
+
 void ZOdivoZirov::Reshape() {
   wxSize size = GetSize();
   if (size == m_shapedSize) return;  // a move keeps the shape

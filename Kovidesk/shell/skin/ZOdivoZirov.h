@@ -18,6 +18,7 @@ class ZOdivoZirov : public wxFrame {
  public:
   ZOdivoZirov(const SkinVariant& variant, const wxString& title, const wxPoint& position,
               const wxSize& size);
+  ~ZOdivoZirov() override;
 
   wxPanel* Client() const { return m_pClient; }
   const CCaptionButtons& Buttons() const { return m_buttons; }

@@ -36,6 +36,8 @@ export class Book {
   private readonly shells = new Map<number, Shell[]>();
   private readonly window: PageWindow;
   private turning = false;
+  /** Where the turn under way is going (valid while turning). */
+  private heading = 0;
   private pending: number | null = null;
   private quiet = false;
   private pageSize = { width: 0, height: 0 };
@@ -176,7 +178,12 @@ export class Book {
     flip.on("changeState", (e) => {
       if (this.quiet) return;
       if (e.data === "read") setTimeout(() => this.settle(), 0);
-      else this.turning = true;
+      // A corner folded under the pointer is only a hint: keys still turn at once.
+      else if (e.data !== "fold_corner" && !this.turning) {
+        // A turn the reader started with the mouse: it goes to the neighbour on that side.
+        this.turning = true;
+        this.heading = this.current;
+      }
     });
     this.quiet = true;
     flip.loadFromHTML(elements);
@@ -267,7 +274,8 @@ export class Book {
 
   /** Turns by a reading move. */
   turn(move: Move): void {
-    const base = this.pending ?? this.current;
+    // A key pressed while a page is still turning counts from where that turn is going.
+    const base = this.pending ?? (this.turning ? this.heading : this.current);
     this.go(target(move, base, this.spreads.length));
   }
 
@@ -283,6 +291,7 @@ export class Book {
     const to = this.visual(reading);
     if (Math.abs(to - from) === 1 && !this.options.reducedMotion) {
       this.turning = true;
+      this.heading = reading;
       if (to > from) this.flip.flipNext("bottom");
       else this.flip.flipPrev("bottom");
       // A layer that declined to start (already moving) never reports back; do not wait forever.

@@ -350,6 +350,13 @@ export class Reader {
       case "M":
         this.toggleMute();
         return;
+      case "g":
+      case "G":
+        // Go to a page: the number field takes the keys.
+        this.pageField.focus();
+        this.pageField.select();
+        ev.preventDefault();
+        return;
     }
     if (inPanel && ev.key.startsWith("Arrow")) return;
     if (onButton && (ev.key === " " || ev.key === "Enter")) return;

@@ -19,10 +19,22 @@
         const r = b.getBoundingClientRect();
         return { label: b.getAttribute("aria-label"), x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
       });
-      send("spread", { spread, label: document.querySelector(".k-pagefield").value, filled: book.filledSpreads, buttons });
+      const field = document.querySelector(".k-pagefield").getBoundingClientRect();
+      send("spread", {
+        spread,
+        label: document.querySelector(".k-pagefield").value,
+        filled: book.filledSpreads,
+        buttons,
+        field: { x: Math.round(field.left + field.width / 2), y: Math.round(field.top + field.height / 2) },
+      });
       playing = false;
     }
     const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
+    if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {
+      window.__lastVideoNote = performance.now();
+      const b = video.buffered;
+      send("video-state", { paused: video.paused, time: video.currentTime, ready: video.readyState, net: video.networkState, error: video.error && video.error.message, buffered: b.length ? [b.start(0), b.end(b.length - 1)] : [] });
+    }
     if (video && !playing && video.currentTime > 0.2 && !video.paused) {
       playing = true;
       send("video", { time: video.currentTime });
