@@ -72,12 +72,23 @@ void DragBy(wxPoint from, wxSize by) {
 
 // With KOVI_GUIDE_SHOTS naming a folder, the states the user guide shows are photographed there
 // (scripts/guide-screenshots.sh); the maker's window sits at the screen's corner.
+// The web engine paints after the page has drawn: the picture is taken once the screen's movie
+// area shows something and two photographs in a row are alike.
 void GuideShot(const char* name) {
   const char* folder = std::getenv("KOVI_GUIDE_SHOTS");
   if (folder == nullptr || *folder == '\0') return;
-  const std::string command = "import -window root -crop 1024x712+0+0 +repage '" +
-                              std::string(folder) + "/" + name + ".png'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string target = std::string(folder) + "/" + name + ".png";
+  const std::string shot = "import -window root -crop 1024x712+0+0 +repage ";
+  const std::string compare = "test \"$(compare -metric AE '" + target + "' '" + target +
+                              ".new' null: 2>&1)\" = 0 && test \"$(convert '" + target +
+                              "' -crop 600x400+300+150 -format '%[fx:standard_deviation>0.02]' info:)\" = 1";
+  EXPECT_EQ(std::system((shot + "'" + target + "'").c_str()), 0);
+  GuiSession::WaitUntil([&] {
+    if (std::system((shot + "'" + target + ".new'").c_str()) != 0) return true;
+    const bool settled = std::system(compare.c_str()) == 0;
+    std::system(("mv '" + target + ".new' '" + target + "'").c_str());
+    return settled;
+  }, 15000);
 }
 
 // The file dialogs and questions answered from the test's script; everything else (the template
