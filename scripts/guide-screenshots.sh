@@ -31,6 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
+# A virtual display has no GPU: the engine's accelerated drawing leaves the views unpainted there.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Photographs the screen once two pictures taken in a row are alike (the window has settled), at

@@ -272,9 +272,10 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   const std::optional<wxPoint> element = CentreOf(".stage .el");
   ASSERT_TRUE(element);
   DragBy(*element, wxSize(60, 40));
+  // The place once the drag has ended (the movie has let the pointer go).
   const std::string after = Movie("(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
-                                  "return e.x+','+e.y;})()",
-                                  [&](auto& v) { return v != before; });
+                                  "return koviEditor.stage.gesture?'dragging':e.x+','+e.y;})()",
+                                  [&](auto& v) { return v != before && v != "dragging"; });
   ASSERT_NE(after, before) << "the drag did not move the picture";
   MovieDrawn();
   GuideShot("maker-pictures");
