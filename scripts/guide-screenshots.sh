@@ -62,7 +62,7 @@ node movies/tools/sample-magazine.mjs --out "$work/stage/SoftWareResources/Flash
 echo "The preview:"
 "$work/stage/KoviPriview.exe" "$work/stage/SoftWareResources/FlashResources/KoviPlayer.swf" &
 running+=($!)
-xdotool search --sync --onlyvisible --name "预览" >/dev/null
+timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
 settled_shot preview 1280x800+0+0
 kill "${running[-1]}"
 
@@ -77,9 +77,10 @@ with zipfile.ZipFile(out, "w") as z:
         for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
             z.write(os.path.join(folder, name), f"{library}/{name}")
 PY
+mkdir -p "$work/out"
 "$work/stage/Kovidesk" --publish "$work/sample.kvd" --output "$work/out/Sample" >/dev/null
 "$work/out/Sample.exe" &
 running+=($!)
-xdotool search --sync --onlyvisible --name "Sample" >/dev/null
+timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
 settled_shot published 1280x800+0+0
 echo "Pictures are in $images"
