@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# guide-screenshots.sh [BUILD_DIR]: makes the user guide's pictures from the real programs on a
+# private virtual display and lays them beside the guide in the runnable tree:
+# BUILD_DIR/stage/SoftWareResources/help/images/. Nothing here is committed; run it again after a
+# change to the windows or the movies. Needs a built tree (scripts/build.sh), Xvfb, xdotool,
+# ImageMagick, node and ffmpeg; without them it says what is missing and makes no pictures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+stage=$build/stage
+images=$stage/SoftWareResources/help/images
+
+for tool in Xvfb xdotool import compare node ffmpeg python3; do
+  command -v "$tool" >/dev/null || { echo "guide-screenshots: $tool is missing, no pictures made"; exit 0; }
+done
+for built in "$stage/Kovidesk" "$stage/KoviPriview.exe" "$build/tests/editing_surface_gui_tests" \
+             "$stage/SoftWareResources/FlashResources/KoviPlayer.swf"; do
+  [ -e "$built" ] || { echo "guide-screenshots: $built is not built; run scripts/build.sh first"; exit 1; }
+done
+mkdir -p "$images"
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+running=()
+cleanup() {
+  for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+# A virtual display has no GPU: the engine's accelerated drawing leaves the views unpainted there.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Photographs the screen once two pictures taken in a row are alike (the window has settled), at
+# most after about 30 seconds.
+settled_shot() {
+  local name=$1 crop=$2 last="$work/last.png" now="$work/now.png"
+  import -window root -crop "$crop" +repage "$last"
+  for _ in $(seq 60); do
+    sleep 0.5
+    import -window root -crop "$crop" +repage "$now"
+    if [ "$(compare -metric AE "$last" "$now" null: 2>&1 || true)" = "0" ] &&
+       [ "$(convert "$now" -format '%[fx:standard_deviation>0.02]' info:)" = "1" ]; then break; fi
+    mv "$now" "$last"
+  done
+  mv "$now" "$images/$name.png" 2>/dev/null || mv "$last" "$images/$name.png"
+  echo "  $name.png"
+}
+
+echo "The maker with the editing movie and the template editor:"
+KOVI_GUIDE_SHOTS=$images "$build/tests/editing_surface_gui_tests" >"$work/maker.log" 2>&1 ||
+  { cat "$work/maker.log"; echo "guide-screenshots: the maker's run failed"; exit 1; }
+ls "$images"
+
+# A sample magazine made of fresh media, played as the preview and the published program show it.
+cp -a "$stage" "$work/stage"
+node movies/tools/sample-magazine.mjs --out "$work/stage/SoftWareResources/FlashResources" >/dev/null
+echo "The preview:"
+"$work/stage/KoviPriview.exe" "$work/stage/SoftWareResources/FlashResources/KoviPlayer.swf" &
+running+=($!)
+timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
+settled_shot preview 1280x800+0+0
+kill "${running[-1]}"
+
+echo "The published magazine:"
+python3 - "$work/stage/SoftWareResources/FlashResources" "$work/sample.kvd" <<'PY'
+import os, sys, zipfile
+root, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(out, "w") as z:
+    z.write(os.path.join(root, "koviInfo.xml"), "koviInfo.xml")
+    for library in ("pictureLib", "videos", "audios", "buttonTempletes"):
+        folder = os.path.join(root, library)
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            z.write(os.path.join(folder, name), f"{library}/{name}")
+PY
+mkdir -p "$work/out"
+"$work/stage/Kovidesk" --publish "$work/sample.kvd" --output "$work/out/Sample" >/dev/null
+"$work/out/Sample.exe" &
+running+=($!)
+timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
+settled_shot published 1280x800+0+0
+echo "Pictures are in $images"

@@ -1,0 +1,398 @@
+// The maker and its real editing movie together, in the real toolkit and web engine: a picture
+// imported through the movie's own button (the file dialog answered by the test), moved with the
+// real mouse, saved, opened again; New asking to save; the page-template editor's round trip.
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "GuiSession.h"
+#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
+#include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/WxModalServices.h"
+#include "TempFolder.h"
+
+namespace kovi::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::CMainFrame;
+using ui::ToolkitId;
+
+// The built resources: the real editing movie, template movie and page templates.
+fs::path BuiltResources() { return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources"; }
+
+void Xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Lets the toolkit take in what the X server has queued for it, without waiting for more.
+void TakeInQueuedEvents() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  while (loop->Pending()) loop->Dispatch();
+  wxTheApp->ProcessPendingEvents();
+}
+
+void ClickAt(wxPoint point) {
+  Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click 1");
+}
+
+// A press, a path of small moves with the toolkit taking each in, and the release.
+void DragBy(wxPoint from, wxSize by) {
+  Xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y));
+  TakeInQueuedEvents();
+  Xdotool("mousedown 1");
+  TakeInQueuedEvents();
+  constexpr int kSteps = 12;
+  for (int step = 1; step <= kSteps; ++step) {
+    Xdotool("mousemove " + std::to_string(from.x + by.x * step / kSteps) + " " +
+            std::to_string(from.y + by.y * step / kSteps));
+    TakeInQueuedEvents();
+  }
+  Xdotool("mouseup 1");
+  TakeInQueuedEvents();
+}
+
+// With KOVI_GUIDE_SHOTS naming a folder, the states the user guide shows are photographed there
+// (scripts/guide-screenshots.sh); the maker's window sits at the screen's corner.
+// The web engine paints after the page has drawn: the picture is taken once the screen's movie
+// area shows something and two photographs in a row are alike.
+void GuideShot(const char* name) {
+  const char* folder = std::getenv("KOVI_GUIDE_SHOTS");
+  if (folder == nullptr || *folder == '\0') return;
+  const std::string target = std::string(folder) + "/" + name + ".png";
+  const std::string shot = "import -window root -crop 1024x712+0+0 +repage ";
+  const std::string compare = "test \"$(compare -metric AE '" + target + "' '" + target +
+                              ".new' null: 2>&1)\" = 0 && test \"$(convert '" + target +
+                              "' -crop 600x400+300+150 -format '%[fx:standard_deviation>0.02]' info:)\" = 1";
+  EXPECT_EQ(std::system((shot + "'" + target + "'").c_str()), 0);
+  GuiSession::WaitUntil([&] {
+    if (std::system((shot + "'" + target + ".new'").c_str()) != 0) return true;
+    const bool settled = std::system(compare.c_str()) == 0;
+    std::system(("mv '" + target + ".new' '" + target + "'").c_str());
+    return settled;
+  }, 15000);
+}
+
+// The file dialogs and questions answered from the test's script; everything else (the template
+// editor above all) is the real window.
+class ScriptedDialogs : public ui::CWxModalServices {
+public:
+  ScriptedDialogs() : CWxModalServices(nullptr) {}
+  bool AskYesNo(const std::string& text, const std::string& /*caption*/) override {
+    questions.push_back(text);
+    if (yesNo.empty()) return false;
+    const bool answer = yesNo.front();
+    yesNo.pop_front();
+    return answer;
+  }
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
+    dialogs.push_back(dialog.title);
+    if (filesToOpen.empty()) return {};
+    std::vector<std::string> answer = filesToOpen.front();
+    filesToOpen.pop_front();
+    return answer;
+  }
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override {
+    dialogs.push_back(dialog.title);
+    if (fileToSave.empty()) return std::nullopt;
+    std::string answer = fileToSave.front();
+    fileToSave.pop_front();
+    return answer;
+  }
+  void ShowMessage(const std::string& text, MessageIcon, const std::string&) override {
+    messages.push_back(text);
+  }
+
+  std::deque<bool> yesNo;
+  std::deque<std::vector<std::string>> filesToOpen;
+  std::deque<std::string> fileToSave;
+  std::vector<std::string> questions, dialogs, messages;
+};
+
+class EditingSurfaceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    KOVI_REQUIRE_DISPLAY();
+    if (!fs::exists(BuiltResources() / "koviFlashMake.swf")) GTEST_SKIP() << "movies not built";
+    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 3000);
+  }
+
+  void Start() {
+    const fs::path resources = m_paths.ResourcesFolder();
+    fs::create_directories(resources);
+    for (const char* file : {"koviFlashMake.swf", "koviFlashTemplete.swf"}) {
+      fs::copy_file(BuiltResources() / file, resources / file);
+    }
+    fs::copy(BuiltResources() / "pageTemplets", resources / "pageTemplets", fs::copy_options::recursive);
+    for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp"}) {
+      fs::create_directories(resources / folder);
+    }
+    CShockwaveFlash::SetResourcesFolder(m_paths.ResourcesFolder());
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    m_frame = new CMainFrame(m_paths, ui::StartupRequest{}, std::move(dialogs));
+    m_frame->Show();
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->EditingMovieLoaded(); }));
+    // The movie has drawn its surface.
+    ASSERT_EQ(Movie("String(!!document.querySelector('.stage .page'))", [](auto& v) { return v == "true"; }),
+              "true");
+  }
+
+  // Waits until the movie has drawn two more frames, so that a photograph shows its last change.
+  void MovieDrawn() {
+    Movie("(function(){window.koviFrames=0;requestAnimationFrame(function(){"
+          "requestAnimationFrame(function(){window.koviFrames=2;});});return '';})()");
+    Movie("String(window.koviFrames)", [](auto& v) { return v == "2"; });
+  }
+
+  // Runs a script in the editing movie and gives its result as text.
+  static std::optional<std::string> Evaluate(wxWebView* view, const std::string& script) {
+    std::optional<wxString> result;
+    int tag = 0;
+    auto handler = [&](wxWebViewEvent& event) {
+      if (event.GetClientData() == &tag) result = event.IsError() ? wxString("<error>") : event.GetString();
+      else event.Skip();
+    };
+    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    view->RunScriptAsync(wxString::FromUTF8(script), &tag);
+    GuiSession::WaitUntil([&] { return result.has_value(); }, 5000);
+    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    if (!result) return std::nullopt;
+    return result->utf8_string();
+  }
+
+  // Evaluates the script until its result satisfies the condition (or the time is up); the last
+  // result is returned.
+  template <class Condition>
+  std::string Movie(const std::string& script, Condition condition, int milliseconds = 10000) {
+    std::string last;
+    GuiSession::WaitUntil([&] {
+      last = Evaluate(m_frame->EditFlash()->WebView(), script).value_or("<none>");
+      return condition(last);
+    }, milliseconds);
+    return last;
+  }
+  std::string Movie(const std::string& script) {
+    return Evaluate(m_frame->EditFlash()->WebView(), script).value_or("<none>");
+  }
+
+  // A point inside the movie, from its page coordinates to the screen.
+  wxPoint MovieToScreen(double x, double y) {
+    return m_frame->EditFlash()->WebView()->ClientToScreen(wxPoint(int(x), int(y)));
+  }
+
+  // Centre of the first element matching a selector, on the screen.
+  std::optional<wxPoint> CentreOf(const std::string& selector) {
+    const std::string found = Movie(
+        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';"
+        "var r=e.getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()",
+        [](const std::string& v) { return !v.empty() && v != "<none>"; });
+    const size_t comma = found.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    return MovieToScreen(std::stod(found.substr(0, comma)), std::stod(found.substr(comma + 1)));
+  }
+
+  wxPoint ToolCentre(int bar, int command) {
+    wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
+    const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
+    return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  }
+
+  // "x,y" of the first element of page 0.
+  std::string FirstElementPlace() {
+    return Movie("(function(){var p=koviEditor.store.doc.pages[0];var e=p&&p.elements[0];"
+                 "return e?e.x+','+e.y:'';})()");
+  }
+
+  std::string MakePicture(const char* name, int width, int height) {
+    wxImage picture(width, height);
+    picture.SetRGB(wxRect(0, 0, width, height), 30, 120, 200);
+    picture.SetRGB(wxRect(width / 4, height / 4, width / 2, height / 2), 240, 200, 40);
+    const std::string path = m_temp.base() + name;
+    EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    return path;
+  }
+
+  TempFolder m_temp;
+  AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
+  CMainFrame* m_frame = nullptr;
+  ScriptedDialogs* m_dialogs = nullptr;
+};
+
+TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
+  Start();
+  MovieDrawn();
+  GuideShot("maker-start");
+  const std::string picture = MakePicture("harbour.png", 400, 300);
+
+  // A first page, with the page button under the pointer.
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)+'/'+koviEditor.store.view.page",
+                  [](auto& v) { return v == "1/0"; }), "1/0");
+
+  // The picture panel's import button, pressed in the movie, opens the maker's file dialog.
+  m_dialogs->filesToOpen.push_back({picture});
+  const std::optional<wxPoint> importButton = CentreOf(".panel .btn.primary");
+  ASSERT_TRUE(importButton);
+  ClickAt(*importButton);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_dialogs->dialogs.empty(); }));
+  EXPECT_EQ(m_dialogs->dialogs.front(), "添加图片");
+  EXPECT_TRUE(fs::exists(fs::path(m_paths.ResourcesFolder()) / "pictureLib/harbour.png"));
+  // Placed on the page, at its natural size shrunk to the page.
+  const std::string path = Movie("(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
+                                 "return e?e.type+' '+e.name+' '+(e.width/e.height).toFixed(2):'';})()",
+                                 [](auto& v) { return v.ends_with("1.33"); });
+  EXPECT_EQ(path, "picture pictureLib\\harbour.png 1.33");
+
+  // Moved with the real mouse.
+  const std::string before = FirstElementPlace();
+  const std::optional<wxPoint> element = CentreOf(".stage .el");
+  ASSERT_TRUE(element);
+  DragBy(*element, wxSize(60, 40));
+  // The place once the drag has ended (the movie has let the pointer go).
+  const std::string after = Movie("(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
+                                  "return koviEditor.stage.gesture?'dragging':e.x+','+e.y;})()",
+                                  [&](auto& v) { return v != before && v != "dragging"; });
+  ASSERT_NE(after, before) << "the drag did not move the picture";
+  MovieDrawn();
+  GuideShot("maker-pictures");
+
+  // Saved through the save command and its dialog.
+  const std::string archive = m_temp.base() + "Harbour.kvd";
+  m_dialogs->fileToSave.push_back(archive);
+  m_frame->RunCommand(cmd::kSave);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive); }));
+  EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
+
+  // New asks whether to save the magazine first; No clears it.
+  m_dialogs->yesNo.push_back(false);
+  m_frame->RunCommand(cmd::kNew);
+  ASSERT_EQ(m_dialogs->questions.size(), 1u);
+  EXPECT_EQ(m_dialogs->questions[0], "是否保存现有杂志？");
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "0"; }), "0");
+  EXPECT_EQ(m_frame->PageSelector()->GetCount(), 2u);
+
+  // Opened again: the page count reaches the page list and the picture is where it was put.
+  fs::remove(fs::path(m_paths.ResourcesFolder()) / "pictureLib/harbour.png");
+  m_dialogs->filesToOpen.push_back({archive});
+  m_frame->RunCommand(cmd::kOpen);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3; }));
+  EXPECT_TRUE(fs::exists(fs::path(m_paths.ResourcesFolder()) / "pictureLib/harbour.png"));
+  m_frame->RunCommand(cmd::kNextPage);
+  EXPECT_EQ(Movie("(function(){var p=koviEditor.store.doc.pages[0];var e=p&&p.elements[0];"
+                  "return e?e.x+','+e.y:'';})()",
+                  [&](auto& v) { return v == after; }),
+            after);
+  // And the picture is drawn from the library.
+  EXPECT_EQ(Movie("(function(){var i=document.querySelector('.stage .el img');"
+                  "return i&&i.complete&&i.naturalWidth>0?'drawn':'';})()",
+                  [](auto& v) { return v == "drawn"; }),
+            "drawn");
+}
+
+// Clicks the template editor's 确定 once its movie has listed the template's elements.
+class TemplateEditorAnswerer : public wxEventFilter {
+public:
+  TemplateEditorAnswerer() { wxEvtHandler::AddFilter(this); }
+  ~TemplateEditorAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+  int listed = 0;
+  bool opened = false;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+      if (auto* dialog = wxDynamicCast(event.GetEventObject(), ui::CEditTempleteDlg)) {
+        opened = true;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        OkWhenListed(dialog);
+      }
+    }
+    return Event_Skip;
+  }
+
+private:
+  std::chrono::steady_clock::time_point m_deadline;
+  // Looks again on a timer: a chain of CallAfter would keep the loop busy and starve the engine.
+  void OkWhenListed(wxWeakRef<ui::CEditTempleteDlg> dialog) {
+    m_timer.Bind(wxEVT_TIMER, [this, dialog](wxTimerEvent&) {
+      if (!dialog) return m_timer.Stop();
+      listed = static_cast<int>(dialog->ElementList()->GetCount());
+      auto* bar = dynamic_cast<wxToolBar*>(dialog->GetChildren().GetFirst()->GetData());
+      if (listed == 0 || bar == nullptr || !dialog->IsShownOnScreen()) {
+        if (std::chrono::steady_clock::now() < m_deadline) return;
+        m_timer.Stop();
+        // The editor's movie never listed its elements: the dialog goes, the test fails.
+        ADD_FAILURE() << "the template editor listed no element";
+        dialog->EndModal(wxID_CANCEL);
+        return;
+      }
+      m_timer.Stop();
+      GuideShot("template-editor");
+      // A GTK toolbar does not tell where its tools are: 确定 is pressed by its id.
+      wxCommandEvent press(wxEVT_TOOL, ui::CEditTempleteDlg::kOk);
+      press.SetEventObject(bar);
+      bar->ProcessWindowEvent(press);
+    });
+    m_timer.Start(100);
+  }
+  wxTimer m_timer;
+};
+
+TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ClickAt(ToolCentre(1, cmd::kEditPageTemplate));
+  const std::optional<wxPoint> card = CentreOf(".templet-card");
+  ASSERT_TRUE(card) << "the page-template panel lists no template";
+
+  // What the maker sends the movie, recorded on the way in.
+  Movie("(function(){var k=window.kovi,set=k.setVariable;k.received=[];"
+        "k.setVariable=function(n,v){k.received.push(n+'='+v);return set.apply(k,arguments);};"
+        "return 'ok';})()");
+  TemplateEditorAnswerer answerer;
+  ClickAt(*card);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.opened; }));
+  // The editor closed with OK and its data came back to the page as "onAddTempletData".
+  const std::string filled = Movie(
+      "(function(){var e=koviEditor.store.doc.pages[0].elements.filter(function(x){"
+      "return x.type==='pageTemplet';})[0];return e?String(JSON.stringify(e).length):'';})()",
+      [](auto& v) { return !v.empty() && v != "<none>"; });
+  EXPECT_GT(answerer.listed, 0);
+  EXPECT_TRUE(GuiSession::WaitUntil([] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (wxDynamicCast(window, ui::CEditTempleteDlg)) return false;
+    }
+    return true;
+  }));
+  EXPECT_NE(filled, "");
+  EXPECT_EQ(Movie("String(window.kovi.received.some(function(r){"
+                  "return r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
+                  [](auto& v) { return v == "true"; }),
+            "true");
+}
+
+}  // namespace
+}  // namespace kovi::test
