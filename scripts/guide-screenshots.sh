@@ -31,8 +31,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
-# A virtual display has no GPU: the engine's accelerated drawing leaves the views unpainted there.
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Photographs the screen once two pictures taken in a row are alike (the window has settled), at
@@ -68,14 +66,21 @@ kill "${running[-1]}"
 
 echo "The published magazine:"
 python3 - "$work/stage/SoftWareResources/FlashResources" "$work/sample.kvd" <<'PY'
-import os, sys, zipfile
+import io, os, sys, zipfile
 root, out = sys.argv[1], sys.argv[2]
+# A project archive as the maker saves one: every folder is an archive of its own inside its
+# parent, stored as the folder's name + ".zip", with bare entry names.
 with zipfile.ZipFile(out, "w") as z:
     z.write(os.path.join(root, "koviInfo.xml"), "koviInfo.xml")
     for library in ("pictureLib", "videos", "audios", "buttonTempletes"):
         folder = os.path.join(root, library)
-        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
-            z.write(os.path.join(folder, name), f"{library}/{name}")
+        if not os.path.isdir(folder):
+            continue
+        nested = io.BytesIO()
+        with zipfile.ZipFile(nested, "w") as inner:
+            for name in sorted(os.listdir(folder)):
+                inner.write(os.path.join(folder, name), name)
+        z.writestr(f"{library}.zip", nested.getvalue())
 PY
 mkdir -p "$work/out"
 "$work/stage/Kovidesk" --publish "$work/sample.kvd" --output "$work/out/Sample" >/dev/null

@@ -1,5 +1,6 @@
 #include "Kovidesk/flash/host/MovieViewBinding.h"
 
+#include <stdlib.h>
 #include <webkit2/webkit2.h>
 
 #include "Kovidesk/flash/host/JsonString.h"
@@ -7,6 +8,11 @@
 
 namespace kovi {
 namespace {
+
+// Movies are flat 2D pages. The engine's composited drawing leaves a view grey until the first
+// input on displays without a GPU (virtual displays, remote sessions); painting without it draws
+// them at once. Set before the first view starts the engine; a value the user set is kept.
+[[maybe_unused]] const bool kPaintWithoutCompositing = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
 
 constexpr const char* kHandlerName = "koviFscommand";
 
