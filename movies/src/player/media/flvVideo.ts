@@ -20,6 +20,7 @@ export class FlvVideo {
   private loading: Promise<void> | null = null;
   private disposed = false;
   private drawnSent = false;
+  private watchdog: number | null = null;
 
   constructor(
     private readonly url: string,
@@ -85,15 +86,51 @@ export class FlvVideo {
     if (this.options.autoplay && this.player && !this.disposed) {
       this.element.play().catch(() => undefined);
     }
+    this.watchStalls();
+  }
+
+  /**
+   * The engine's media pipeline sometimes stops at the first buffered instant although the data
+   * is there (ready state "metadata", not paused). A small seek inside the buffered range starts
+   * it again; a video that advances, is paused or has nothing buffered ahead is left alone.
+   */
+  private watchStalls(): void {
+    if (this.watchdog !== null) return;
+    let last = -1;
+    let nudges = 0;
+    this.watchdog = window.setInterval(() => {
+      const video = this.element;
+      if (this.disposed || video.paused || video.ended || nudges >= 5) return;
+      const now = video.currentTime;
+      if (now !== last || video.readyState >= 3) {
+        last = now;
+        return;
+      }
+      const ranges = video.buffered;
+      for (let i = 0; i < ranges.length; i++) {
+        if (ranges.end(i) > now + 0.2 && ranges.start(i) <= now + 0.2) {
+          nudges++;
+          video.currentTime = Math.max(now, ranges.start(i)) + 0.1;
+          return;
+        }
+      }
+    }, 1500);
+  }
+
+  private stopWatching(): void {
+    if (this.watchdog !== null) window.clearInterval(this.watchdog);
+    this.watchdog = null;
   }
 
   /** The page was turned away. */
   leave(): void {
+    this.stopWatching();
     this.element.pause();
   }
 
   dispose(): void {
     this.disposed = true;
+    this.stopWatching();
     this.abort?.abort();
     try {
       this.element.pause();
