@@ -87,6 +87,9 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
   m_replies = std::make_shared<CWorkerReplies>(this);
   m_core = std::make_unique<CMainFrameCore>(paths, *m_ui, *this);
+  // The movies come from the installation; what the author makes is read from the working tree.
+  CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
+  CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
   if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->SetFrameCore(m_core.get());
   m_core->Jobs().SetReplyTarget(m_replies.get());
   SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));

@@ -225,6 +225,21 @@ TEST_F(FolderSourceTest, MountsAndTheFlashHostPage) {
   EXPECT_EQ(Get("@swf-host/missing.swf").status, 404);
 }
 
+TEST_F(FolderSourceTest, TheWorkingTreeIsReadBeforeTheInstalledOne) {
+  TempFolder working;
+  WriteFile(working.path() / "pictureLib" / "a b.jpg", "working");
+  WriteFile(working.path() / "pictureLib" / "only.jpg", "mine");
+  WriteFile(working.path() / "links" / "out.txt", "x");
+  fs::remove(working.path() / "links" / "out.txt");
+  fs::create_symlink(m_outside.path() / "secret.txt", working.path() / "links" / "out.txt");
+  m_source.SetOverlay(working.path().string() + "/");
+  EXPECT_EQ(Get("pictureLib/a%20b.jpg").Body(), "working");
+  EXPECT_EQ(Get("pictureLib/only.jpg").Body(), "mine");
+  EXPECT_EQ(Get("movie.swf").status, 200);  // the movies stay where they are installed
+  EXPECT_EQ(Get("links/out.txt").status, 404);
+  EXPECT_EQ(Get("..%2Fsecret.txt").status, 404);
+}
+
 TEST(MovieLocationTest, PlansByFolderAndContent) {
   TempFolder base;
   std::string resources = (base.path() / "SoftWareResources" / "FlashResources").string() + "/";

@@ -34,6 +34,11 @@ void CFolderMovieSource::Mount(const std::string& segment, std::string folder) {
   m_mounts[segment] = WithoutTrailingSlash(std::move(folder));
 }
 
+void CFolderMovieSource::SetOverlay(std::string folder) {
+  m_overlay = folder.empty() ? std::string() : WithoutTrailingSlash(std::move(folder));
+  if (m_overlay == m_root) m_overlay.clear();
+}
+
 SchemeResponse CFolderMovieSource::Serve(const SchemeRequest& request) {
   if (!IsReadMethod(request)) return MethodNotAllowedResponse();
   auto raw = RawSchemePath(request.url, kResourceScheme, kResourceHost);
@@ -55,6 +60,10 @@ SchemeResponse CFolderMovieSource::Serve(const SchemeRequest& request) {
     return response;
   }
 
+  if (!m_overlay.empty()) {
+    SchemeResponse working = ServeFile(request, m_overlay, *relative);
+    if (working.status != 404) return working;
+  }
   SchemeResponse response = ServeFile(request, m_root, *relative);
   if (response.status != 404) return response;
   size_t slash = relative->find('/');

@@ -17,6 +17,9 @@ class CFolderMovieSource final : public IMovieSource {
   // Requests whose first segment is `segment` are looked up in `folder` (used only when the root
   // itself has no such entry).
   void Mount(const std::string& segment, std::string folder);
+  // A folder looked in before the root: the author's working files (descriptions, media
+  // libraries) when they are kept apart from the installed movies. Empty: none.
+  void SetOverlay(std::string folder);
   SchemeResponse Serve(const SchemeRequest& request) override;
 
   const std::string& Root() const { return m_root; }
@@ -28,6 +31,7 @@ class CFolderMovieSource final : public IMovieSource {
   SchemeResponse ServeFile(const SchemeRequest& request, const std::string& folder,
                            const std::string& relative);
   std::string m_root;
+  std::string m_overlay;
   std::map<std::string, std::string> m_mounts;
 };
 

@@ -20,7 +20,15 @@ std::string& ResourcesFolderSetting() {
   static std::string folder = platform::ExecutableFolder() + "SoftWareResources/FlashResources/";
   return folder;
 }
+std::string& WorkingFolderSetting() {
+  static std::string folder;
+  return folder;
+}
 }  // namespace
+
+void CShockwaveFlash::SetWorkingFolder(std::string folder) {
+  WorkingFolderSetting() = std::move(folder);
+}
 
 void CShockwaveFlash::SetResourcesFolder(std::string folder) {
   ResourcesFolderSetting() = std::move(folder);
@@ -83,6 +91,7 @@ void CShockwaveFlash::Movie(const std::string& location) {
   }
   auto source = std::make_shared<CFolderMovieSource>(plan->root);
   source->Mount("ruffle", ResourcesFolder() + "ruffle");
+  source->SetOverlay(WorkingFolderSetting());
   m_pBinding->Load(kResourceScheme, std::move(source), plan->url);
 }
 

@@ -63,6 +63,8 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   // Folder whose "ruffle/" holds the Flash player code and under which movies see the whole
   // folder; by default the resources folder beside the program.
   static void SetResourcesFolder(std::string folder);
+  // The author's working tree, served before the movie's own folder when the two differ.
+  static void SetWorkingFolder(std::string folder);
   static const std::string& ResourcesFolder();
 
  private:
