@@ -4,7 +4,7 @@
 import type { ButtonProps, Magazine, Page, PageElement } from "../shared/description";
 import type { TemplateData } from "../shared/templet";
 import { SlotKind } from "../shared/templet";
-import type { TextStyle } from "../shared/style";
+import { applyTextStyle } from "../shared/render-template";
 import type { Half } from "./spreads";
 import { entranceKeyframes, entranceTiming } from "./entrances";
 import { FlvVideo } from "./media/flvVideo";
@@ -37,23 +37,6 @@ export interface PageView {
   sounds(): Sound[];
 }
 
-const FONT_FALLBACK = `"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei", sans-serif`;
-
-function fontFamily(font: string): string {
-  const clean = font.replace(/["\\;]/g, "").trim();
-  return clean ? `"${clean}", ${FONT_FALLBACK}` : FONT_FALLBACK;
-}
-
-export function applyTextStyle(el: HTMLElement, s: TextStyle): void {
-  el.style.fontFamily = fontFamily(s.font);
-  el.style.fontSize = `${s.size}px`;
-  el.style.color = s.color;
-  el.style.textAlign = s.align;
-  el.style.lineHeight = String(s.lineSpacing);
-  el.style.fontWeight = s.bold ? "bold" : "normal";
-  el.style.fontStyle = s.italic ? "italic" : "normal";
-  el.style.textDecoration = s.underline ? "underline" : "none";
-}
 
 function div(className: string, parent?: HTMLElement): HTMLDivElement {
   const d = document.createElement("div");

@@ -13,8 +13,17 @@ export interface RenderOptions {
   editing?: boolean;
 }
 
+const FONT_FALLBACK = `"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei", sans-serif`;
+
+// The author's font first, then the machine's CJK fonts; characters that could end the name are
+// dropped.
+function fontFamily(font: string): string {
+  const clean = font.replace(/["\\;]/g, "").trim();
+  return clean ? `"${clean}", ${FONT_FALLBACK}` : FONT_FALLBACK;
+}
+
 export function applyTextStyle(el: HTMLElement, s: TextStyle): void {
-  el.style.fontFamily = `"${s.font.replace(/"/g, "")}", "Noto Sans CJK SC", sans-serif`;
+  el.style.fontFamily = fontFamily(s.font);
   el.style.fontSize = `${s.size}px`;
   el.style.color = s.color;
   el.style.textAlign = s.align;
