@@ -5,8 +5,12 @@ set(KOVI_WARNINGS -Wall -Wextra)
 function(kovi_apply_common target)
   target_compile_options(${target} PRIVATE ${KOVI_WARNINGS})
   if(KOVI_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # No vptr check: the toolkit, the web engine and their C++ libraries are not instrumented, so
+    # their objects (seen through wxDynamicCast, or through shared_ptr code the engine shares with
+    # us) carry type information the check cannot trust.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=vptr
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize=vptr)
   endif()
 endfunction()
 
