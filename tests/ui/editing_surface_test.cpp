@@ -50,8 +50,17 @@ void TakeInQueuedEvents() {
   wxTheApp->ProcessPendingEvents();
 }
 
+// The pointer goes there first and the toolkit takes in the move (a slow, instrumented build may
+// otherwise see the press before it knows which window is under the pointer), then the click.
 void ClickAt(wxPoint point) {
-  Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click 1");
+  Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y));
+  wxPoint seen;
+  GuiSession::WaitUntil([&] {
+    TakeInQueuedEvents();
+    return wxFindWindowAtPointer(seen) != nullptr && seen == point;
+  }, 3000);
+  Xdotool("click 1");
+  TakeInQueuedEvents();
 }
 
 // A press, a path of small moves with the toolkit taking each in, and the release.
