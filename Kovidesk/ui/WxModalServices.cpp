@@ -44,12 +44,12 @@ bool CWxModalServices::AskYesNo(const std::string& text, const std::string& capt
   return box.ShowModal() == wxID_YES;
 }
 
-std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpec& spec) {
+std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpec& request) {
   long style = wxFD_OPEN;
-  if (spec.multiple) style |= wxFD_MULTIPLE;
-  if (spec.mustExist) style |= wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(Parent(), Wx(spec.title), Wx(spec.initialFolder), wxEmptyString,
-                      Wx(ToWildcard(spec.filter)), style);
+  if (request.multiple) style |= wxFD_MULTIPLE;
+  if (request.mustExist) style |= wxFD_FILE_MUST_EXIST;
+  wxFileDialog dialog(Parent(), Wx(request.title), Wx(request.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(request.filter)), style);
   std::vector<std::string> chosen;
   if (dialog.ShowModal() != wxID_OK) return chosen;
   wxArrayString paths;
@@ -58,9 +58,9 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
   return chosen;
 }
 
-std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& spec) {
-  wxFileDialog dialog(Parent(), Wx(spec.title), Wx(spec.initialFolder), wxEmptyString,
-                      Wx(ToWildcard(spec.filter)), wxFD_SAVE);
+std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& request) {
+  wxFileDialog dialog(Parent(), Wx(request.title), Wx(request.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(request.filter)), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();
 }

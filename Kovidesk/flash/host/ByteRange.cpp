@@ -27,12 +27,12 @@ ByteRange ParseByteRange(std::string_view header, uint64_t size) {
   header = Trim(header);
   constexpr std::string_view kUnit = "bytes=";
   if (header.substr(0, kUnit.size()) != kUnit) return whole;
-  std::string_view spec = Trim(header.substr(kUnit.size()));
-  if (spec.find(',') != std::string_view::npos) return whole;
-  size_t dash = spec.find('-');
+  std::string_view rangeList = Trim(header.substr(kUnit.size()));
+  if (rangeList.find(',') != std::string_view::npos) return whole;
+  size_t dash = rangeList.find('-');
   if (dash == std::string_view::npos) return whole;
-  std::string_view from = Trim(spec.substr(0, dash));
-  std::string_view to = Trim(spec.substr(dash + 1));
+  std::string_view from = Trim(rangeList.substr(0, dash));
+  std::string_view to = Trim(rangeList.substr(dash + 1));
 
   ByteRange range;
   range.kind = ByteRange::Kind::Part;
