@@ -36,10 +36,16 @@ using ui::CMainFrame;
 using ui::ToolkitId;
 
 // Real input: the pointer moves to a point of the screen and clicks there.
+// The pointer goes there first and the toolkit takes in the move (a slow, instrumented build may
+// otherwise see the press before it knows which window is under the pointer), then the click.
 void ClickAt(wxPoint point) {
-  const std::string command = "xdotool mousemove " + std::to_string(point.x) + " " +
-                              std::to_string(point.y) + " click 1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string move =
+      "xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y);
+  ASSERT_EQ(std::system(move.c_str()), 0) << move;
+  wxPoint seen;
+  GuiSession::WaitUntil([&] { return wxFindWindowAtPointer(seen) != nullptr && seen == point; },
+                        3000);
+  ASSERT_EQ(std::system("xdotool click 1"), 0);
 }
 
 void ClickOn(wxWindow* window) {
