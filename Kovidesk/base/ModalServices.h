@@ -63,6 +63,26 @@ public:
   virtual std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) = 0;
   // The publish settings dialog, modal: the settings on confirm, nothing otherwise.
   virtual std::optional<PublishSettings> AskPublishSettings() = 0;
+
+  // Long work on this thread (saving, opening, publishing): BeginProgress says what it is,
+  // ReportProgress how far it has got (done of total units; total 0 when not known), EndProgress
+  // that it is over. Begin and End come in pairs and may nest; only the outermost text is shown.
+  // The defaults show nothing.
+  virtual void BeginProgress(const std::string& /*text*/) {}
+  virtual void ReportProgress(uint64_t /*done*/, uint64_t /*total*/) {}
+  virtual void EndProgress() {}
+};
+
+// Begin and End of long work around a scope.
+class ProgressScope {
+public:
+  ProgressScope(IModalServices& ui, const std::string& text) : m_ui(ui) { ui.BeginProgress(text); }
+  ~ProgressScope() { m_ui.EndProgress(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+  IModalServices& m_ui;
 };
 
 }  // namespace kovi

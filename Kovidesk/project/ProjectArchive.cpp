@@ -262,6 +262,8 @@ struct Packer {
   // place while deeper levels are added.
   std::deque<ScratchBuffer> storage;
   DeflatePool pool;
+  // Bytes of the folder's files, all of them and those packed so far, for the progress window.
+  uint64_t totalBytes = 0, packedBytes = 0;
 
   // Packs folder into zip (none when the archive could not be created) and closes it.
   void PackTo(const fs::path& folder, zipFile zip, size_t depth = 0) {
@@ -327,6 +329,9 @@ struct Packer {
                        ? AddDeflated(zip, *file, name)
                        : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer);
       if (!added) ui.ShowMessage(kAddFailed + name);
+      std::error_code sizeError;
+      packedBytes += entry.is_regular_file(sizeError) ? entry.file_size(sizeError) : 0;
+      ui.ReportProgress(std::min(packedBytes, totalBytes), totalBytes);
     }
 
     if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
@@ -444,6 +449,15 @@ struct Unpacker {
   std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
   bool complete = true;            // every entry, at every level, came out
   std::vector<char> buffer = std::vector<char>(kBufferSize);
+  // Bytes of the outermost archive file, all of them and those whose entries are done, for the
+  // progress window. Levels stored in place count through their own entries.
+  uint64_t totalBytes = 0, doneBytes = 0;
+
+  void EntryDone(const ArchiveBytes& level, const unz_file_info64& info) {
+    if (level.path != open.front().path) return;  // a level extracted to a file of its own
+    doneBytes = std::min<uint64_t>(totalBytes, doneBytes + info.compressed_size);
+    ui.ReportProgress(doneBytes, totalBytes);
+  }
 
   // Unpacks bytes into target, creating it when missing; false when it cannot be created.
   bool Unpack(const ArchiveBytes& bytes, const fs::path& target) {
@@ -494,16 +508,15 @@ struct Unpacker {
           continue;
         }
       }
-      if (!Extract(zip, target, extracted)) {
-        complete = false;
-        continue;
-      }
-      if (nested) {
+      const bool extractedWhole = Extract(zip, target, extracted);
+      if (!extractedWhole) complete = false;
+      if (extractedWhole && nested) {
         std::error_code sizeError;
         uint64_t size = fs::file_size(extracted, sizeError);
         if (!sizeError) UnpackNested(ArchiveBytes{extracted.string(), 0, size}, extracted);
         unlink(extracted.c_str());
       }
+      EntryDone(bytes, info);
     }
     open.pop_back();
 
@@ -618,6 +631,8 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
   Packer packer(ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
                 inMemoryNestLimit);
   std::string archive = folder + ".zip";
+  packer.totalBytes = FolderSize(path);
+  ui.ReportProgress(0, packer.totalBytes);
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
   return true;
 }
@@ -629,7 +644,10 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complet
   struct stat st {};
   ArchiveBytes bytes{archive, 0, stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
   Unpacker unpacker{ui, {}};
+  unpacker.totalBytes = bytes.size;
+  ui.ReportProgress(0, bytes.size);
   if (!unpacker.Unpack(bytes, *target)) return false;
+  ui.ReportProgress(bytes.size, bytes.size);
   unlink(archive.c_str());
   if (complete != nullptr) *complete = unpacker.complete;
   return true;

@@ -53,6 +53,7 @@ bool CProjectFlows::OnSaveMagazine() {
 void CProjectFlows::SaveProject(const std::string& text) {
   const AppPaths& paths = m_frame.Paths();
   CKoviProject& project = m_frame.Project();
+  ProgressScope progress(m_frame.Ui(), kSavingText);
 
   WriteKoviInfo(paths, text);
   project.m_strDescription = text;
@@ -109,6 +110,7 @@ void CProjectFlows::OnOpenMagazine() {
 
 bool CProjectFlows::OpenProject(const std::string& archivePath) {
   const AppPaths& paths = m_frame.Paths();
+  ProgressScope progress(m_frame.Ui(), kOpeningText);
   const std::string temp = paths.TempFolder();
   std::error_code ec;
   fs::create_directories(temp, ec);

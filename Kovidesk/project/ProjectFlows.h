@@ -12,6 +12,9 @@ class IMakerContext;
 inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
 // Shown after the archive's own messages when a project archive could not be opened.
 inline constexpr const char* kOpenFailedMessage = "打开杂志失败！";
+// What the progress window says while a project is saved or opened.
+inline constexpr const char* kSavingText = "正在保存杂志，请稍等……";
+inline constexpr const char* kOpeningText = "正在打开杂志，请稍等……";
 
 class CProjectFlows {
 public:

@@ -64,8 +64,13 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
-ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files) {
+ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
+                          const PayloadProgress& progress = {}) {
+  uint64_t total = 0, done = 0;
+  for (const auto& file : files) total += file.size;
   for (const auto& file : files) {
+    if (progress) progress(done, total);
+    done += file.size;
     std::string name = NameOf(project, file.path);
     if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
     off_t offset = lseek(outFd, 0, SEEK_END);
@@ -88,6 +93,7 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
     project.m_entries.push_back(
         MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
   }
+  if (progress) progress(total, total);
   return ReleaseResult::Success();
 }
 
@@ -135,7 +141,7 @@ ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& 
 }
 
 ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
-                            const std::string& folder) {
+                            const std::string& folder, const PayloadProgress& progress) {
   project.m_entries.clear();
   int out = ::open(outputPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
@@ -157,7 +163,7 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (result.Ok()) result = AppendFiles(project, out, files);
+  if (result.Ok()) result = AppendFiles(project, out, files, progress);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

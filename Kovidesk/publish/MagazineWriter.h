@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Kovidesk/base/KoviProject.h"
@@ -23,8 +24,10 @@ bool CopyWholeFile(const std::string& from, const std::string& to);
 // with a fresh identifier. The entries are recorded in the project's list (emptied first);
 // names are relative to project.m_strPayloadRoot. A payload whose sizes would not fit the
 // format, or that holds a name longer than 255 bytes, is refused before anything is written.
+// progress, when given, hears the payload's bytes written so far and their total after each file.
+using PayloadProgress = std::function<void(uint64_t done, uint64_t total)>;
 ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
-                            const std::string& folder);
+                            const std::string& folder, const PayloadProgress& progress = {});
 
 // Appends one folder tree at outFd's current position (its end) and records its entries.
 ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& folder);

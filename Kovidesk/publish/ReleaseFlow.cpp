@@ -70,7 +70,11 @@ void CReleaseFlow::OnReleaseKovi(const std::string& text) {
 }
 
 bool CReleaseFlow::BuildRelease(CKoviProject& project) {
-  ReleaseResult result = BuildReleaseQuietly(project);
+  ReleaseResult result;
+  {
+    ProgressScope progress(m_frame.Ui(), kPublishingText);
+    result = BuildReleaseQuietly(project);
+  }
   if (!result.Ok()) m_frame.Ui().ShowMessage(ReleaseErrorMessage(result), MessageIcon::Error);
   return result.Ok();
 }
@@ -90,7 +94,11 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
   ReleaseResult result;
   if (output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
-  if (result.Ok()) result = AppendPayload(project, output, project.m_strPayloadRoot);
+  IModalServices& ui = m_frame.Ui();
+  if (result.Ok()) {
+    result = AppendPayload(project, output, project.m_strPayloadRoot,
+                           [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); });
+  }
   if (result.Ok() && (!MakeRunnable(output) ||
                       std::rename(output.c_str(), project.m_strPath.c_str()) != 0)) {
     result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);

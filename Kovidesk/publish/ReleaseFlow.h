@@ -13,6 +13,9 @@ class IMakerContext;
 class CKoviProject;
 class AppPaths;
 
+// What the progress window says while a magazine is published.
+inline constexpr const char* kPublishingText = "正在发布杂志，请稍等……";
+
 // The output name of a release: ".exe" is appended unless the text after the last full stop is
 // exactly "exe".
 std::string WithExeExtension(const std::string& name);

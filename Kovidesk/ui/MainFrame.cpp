@@ -4,7 +4,6 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
-#include <wx/busyinfo.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -44,21 +43,6 @@ wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
   return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR, size);
 }
 
-// Long work on this thread shows a window that says so until it is done.
-class LongWork {
-public:
-  explicit LongWork(wxWindow* parent, const char* text)
-      : m_info(wxBusyInfoFlags().Parent(parent).Text(Wx(text)).Title(Wx(kMakerTitle))) {}
-
-private:
-  wxBusyInfo m_info;
-};
-
-const char* LongWorkText(const std::string& fsCommand) {
-  if (fsCommand == "onSaveKovi") return "正在保存杂志，请稍等……";
-  if (fsCommand == "onReleaseKovi") return "正在发布杂志，请稍等……";
-  return nullptr;
-}
 }  // namespace
 
 // The worker's replies cross to the user-interface thread with CallAfter. The frame may be gone
@@ -242,7 +226,6 @@ void CMainFrame::OnEditingMovieLoaded() {
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     m_core->m_strMagazinePath = path;
-    LongWork busy(this, "正在打开杂志，请稍等……");
     if (m_core->ProjectFlows().OpenProject(path)) {
       m_core->SetEditVariable(var::kOperateType, "onFileOpen");
     }
@@ -251,11 +234,7 @@ void CMainFrame::OnEditingMovieLoaded() {
 }
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
-  {
-    std::unique_ptr<LongWork> busy;
-    if (const char* text = LongWorkText(command)) busy = std::make_unique<LongWork>(this, text);
-    m_core->Commands().OnFSCommand(command, argument);
-  }
+  m_core->Commands().OnFSCommand(command, argument);
   SyncPageSelector();
 }
 

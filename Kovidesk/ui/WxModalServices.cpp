@@ -3,6 +3,8 @@
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
 #include <wx/generic/msgdlgg.h>
 
 #include "Kovidesk/ui/EditTempleteDlg.h"
@@ -85,6 +87,38 @@ std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
   CReleaseDialog dialog(Parent(), *this);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.Result();
+}
+
+}  // namespace kovi::ui
+
+namespace kovi::ui {
+
+CWxModalServices::CWxModalServices(wxWindow* parent) : m_parent(parent) {}
+CWxModalServices::~CWxModalServices() = default;
+
+void CWxModalServices::BeginProgress(const std::string& text) {
+  if (!m_pacing.Begin(CProgressPacing::Clock::now())) return;
+  m_progressText = text;
+  wxBeginBusyCursor();
+}
+
+void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
+  const CProgressPacing::Step step = m_pacing.Report(CProgressPacing::Clock::now());
+  if (step == CProgressPacing::Step::Nothing) return;
+  if (step == CProgressPacing::Step::Show) {
+    m_progress = std::make_unique<wxProgressDialog>(
+        wxString::FromUTF8(kMakerTitle), wxString::FromUTF8(m_progressText), 1000, Parent(),
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+  }
+  const int permille = CProgressPacing::Permille(done, total);
+  if (permille < 0) m_progress->Pulse();
+  else m_progress->Update(permille);
+}
+
+void CWxModalServices::EndProgress() {
+  if (!m_pacing.End()) return;
+  m_progress.reset();
+  wxEndBusyCursor();
 }
 
 }  // namespace kovi::ui

@@ -5,7 +5,12 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <memory>
+
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/ui/ProgressPacing.h"
+
+class wxProgressDialog;
 
 namespace kovi {
 class CMainFrameCore;
@@ -18,7 +23,7 @@ std::string ToWildcard(const std::string& filter);
 
 class CWxModalServices : public IModalServices {
 public:
-  explicit CWxModalServices(wxWindow* parent) : m_parent(parent) {}
+  explicit CWxModalServices(wxWindow* parent);
   // The template editor needs the frame's core (paths, libraries, questions).
   void SetFrameCore(CMainFrameCore* core) { m_core = core; }
 
@@ -29,11 +34,19 @@ public:
   std::optional<Rgb> ChooseColour() override;
   std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) override;
   std::optional<PublishSettings> AskPublishSettings() override;
+  // A busy pointer at once; a progress window once the work has taken a moment.
+  void BeginProgress(const std::string& text) override;
+  void ReportProgress(uint64_t done, uint64_t total) override;
+  void EndProgress() override;
+  ~CWxModalServices() override;
 
 private:
   wxWindow* Parent() const { return m_parent.get(); }
   wxWeakRef<wxWindow> m_parent;
   CMainFrameCore* m_core = nullptr;
+  CProgressPacing m_pacing;
+  std::string m_progressText;
+  std::unique_ptr<wxProgressDialog> m_progress;
 };
 
 }  // namespace kovi::ui

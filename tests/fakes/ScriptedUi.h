@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kovidesk/base/ModalServices.h"
@@ -42,6 +43,15 @@ public:
   std::optional<PublishSettings> AskPublishSettings() override {
     return Next(publishSettings, std::optional<PublishSettings>{});
   }
+  void BeginProgress(const std::string& text) override {
+    progressTexts.push_back(text);
+    ++progressDepth;
+  }
+  void ReportProgress(uint64_t done, uint64_t total) override {
+    progress.emplace_back(done, total);
+    if (progressDepth == 0) reportsOutsideWork += 1;
+  }
+  void EndProgress() override { --progressDepth; }
 
   // Answers, taken front first.
   std::deque<bool> yesNo;
@@ -59,6 +69,11 @@ public:
   std::vector<std::string> questionCaptions;
   std::vector<FileDialogSpec> fileDialogs;
   std::vector<TemplateEditRequest> templateRequests;
+  // Long work: what each began with, the reports (done, total), and how deep it is now.
+  std::vector<std::string> progressTexts;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+  int progressDepth = 0;
+  int reportsOutsideWork = 0;
 
   // A shared event log, when the order across fakes matters.
   std::vector<std::string>* journal = nullptr;

@@ -202,6 +202,44 @@ TEST_F(ArchiveTest, UnpackingIntoAnExistingFolderReplacesFilesOfTheSameName) {
   EXPECT_EQ(ReadFile(Path("a/other.txt")), "o");
 }
 
+// The progress window hears how far packing and unpacking are: in order, never past the total,
+// ending at it, with steps in between (the bytes of the folder's files when packing, the bytes
+// of the archive file when unpacking, nested levels included).
+TEST_F(ArchiveTest, PackingAndUnpackingReportHowFarTheyAre) {
+  auto checkReports = [](const ScriptedUi& seen, uint64_t total, const char* what) {
+    ASSERT_FALSE(seen.progress.empty()) << what;
+    uint64_t last = 0;
+    bool between = false;
+    for (const auto& [done, reportedTotal] : seen.progress) {
+      EXPECT_EQ(reportedTotal, total) << what;
+      EXPECT_GE(done, last) << what;
+      EXPECT_LE(done, total) << what;
+      between = between || (done > 0 && done < total);
+      last = done;
+    }
+    EXPECT_EQ(last, total) << what;
+    EXPECT_TRUE(between) << what << ": no step between start and end";
+  };
+  WriteFile(Path("src/koviInfo.xml"), std::string(5000, 'x'));
+  WriteFile(Path("src/pictureLib/a.jpg"), std::string(70000, 'a'));
+  WriteFile(Path("src/pictureLib/deeper/b.png"), std::string(30000, 'b'));
+  WriteFile(Path("src/videos/c.flv"), std::string(120000, 'c'));
+  const uint64_t folderBytes = 5000 + 70000 + 30000 + 120000;
+
+  for (uint64_t nestInMemory : {kInMemoryNestLimit, uint64_t{0}}) {
+    ScriptedUi packing, unpacking;
+    ASSERT_TRUE(PackFolder(Path("src").string(), packing, nestInMemory));
+    checkReports(packing, folderBytes, "packing");
+    const uint64_t archiveBytes = fs::file_size(Path("src.zip"));
+    fs::rename(Path("src.zip"), Path("copy.zip"));
+    bool complete = false;
+    ASSERT_TRUE(UnpackArchive(Path("copy.zip").string(), unpacking, &complete));
+    EXPECT_TRUE(complete);
+    checkReports(unpacking, archiveBytes, "unpacking");
+    fs::remove_all(Path("copy"));
+  }
+}
+
 TEST(SafeEntryNameTest, NamesAreCutToWhatLiesInsideTheTarget) {
   const struct {
     const char* name;

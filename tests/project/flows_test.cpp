@@ -123,6 +123,14 @@ TEST_F(FlowsTest, SaveThenOpenInAnotherInstallation) {
   EXPECT_FALSE(fs::exists(res / "videoTemplates/skin.swf"));  // templates are only refreshed
   EXPECT_FALSE(fs::exists(res / "flash/f.swf"));              // "flash" is not restored
   EXPECT_EQ(Tree(otherPaths.TempFolder()), Strings{});
+  // Saving and opening each showed their progress, and the window is gone again.
+  EXPECT_EQ(ui.progressTexts, Strings{kSavingText});
+  EXPECT_EQ(otherUi.progressTexts, Strings{kOpeningText});
+  EXPECT_EQ(ui.progressDepth, 0);
+  EXPECT_EQ(otherUi.progressDepth, 0);
+  EXPECT_EQ(ui.reportsOutsideWork + otherUi.reportsOutsideWork, 0);
+  ASSERT_FALSE(otherUi.progress.empty());
+  EXPECT_EQ(otherUi.progress.back().first, otherUi.progress.back().second);
   EXPECT_EQ(otherMovie.variables, (std::vector<std::pair<std::string, std::string>>{
                                       {var::kOperateType, "onFileOpen"}}));
 }

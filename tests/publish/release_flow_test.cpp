@@ -79,6 +79,13 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
   EXPECT_EQ(FilesIn(paths.MagazineFolder()), std::vector<std::string>{"Spring.exe"});
   EXPECT_EQ(fs::status(output).permissions(), static_cast<fs::perms>(0755));
+  // The progress window came and went; the payload's copy reported up to its whole size.
+  EXPECT_EQ(ui.progressTexts, std::vector<std::string>{kPublishingText});
+  EXPECT_EQ(ui.progressDepth, 0);
+  EXPECT_EQ(ui.reportsOutsideWork, 0);
+  ASSERT_FALSE(ui.progress.empty());
+  EXPECT_GT(ui.progress.back().second, 0u);
+  EXPECT_EQ(ui.progress.back().first, ui.progress.back().second);
 
   std::string out = ReadFile(output);
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub

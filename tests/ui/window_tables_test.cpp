@@ -7,6 +7,7 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/ArrowShape.h"
 #include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/ProgressPacing.h"
 #include "Kovidesk/ui/StartupArguments.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 #include "TempFolder.h"
@@ -15,6 +16,43 @@ namespace kovi::test {
 namespace {
 
 using namespace kovi::ui;
+
+// Short work shows no window; long work shows it once, then redraws it a few times a second;
+// nested work belongs to the outermost, whose end takes the window away.
+TEST(ProgressPacingTest, WindowAppearsForLongWorkOnlyAndRedrawsSparingly) {
+  using Step = CProgressPacing::Step;
+  using std::chrono::milliseconds;
+  const CProgressPacing::Clock::time_point start{};
+  CProgressPacing pacing;
+  EXPECT_EQ(pacing.Report(start), Step::Nothing);  // no work running
+  ASSERT_TRUE(pacing.Begin(start));
+  EXPECT_FALSE(pacing.Begin(start + milliseconds(10)));  // nested
+  const struct {
+    int at;
+    Step step;
+  } reports[] = {{100, Step::Nothing}, {399, Step::Nothing}, {400, Step::Show},
+                 {450, Step::Nothing}, {500, Step::Redraw}, {520, Step::Nothing},
+                 {900, Step::Redraw}};
+  for (const auto& report : reports) {
+    EXPECT_EQ(pacing.Report(start + milliseconds(report.at)), report.step) << report.at;
+  }
+  EXPECT_FALSE(pacing.End());  // the nested work
+  EXPECT_TRUE(pacing.Running());
+  EXPECT_TRUE(pacing.End());
+  EXPECT_FALSE(pacing.Running());
+  EXPECT_FALSE(pacing.End());  // an unmatched end changes nothing
+  // The next work starts over: no window before its own moment has passed.
+  ASSERT_TRUE(pacing.Begin(start + milliseconds(2000)));
+  EXPECT_EQ(pacing.Report(start + milliseconds(2100)), Step::Nothing);
+  EXPECT_EQ(pacing.Report(start + milliseconds(2400)), Step::Show);
+
+  EXPECT_EQ(CProgressPacing::Permille(0, 0), -1);
+  EXPECT_EQ(CProgressPacing::Permille(0, 10), 0);
+  EXPECT_EQ(CProgressPacing::Permille(5, 10), 500);
+  EXPECT_EQ(CProgressPacing::Permille(10, 10), 999);  // the window never closes itself early
+  EXPECT_EQ(CProgressPacing::Permille(20, 10), 999);
+  EXPECT_EQ(CProgressPacing::Permille(UINT64_MAX / 2 + 1, UINT64_MAX), 500);  // no overflow
+}
 
 TEST(CommandTableTest, EveryBarEntryIsACommandTheToolkitCanCarry) {
   std::set<int> onBars;
