@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Kovithreads/FfmpegProgress.h"
 #include "Kovithreads/OutputFile.h"
 #include "Kovithreads/SwfHeader.h"
 
@@ -54,7 +55,16 @@ std::vector<std::string> ConvertVideoArguments(const FfmpegSettings& s, const st
                "-profile:v", "high",
                "-c:a", "aac", "-b:a", std::to_string(s.audioKbps) + "k",
                "-ar", std::to_string(s.audioRate), "-ac", "2",
+               "-progress", "pipe:1", "-nostats",
                "-f", "flv", FileUrl(flvOutput)});
+  return args;
+}
+
+std::vector<std::string> DurationArguments(const FfmpegSettings& s, const std::string& source) {
+  std::vector<std::string> args{s.probeProgram, "-v", "error"};
+  AddSafeInput(args, source);
+  // AddSafeInput names the input with "-i"; ffprobe takes it the same way.
+  args.insert(args.end(), {"-show_entries", "format=duration", "-of", "default=nw=1:nk=1"});
   return args;
 }
 
@@ -108,20 +118,37 @@ CFfmpegMediaWork::CFfmpegMediaWork(FfmpegSettings settings, std::unique_ptr<IMov
 
 bool CFfmpegMediaWork::RunToOutput(const std::vector<std::string>& arguments,
                                    CPendingOutput& output, std::chrono::milliseconds limit,
-                                   const platform::CancelSignal& cancel, const char* signature) {
+                                   const platform::CancelSignal& cancel, const char* signature,
+                                   const platform::OutputListener& listener) {
   platform::ProgramOptions options;
   options.timeLimit = limit;
   options.cancel = &cancel;
   options.maxCapture = 16 * 1024;
+  options.onOutput = listener;
   platform::ProgramRun run = platform::RunProgram(arguments, options);
   return run.Succeeded() && !cancel.IsRaised() && output.Commit(signature);
 }
 
 bool CFfmpegMediaWork::ConvertVideo(const std::string& source, const std::string& flvTarget,
-                                    const platform::CancelSignal& cancel) {
+                                    const platform::CancelSignal& cancel,
+                                    const WorkProgress& progress) {
+  platform::OutputListener listener;
+  std::shared_ptr<CFfmpegProgress> reader;
+  if (progress) {
+    platform::ProgramOptions probe;
+    probe.timeLimit = m_settings.pictureLimit;
+    probe.cancel = &cancel;
+    probe.maxCapture = 4096;
+    platform::ProgramRun length = platform::RunProgram(DurationArguments(m_settings, source), probe);
+    reader = std::make_shared<CFfmpegProgress>(
+        length.Succeeded() ? ParseDuration(length.output) : -1.0);
+    listener = [reader, &progress](std::string_view piece) {
+      if (std::optional<double> fraction = reader->Take(piece)) progress(*fraction);
+    };
+  }
   CPendingOutput output(flvTarget);
   return RunToOutput(ConvertVideoArguments(m_settings, source, output.TempPath()), output,
-                     m_settings.conversionLimit, cancel, "FLV");
+                     m_settings.conversionLimit, cancel, "FLV", listener);
 }
 
 bool CFfmpegMediaWork::MakeVideoPicture(const std::string& source, const std::string& jpegTarget,

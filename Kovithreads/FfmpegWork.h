@@ -15,6 +15,7 @@ namespace kovi::threads {
 
 struct FfmpegSettings {
   std::string program = "ffmpeg";  // looked up on PATH unless it holds a "/"
+  std::string probeProgram = "ffprobe";
   // The page's video box: larger videos are scaled down into it, aspect kept; smaller ones are
   // left as they are. Both sides are made even, as 4:2:0 video needs.
   int maxWidth = 640;
@@ -33,6 +34,8 @@ struct FfmpegSettings {
 std::vector<std::string> ConvertVideoArguments(const FfmpegSettings& settings,
                                                const std::string& source,
                                                const std::string& flvOutput);
+// Asks ffprobe for the length of the source in seconds, printed alone on standard output.
+std::vector<std::string> DurationArguments(const FfmpegSettings& settings, const std::string& source);
 // seekSeconds > 0 starts looking for the picture that far in, past fade-ins and titles.
 std::vector<std::string> VideoPictureArguments(const FfmpegSettings& settings,
                                                const std::string& source,
@@ -54,8 +57,10 @@ public:
   // renderer may be null: then every Flash picture is a placeholder.
   CFfmpegMediaWork(FfmpegSettings settings, std::unique_ptr<IMovieRenderer> renderer);
 
+  // The video's length is asked of ffprobe first; ffmpeg then reports the position it has
+  // reached, which progress hears as a fraction of that length.
   bool ConvertVideo(const std::string& source, const std::string& flvTarget,
-                    const platform::CancelSignal& cancel) override;
+                    const platform::CancelSignal& cancel, const WorkProgress& progress = {}) override;
   bool MakeVideoPicture(const std::string& source, const std::string& jpegTarget,
                         const platform::CancelSignal& cancel) override;
   // The renderer's picture of the first frame; failing that, for a real SWF file, a plain
@@ -69,7 +74,7 @@ public:
 private:
   bool RunToOutput(const std::vector<std::string>& arguments, class CPendingOutput& output,
                    std::chrono::milliseconds limit, const platform::CancelSignal& cancel,
-                   const char* signature);
+                   const char* signature, const platform::OutputListener& listener = {});
 
   FfmpegSettings m_settings;
   std::unique_ptr<IMovieRenderer> m_renderer;

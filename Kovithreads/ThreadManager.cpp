@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -52,10 +53,31 @@ void CThreadManager::Stop() {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
     m_queue.clear();
+    if (m_inFlight != nullptr) m_inFlight->Raise();
   }
-  m_cancel.Raise();
   m_wake.notify_all();
   if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+void CThreadManager::CancelConversion(int32_t jobId) {
+  bool dropped = false;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+      if (it->message == TTM_CONVERT_VIDEO && it->job->m_nId == jobId) {
+        m_queue.erase(it);
+        dropped = true;
+        break;
+      }
+    }
+    if (!dropped && m_inFlight != nullptr && m_inFlightMessage == TTM_CONVERT_VIDEO &&
+        m_inFlightId == jobId) {
+      m_inFlight->Raise();  // the work ends failed and is answered as usual
+    }
+  }
+  // A request taken off the queue is still owed its answer.
+  if (dropped) m_window.PostReply(WM_VIDEO_CONVERTED, jobId);
 }
 
 AppliedPriority CThreadManager::Priority() const {
@@ -100,27 +122,52 @@ void CThreadManager::Run() {
     const std::string target = request.job->m_strTarget;
     request.job = nullptr;
 
+    platform::CancelSignal cancel;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping) return;
+      m_inFlight = &cancel;
+      m_inFlightMessage = request.message;
+      m_inFlightId = id;
+    }
+    // Progress goes to the window a few times a second at most, and only when it moved.
+    int lastPermille = -1;
+    auto lastSent = std::chrono::steady_clock::time_point{};
+    WorkProgress progress = [&](double fraction) {
+      const int permille = static_cast<int>(fraction * 1000);
+      const auto now = std::chrono::steady_clock::now();
+      if (permille <= lastPermille || (permille < 1000 && now - lastSent < std::chrono::milliseconds(200)))
+        return;
+      lastPermille = permille;
+      lastSent = now;
+      m_window.PostProgress(id, permille);
+    };
+
     uint32_t reply = 0;
     // The reply is owed whatever happens in the work, so nothing it throws may end the thread.
     try {
       switch (request.message) {
         case TTM_MAKE_VIDEO_PICTURE:
           reply = WM_VIDEO_PICTURE_MADE;
-          m_work->MakeVideoPicture(source, target + ".jpg", m_cancel);
+          m_work->MakeVideoPicture(source, target + ".jpg", cancel);
           break;
         case TTM_CONVERT_VIDEO:
           reply = WM_VIDEO_CONVERTED;
-          m_work->ConvertVideo(source, target + ".flv", m_cancel);
+          m_work->ConvertVideo(source, target + ".flv", cancel, progress);
           break;
         case TTM_MAKE_FLASH_PICTURE:
           reply = WM_FLASH_PICTURE_MADE;
-          m_work->MakeFlashPicture(source, target, m_cancel);
+          m_work->MakeFlashPicture(source, target, cancel);
           break;
       }
     } catch (...) {
     }
-    // Once stopping, the window is going away: nobody is left to read a reply.
-    if (m_cancel.IsRaised()) return;
+    {
+      std::lock_guard lock(m_mutex);
+      m_inFlight = nullptr;
+      // Once stopping, the window is going away: nobody is left to read a reply.
+      if (m_stopping) return;
+    }
     m_window.PostReply(reply, id);
   }
 }

@@ -24,6 +24,8 @@ class IReplyTarget {
 public:
   virtual ~IReplyTarget() = default;
   virtual void PostReply(uint32_t message, int32_t jobId) = 0;
+  // How far a video's conversion is, in thousandths; called a few times a second at most.
+  virtual void PostProgress(int32_t /*jobId*/, int /*permille*/) {}
 };
 
 // What the maker needs of a worker; CThreadManager is the real one.
@@ -38,6 +40,9 @@ public:
   // Ends the work in flight, drops what is queued and joins the thread. No reply is posted and no
   // job is read after it returns.
   virtual void Stop() = 0;
+  // Gives up the video conversion of this job: taken off the queue, or stopped while it runs.
+  // It is answered as a failed conversion. Other work of the job is left alone.
+  virtual void CancelConversion(int32_t jobId) = 0;
 };
 
 enum class WorkerPriority {
@@ -59,6 +64,7 @@ public:
   bool CreateThread() override;
   bool PostThreadMessage(uint32_t message, CTransformTask* job) override;
   void Stop() override;
+  void CancelConversion(int32_t jobId) override;
 
   // What the thread got; set before CreateThread returns.
   AppliedPriority Priority() const;
@@ -75,12 +81,15 @@ private:
   IReplyTarget& m_window;
   std::unique_ptr<IMediaWork> m_work;
   const WorkerPriority m_priority;
-  platform::CancelSignal m_cancel;
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<Request> m_queue;
   bool m_stopping = false;
+  // The work in flight, which Stop and CancelConversion cut short.
+  platform::CancelSignal* m_inFlight = nullptr;
+  uint32_t m_inFlightMessage = 0;
+  int32_t m_inFlightId = 0;
   AppliedPriority m_applied = AppliedPriority::NotStarted;
   std::thread m_thread;
 };

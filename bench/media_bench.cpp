@@ -101,7 +101,8 @@ void BM_ConvertThroughWorker(benchmark::State& state) {
 // The worker's own cost per request, without any work: queue, thread hop and reply.
 class NoWork : public threads::IMediaWork {
 public:
-  bool ConvertVideo(const std::string&, const std::string&, const platform::CancelSignal&) override {
+  bool ConvertVideo(const std::string&, const std::string&, const platform::CancelSignal&,
+                    const threads::WorkProgress&) override {
     return true;
   }
   bool MakeVideoPicture(const std::string&, const std::string&,

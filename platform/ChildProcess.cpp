@@ -58,11 +58,12 @@ void Append(std::string& to, const char* data, size_t n, size_t limit) {
 }
 
 // Reads what is there without blocking; false once the writing side is closed.
-bool Drain(Fd& pipe, std::string& to, size_t limit) {
+bool Drain(Fd& pipe, std::string& to, size_t limit, const OutputListener& listener = {}) {
   char buffer[8192];
   for (;;) {
     ssize_t n = read(pipe.Get(), buffer, sizeof buffer);
     if (n > 0) {
+      if (listener) listener(std::string_view(buffer, static_cast<size_t>(n)));
       Append(to, buffer, static_cast<size_t>(n), limit);
       continue;
     }
@@ -169,7 +170,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
       break;
     }
     if (ready > 0) {
-      if (outSlot >= 0 && fds[outSlot].revents != 0) Drain(outRead, run.output, options.maxCapture);
+      if (outSlot >= 0 && fds[outSlot].revents != 0) Drain(outRead, run.output, options.maxCapture, options.onOutput);
       if (errSlot >= 0 && fds[errSlot].revents != 0) Drain(errRead, run.errors, options.maxCapture);
       if (cancelSlot >= 0 && fds[cancelSlot].revents != 0) {
         stopped = ProgramRun::Outcome::Cancelled;
@@ -182,7 +183,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
       pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid) {
         // Reaped here already: record it and skip the final wait.
-        if (outRead.Get() >= 0) Drain(outRead, run.output, options.maxCapture);
+        if (outRead.Get() >= 0) Drain(outRead, run.output, options.maxCapture, options.onOutput);
         if (errRead.Get() >= 0) Drain(errRead, run.errors, options.maxCapture);
         run.outcome = WIFEXITED(status) ? ProgramRun::Outcome::Exited : ProgramRun::Outcome::Killed;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -194,7 +195,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
   if (!exited) kill(-pid, SIGKILL);
   int status = WaitStatus(pid);
   // Whatever is still buffered; a grandchild holding the pipe open must not keep us waiting.
-  if (outRead.Get() >= 0) Drain(outRead, run.output, options.maxCapture);
+  if (outRead.Get() >= 0) Drain(outRead, run.output, options.maxCapture, options.onOutput);
   if (errRead.Get() >= 0) Drain(errRead, run.errors, options.maxCapture);
 
   if (!exited) {

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovi::platform {
@@ -46,10 +48,14 @@ struct ProgramRun {
   bool Succeeded() const { return outcome == Outcome::Exited && exitCode == 0; }
 };
 
+// Hears standard output as it arrives, in pieces of any size, on the waiting thread.
+using OutputListener = std::function<void(std::string_view piece)>;
+
 struct ProgramOptions {
   std::chrono::milliseconds timeLimit{std::chrono::minutes(10)};
   const CancelSignal* cancel = nullptr;
   size_t maxCapture = 64 * 1024;
+  OutputListener onOutput;  // optional; the output is captured all the same
 };
 
 // Runs argv[0] (looked up on PATH when it holds no "/") with argv as its arguments, standard

@@ -103,13 +103,40 @@ void CConversionJobs::SubmitVideoImport(const std::string& path) {
   // The library is made on first use, like the others.
   std::error_code ignored;
   fs::create_directory(folder, ignored);
+  m_awaitingPicture.insert(posted->m_nId);
   Post(threads::TTM_MAKE_VIDEO_PICTURE, posted);
   if (alreadyFlashVideo) {
     // Nothing to convert: the library gets the file itself. A failed copy is found missing later.
     media::CopyFileReplacing(path, posted->m_strTarget + ".flv");
   } else {
+    m_conversions[posted->m_nId] = -1;
     Post(threads::TTM_CONVERT_VIDEO, posted);
   }
+}
+
+std::optional<CConversionJobs::ConversionState> CConversionJobs::CurrentConversion() const {
+  // Job numbers grow, and the worker takes requests in order: the first one is in flight.
+  for (const auto& [jobId, permille] : m_conversions) {
+    if (m_cancelled.contains(jobId)) continue;
+    const CTransformTask* job = Find(m_videoJobs, jobId);
+    if (job == nullptr) continue;
+    ConversionState state{jobId, media::FileNameOf(job->m_strSource), permille, 0};
+    for (const auto& entry : m_conversions) {
+      if (entry.first > jobId && !m_cancelled.contains(entry.first)) state.waiting += 1;
+    }
+    return state;
+  }
+  return std::nullopt;
+}
+
+void CConversionJobs::OnConversionProgress(int32_t jobId, int permille) {
+  auto it = m_conversions.find(jobId);
+  if (it != m_conversions.end()) it->second = std::max(it->second, permille);
+}
+
+void CConversionJobs::CancelConversion(int32_t jobId) {
+  if (!m_conversions.contains(jobId) || !m_cancelled.insert(jobId).second) return;
+  if (m_pThreadManager) m_pThreadManager->CancelConversion(jobId);
 }
 
 void CConversionJobs::SubmitFlashPicture(const std::string& path) {
@@ -163,8 +190,26 @@ void CConversionJobs::OnWorkerReply(uint32_t message, int32_t jobId) {
   }
 }
 
-void CConversionJobs::OnVideoConverted(int32_t jobId) { OnVideoReply(jobId, false); }
-void CConversionJobs::OnVideoPictureMade(int32_t jobId) { OnVideoReply(jobId, true); }
+// A job whose conversion was given up goes once both its replies are in (the worker may still
+// hold it for the picture), and nothing of it is announced.
+bool CConversionJobs::DropIfGivenUp(int32_t jobId) {
+  if (!m_cancelled.contains(jobId)) return false;
+  if (!m_conversions.contains(jobId) && !m_awaitingPicture.contains(jobId)) {
+    m_cancelled.erase(jobId);
+    if (CTransformTask* job = Find(m_videoJobs, jobId)) Take(m_videoJobs, job);
+  }
+  return true;
+}
+
+void CConversionJobs::OnVideoConverted(int32_t jobId) {
+  m_conversions.erase(jobId);
+  if (!DropIfGivenUp(jobId)) OnVideoReply(jobId, false);
+}
+
+void CConversionJobs::OnVideoPictureMade(int32_t jobId) {
+  m_awaitingPicture.erase(jobId);
+  if (!DropIfGivenUp(jobId)) OnVideoReply(jobId, true);
+}
 
 // m_nState counts the outputs found so far (-1 once one was missing):
 //   0 found -> 1; 0 missing -> -1; 1 found -> 2: announce; 1 missing -> -1;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,21 @@ public:
   // the worker could not be started, so that true means a picture is on its way.
   bool SubmitCoverPicture(const std::string& moviePath);
 
+  // The video conversion the worker is on (the oldest not yet answered), for the window that
+  // shows it; nothing when none is left.
+  struct ConversionState {
+    int32_t jobId = 0;
+    std::string name;    // the file being converted, without its folder
+    int permille = -1;   // how far, in thousandths; -1 before the first report
+    size_t waiting = 0;  // further conversions queued behind it
+  };
+  std::optional<ConversionState> CurrentConversion() const;
+  // How far a conversion is, as the worker reported it.
+  void OnConversionProgress(int32_t jobId, int permille);
+  // The author gives up converting this video: nothing of it reaches the page, and its picture
+  // is not announced either. The worker answers as for a failed conversion.
+  void CancelConversion(int32_t jobId);
+
   // A reply from the worker, on the user-interface thread.
   void OnWorkerReply(uint32_t message, int32_t jobId);
   void OnVideoConverted(int32_t jobId);
@@ -67,6 +85,7 @@ private:
   bool EnsureWorker();
   void Post(uint32_t message, CTransformTask* job);
   void OnVideoReply(int32_t jobId, bool pictureReply);
+  bool DropIfGivenUp(int32_t jobId);
   void AnnounceVideo(const CTransformTask& job, bool ownPicture);
   std::unique_ptr<threads::IConversionWorker> DefaultWorker(threads::IReplyTarget& target);
   std::string LibraryFolder(const char* name) const;
@@ -78,6 +97,9 @@ private:
   std::unique_ptr<threads::IConversionWorker> m_pThreadManager;
   bool m_bWorkerFailed = false;
   JobList m_videoJobs;
+  std::map<int32_t, int> m_conversions;  // conversions asked and not yet answered: job, permille
+  std::set<int32_t> m_cancelled;         // conversions the author gave up, until their job goes
+  std::set<int32_t> m_awaitingPicture;   // video jobs whose picture is not yet answered
   JobList m_pictureJobs;
   int32_t m_nNextJobId = 0;
 };

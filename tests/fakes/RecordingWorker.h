@@ -28,6 +28,7 @@ public:
     bool stopped = false;
     bool readJobsAtStop = false;
     std::vector<int32_t> jobsAliveAtStop;
+    std::vector<int32_t> cancelled;  // jobs whose conversion was given up
   };
 
   RecordingWorker(Record& record, bool startSucceeds) : m_record(record), m_start(startSucceeds) {}
@@ -47,6 +48,8 @@ public:
       for (CTransformTask* job : m_jobs) m_record.jobsAliveAtStop.push_back(job->m_nId);
     m_jobs.clear();
   }
+
+  void CancelConversion(int32_t jobId) override { m_record.cancelled.push_back(jobId); }
 
 private:
   Record& m_record;

@@ -8,6 +8,8 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "Kovithreads/ThreadManager.h"
 
@@ -29,6 +31,15 @@ public:
     m_ready.notify_all();
   }
 
+  void PostProgress(int32_t jobId, int permille) override {
+    std::lock_guard lock(m_mutex);
+    m_progress.emplace_back(jobId, permille);
+  }
+  std::vector<std::pair<int32_t, int>> Progress() const {
+    std::lock_guard lock(m_mutex);
+    return m_progress;
+  }
+
   // The next reply, or nothing when none came in time.
   std::optional<Reply> Next(std::chrono::milliseconds wait = std::chrono::seconds(60)) {
     std::unique_lock lock(m_mutex);
@@ -47,6 +58,7 @@ private:
   mutable std::mutex m_mutex;
   std::condition_variable m_ready;
   std::deque<Reply> m_replies;
+  std::vector<std::pair<int32_t, int>> m_progress;
 };
 
 }  // namespace kovi::test

@@ -33,6 +33,11 @@ protected:
     return path.string();
   }
   CConversionJobs& Jobs() { return core->Jobs(); }
+  bool Find(int32_t id) {
+    for (const auto& job : Jobs().VideoJobs())
+      if (job->m_nId == id) return true;
+    return false;
+  }
 
   RecordingWorker::Record worker;
 };
@@ -220,6 +225,44 @@ TEST_F(JobsTest, AVideoThatWasNotMadeIsNeverAnnounced) {
   Jobs().OnWorkerReply(WM_VIDEO_PICTURE_MADE, 2);
   ASSERT_EQ(Jobs().VideoJobs().size(), 1u);
   EXPECT_EQ(Jobs().VideoJobs()[0]->m_nState, 0);
+  EXPECT_TRUE(Answers().empty());
+}
+
+// The window shows the conversion in flight with its progress and how many wait behind it; a
+// conversion given up is passed on to the worker once, and its job goes without a word once
+// both replies are in, in either order, even though its outputs are there.
+TEST_F(JobsTest, ConversionsShowTheirProgressAndCanBeGivenUp) {
+  EXPECT_FALSE(Jobs().CurrentConversion().has_value());
+  Jobs().SubmitVideoImport(Author("first.avi"));
+  Jobs().SubmitVideoImport(Author("copied.flv"));  // nothing to convert
+  Jobs().SubmitVideoImport(Author("second.avi"));
+  auto current = Jobs().CurrentConversion();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(std::make_tuple(current->jobId, current->name, current->permille, current->waiting),
+            std::make_tuple(1, std::string("first.avi"), -1, size_t{1}));
+  Jobs().OnConversionProgress(1, 400);
+  Jobs().OnConversionProgress(1, 300);  // late and out of order: kept at the furthest
+  EXPECT_EQ(Jobs().CurrentConversion()->permille, 400);
+
+  for (bool pictureFirst : {true, false}) {
+    SCOPED_TRACE(pictureFirst ? "picture first" : "conversion answer first");
+    const int32_t id = Jobs().CurrentConversion()->jobId;
+    const std::string stem = id == 1 ? "first" : "second";
+    WriteFile(Video(stem + ".jpg"), "picture");
+    WriteFile(Video(stem + ".flv"), "video");
+    Jobs().CancelConversion(id);
+    Jobs().CancelConversion(id);  // a second click asks nothing more of the worker
+    const uint32_t order[2] = {pictureFirst ? WM_VIDEO_PICTURE_MADE : WM_VIDEO_CONVERTED,
+                               pictureFirst ? WM_VIDEO_CONVERTED : WM_VIDEO_PICTURE_MADE};
+    Jobs().OnWorkerReply(order[0], id);
+    EXPECT_TRUE(Find(id)) << "the worker may still hold the job for its other reply";
+    Jobs().OnWorkerReply(order[1], id);
+    EXPECT_FALSE(Find(id));
+  }
+  EXPECT_EQ(worker.cancelled, (std::vector<int32_t>{1, 3}));
+  EXPECT_FALSE(Jobs().CurrentConversion().has_value());
+  // Only the copied FLV's job is left, waiting for its picture; nothing was announced.
+  EXPECT_EQ(Jobs().VideoJobs().size(), 1u);
   EXPECT_TRUE(Answers().empty());
 }
 

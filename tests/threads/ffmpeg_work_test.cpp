@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "Kovithreads/FfmpegProgress.h"
 #include "Kovithreads/FfmpegWork.h"
 #include "Kovithreads/MovieRenderer.h"
 #include "TempFolder.h"
@@ -66,12 +68,47 @@ private:
 
 }  // namespace
 
+// ffmpeg's report arrives in pieces that split lines anywhere; a fraction comes at the end of
+// each block that moved on, never backwards, and only when the length is known.
+TEST(FfmpegProgressTest, ReportBlocksBecomeFractionsOfTheLength) {
+  EXPECT_EQ(ParseDuration("12.500000\n"), 12.5);
+  for (const char* unknown : {"N/A\n", "", "abc", "-3", "nan"}) EXPECT_EQ(ParseDuration(unknown), -1.0) << unknown;
+
+  const std::string report =
+      "frame=0\nout_time_us=N/A\nprogress=continue\n"
+      "frame=10\nout_time_us=2500000\nprogress=continue\n"
+      "out_time_us=1000000\nprogress=continue\n"  // a position going back is not reported
+      "out_time_ms=7500000\nprogress=continue\n"
+      "out_time_us=10000000\nprogress=end\n";
+  for (size_t pieceSize : {size_t{1}, size_t{7}, report.size()}) {
+    CFfmpegProgress progress(10.0);
+    std::vector<double> heard;
+    for (size_t at = 0; at < report.size(); at += pieceSize) {
+      if (auto fraction = progress.Take(std::string_view(report).substr(at, pieceSize))) {
+        heard.push_back(*fraction);
+      }
+    }
+    if (pieceSize == report.size()) {
+      EXPECT_EQ(heard, std::vector<double>{1.0}) << "one piece: its last block counts";
+    } else {
+      EXPECT_EQ(heard, (std::vector<double>{0.0, 0.25, 0.75, 1.0})) << pieceSize;
+    }
+  }
+  CFfmpegProgress unknownLength(-1);
+  EXPECT_FALSE(unknownLength.Take(report).has_value());
+}
+
 TEST_F(FfmpegWorkTest, ConvertsEachImportableKindToH264AndAacInFlv) {
   CFfmpegMediaWork work({}, nullptr);
   for (const char* name : {"clip.avi", "clip.wmv", "clip.flv"}) {
     SCOPED_TRACE(name);
     std::string flv = Out("clip.flv"), jpg = Out("clip.jpg");
-    ASSERT_TRUE(work.ConvertVideo(Media(name), flv, m_cancel));
+    std::vector<double> heard;
+    ASSERT_TRUE(work.ConvertVideo(Media(name), flv, m_cancel, [&](double f) { heard.push_back(f); }));
+    // The length came from ffprobe and the report from ffmpeg: in order, ending whole.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), 1.0);
     EXPECT_EQ(kovi::test::ProbeFormat(flv), "flv");
     EXPECT_EQ(ProbeStreams(flv),
               (std::vector<std::string>{"h264,video,160,120", "aac,audio,44100"}));

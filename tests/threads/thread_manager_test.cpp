@@ -24,8 +24,9 @@ namespace {
 // Work that records what it was asked, on which scheduling policy, and answers from a script.
 class ScriptedWork : public IMediaWork {
 public:
-  bool ConvertVideo(const std::string& s, const std::string& t,
-                    const kovi::platform::CancelSignal& c) override {
+  bool ConvertVideo(const std::string& s, const std::string& t, const kovi::platform::CancelSignal& c,
+                    const WorkProgress& progress) override {
+    if (progress) for (double f : progressSteps) progress(f);
     return Do("convert " + s + " -> " + t, c);
   }
   bool MakeVideoPicture(const std::string& s, const std::string& t,
@@ -47,6 +48,7 @@ public:
   std::atomic<bool> throwInstead{false};
   std::atomic<bool> blockUntilCancelled{false};
   std::atomic<bool> started{false};
+  std::vector<double> progressSteps;  // reported by every conversion before its work
 
 private:
   bool Do(const std::string& call, const kovi::platform::CancelSignal& cancel) {
@@ -154,8 +156,8 @@ int PolicyOfAChildProgram() {
 
 class ChildPolicyWork : public ScriptedWork {
 public:
-  bool ConvertVideo(const std::string&, const std::string&,
-                    const kovi::platform::CancelSignal&) override {
+  bool ConvertVideo(const std::string&, const std::string&, const kovi::platform::CancelSignal&,
+                    const WorkProgress&) override {
     childPolicy = PolicyOfAChildProgram();
     return true;
   }
@@ -203,6 +205,37 @@ TEST(ThreadManagerTest, StopEndsTheWorkInFlightDropsTheRestAndPostsNothingMore) 
   EXPECT_EQ(seen.Calls().size(), 1u);
   worker.reset();
   EXPECT_EQ(replies.Pending(), 0u);
+}
+
+// A conversion given up is taken off the queue or stopped in flight, and answered either way as
+// a failed one; the job's other work is left alone. Progress reaches the window in order and
+// sparingly, the end always.
+TEST(ThreadManagerTest, ConversionsCanBeGivenUpAndReportTheirProgress) {
+  ReplyQueue replies;
+  auto work = std::make_unique<ScriptedWork>();
+  ScriptedWork& seen = *work;
+  seen.blockUntilCancelled = true;
+  seen.progressSteps = {0.1, 0.5, 0.5, 1.0};
+  CThreadManager worker(replies, std::move(work));
+  ASSERT_TRUE(worker.CreateThread());
+  auto running = Job(1, "/in/1.avi", "/lib/videos/one");
+  auto queued = Job(2, "/in/2.avi", "/lib/videos/two");
+  auto other = Job(3, "/in/3.avi", "/lib/videos/three");
+  worker.PostThreadMessage(TTM_CONVERT_VIDEO, running.get());
+  worker.PostThreadMessage(TTM_CONVERT_VIDEO, queued.get());
+  worker.PostThreadMessage(TTM_MAKE_VIDEO_PICTURE, other.get());
+  while (!seen.started) std::this_thread::sleep_for(1ms);
+  seen.blockUntilCancelled = false;  // the work in flight keeps waiting; what follows does not
+
+  worker.CancelConversion(3);  // a picture is not a conversion: nothing happens
+  worker.CancelConversion(2);
+  EXPECT_EQ(replies.Next(), (Reply{WM_VIDEO_CONVERTED, 2}));
+  worker.CancelConversion(1);
+  EXPECT_EQ(replies.Next(), (Reply{WM_VIDEO_CONVERTED, 1}));
+  EXPECT_EQ(replies.Next(), (Reply{WM_VIDEO_PICTURE_MADE, 3}));
+  EXPECT_EQ(seen.Calls(), (std::vector<std::string>{"convert /in/1.avi -> /lib/videos/one.flv",
+                                                    "picture /in/3.avi -> /lib/videos/three.jpg"}));
+  EXPECT_EQ(replies.Progress(), (std::vector<std::pair<int32_t, int>>{{1, 100}, {1, 1000}}));
 }
 
 TEST(ThreadManagerTest, DestroyingAWorkerThatNeverStartedIsHarmless) {
