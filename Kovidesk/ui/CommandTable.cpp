@@ -93,6 +93,9 @@ const std::vector<ToolbarInfo>& Toolbars() {
 const std::vector<Shortcut>& ExtraShortcuts() {
   static const std::vector<Shortcut> keys = {
       {false, true, kBackspaceKey, cmd::kUndo},
+      // The frame draws its own caption: where no window manager takes Alt+F4, the frame does,
+      // and closing asks first as every other way of closing does.
+      {false, true, kF4Key, cmd::kExit},
   };
   return keys;
 }

@@ -52,10 +52,11 @@ const std::vector<ToolbarInfo>& Toolbars();
 struct Shortcut {
   bool ctrl;
   bool alt;
-  int key;  // an ASCII letter, or kBackspaceKey
+  int key;  // an ASCII letter, kBackspaceKey or kF4Key
   int command;
 };
 inline constexpr int kBackspaceKey = 8;
+inline constexpr int kF4Key = -4;
 // The shortcuts the window answers, beyond those its menu texts show.
 const std::vector<Shortcut>& ExtraShortcuts();
 

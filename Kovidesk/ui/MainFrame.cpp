@@ -15,6 +15,7 @@
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/FrameLinks.h"
 #include "Kovidesk/flash/host/FlashPaneView.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
@@ -56,6 +57,13 @@ public:
     wxTheApp->CallAfter([self, message, jobId] {
       std::shared_ptr<CWorkerReplies> replies = self.lock();
       if (replies && replies->m_frame) replies->m_frame->OnWorkerReply(message, jobId);
+    });
+  }
+  void PostProgress(int32_t jobId, int permille) override {
+    std::weak_ptr<CWorkerReplies> self = weak_from_this();
+    wxTheApp->CallAfter([self, jobId, permille] {
+      std::shared_ptr<CWorkerReplies> replies = self.lock();
+      if (replies && replies->m_frame) replies->m_frame->OnWorkerProgress(jobId, permille);
     });
   }
 
@@ -145,7 +153,8 @@ void CMainFrame::CreateMenuBar() {
                                        .PaneBorder(false));
   for (const Shortcut& key : ExtraShortcuts()) {
     int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
-    keys.emplace_back(flags, key.key == kBackspaceKey ? WXK_BACK : key.key, ToolkitId(key.command));
+    const int code = key.key == kBackspaceKey ? WXK_BACK : key.key == kF4Key ? WXK_F4 : key.key;
+    keys.emplace_back(flags, code, ToolkitId(key.command));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
@@ -215,6 +224,15 @@ void CMainFrame::CreateEditPane() {
                                            .Floatable(false).Movable(false).PaneBorder(false));
   m_wndEditPane->Show();
   m_core->AttachEditFlash(m_wndEditPane->Flash());
+
+  m_conversionBar = new CConversionBar(Client(), [this](int32_t jobId) {
+    m_core->Jobs().CancelConversion(jobId);
+    UpdateConversionBar();
+  });
+  m_paneManager.AddPane(m_conversionBar, wxAuiPaneInfo().Name("conversion").Bottom().Layer(2)
+                                             .MinSize(wxSize(-1, m_conversionBar->GetBestSize().y))
+                                             .CaptionVisible(false).CloseButton(false)
+                                             .Floatable(false).Movable(false).Hide());
 }
 
 void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().EditingMovie()); }
@@ -236,6 +254,7 @@ void CMainFrame::OnEditingMovieLoaded() {
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
   m_core->Commands().OnFSCommand(command, argument);
   SyncPageSelector();
+  UpdateConversionBar();
 }
 
 void CMainFrame::RunCommand(int commandId) {
@@ -248,6 +267,7 @@ void CMainFrame::RunCommand(int commandId) {
     default: m_core->OnCommand(commandId); break;
   }
   SyncPageSelector();
+  UpdateConversionBar();  // an import may have started a conversion
 }
 
 CommandState CMainFrame::StateOf(int commandId) const {
@@ -285,6 +305,23 @@ void CMainFrame::PostCommand(int commandId) {
 
 void CMainFrame::OnWorkerReply(uint32_t message, int32_t jobId) {
   m_core->Jobs().OnWorkerReply(message, jobId);
+  UpdateConversionBar();
+}
+
+void CMainFrame::OnWorkerProgress(int32_t jobId, int permille) {
+  m_core->Jobs().OnConversionProgress(jobId, permille);
+  UpdateConversionBar();
+}
+
+void CMainFrame::UpdateConversionBar() {
+  if (m_conversionBar == nullptr) return;
+  const std::optional<CConversionJobs::ConversionState> state = m_core->Jobs().CurrentConversion();
+  if (state) m_conversionBar->ShowState(*state);
+  wxAuiPaneInfo& pane = m_paneManager.GetPane(m_conversionBar);
+  if (pane.IsShown() != state.has_value()) {
+    pane.Show(state.has_value());
+    m_paneManager.Update();
+  }
 }
 
 void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }

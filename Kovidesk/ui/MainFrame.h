@@ -27,6 +27,7 @@ class CShockwaveFlash;
 namespace kovi::ui {
 
 class CNotificationPopup;
+class CConversionBar;
 class CWorkerReplies;
 
 // "确定要退出吗？": asked on every way of closing the maker.
@@ -62,6 +63,10 @@ public:
 
   // A reply of the conversion worker, on the user-interface thread.
   void OnWorkerReply(uint32_t message, int32_t jobId);
+  void OnWorkerProgress(int32_t jobId, int permille);
+  // The conversion strip follows the worker: shown with the conversion in flight, hidden after.
+  void UpdateConversionBar();
+  CConversionBar* ConversionBar() const { return m_conversionBar; }
 
 private:
   void CreateMenuBar();
@@ -78,6 +83,7 @@ private:
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;
+  CConversionBar* m_conversionBar = nullptr;
   CFlashPaneView* m_wndEditPane = nullptr;
   wxAuiToolBar* m_menuBar = nullptr;
   std::vector<wxMenu*> m_menus;

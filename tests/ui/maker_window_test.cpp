@@ -3,6 +3,7 @@
 // edit-type marks under real input, the exit question, and a project named on the command line.
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/odcombo.h>
@@ -20,12 +21,15 @@
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
+#include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
+#include "fakes/RecordingWorker.h"
+#include "Kovithreads/ThreadMessages.h"
 #include "fakes/ScriptedUi.h"
 
 namespace kovi::test {
@@ -48,9 +52,25 @@ void ClickAt(wxPoint point) {
   ASSERT_EQ(std::system("xdotool click 1"), 0);
 }
 
+// The click waits until the window has taken in the pointer's arrival: a button reacts only to
+// a press that comes after the pointer entered it.
 void ClickOn(wxWindow* window) {
   const wxRect rect = window->GetScreenRect();
-  ClickAt(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  bool entered = false;
+  auto onEnter = [&entered](wxMouseEvent& event) {
+    entered = true;
+    event.Skip();
+  };
+  window->Bind(wxEVT_ENTER_WINDOW, onEnter);
+  const std::string move =
+      "xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y);
+  EXPECT_EQ(std::system(move.c_str()), 0) << move;
+  wxPoint seen;
+  // A pointer that was there already brings no arrival: then its place is enough.
+  GuiSession::WaitUntil([&] { return entered; }, 3000);
+  window->Unbind(wxEVT_ENTER_WINDOW, onEnter);
+  ASSERT_EQ(std::system("xdotool click 1"), 0);
 }
 
 // Answers every message box that opens by clicking one of its buttons, as the author would.
@@ -165,6 +185,7 @@ protected:
   TempFolder m_temp;
   AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
   CMainFrame* m_frame = nullptr;
+  RecordingWorker::Record m_worker;  // read by the frame's worker until the frame is gone
 };
 
 TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThePointer) {
@@ -263,12 +284,55 @@ TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
   GuiSession::WaitUntil([] { return false; }, 200);
   ASSERT_TRUE(frame);
   ASSERT_EQ(answerer.asked.size(), 2u);
+  // Alt+F4 typed over the frame's bars (no window manager here takes it first).
+  const wxRect bar = m_frame->MenuCommandBar()->GetScreenRect();
+  const std::string over = "xdotool mousemove " + std::to_string(bar.GetRight() - 4) + " " +
+                           std::to_string(bar.y + bar.height / 2);
+  ASSERT_EQ(std::system(over.c_str()), 0);
+  m_frame->Raise();
+  ASSERT_EQ(std::system("xdotool key alt+F4"), 0);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 3u; }, 5000));
+  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(m_frame->IsShown());
 
   answerer.Answer(wxID_YES);
   m_frame->Close();
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !frame; }));
   m_frame = nullptr;
-  EXPECT_EQ(answerer.asked.size(), 3u);
+  EXPECT_EQ(answerer.asked.size(), 4u);
+}
+
+// A video being converted shows in the strip under the surface with its progress; the strip's
+// button, clicked with the pointer, gives the conversion up, and the strip goes.
+TEST_F(MakerWindowTest, ConversionStripShowsProgressAndItsButtonGivesTheConversionUp) {
+  RecordingWorker::Record& worker = m_worker;
+  Start(/*askAtStart=*/false);
+  CConversionJobs& jobs = m_frame->Core().Jobs();
+  jobs.SetWorkerFactory([&worker](threads::IReplyTarget&) {
+    return std::make_unique<RecordingWorker>(worker, true);
+  });
+  ui::CConversionBar* bar = m_frame->ConversionBar();
+  EXPECT_FALSE(bar->IsShown());
+  const fs::path clip = fs::path(m_temp.base()) / "harbour.avi";
+  WriteFile(clip, "video");
+  jobs.SubmitVideoImport(clip.string());
+  const int32_t id = jobs.LastJobId();
+  m_frame->UpdateConversionBar();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return bar->IsShownOnScreen(); }));
+  EXPECT_EQ(bar->Text().utf8_string(), "正在转换视频：harbour.avi");
+  EXPECT_GE(bar->GetSize().y, bar->CancelButton()->GetSize().y);
+  m_frame->OnWorkerProgress(id, 420);
+  EXPECT_EQ(bar->Text().utf8_string(), "正在转换视频：harbour.avi  42%");
+
+  ClickOn(bar->CancelButton());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !worker.cancelled.empty(); }));
+  EXPECT_EQ(worker.cancelled, std::vector<int32_t>{id});
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return !bar->IsShown(); }));
+  // The worker's answers to the given-up job end it without a word to the movie.
+  m_frame->OnWorkerReply(threads::WM_VIDEO_PICTURE_MADE, id);
+  m_frame->OnWorkerReply(threads::WM_VIDEO_CONVERTED, id);
+  EXPECT_TRUE(jobs.VideoJobs().empty());
 }
 
 TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {

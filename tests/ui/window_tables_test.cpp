@@ -106,10 +106,13 @@ TEST(CommandTableTest, ShortcutsShownInMenusAndPlainTexts) {
                          {cmd::kSave, "\tCtrl+S"}, {cmd::kUndo, "\tCtrl+Z"}}) {
     EXPECT_TRUE(std::string(FindCommand(id)->menuText).ends_with(key)) << id;
   }
-  ASSERT_EQ(ExtraShortcuts().size(), 1u);
+  ASSERT_EQ(ExtraShortcuts().size(), 2u);
   EXPECT_TRUE(ExtraShortcuts()[0].alt);
   EXPECT_EQ(ExtraShortcuts()[0].key, kBackspaceKey);
   EXPECT_EQ(ExtraShortcuts()[0].command, cmd::kUndo);
+  EXPECT_TRUE(ExtraShortcuts()[1].alt);
+  EXPECT_EQ(ExtraShortcuts()[1].key, kF4Key);
+  EXPECT_EQ(ExtraShortcuts()[1].command, cmd::kExit);
 }
 
 TEST(ArrowShapeTest, PreviousPointsLeftNextPointsRightBothAboutTheSameRow) {
