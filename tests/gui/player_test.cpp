@@ -2,11 +2,13 @@
 // movie gets the description and a picture by the relative rule and a video by the absolute
 // rule, Range gets 206, nothing else is reachable, FSCommands change nothing, the focus moves
 // once; the caption and the fixed size. Damaged magazines open and serve nothing wrong.
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <wx/webview.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -155,6 +157,38 @@ TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
   // The movie's FSCommands ("quit", "fullscreen") changed nothing.
   EXPECT_TRUE(m_frame->IsShown());
   EXPECT_EQ(m_frame->GetSize(), wxSize(809, 618));
+}
+
+// Pixels of the caption's text colour (or close to it, where the text is smoothed) in the part of
+// the caption right of the program mark, on the screen.
+int CaptionTextPixels(const CPlayerFrame& frame) {
+  const SkinLayout& layout = frame.Layout();
+  SkinRect title = layout.TitleRect(frame.GetSize().x);
+  int left = layout.CaptionLeft().width;
+  wxPoint origin = frame.GetScreenPosition();
+  GdkPixbuf* caption = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x + left,
+                                                  origin.y + title.y, title.x + title.width - left,
+                                                  title.height);
+  if (!caption) return 0;
+  int count = 0;
+  const guchar* pixels = gdk_pixbuf_get_pixels(caption);
+  int stride = gdk_pixbuf_get_rowstride(caption), channels = gdk_pixbuf_get_n_channels(caption);
+  for (int y = 0; y < gdk_pixbuf_get_height(caption); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(caption); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] < 40 && std::abs(p[1] - 64) < 40 && std::abs(p[2] - 128) < 40) ++count;
+    }
+  g_object_unref(caption);
+  return count;
+}
+
+TEST_F(PlayerTest, CaptionShowsTheMagazineName) {
+  Open(Publish(), "<!DOCTYPE html><html><body></body></html>");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->IsShownOnScreen(); }));
+  EXPECT_EQ(m_frame->GetTitle(), "Spring");
+  // "Spring" in the caption's text colour, once the frame has been painted.
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return CaptionTextPixels(*m_frame) >= 20; }, 5000))
+      << CaptionTextPixels(*m_frame) << " pixels of the caption's text colour";
 }
 
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
