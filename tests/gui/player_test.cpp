@@ -1,7 +1,8 @@
 // The player on a magazine published by the maker's command line, in the real web engine: its
 // movie gets the description and a picture by the relative rule and a video by the absolute
-// rule, Range gets 206, nothing else is reachable, FSCommands change nothing, the focus moves
-// once; the caption and the fixed size. Damaged magazines open and serve nothing wrong.
+// rule, Range gets 206, nothing else is reachable, FSCommands change nothing but "openUrl" of a
+// web address, the focus moves once; the caption and the fixed size. Damaged magazines open and
+// serve nothing wrong.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -51,6 +52,9 @@ const abs = (location) => "@abs/" + encodeURIComponent(location);
   ];
   window.kovi.fscommand("quit", "");
   window.kovi.fscommand("fullscreen", "true");
+  window.kovi.fscommand("openUrl", "file:///etc/passwd");
+  window.kovi.fscommand("openUrl", "javascript:alert(1);");
+  window.kovi.fscommand("openUrl", "https://example.com/spring");
   window.kovi.fscommand("result", results.join(" "));
 })();
 </script></body></html>)";
@@ -99,6 +103,7 @@ class PlayerTest : public ::testing::Test {
   }
   void Open(const fs::path& magazine, const std::string& movie) {
     m_frame = new CPlayerFrame(magazine.string(), movie);
+    m_frame->SetAddressOpener([this](const std::string& address) { m_opened.push_back(address); });
     m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
       if (event.Command() == "result" || event.Command() == "stayed") m_result = event.Argument();
       if (event.Command() == "tried") m_tried = event.Argument();
@@ -111,6 +116,7 @@ class PlayerTest : public ::testing::Test {
   CPlayerFrame* m_frame = nullptr;
   std::optional<std::string> m_result;
   std::optional<std::string> m_tried;
+  std::vector<std::string> m_opened;
 };
 
 TEST_F(PlayerTest, AHostileMovieInAMagazineReachesNothingOutside) {
@@ -154,9 +160,11 @@ TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
                          m_frame->Flash()->WebView()->IsDescendant(focus));
       },
       3000));
-  // The movie's FSCommands ("quit", "fullscreen") changed nothing.
+  // The movie's FSCommands ("quit", "fullscreen") changed nothing; of its three addresses only
+  // the web one went to the browser.
   EXPECT_TRUE(m_frame->IsShown());
   EXPECT_EQ(m_frame->GetSize(), wxSize(809, 618));
+  EXPECT_EQ(m_opened, std::vector<std::string>{"https://example.com/spring"});
 }
 
 // Pixels of the caption's text colour (or close to it, where the text is smoothed) in the part of
