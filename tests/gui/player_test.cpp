@@ -1,8 +1,8 @@
 // The player on a magazine published by the maker's command line, in the real web engine: its
 // movie gets the description and a picture by the relative rule and a video by the absolute
 // rule, Range gets 206, nothing else is reachable, FSCommands change nothing but "openUrl" of a
-// web address, the focus moves once; the caption and the fixed size. Damaged magazines open and
-// serve nothing wrong.
+// web address, the focus moves once; the caption and the fixed size. The published magazine
+// opens its window through its launcher. Damaged magazines open and serve nothing wrong.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
@@ -21,6 +22,7 @@
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
+#include "platform/ChildProcess.h"
 
 namespace kovi {
 namespace {
@@ -197,6 +199,25 @@ TEST_F(PlayerTest, CaptionShowsTheMagazineName) {
   // "Spring" in the caption's text colour, once the frame has been painted.
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return CaptionTextPixels(*m_frame) >= 20; }, 5000))
       << CaptionTextPixels(*m_frame) << " pixels of the caption's text colour";
+}
+
+TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
+  // The magazine as a reader starts it: the launcher loads the window part from its own
+  // resources, and the window comes up under the magazine's name.
+  fs::path magazine = Publish();
+  platform::CancelSignal stop;
+  platform::ProgramRun player;
+  std::thread running([&] {
+    player = platform::RunProgram({magazine.string()}, {std::chrono::seconds(60), &stop});
+  });
+  platform::ProgramRun search = platform::RunProgram(
+      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Spring$"},
+      {std::chrono::seconds(30)});
+  stop.Raise();
+  running.join();
+  EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;
+  EXPECT_EQ(player.outcome, platform::ProgramRun::Outcome::Cancelled)
+      << "the player ended by itself: " << player.errors;
 }
 
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
