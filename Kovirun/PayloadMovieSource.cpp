@@ -5,7 +5,7 @@
 namespace kovi {
 
 CPayloadMovieSource::CPayloadMovieSource(const CPayloadTable& table, std::span<const uint8_t> movie)
-    : m_requests(table), m_movie(movie) {}
+    : m_table(table), m_requests(table), m_movie(movie) {}
 
 SchemeResponse CPayloadMovieSource::Serve(const SchemeRequest& request) {
   if (!IsReadMethod(request)) return MethodNotAllowedResponse();
@@ -36,7 +36,10 @@ SchemeResponse CPayloadMovieSource::Serve(const SchemeRequest& request) {
       break;
   }
   if (!found) return NotFoundResponse();
-  return FileResponse(request, asked->name, data, size, nullptr);
+  // The bytes are read from the open executable rather than from its mapping (see SchemeResponse).
+  std::optional<int64_t> offset = m_table.FileOffsetOf(data);
+  if (!offset) return FileResponse(request, asked->name, data, size, nullptr);
+  return FileResponse(request, asked->name, data, size, nullptr, m_table.File(), *offset);
 }
 
 }  // namespace kovi

@@ -1,7 +1,7 @@
 // "kovi-player://magazine/": the player's movie and the files of the magazine appended to the
-// executable, answered straight from the mapping. "/" is the movie itself; a relative name is
-// looked up by the relative-path rule, "@abs/<location>" by the absolute-location rule. Nothing
-// else is reachable.
+// executable, answered from the executable's bytes without a copy of our own. "/" is the movie
+// itself; a relative name is looked up by the relative-path rule, "@abs/<location>" by the
+// absolute-location rule. Nothing else is reachable.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ class CPayloadMovieSource final : public IMovieSource {
   SchemeResponse Serve(const SchemeRequest& request) override;
 
  private:
+  const CPayloadTable& m_table;
   CPlayerRequests m_requests;
   std::span<const uint8_t> m_movie;
   std::function<void()> m_focus;

@@ -21,8 +21,20 @@ void CPayloadTable::LoadPayloadTable() { LoadPayloadTableFrom(platform::Executab
 void CPayloadTable::LoadPayloadTableFrom(const std::string& path) {
   ClearPayloadTable();
   m_file.Close();
-  if (!m_file.Open(path)) return;
+  m_openFile = platform::OpenFile::Open(path);
+  if (!m_openFile || !m_file.Map(m_openFile->Descriptor())) {
+    m_openFile.reset();
+    return;
+  }
   LoadPayloadTableFromView(m_file.Data(), static_cast<int64_t>(m_file.Size()));
+}
+
+std::optional<int64_t> CPayloadTable::FileOffsetOf(const uint8_t* data) const {
+  auto at = reinterpret_cast<uintptr_t>(data);
+  auto first = reinterpret_cast<uintptr_t>(m_file.Data());
+  if (!m_openFile || m_file.Data() == nullptr || at < first || at - first > m_file.Size())
+    return std::nullopt;
+  return static_cast<int64_t>(at - first);
 }
 
 void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) {

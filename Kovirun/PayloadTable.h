@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/MappedFile.h"
+#include "platform/OpenFile.h"
 
 namespace kovi {
 
@@ -38,6 +41,11 @@ class CPayloadTable {
   void ClearPayloadTable();
 
   const std::vector<CPayloadEntry>& Entries() const { return m_payload; }
+
+  // The file the table was loaded from, held open (nullptr for a table over bytes in memory),
+  // and where bytes of the mapping lie in it.
+  const std::shared_ptr<const platform::OpenFile>& File() const { return m_openFile; }
+  std::optional<int64_t> FileOffsetOf(const uint8_t* data) const;
 
   // A request by relative path: every entry whose name equals it without regard to (ASCII)
   // case, in table order, is handed to write(data, size). Returns how many matched.
@@ -81,6 +89,7 @@ class CPayloadTable {
   static std::string FoldCase(std::string_view text);
 
   static constexpr uint32_t kNone = UINT32_MAX;
+  std::shared_ptr<const platform::OpenFile> m_openFile;
   platform::MappedFile m_file;
   std::vector<CPayloadEntry> m_payload;
   // Case-folded name -> first and last entry of that name; further ones chained in table order.

@@ -6,9 +6,11 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "Kovidesk/flash/host/SchemeUrl.h"
+#include "Kovirun/BrowserAddress.h"
 #include "platform/ResourceSection.h"
 
 namespace kovi {
@@ -50,6 +52,15 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
 
   m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::Refuse,
                                  wxSize(kMovieWidth, kMovieHeight));
+  m_openAddress = [](const std::string& address) {
+    wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+  };
+  Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
+    if (auto address = BrowserAddressFor(event.Command(), event.Argument());
+        address && m_openAddress)
+      m_openAddress(*address);
+    event.Skip();
+  });
   m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
   wxWeakRef<CShockwaveFlash> flash(m_pFlash);

@@ -1,8 +1,10 @@
 // The player's window: the skinned player frame (close and minimise only, fixed size, caption
 // from the executable's name) with one movie host playing the movie of the executable's own
-// ".rsrc" against the magazine appended to it. The movie's FSCommands do nothing here.
+// ".rsrc" against the magazine appended to it. Of the movie's FSCommands only "openUrl" does
+// something: a web or mail address opens in the system browser.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,10 @@ class CPlayerFrame : public ZOdivoZirov {
   const CPayloadTable& Payload() const { return m_payload; }
   CShockwaveFlash* Flash() const { return m_pFlash; }
   int FocusMoves() const { return m_nFocusMoves; }
+  // What opens an address in the system browser (tests watch it instead).
+  void SetAddressOpener(std::function<void(const std::string&)> open) {
+    m_openAddress = std::move(open);
+  }
 
  private:
   platform::MappedFile m_image;  // the executable, for its movie and icon
@@ -37,6 +43,7 @@ class CPlayerFrame : public ZOdivoZirov {
   std::shared_ptr<CPayloadMovieSource> m_source;
   CShockwaveFlash* m_pFlash = nullptr;
   int m_nFocusMoves = 0;
+  std::function<void(const std::string&)> m_openAddress;
 };
 
 }  // namespace kovi

@@ -1,44 +1,20 @@
 // Kovirun: the magazine player. A published magazine is this program with the magazine
 // appended; it opens its own window and plays the movie of its resources against that
 // magazine. The bare player opens an empty window.
-#include <wx/app.h>
-#include <wx/msgdlg.h>
-#include <wx/webview.h>
-
+//
+// This is only the launcher: it links the C and C++ libraries alone, checks what the window
+// needs (a display, the web engine's libraries) and then loads the window part carried in its
+// own resources. Whatever is missing is told in one line.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
 
 #include "Kovirun/PayloadListing.h"
-#include "Kovirun/PlayerFrame.h"
+#include "Kovirun/WindowModule.h"
 #include "platform/ExecutablePath.h"
-
-namespace {
-
-class CKovirunApp : public wxApp {
- public:
-  bool OnInit() override {
-    SetAppName("Kovirun");
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) {
-      wxMessageBox(
-          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
-          "Kovirun", wxOK | wxICON_ERROR);
-      return false;
-    }
-    auto* frame = new kovi::CPlayerFrame(kovi::platform::ExecutableFile());
-    if (!frame->Flash()->HasEngine()) {
-      wxMessageBox(
-          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
-          "Kovirun", wxOK | wxICON_ERROR);
-      frame->Destroy();
-      return false;
-    }
-    frame->Show();
-    return true;
-  }
-};
-
-}  // namespace
+#include "platform/MappedFile.h"
+#include "platform/ResourceSection.h"
 
 int main(int argc, char** argv) {
   // "--list": what the magazine carries, on the terminal, without a window.
@@ -50,7 +26,27 @@ int main(int argc, char** argv) {
                  "Kovirun: no display to open the magazine's window on (DISPLAY is not set).\n");
     return 1;
   }
-  wxApp::SetInstance(new CKovirunApp);
-  wxDISABLE_DEBUG_SUPPORT();
-  return wxEntry(argc, argv);
+  if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
+    std::fprintf(stderr,
+                 "Kovirun: this magazine cannot be shown: the web engine WebKitGTK (%s) is not "
+                 "installed or cannot be loaded.\n",
+                 kovi::kWebEngineLibrary);
+    return 1;
+  }
+  kovi::platform::MappedFile self;
+  std::optional<std::span<const uint8_t>> module;
+  if (self.Open(kovi::platform::ExecutableFile()))
+    module = kovi::platform::FindResource(self.Bytes(), {0, kovi::kWindowModuleType},
+                                          {0, kovi::kWindowModuleName});
+  if (!module || module->empty()) {
+    std::fprintf(stderr, "Kovirun: this program is damaged: its window part is missing.\n");
+    return 1;
+  }
+  auto loaded = kovi::LoadWindowModule(*module);
+  if (auto* reason = std::get_if<std::string>(&loaded)) {
+    std::fprintf(stderr, "Kovirun: the player's window could not be loaded: %s\n", reason->c_str());
+    return 1;
+  }
+  self.Close();  // the loaded part has its own copy
+  return std::get<kovi::WindowMain>(loaded)(argc, argv);
 }

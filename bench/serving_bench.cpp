@@ -1,19 +1,21 @@
-// The player's answers to a movie's Range requests, from the mapped magazine, against reading the
-// same bytes from the same file with pread. Both hand every byte to a 1 MiB buffer, as the web
-// engine copies the response stream into its own memory; the page cache is warm for both.
+// The player's answers to a movie's Range requests for a large video, read the way the web engine
+// reads a response (8 KiB at a time from the response's stream into its own buffer), against
+// reading the same bytes of the same file with pread. The page cache is warm for all.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Kovidesk/flash/host/ResponseStream.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"
-
 namespace {
 
 constexpr size_t kVideoSize = 100u << 20;
@@ -34,7 +36,8 @@ struct Magazine {
     videoOffset = stub.size();
     std::vector<char> block(kChunk);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-    for (size_t written = 0; written < kVideoSize; written += kChunk) out.write(block.data(), kChunk);
+    for (size_t written = 0; written < kVideoSize; written += kChunk)
+      out.write(block.data(), kChunk);
     std::string tail;
     int32_t directory = static_cast<int32_t>(videoOffset + kVideoSize);
     StoreInt(tail, static_cast<int32_t>(kVideoSize));
@@ -54,38 +57,72 @@ Magazine& TheMagazine() {
   return magazine;
 }
 
-// state.range(0): 1 when the mapping has been read once before (the player serving a video the
-// second time, or any later Range of it), 0 for a fresh mapping whose pages are all faulted in.
+// The engine's read buffer (WebKitURISchemeRequest reads 8 KiB at a time).
+constexpr size_t kEngineRead = 8192;
+
+size_t ReadLikeTheEngine(GInputStream* stream, std::array<char, kEngineRead>& buffer) {
+  size_t total = 0;
+  for (;;) {
+    gssize got = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, nullptr);
+    if (got <= 0) return total;
+    benchmark::DoNotOptimize(buffer.data());
+    total += static_cast<size_t>(got);
+  }
+}
+
+enum Body : int64_t {
+  kMappingFresh = 0,     // memory stream over the mapping, every page touched for the first time
+  kMappingReadOnce = 1,  // memory stream over the mapping, every page touched before
+  kFile = 2,             // the player's answer: the stream reads the executable with pread
+};
+
+// The player as it starts: the table over a new mapping of the magazine, then 1 MiB Range
+// requests in order, each answered, its body read as the engine reads it.
 void ServedByRange(benchmark::State& state) {
-  std::vector<char> buffer(kChunk);
+  std::array<char, kEngineRead> buffer{};
   for (auto _ : state) {
     state.PauseTiming();
-    kovi::CPayloadTable table;
-    table.LoadPayloadTableFrom(TheMagazine().path.string());
-    kovi::CPayloadMovieSource source(table, {});
-    if (state.range(0) == 1)
-      for (const auto& entry : table.Entries())
+    std::optional<kovi::CPayloadTable> table(std::in_place);
+    table->LoadPayloadTableFrom(TheMagazine().path.string());
+    std::optional<kovi::CPayloadMovieSource> source(std::in_place, *table,
+                                                    std::span<const uint8_t>{});
+    if (state.range(0) == kMappingReadOnce)
+      for (const auto& entry : table->Entries())
         for (int32_t i = 0; i < entry.size; i += 4096) benchmark::DoNotOptimize(entry.data[i]);
     state.ResumeTiming();
     for (size_t first = 0; first < kVideoSize; first += kChunk) {
-      kovi::SchemeRequest request{"kovi-player://magazine/@abs/http%3A%2F%2Fvideos%5Cclip.flv", "GET",
-                                  "bytes=" + std::to_string(first) + "-" + std::to_string(first + kChunk - 1)};
-      kovi::SchemeResponse response = source.Serve(request);
-      if (response.status != 206 || response.size != kChunk) state.SkipWithError("not served");
-      std::memcpy(buffer.data(), response.data, response.size);
-      benchmark::DoNotOptimize(buffer.data());
+      kovi::SchemeRequest request{
+          "kovi-player://magazine/@abs/http%3A%2F%2Fvideos%5Cclip.flv", "GET",
+          "bytes=" + std::to_string(first) + "-" + std::to_string(first + kChunk - 1)};
+      kovi::SchemeResponse response = source->Serve(request);
+      if (response.status != 206 || response.size != kChunk || !response.file) {
+        state.SkipWithError("not served");
+        break;
+      }
+      if (state.range(0) != kFile) response.file.reset();
+      GInputStream* stream = kovi::NewResponseStream(response);
+      if (ReadLikeTheEngine(stream, buffer) != kChunk) state.SkipWithError("short body");
+      g_object_unref(stream);
     }
+    state.PauseTiming();
+    source.reset();
+    table.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kVideoSize));
 }
 
+// The references: the same bytes read from the file with pread, in the engine's 8 KiB pieces
+// (state.range(0) == 0) and in whole 1 MiB ranges into a 1 MiB buffer (1).
 void ReadFromFile(benchmark::State& state) {
   int fd = open(TheMagazine().path.c_str(), O_RDONLY);
-  std::vector<char> buffer(kChunk);
+  const size_t piece = state.range(0) == 0 ? kEngineRead : kChunk;
+  std::vector<char> buffer(piece);
   for (auto _ : state) {
-    for (size_t first = 0; first < kVideoSize; first += kChunk) {
-      ssize_t got = pread(fd, buffer.data(), kChunk, static_cast<off_t>(TheMagazine().videoOffset + first));
-      if (got != static_cast<ssize_t>(kChunk)) state.SkipWithError("short read");
+    for (size_t first = 0; first < kVideoSize; first += piece) {
+      ssize_t got =
+          pread(fd, buffer.data(), piece, static_cast<off_t>(TheMagazine().videoOffset + first));
+      if (got != static_cast<ssize_t>(piece)) state.SkipWithError("short read");
       benchmark::DoNotOptimize(buffer.data());
     }
   }
@@ -93,8 +130,19 @@ void ReadFromFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kVideoSize));
 }
 
-BENCHMARK(ServedByRange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServedByRange)
+    ->ArgName("body")
+    ->Arg(kMappingFresh)
+    ->Arg(kMappingReadOnce)
+    ->Arg(kFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReadFromFile)
+    ->ArgName("whole_range")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

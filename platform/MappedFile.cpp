@@ -30,19 +30,21 @@ bool MappedFile::Open(const std::string& path) {
   Close();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  bool mapped = Map(fd);
+  ::close(fd);  // the mapping keeps the file alive
+  return mapped;
+}
+
+bool MappedFile::Map(int fd) {
+  Close();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   size_t size = static_cast<size_t>(info.st_size);
   if (size == 0) {
-    ::close(fd);
     m_open = true;
     return true;
   }
   void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);  // the mapping keeps the file alive
   if (view == MAP_FAILED) return false;
   m_data = static_cast<const uint8_t*>(view);
   m_size = size;

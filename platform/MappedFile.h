@@ -20,6 +20,8 @@ public:
   // Maps the regular file at path; false (and nothing mapped) when it cannot be opened or mapped.
   // An empty file counts as mapped, with no bytes.
   bool Open(const std::string& path);
+  // The same for a file already open for reading; the descriptor stays the caller's.
+  bool Map(int fd);
   void Close();
 
   bool IsOpen() const { return m_open; }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev wx3.2-i18n
-  zlib1g-dev libminizip-dev liblzma-dev
+  libglib2.0-dev zlib1g-dev libminizip-dev liblzma-dev
   ffmpeg
   gstreamer1.0-libav gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-gl

@@ -1,14 +1,18 @@
 // The player on a magazine published by the maker's command line, in the real web engine: its
 // movie gets the description and a picture by the relative rule and a video by the absolute
-// rule, Range gets 206, nothing else is reachable, FSCommands change nothing, the focus moves
-// once; the caption and the fixed size. Damaged magazines open and serve nothing wrong.
+// rule, Range gets 206, nothing else is reachable, FSCommands change nothing but "openUrl" of a
+// web address, the focus moves once; the caption and the fixed size. The published magazine
+// opens its window through its launcher. Damaged magazines open and serve nothing wrong.
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <wx/webview.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
@@ -18,6 +22,7 @@
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
+#include "platform/ChildProcess.h"
 
 namespace kovi {
 namespace {
@@ -49,6 +54,9 @@ const abs = (location) => "@abs/" + encodeURIComponent(location);
   ];
   window.kovi.fscommand("quit", "");
   window.kovi.fscommand("fullscreen", "true");
+  window.kovi.fscommand("openUrl", "file:///etc/passwd");
+  window.kovi.fscommand("openUrl", "javascript:alert(1);");
+  window.kovi.fscommand("openUrl", "https://example.com/spring");
   window.kovi.fscommand("result", results.join(" "));
 })();
 </script></body></html>)";
@@ -97,6 +105,7 @@ class PlayerTest : public ::testing::Test {
   }
   void Open(const fs::path& magazine, const std::string& movie) {
     m_frame = new CPlayerFrame(magazine.string(), movie);
+    m_frame->SetAddressOpener([this](const std::string& address) { m_opened.push_back(address); });
     m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
       if (event.Command() == "result" || event.Command() == "stayed") m_result = event.Argument();
       if (event.Command() == "tried") m_tried = event.Argument();
@@ -109,6 +118,7 @@ class PlayerTest : public ::testing::Test {
   CPlayerFrame* m_frame = nullptr;
   std::optional<std::string> m_result;
   std::optional<std::string> m_tried;
+  std::vector<std::string> m_opened;
 };
 
 TEST_F(PlayerTest, AHostileMovieInAMagazineReachesNothingOutside) {
@@ -152,9 +162,62 @@ TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
                          m_frame->Flash()->WebView()->IsDescendant(focus));
       },
       3000));
-  // The movie's FSCommands ("quit", "fullscreen") changed nothing.
+  // The movie's FSCommands ("quit", "fullscreen") changed nothing; of its three addresses only
+  // the web one went to the browser.
   EXPECT_TRUE(m_frame->IsShown());
   EXPECT_EQ(m_frame->GetSize(), wxSize(809, 618));
+  EXPECT_EQ(m_opened, std::vector<std::string>{"https://example.com/spring"});
+}
+
+// Pixels of the caption's text colour (or close to it, where the text is smoothed) in the part of
+// the caption right of the program mark, on the screen.
+int CaptionTextPixels(const CPlayerFrame& frame) {
+  const SkinLayout& layout = frame.Layout();
+  SkinRect title = layout.TitleRect(frame.GetSize().x);
+  int left = layout.CaptionLeft().width;
+  wxPoint origin = frame.GetScreenPosition();
+  GdkPixbuf* caption = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x + left,
+                                                  origin.y + title.y, title.x + title.width - left,
+                                                  title.height);
+  if (!caption) return 0;
+  int count = 0;
+  const guchar* pixels = gdk_pixbuf_get_pixels(caption);
+  int stride = gdk_pixbuf_get_rowstride(caption), channels = gdk_pixbuf_get_n_channels(caption);
+  for (int y = 0; y < gdk_pixbuf_get_height(caption); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(caption); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] < 40 && std::abs(p[1] - 64) < 40 && std::abs(p[2] - 128) < 40) ++count;
+    }
+  g_object_unref(caption);
+  return count;
+}
+
+TEST_F(PlayerTest, CaptionShowsTheMagazineName) {
+  Open(Publish(), "<!DOCTYPE html><html><body></body></html>");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->IsShownOnScreen(); }));
+  EXPECT_EQ(m_frame->GetTitle(), "Spring");
+  // "Spring" in the caption's text colour, once the frame has been painted.
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return CaptionTextPixels(*m_frame) >= 20; }, 5000))
+      << CaptionTextPixels(*m_frame) << " pixels of the caption's text colour";
+}
+
+TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
+  // The magazine as a reader starts it: the launcher loads the window part from its own
+  // resources, and the window comes up under the magazine's name.
+  fs::path magazine = Publish();
+  platform::CancelSignal stop;
+  platform::ProgramRun player;
+  std::thread running([&] {
+    player = platform::RunProgram({magazine.string()}, {std::chrono::seconds(60), &stop});
+  });
+  platform::ProgramRun search = platform::RunProgram(
+      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Spring$"},
+      {std::chrono::seconds(30)});
+  stop.Raise();
+  running.join();
+  EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;
+  EXPECT_EQ(player.outcome, platform::ProgramRun::Outcome::Cancelled)
+      << "the player ended by itself: " << player.errors;
 }
 
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
+#include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"
 #include "TempFolder.h"
 #include "platform/ResourceSection.h"
@@ -218,6 +221,54 @@ TEST_F(PayloadTableTest, FirstRelativeRequestAloneAsksForTheFocus) {
   requests.OnAbsoluteRequest("http://a", ignore);
   EXPECT_TRUE(requests.OnRelativeRequest("missing", ignore));  // even when nothing is found
   EXPECT_FALSE(requests.OnRelativeRequest("a", ignore));
+}
+
+TEST_F(PayloadTableTest, AnswersSayWhereTheirBytesLieInTheOpenExecutable) {
+  HandMade file;
+  file.Add("STUB");
+  file.Add("<xml/>");         // 4..9
+  file.Add("picture bytes");  // 10..22
+  const int32_t directory = static_cast<int32_t>(file.bytes.size());
+  file.Entry(6, 4, "koviInfo.xml");
+  file.Entry(13, 10, "pictureLib/a.jpg");
+  file.Trailer(directory);
+  CPayloadTable table = Load(file);
+  CPayloadMovieSource source(table, {});
+  struct Case {
+    const char* url;
+    const char* range;  // nullptr: no Range header
+    int status;
+    const char* body;
+  } cases[] = {
+      {"kovi-player://magazine/pictureLib/a.jpg", "bytes=3-7", 206, "ture "},
+      {"kovi-player://magazine/pictureLib/a.jpg", "bytes=-5", 206, "bytes"},
+      {"kovi-player://magazine/koviInfo.xml", nullptr, 200, "<xml/>"},
+      {"kovi-player://magazine/@abs/http%3A%2F%2FpictureLib%5Ca.jpg", "bytes=0-0", 206, "p"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    SchemeRequest request{c.url, "GET",
+                          c.range ? std::optional<std::string>(c.range) : std::nullopt};
+    SchemeResponse response = source.Serve(request);
+    ASSERT_EQ(response.status, c.status);
+    EXPECT_EQ(response.Body(), c.body);
+    // The engine reads the body from the file: the same bytes must lie there.
+    ASSERT_TRUE(response.file);
+    std::string fromFile(response.size, '\0');
+    ASSERT_EQ(pread(response.file->Descriptor(), fromFile.data(), fromFile.size(),
+                    response.fileOffset),
+              static_cast<ssize_t>(fromFile.size()));
+    EXPECT_EQ(fromFile, c.body);
+  }
+
+  // A table over bytes in memory has no file: its answers are read from memory.
+  CPayloadTable inMemory;
+  inMemory.LoadPayloadTableFromView(reinterpret_cast<const uint8_t*>(file.bytes.data()),
+                                    static_cast<int64_t>(file.bytes.size()));
+  CPayloadMovieSource memorySource(inMemory, {});
+  SchemeResponse response = memorySource.Serve({"kovi-player://magazine/koviInfo.xml", "GET", {}});
+  EXPECT_EQ(response.Body(), "<xml/>");
+  EXPECT_FALSE(response.file);
 }
 
 TEST(PlayerCaptionTest, CaptionIsTheFileNameBeforeItsFirstFullStop) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Kovidesk/flash/host/ResponseStream.h"
 #include "Kovidesk/flash/host/SchemeUrl.h"
 
 namespace kovi {
@@ -37,22 +38,10 @@ const char* ReasonPhrase(int status) {
   }
 }
 
-void ReleaseKeepAlive(gpointer keepAlive) {
-  delete static_cast<std::shared_ptr<const void>*>(keepAlive);
-}
-
 void Answer(WebKitURISchemeRequest* request, std::string_view scheme, SchemeResponse response) {
-  GBytes* bytes;
-  if (response.size > 0) {
-    auto* owner = new std::shared_ptr<const void>(std::move(response.keepAlive));
-    bytes = g_bytes_new_with_free_func(response.data, response.size, ReleaseKeepAlive, owner);
-  } else {
-    bytes = g_bytes_new(nullptr, 0);
-  }
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   bool head = method && std::string_view(method) == "HEAD";
-  GInputStream* stream =
-      head ? g_memory_input_stream_new() : g_memory_input_stream_new_from_bytes(bytes);
+  GInputStream* stream = NewResponseStream(response, head ? BodyKind::HeadersOnly : BodyKind::Full);
   WebKitURISchemeResponse* answer =
       webkit_uri_scheme_response_new(stream, head ? 0 : static_cast<gint64>(response.size));
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status),
@@ -70,7 +59,6 @@ void Answer(WebKitURISchemeRequest* request, std::string_view scheme, SchemeResp
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {

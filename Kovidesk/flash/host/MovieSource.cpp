@@ -27,7 +27,8 @@ SchemeResponse MethodNotAllowedResponse() {
 
 SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
                             const uint8_t* data, size_t size,
-                            std::shared_ptr<const void> keepAlive) {
+                            std::shared_ptr<const void> keepAlive,
+                            std::shared_ptr<const platform::OpenFile> file, int64_t fileOffset) {
   SchemeResponse response;
   response.contentType = ContentTypeFor(name, {data, std::min<size_t>(size, 512)});
   response.headers.emplace_back("Accept-Ranges", "bytes");
@@ -37,11 +38,13 @@ SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
       response.status = 200;
       response.data = data;
       response.size = size;
+      response.fileOffset = fileOffset;
       break;
     case ByteRange::Kind::Part:
       response.status = 206;
       response.data = data + range.first;
       response.size = range.last - range.first + 1;
+      response.fileOffset = fileOffset + static_cast<int64_t>(range.first);
       response.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                                          std::to_string(range.last) + "/" +
                                                          std::to_string(size));
@@ -52,6 +55,7 @@ SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
       return response;
   }
   response.keepAlive = std::move(keepAlive);
+  response.file = std::move(file);
   return response;
 }
 

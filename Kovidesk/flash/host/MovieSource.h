@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/OpenFile.h"
+
 namespace kovi {
 
 struct SchemeRequest {
@@ -26,6 +28,11 @@ struct SchemeResponse {
   const uint8_t* data = nullptr;
   size_t size = 0;
   std::shared_ptr<const void> keepAlive;  // owns the bytes for as long as the engine reads them
+  // When set, the same bytes also lie in this file from fileOffset on. The engine then reads the
+  // body from the file: copying out of the page cache costs far less than first touching every
+  // page of a large mapping.
+  std::shared_ptr<const platform::OpenFile> file;
+  int64_t fileOffset = 0;
 
   std::string_view Body() const { return {reinterpret_cast<const char*>(data), size}; }
   const std::string* Header(std::string_view name) const;
@@ -43,10 +50,13 @@ SchemeResponse NotFoundResponse();
 bool IsReadMethod(const SchemeRequest& request);
 SchemeResponse MethodNotAllowedResponse();
 // The file `name` with bytes [data, data + size): 200 with all of it, or 206 / 416 by the
-// request's Range. Content-Type from the name (and, for movies, the content).
+// request's Range. Content-Type from the name (and, for movies, the content). When file is given,
+// the bytes are also those of that file from fileOffset on.
 SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
                             const uint8_t* data, size_t size,
-                            std::shared_ptr<const void> keepAlive);
+                            std::shared_ptr<const void> keepAlive,
+                            std::shared_ptr<const platform::OpenFile> file = nullptr,
+                            int64_t fileOffset = 0);
 
 // Every response of a movie scheme allows only its own scheme (and the blob and data URLs the
 // movie makes itself): no network, no file URL, whatever the document asks for.

@@ -9,6 +9,7 @@ SkinVariant SkinVariant::Maker() { return {}; }
 SkinVariant SkinVariant::Player() {
   SkinVariant v;
   v.captionLeftWidth = 49;
+  v.drawsTitle = true;  // the magazine's name
   v.hasMaximise = false;
   v.doubleClickToggles = false;
   v.resizable = false;

@@ -30,7 +30,7 @@ struct SkinLine {
 struct SkinVariant {
   int captionLeftWidth = 69;
   bool hasMaximise = true;         // shown and hit-tested
-  bool drawsTitle = false;         // the window text in the caption (the reader)
+  bool drawsTitle = false;         // the window text in the caption (player, reader)
   bool doubleClickToggles = true;  // a double-click on the caption maximises or restores
   bool resizable = true;
 

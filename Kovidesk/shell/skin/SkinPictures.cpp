@@ -21,13 +21,15 @@ wxBitmap DrawCaptionFill() {
   return bitmap;
 }
 
-wxBitmap DrawCaptionLeft(int width, bool maker) {
+// The mark: the program's short name follows the symbol unless the frame draws its window text
+// there (the title starts at x 30).
+wxBitmap DrawCaptionLeft(int width, bool maker, bool withName) {
   wxBitmap bitmap(width, SkinLayout::kPictureHeight, 24);
   wxMemoryDC dc(bitmap);
   FillCaption(dc, wxRect(0, 0, width, SkinLayout::kPictureHeight));
   std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
   if (!gc) return bitmap;
-  // The mark: a blue rounded square with a white leaf-like page, then the program's short name.
+  // A blue rounded square with a white leaf-like page.
   gc->SetPen(wxPen(wxColour(30, 90, 168)));
   gc->SetBrush(wxBrush(wxColour(30, 90, 168)));
   gc->DrawRoundedRectangle(7, 3, 17, 17, 4);
@@ -39,6 +41,7 @@ wxBitmap DrawCaptionLeft(int width, bool maker) {
   page.AddLineToPoint(11, 17);
   page.CloseSubpath();
   gc->FillPath(page);
+  if (!withName) return bitmap;
   wxFont font(wxFontInfo(9).Bold().Family(wxFONTFAMILY_SWISS));
   gc->SetFont(font, wxColour(0, 64, 128));
   gc->DrawText(maker ? "Kovi" : "Kv", 28, 4);
@@ -111,7 +114,8 @@ int Index(CaptionButton button) {
 }  // namespace
 
 SkinPictures::SkinPictures(const SkinVariant& variant)
-    : m_bmpCaptionLeft(DrawCaptionLeft(variant.captionLeftWidth, variant.captionLeftWidth > 49)),
+    : m_bmpCaptionLeft(DrawCaptionLeft(variant.captionLeftWidth, variant.captionLeftWidth > 49,
+                                       !variant.drawsTitle)),
       m_bmpCaptionFill(DrawCaptionFill()) {
   for (CaptionButton button :
        {CaptionButton::Close, CaptionButton::Maximise, CaptionButton::Minimise})

@@ -1,0 +1,43 @@
+// The player's window part: the application that opens the skinned window and plays the movie
+// of its executable's resources against the magazine appended to it. It is a module of its own,
+// carried in the executable's resources and loaded by the launcher (main.cpp) once the launcher
+// has made sure the web engine's libraries load.
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/webview.h>
+
+#include "Kovirun/PlayerFrame.h"
+#include "platform/ExecutablePath.h"
+
+namespace {
+
+class CKovirunApp : public wxApp {
+ public:
+  bool OnInit() override {
+    SetAppName("Kovirun");
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) {
+      wxMessageBox(
+          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
+          "Kovirun", wxOK | wxICON_ERROR);
+      return false;
+    }
+    auto* frame = new kovi::CPlayerFrame(kovi::platform::ExecutableFile());
+    if (!frame->Flash()->HasEngine()) {
+      wxMessageBox(
+          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
+          "Kovirun", wxOK | wxICON_ERROR);
+      frame->Destroy();
+      return false;
+    }
+    frame->Show();
+    return true;
+  }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int KovirunWindowMain(int argc, char** argv) {
+  wxApp::SetInstance(new CKovirunApp);
+  wxDISABLE_DEBUG_SUPPORT();
+  return wxEntry(argc, argv);
+}

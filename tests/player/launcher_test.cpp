@@ -1,0 +1,75 @@
+// The player's launcher: what it says when the window cannot be had (no web engine, no display),
+// in one line of its own, and the window part it carries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Kovirun/WindowModule.h"
+#include "TempFolder.h"
+#include "platform/ChildProcess.h"
+#include "platform/MappedFile.h"
+#include "platform/ResourceSection.h"
+
+namespace kovi {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path StagedStub() {
+  return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe";
+}
+
+TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
+  // A folder whose copy of the web engine's library is broken; the dynamic loader looks there
+  // first, as it would on a machine where the engine is missing.
+  test::TempFolder temp;
+  test::WriteFile(temp.path() / "lib" / kWebEngineLibrary, "");
+  const std::string brokenEngine = "LD_LIBRARY_PATH=" + (temp.path() / "lib").string();
+  struct Case {
+    std::vector<std::string> environment;
+    const char* line;
+  } cases[] = {
+      {{"DISPLAY=:99", brokenEngine},
+       "Kovirun: this magazine cannot be shown: the web engine WebKitGTK "
+       "(libwebkit2gtk-4.0.so.37) is not installed or cannot be loaded.\n"},
+      {{"-u", "DISPLAY", brokenEngine},
+       "Kovirun: no display to open the magazine's window on (DISPLAY is not set).\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY"};
+    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.push_back(StagedStub().string());
+    platform::ProgramRun run = platform::RunProgram(argv, {std::chrono::seconds(30)});
+    SCOPED_TRACE(c.environment.front());
+    EXPECT_EQ(run.outcome, platform::ProgramRun::Outcome::Exited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, c.line);
+    EXPECT_EQ(run.output, "");
+  }
+}
+
+TEST(PlayerLauncherTest, CarriesItsWindowPartInItsResources) {
+  platform::MappedFile stub;
+  ASSERT_TRUE(stub.Open(StagedStub().string()));
+  auto module =
+      platform::FindResource(stub.Bytes(), {0, kWindowModuleType}, {0, kWindowModuleName});
+  ASSERT_TRUE(module);
+  ASSERT_GE(module->size(), 4u);
+  EXPECT_EQ(std::string(module->begin(), module->begin() + 4),
+            "\x7f"
+            "ELF");
+}
+
+TEST(PlayerLauncherTest, AWindowPartThatIsNoModuleIsRefusedWithItsReason) {
+  const std::string notAModule = "MZ this is not a shared object";
+  for (std::string_view bytes : {std::string_view(notAModule), std::string_view()}) {
+    auto loaded = LoadWindowModule({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded), "");
+  }
+}
+
+}  // namespace
+}  // namespace kovi
