@@ -107,5 +107,33 @@
   check(heard.some((h) => h.c === 'onMessageTip'), 'a broken description is reported');
   check(ed.store.doc.pages[0].elements.length === 2, 'and the work on screen stays');
 
+  // Pages: the page tools and a thumbnail dragged along the strip, with the real mouse.
+  set('operateType', 'onNewFile');
+  for (let i = 0; i < 3; i++) set('currentPage', 'addOne');
+  set('currentPage', '0');
+  await frames(3);
+  heard.length = 0;
+  const tool = (label) => [...document.querySelectorAll('.strip-tools .page-tool')].find((b) => b.textContent === label);
+  const toolAt = (label) => { const r = tool(label).getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; };
+  await real('click', toolAt('插入页'));
+  check(ed.store.doc.pages.length === 4 && ed.store.view.page === 1, `插入页 puts a page after the first and shows it (${ed.store.doc.pages.length}, ${ed.store.view.page})`);
+  const told = heard.filter((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')).map((h) => /name="pageCount" value="(\d+)"/.exec(h.a)[1]);
+  check(told.join() === '4', `the maker's page list is told the new count (${told.join()})`);
+  const keys = ed.store.doc.pages.map((p) => p.key);
+  await frames(3);
+  const thumb = (i) => document.querySelector(`.thumb[data-index="${i}"]`).getBoundingClientRect();
+  const a = thumb(0);
+  const b = thumb(2);
+  await real('drag', { x: a.left + a.width / 2, y: a.top + a.height / 2, dx: b.right + 2 - (a.left + a.width / 2), dy: 0 });
+  const order = ed.store.doc.pages.map((p) => keys.indexOf(p.key)).join();
+  check(order === '1,2,0,3', `dragging the first thumbnail past the third moves the page there (${order})`);
+  check(ed.store.view.page === 2, `the moved page is shown (${ed.store.view.page})`);
+  await real('click', toolAt('前移'));
+  const order2 = ed.store.doc.pages.map((p) => keys.indexOf(p.key)).join();
+  check(order2 === '1,0,2,3' && ed.store.view.page === 1, `前移 moves the page shown one place earlier (${order2})`);
+  await real('shot', 'pages');
+  await real('keys', ['ctrl+z', 'ctrl+z']);
+  check(ed.store.doc.pages.map((p) => keys.indexOf(p.key)).join() === '0,1,2,3', 'two undos put the pages back');
+
   window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
 })().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\nerror ' + e.message + '\n' + e.stack));

@@ -84,7 +84,7 @@ const panel = new Panel(ctx, {
   },
 });
 const toolbar = new Toolbar(ctx, () => stage.currentScale);
-const strip = new Strip(ctx);
+const strip = new Strip(ctx, (index) => protocol.hostPages.remove(index, false));
 
 const rail = h('div', { class: 'rail' });
 const RAIL_TYPES = [2, 10, 13, 7, 4, 8, 11, 6, 14];

@@ -84,6 +84,7 @@ export class Panel {
     const key = [
       store.view.editType,
       store.currentPage().key,
+      String(store.view.page), // the page's label changes when it moves
       sel.map((e) => `${e.key}:${e.type}:${e.button.action}`).join(','),
       this.templates ? this.templates.length : -1,
       store.view.editType === 6 ? store.currentPage().elements.map((e) => e.key).join(',') : '',
