@@ -135,5 +135,30 @@
   await real('keys', ['ctrl+z', 'ctrl+z']);
   check(ed.store.doc.pages.map((p) => keys.indexOf(p.key)).join() === '0,1,2,3', 'two undos put the pages back');
 
+  // Magazine settings: the window from the toolbar, the title typed, the direction and the contents.
+  const at = (el) => { const r = el.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; };
+  await real('click', at([...document.querySelectorAll('.toolbar .tb')].find((b) => b.textContent.includes('杂志设置'))));
+  const dialog = document.querySelector('.dialog.settings');
+  check(dialog && !dialog.hidden, 'the toolbar opens the magazine settings');
+  await real('click', at(dialog.querySelector('input[type=text]')));
+  await real('type', '港口小镇');
+  await real('keys', ['Return']);
+  check(ed.store.doc.title === '港口小镇', `the typed title is the magazine's (${ed.store.doc.title})`);
+  await real('click', at([...dialog.querySelectorAll('.seg')].find((b) => b.textContent === '从右到左')));
+  check(ed.store.doc.direction === 'rtl', 'the direction is right to left');
+  await frames(3);
+  const shown = document.querySelector(`.page[data-ref="${ed.store.view.page}"]`);
+  const left = [...document.querySelectorAll('.scaler > .page')].indexOf(shown);
+  check(ed.store.view.page % 2 === 1 ? left === 0 : left === 1, `the spread reads right to left (page ${ed.store.view.page} drawn ${left ? 'right' : 'left'})`);
+  await real('click', at([...dialog.querySelectorAll('.btn')].find((b) => b.textContent.includes('加入目录'))));
+  check(ed.store.doc.catalogue.length === 1 && ed.store.doc.catalogue[0].page === String(ed.store.view.page), 'the page shown goes into the contents');
+  await real('shot', 'settings');
+  heard.length = 0;
+  set('priviewType', 'saveKovi');
+  const written = heard.find((h) => h.c === 'onSaveKovi').a;
+  check(/<magazine[^>]* title="港口小镇"/.test(written) && /direction="rtl"/.test(written) && /<catalogue><item title="第 2 页" page="1"\/><\/catalogue>/.test(written), 'the settings are written in the description');
+  await real('keys', ['Escape']);
+  check(dialog.hidden, 'Escape closes the settings');
+
   window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
 })().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\nerror ' + e.message + '\n' + e.stack));

@@ -12,6 +12,7 @@ import { changeElements } from '../actions/changeElements';
 import { bringForward, bringToFront, sendBackward, sendToBack } from '../actions/reorder';
 import { setBackground, BACKGROUND_LABELS } from '../actions/setBackground';
 import { setPageColour } from '../actions/setPageColour';
+import { setPageTitle } from '../actions/magazineSettings';
 import type { BackgroundSlot } from '../actions/setBackground';
 import { transform } from '../actions/transform';
 import type { Imports } from '../imports';
@@ -422,6 +423,7 @@ export class Panel {
     };
     return section(
       `页面：${pageLabel(ref)}`,
+      field('页面标题', textInput(this.binder, () => getPage(store.doc, store.view.page)?.title ?? '', (v) => run(this.ctx, setPageTitle, { title: v.trim() }), '阅读器目录和缩略图里显示'), true),
       row('leftBg', 'picture'),
       row('rightBg', 'picture'),
       h('p', { class: 'hint', text: '页面在跨页左边时用左页背景，在右边时用右页背景。' }),
