@@ -1,6 +1,7 @@
 // Real-engine check of the editing movie, run inside the movie by the WebKit harness with
 // edit-check.py driving the real mouse and keyboard. The driver plays the maker: it answers the
 // import with a picture, asks for the description, and opens it again.
+const failures = [];
 (async () => {
   const ed = window.koviEditor;
   const send = window.kovi.fscommand.bind(window.kovi);
@@ -21,7 +22,6 @@
       await wait(10);
     }
   };
-  const failures = [];
   const check = (ok, what) => { if (!ok) failures.push(what); };
   // The controller answers each request for real input with the key F12 once it has given it.
   let acks = 0;
@@ -160,5 +160,34 @@
   await real('keys', ['Escape']);
   check(dialog.hidden, 'Escape closes the settings');
 
+  // Alignment of two pictures selected with a box drawn by the real mouse; a resize that snaps.
+  set('currentPage', '0');
+  set('editType', '2');
+  for (let i = 0; i < 2; i++) set('addFile', '<command><name>addPicturePanePic</name><params><param name="picturePath" value="pictureLib\\check.png" /></params></command>');
+  await until('two pictures at their natural size', () => ed.store.doc.pages[0].elements.filter((e) => e.height === 120).length === 2 || null);
+  const [p1, p2] = ed.store.doc.pages[0].elements;
+  ed.store.commit('setup', { ...ed.store.doc, pages: [{ ...ed.store.doc.pages[0], elements: [{ ...p1, x: 20, y: 40, width: 120, height: 60 }, { ...p2, x: 150, y: 300, width: 120, height: 60 }] }, ...ed.store.doc.pages.slice(1)] }, { selection: [] });
+  await frames(3);
+  const pageBox = document.querySelector('.page[data-ref="0"]').getBoundingClientRect();
+  const sc = ed.stage.currentScale;
+  await real('drag', { x: pageBox.left + 5 * sc, y: pageBox.top + 20 * sc, dx: 290 * sc, dy: 360 * sc });
+  check(ed.store.view.selection.length === 2, `a box around both pictures selects them (${ed.store.view.selection.length})`);
+  await frames(3);
+  await real('click', at(document.querySelector('.panel [data-arrange="left"]')));
+  const [q1, q2] = ed.store.doc.pages[0].elements;
+  check(q1.x === 20 && q2.x === 20 && q1.y === 40 && q2.y === 300, `左对齐 lines both up on the left (${q1.x}, ${q2.x})`);
+  await real('click', at(document.querySelector('.panel [data-arrange="top"]')));
+  check(ed.store.doc.pages[0].elements.every((e) => e.y === 40), '顶对齐 lines both up on the top');
+  await real('keys', ['ctrl+z']);
+  await real('shot', 'aligned');
+  // The second picture alone; its right handle dragged to 3 screen pixels past the page's middle.
+  await real('keys', ['Escape']);
+  await real('click', at(document.querySelector(`.el[data-key="${q2.key}"]`)));
+  await frames(3);
+  const handle = at(document.querySelector('.sel .handle.h-e'));
+  await real('drag', { x: handle.x, y: handle.y, dx: pageBox.left + (ed.store.doc.pageWidth / 2) * sc + 3 - handle.x, dy: 0 });
+  const r2 = ed.store.doc.pages[0].elements[1];
+  check(r2.x === 20 && r2.x + r2.width === ed.store.doc.pageWidth / 2, `the right edge snaps to the page's middle (${r2.x + r2.width})`);
+
   window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
-})().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\nerror ' + e.message + '\n' + e.stack));
+})().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\n' + failures.join('\n') + '\nerror ' + e.message + '\n' + e.stack));

@@ -7,7 +7,7 @@ import type { ActionContext } from '../action';
 import { changeElements } from '../actions/changeElements';
 import { gotoPage } from '../actions/gotoPage';
 import { transform } from '../actions/transform';
-import { bounds, intersects, resizeBox, rotationTowards, snapMove } from '../geometry';
+import { bounds, intersects, resizeBox, rotationTowards, snapMove, snapResize } from '../geometry';
 import type { Box, Guide, Handle } from '../geometry';
 import { getPage, pageLabel, shownBackground, spreadOf } from '../model';
 import type { ElementRecord, PageRecord, PageRef } from '../model';
@@ -330,7 +330,14 @@ export class Stage {
     } else if (g.kind === 'resize') {
       const dx = (ev.clientX - g.startX) / this.scale;
       const dy = (ev.clientY - g.startY) / this.scale;
-      const b = resizeBox(g.start, g.handle, dx, dy, ev.shiftKey);
+      let b = resizeBox(g.start, g.handle, dx, dy, ev.shiftKey);
+      this.guides = [];
+      if (!ev.altKey) {
+        const lines = this.snapLines(pv, new Set([g.key]));
+        const snap = snapResize(b, g.handle, lines.x, lines.y, SNAP_SCREEN_PX / this.scale, ev.shiftKey);
+        b = snap.box;
+        this.guides = snap.guides;
+      }
       run(this.ctx, transform, { boxes: { [g.key]: b }, gesture: g.id, label: '缩放' });
     } else if (g.kind === 'rotate') {
       const p = this.toPage(pv, ev.clientX, ev.clientY);
@@ -354,7 +361,7 @@ export class Stage {
     this.schedule();
   }
 
-  /** Lines a moving box snaps to: the page's edges and middle, and the other elements' edges and middles. */
+  /** Lines a moving or resized box snaps to: the page's edges and middle, and the other elements' edges and middles. */
   private snapLines(pv: PageView, moving: Set<string>): { x: number[]; y: number[] } {
     const d = this.ctx.store.doc;
     const x = [0, d.pageWidth / 2, d.pageWidth];
