@@ -6,11 +6,14 @@ const failures = [];
   const ed = window.koviEditor;
   const send = window.kovi.fscommand.bind(window.kovi);
   const heard = [];
+  // The maker answers a question inside the FSCommand call, as its modal box does; Yes when asked to.
+  let sayYes = false;
+  const set = (n, v) => window.kovi.setVariable('clsCommunicateToVc.' + n, v);
   window.kovi.fscommand = (c, a) => {
     heard.push({ c, a });
     send(c, a);
+    if (c === 'onMessageDecide' && sayYes) set('MessageDecideReturn', 'yes');
   };
-  const set = (n, v) => window.kovi.setVariable('clsCommunicateToVc.' + n, v);
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   const frames = async (n = 2) => { for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r)); };
   const until = async (what, test, ms = 10000) => {
@@ -188,6 +191,17 @@ const failures = [];
   await real('drag', { x: handle.x, y: handle.y, dx: pageBox.left + (ed.store.doc.pageWidth / 2) * sc + 3 - handle.x, dy: 0 });
   const r2 = ed.store.doc.pages[0].elements[1];
   check(r2.x === 20 && r2.x + r2.width === ed.store.doc.pageWidth / 2, `the right edge snaps to the page's middle (${r2.x + r2.width})`);
+
+  // The page with the two pictures removed from the movie: asked first, removed on Yes.
+  heard.length = 0;
+  await real('click', toolAt('删除页'));
+  check(heard.some((h) => h.c === 'onMessageDecide'), 'removing a page with content asks first');
+  check(ed.store.doc.pages.length === 4, 'No keeps the page');
+  sayYes = true;
+  await real('click', toolAt('删除页'));
+  sayYes = false;
+  check(ed.store.doc.pages.length === 3, 'Yes removes the page');
+  check(heard.some((h) => h.c === 'message' && /onOpenFileFinish.*value="3"/.test(h.a)), "the maker's page list is told the new count");
 
   window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
 })().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\n' + failures.join('\n') + '\nerror ' + e.message + '\n' + e.stack));
