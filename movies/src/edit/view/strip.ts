@@ -34,7 +34,11 @@ interface PageDrag {
   dragging: boolean;
   /** Where the page would go: an index of the numbered pages after the move. */
   to: number;
+  lastX: number;
 }
+
+/** Within this many pixels of the strip's ends a dragged page scrolls the strip. */
+const SCROLL_ZONE = 48;
 
 export class Strip {
   readonly root = h('nav', { class: 'strip' });
@@ -172,7 +176,7 @@ export class Strip {
     const node = (e.target as HTMLElement).closest<HTMLElement>('.thumb[data-index]');
     if (e.button !== 0 || !node) return;
     const from = Number(node.dataset.index);
-    this.drag = { from, pointer: e.pointerId, startX: e.clientX, dragging: false, to: from };
+    this.drag = { from, pointer: e.pointerId, startX: e.clientX, dragging: false, to: from, lastX: e.clientX };
     this.swallowClick = false;
   }
 
@@ -184,12 +188,34 @@ export class Strip {
       d.dragging = true;
       this.track.setPointerCapture(e.pointerId);
       this.track.classList.add('dragging-page');
+      this.autoScroll(d);
     }
+    d.lastX = e.clientX;
+    this.markDrop(d);
+  }
+
+  /** While a page is dragged near an end of the strip, the strip scrolls that way. */
+  private autoScroll(d: PageDrag): void {
+    requestAnimationFrame(() => {
+      if (this.drag !== d) return;
+      const r = this.scroller.getBoundingClientRect();
+      const step = d.lastX < r.left + SCROLL_ZONE ? -12 : d.lastX > r.right - SCROLL_ZONE ? 12 : 0;
+      if (step) {
+        const before = this.scroller.scrollLeft;
+        this.scroller.scrollLeft += step;
+        if (this.scroller.scrollLeft !== before) this.markDrop(d);
+      }
+      this.autoScroll(d);
+    });
+  }
+
+  private markDrop(d: PageDrag): void {
+    const clientX = d.lastX;
     // The gap the pointer is over: before the first numbered page whose middle is right of it.
     const numbered = this.shells.filter((s) => typeof s.ref === 'number');
     let gap = numbered.findIndex((s) => {
       const r = s.node.getBoundingClientRect();
-      return e.clientX < r.left + r.width / 2;
+      return clientX < r.left + r.width / 2;
     });
     if (gap < 0) gap = numbered.length;
     d.to = gap > d.from ? gap - 1 : gap;
