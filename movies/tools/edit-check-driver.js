@@ -183,9 +183,11 @@ const failures = [];
   check(ed.store.doc.pages[0].elements.every((e) => e.y === 40), '顶对齐 lines both up on the top');
   await real('keys', ['ctrl+z']);
   await real('shot', 'aligned');
-  // The second picture alone; its right handle dragged to 3 screen pixels past the page's middle.
-  await real('keys', ['Escape']);
+  // A click on the second picture selects it alone; its right handle dragged to 3 screen pixels
+  // past the page's middle.
+  check(ed.store.view.selection.length === 2, 'both pictures are still selected after the undo');
   await real('click', at(document.querySelector(`.el[data-key="${q2.key}"]`)));
+  check(ed.store.view.selection.join() === q2.key, 'a click on one of two selected pictures selects it alone');
   await frames(3);
   const handle = at(document.querySelector('.sel .handle.h-e'));
   await real('drag', { x: handle.x, y: handle.y, dx: pageBox.left + (ed.store.doc.pageWidth / 2) * sc + 3 - handle.x, dy: 0 });

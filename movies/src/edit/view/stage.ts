@@ -28,7 +28,7 @@ interface PageView {
 }
 
 type Gesture =
-  | { kind: 'move'; id: string; ref: PageRef; startX: number; startY: number; start: Record<string, Box>; moved: boolean }
+  | { kind: 'move'; id: string; ref: PageRef; startX: number; startY: number; start: Record<string, Box>; moved: boolean; narrowTo: string | null }
   | { kind: 'resize'; id: string; ref: PageRef; handle: Handle; startX: number; startY: number; start: Box; key: string }
   | { kind: 'rotate'; id: string; ref: PageRef; start: Box; key: string }
   | { kind: 'box'; ref: PageRef; x0: number; y0: number; band: HTMLElement; additive: readonly string[] };
@@ -281,11 +281,13 @@ export class Stage {
       } else if (!selection.includes(elKey)) {
         selection = [elKey];
       }
+      // A plain click on one of several selected elements selects it alone, unless it starts a drag.
+      const narrowTo = !(ev.shiftKey || ev.ctrlKey || ev.metaKey) && selection.length > 1 ? elKey : null;
       store.setView({ selection });
       if (!selection.includes(elKey)) return;
       const start: Record<string, Box> = {};
       for (const e of rec.elements) if (selection.includes(e.key)) start[e.key] = boxOf(e);
-      this.gesture = { kind: 'move', id, ref: pv.ref, startX: ev.clientX, startY: ev.clientY, start, moved: false };
+      this.gesture = { kind: 'move', id, ref: pv.ref, startX: ev.clientX, startY: ev.clientY, start, moved: false, narrowTo };
       return;
     }
     // Empty page: a selection box.
@@ -353,9 +355,11 @@ export class Stage {
   }
 
   private pointerUp(ev: PointerEvent): void {
-    if (!this.gesture) return;
+    const g = this.gesture;
+    if (!g) return;
     if (this.root.hasPointerCapture(ev.pointerId)) this.root.releasePointerCapture(ev.pointerId);
     this.gesture = null;
+    if (g.kind === 'move' && !g.moved && g.narrowTo && ev.type === 'pointerup') this.ctx.store.setView({ selection: [g.narrowTo] });
     this.guides = [];
     this.ctx.store.endMerge();
     this.schedule();
