@@ -144,7 +144,13 @@ export class Strip {
       this.redrawTimer = window.setTimeout(() => this.redrawChanged(), 250);
     }
     const current = String(this.ctx.store.view.page);
-    for (const s of this.shells) s.node.classList.toggle('current', String(s.ref) === current);
+    for (const s of this.shells) {
+      s.node.classList.toggle('current', String(s.ref) === current);
+      // The tooltip names the page and its title.
+      const title = getPage(d, s.ref)?.title ?? '';
+      const tip = title ? `${pageLabel(s.ref)}：${title}` : pageLabel(s.ref);
+      if (s.node.title !== tip) s.node.title = tip;
+    }
     if (current !== this.lastCurrent) {
       this.lastCurrent = current;
       this.shells.find((s) => String(s.ref) === current)?.node.scrollIntoView({ block: 'nearest', inline: 'nearest' });
