@@ -28,3 +28,18 @@ test("every page template reads back whole, fits its page and is listed", () => 
   }
   assert.equal(listed.length, files.size - 1, "no template file is left out of the list");
 });
+
+test("what the template panels show of our templates is Chinese: titles, slot names and hints", () => {
+  const files = new Map(templateFiles());
+  const chinese = /[\u4e00-\u9fff]/;
+  for (const t of childElements(parseXml(files.get(INDEX_FILE)!).root, "templet")) assert.match(attr(t, "title")!, chinese);
+  for (const [name, text] of files) {
+    if (name === INDEX_FILE) continue;
+    const t = parseTemplate(text);
+    assert.match(t.title, chinese, name);
+    for (const s of t.slots) {
+      assert.match(s.elementName, chinese, `${name}/${s.metadataIdentifier}`);
+      assert.match(s.reserve, chinese, `${name}/${s.metadataIdentifier} hint`);
+    }
+  }
+});

@@ -94,6 +94,11 @@ def main():
                     time.sleep(0.02)
                 time.sleep(0.1)
                 xdo("mouseup", 1)
+            elif kind == "click":
+                d = json.loads(argument)
+                xdo("mousemove", origin[0] + round(d["x"]), origin[1] + round(d["y"]))
+                time.sleep(0.1)
+                xdo("click", 1)
             elif kind == "keys":
                 for key in json.loads(argument):
                     xdo("key", key)

@@ -131,3 +131,119 @@ export function snapMove(
   if (by) guides.push({ axis: 'y', at: by.line });
   return { dx: bx ? bx.delta : 0, dy: by ? by.delta : 0, guides };
 }
+
+/**
+ * Snaps the edges a resize moves (the dragged handle's sides) to the given lines, as `snapMove`
+ * does for a move. A rotated box is left as it is. With keepRatio on a corner only the nearer
+ * edge snaps and the other side follows the ratio; the opposite corner stays where it was.
+ */
+export function snapResize(
+  b: Box,
+  handle: Handle,
+  xLines: number[],
+  yLines: number[],
+  tolerance: number,
+  keepRatio = false,
+): { box: Box; guides: Guide[] } {
+  if (normaliseAngle(b.rotation) !== 0) return { box: b, guides: [] };
+  const sx = handle.includes('e') ? 1 : handle.includes('w') ? -1 : 0;
+  const sy = handle.includes('s') ? 1 : handle.includes('n') ? -1 : 0;
+  let left = b.x;
+  let top = b.y;
+  let right = b.x + b.width;
+  let bottom = b.y + b.height;
+  const nearest = (at: number, lines: number[]): { line: number; distance: number } | null => {
+    let best: { line: number; distance: number } | null = null;
+    for (const line of lines) {
+      const distance = Math.abs(line - at);
+      if (distance <= tolerance && (!best || distance < best.distance)) best = { line, distance };
+    }
+    return best;
+  };
+  let gx = sx ? nearest(sx > 0 ? right : left, xLines) : null;
+  let gy = sy ? nearest(sy > 0 ? bottom : top, yLines) : null;
+  // An edge is not pulled past the opposite one.
+  if (gx && (sx > 0 ? gx.line - left : right - gx.line) < MIN_SIZE) gx = null;
+  if (gy && (sy > 0 ? gy.line - top : bottom - gy.line) < MIN_SIZE) gy = null;
+  const ratio = b.width / b.height;
+  if (keepRatio && sx && sy && gx && gy) {
+    if (gx.distance <= gy.distance) gy = null;
+    else gx = null;
+  }
+  const guides: Guide[] = [];
+  if (gx) {
+    if (sx > 0) right = gx.line;
+    else left = gx.line;
+    guides.push({ axis: 'x', at: gx.line });
+    if (keepRatio && sy) {
+      const h = (right - left) / ratio;
+      if (sy > 0) bottom = top + h;
+      else top = bottom - h;
+    }
+  }
+  if (gy) {
+    if (sy > 0) bottom = gy.line;
+    else top = gy.line;
+    guides.push({ axis: 'y', at: gy.line });
+    if (keepRatio && sx) {
+      const w = (bottom - top) * ratio;
+      if (sx > 0) right = left + w;
+      else left = right - w;
+    }
+  }
+  return { box: { x: left, y: top, width: right - left, height: bottom - top, rotation: b.rotation }, guides };
+}
+
+export type Alignment = 'left' | 'centre' | 'right' | 'top' | 'middle' | 'bottom';
+
+/**
+ * The moves that line boxes up on one side or middle of the space they cover together (their
+ * bounds as drawn, rotation included).
+ */
+export function alignMoves(boxes: Box[], how: Alignment): { dx: number; dy: number }[] {
+  const all = boxes.map(bounds);
+  const left = Math.min(...all.map((b) => b.left));
+  const right = Math.max(...all.map((b) => b.right));
+  const top = Math.min(...all.map((b) => b.top));
+  const bottom = Math.max(...all.map((b) => b.bottom));
+  return all.map((b) => {
+    switch (how) {
+      case 'left':
+        return { dx: left - b.left, dy: 0 };
+      case 'centre':
+        return { dx: (left + right) / 2 - (b.left + b.right) / 2, dy: 0 };
+      case 'right':
+        return { dx: right - b.right, dy: 0 };
+      case 'top':
+        return { dx: 0, dy: top - b.top };
+      case 'middle':
+        return { dx: 0, dy: (top + bottom) / 2 - (b.top + b.bottom) / 2 };
+      case 'bottom':
+        return { dx: 0, dy: bottom - b.bottom };
+    }
+  });
+}
+
+/**
+ * The moves that space boxes evenly along one axis: the first and the last (by their leading
+ * edge) stay, the others are put so that the gaps between neighbours are equal.
+ */
+export function distributeMoves(boxes: Box[], axis: 'x' | 'y'): { dx: number; dy: number }[] {
+  const all = boxes.map(bounds);
+  const lead = (b: (typeof all)[number]) => (axis === 'x' ? b.left : b.top);
+  const size = (b: (typeof all)[number]) => (axis === 'x' ? b.right - b.left : b.bottom - b.top);
+  const order = all.map((_, i) => i).sort((a, b) => lead(all[a]!) - lead(all[b]!) || a - b);
+  const moves = boxes.map(() => ({ dx: 0, dy: 0 }));
+  if (boxes.length < 3) return moves;
+  const first = all[order[0]!]!;
+  const last = all[order[order.length - 1]!]!;
+  const span = lead(last) + size(last) - lead(first);
+  const gap = (span - all.reduce((s, b) => s + size(b), 0)) / (boxes.length - 1);
+  let at = lead(first);
+  for (const i of order) {
+    const d = at - lead(all[i]!);
+    moves[i] = axis === 'x' ? { dx: d, dy: 0 } : { dx: 0, dy: d };
+    at += size(all[i]!) + gap;
+  }
+  return moves;
+}

@@ -17,6 +17,7 @@ import { EDIT_TYPES, Panel } from './view/panels';
 import { Stage } from './view/stage';
 import { Strip } from './view/strip';
 import { Toolbar } from './view/toolbar';
+import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
 
@@ -83,8 +84,9 @@ const panel = new Panel(ctx, {
     }
   },
 });
-const toolbar = new Toolbar(ctx, () => stage.currentScale);
-const strip = new Strip(ctx);
+const settings = new SettingsWindow(ctx);
+const toolbar = new Toolbar(ctx, () => stage.currentScale, () => settings.toggle());
+const strip = new Strip(ctx, (index) => protocol.hostPages.remove(index, false));
 
 const rail = h('div', { class: 'rail' });
 const RAIL_TYPES = [2, 10, 13, 7, 4, 8, 11, 6, 14];
@@ -94,7 +96,7 @@ for (const t of RAIL_TYPES) {
   rail.append(b);
 }
 
-document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root))));
+document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
 
 // A single selected element shows its own panel, except in the panels that apply to any element.
 const PANEL_OF_TYPE: Record<string, number> = { picture: 2, text: 10, flash: 13, spceffectFlash: 13, video: 7, audio: 4, button: 8, pageTemplet: 14 };
@@ -117,6 +119,7 @@ store.subscribe((_s, docChanged) => {
     frame = 0;
     toolbar.render();
     panel.render();
+    settings.render();
     strip.render(pendingDocChange);
     pendingDocChange = false;
     for (const b of rail.querySelectorAll<HTMLElement>('.rail-btn')) b.classList.toggle('on', b.dataset.type === String(store.view.editType));

@@ -3,18 +3,16 @@
 // answered No) leave the movie in a sound state.
 
 import { Variables } from '../shared/bridge';
-import { buildCommandMessage } from '../shared/command';
 import { DescriptionError, parseMagazine } from '../shared/description';
 import type { ActionContext } from './action';
 import { run } from './action';
 import { addPage } from './actions/addPage';
 import { gotoPage } from './actions/gotoPage';
-import { removePage } from './actions/removePage';
 import { undo } from './actions/undo';
 import { describeMagazine, describePage } from './describe';
+import { HostPages, openFinished } from './hostPages';
 import type { Imports } from './imports';
-import { emptyDoc, fromMagazine, getPage, pageHasContent, pageLabel } from './model';
-import type { PageRef } from './model';
+import { emptyDoc, fromMagazine } from './model';
 import type { Questions } from './questions';
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
@@ -33,8 +31,8 @@ export class Protocol {
   private loading = 0;
   /** The last "onFileOpen" being read (or read). */
   lastOpen: Promise<void> | null = null;
-  /** The page the maker's page list has selected, as far as its messages tell. */
-  hostPage: PageRef = 'coverPage';
+  /** The maker's page list, kept in step with the pages. */
+  readonly hostPages: HostPages;
 
   constructor(
     private readonly ctx: ActionContext,
@@ -42,7 +40,9 @@ export class Protocol {
     private readonly questions: Questions,
     private readonly loadText: LoadText,
     private readonly log: (message: string) => void = () => {},
-  ) {}
+  ) {
+    this.hostPages = new HostPages(ctx, questions);
+  }
 
   /** One variable set by the maker. */
   handle(name: string, value: string): void {
@@ -77,48 +77,24 @@ export class Protocol {
 
   private currentPage(value: string): void {
     const store = this.ctx.store;
+    const list = this.hostPages;
     if (value === 'coverPage' || value === 'backCover') {
-      this.hostPage = value;
+      list.selected = value;
       run(this.ctx, gotoPage, value);
     } else if (value === 'addOne') {
+      list.hostAdded();
       run(this.ctx, addPage, undefined);
-      this.hostPage = store.doc.pages.length - 1;
     } else if (value === 'subOne') {
-      this.removePage();
+      // The page the author is looking at goes (the page the list had selected when a cover is shown).
+      const shown = store.view.page;
+      const selected = list.selected;
+      list.remove(typeof shown === 'number' ? shown : typeof selected === 'number' ? selected : -1, true);
     } else if (/^\d+$/.test(value)) {
       const index = Number(value);
-      this.hostPage = index;
+      list.selected = index;
       if (index < store.doc.pages.length) run(this.ctx, gotoPage, index);
       else this.log(`currentPage ${value}: the magazine has ${store.doc.pages.length} pages`);
     }
-  }
-
-  /**
-   * "subOne": the maker has already taken the last label off its page list. The page the author is
-   * looking at goes (the page the list had selected when a cover is shown); a page with content is
-   * only removed after the author says Yes. Refused, the maker's list is rebuilt to the count that
-   * remains.
-   */
-  private removePage(): void {
-    const store = this.ctx.store;
-    const shown = store.view.page;
-    const index = typeof shown === 'number' ? shown : typeof this.hostPage === 'number' ? this.hostPage : -1;
-    const page = index >= 0 ? getPage(store.doc, index) : undefined;
-    const resync = () => this.ctx.host.fscommand('message', openFinished(store.doc.pages.length));
-    if (!page) {
-      resync();
-      return;
-    }
-    const remove = () => {
-      run(this.ctx, removePage, index);
-      this.hostPage = index < store.doc.pages.length ? index : 'backCover';
-    };
-    if (!pageHasContent(page)) {
-      remove();
-      return;
-    }
-    if (store.view.page !== index) run(this.ctx, gotoPage, index);
-    this.questions.ask(`${pageLabel(index)}上有内容，确定要删除这一页吗？`, remove, resync);
   }
 
   private answerDescription(kind: string): void {
@@ -142,8 +118,8 @@ export class Protocol {
       run(this.ctx, undo, undefined);
     } else if (kind === 'onNewFile') {
       this.loading += 1; // a description still being read is no longer wanted
+      this.hostPages.rebuilt(0); // the maker has emptied its list before asking
       store.reset(emptyDoc());
-      this.hostPage = 'coverPage';
     } else if (kind === 'onFileOpen') {
       this.lastOpen = this.open();
     }
@@ -167,15 +143,14 @@ export class Protocol {
     }
     if (generation !== this.loading) return; // a later open or new replaced this one
     if (doc) {
+      this.hostPages.rebuilt(doc.pages.length);
       store.reset(doc);
-      this.hostPage = 'coverPage';
     } else {
       this.questions.tip(problem);
     }
+    this.hostPages.rebuilt(store.doc.pages.length);
     this.ctx.host.fscommand('message', openFinished(store.doc.pages.length));
   }
 }
 
-export function openFinished(pageCount: number): string {
-  return buildCommandMessage('onOpenFileFinish', [{ name: 'pageCount', value: String(pageCount) }]);
-}
+export { openFinished };

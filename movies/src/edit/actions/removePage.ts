@@ -1,4 +1,5 @@
 import type { Action } from '../action';
+import { removePageAt } from '../pageOrder';
 
 /**
  * Removes a numbered page. Afterwards the page at the same place is shown, or the back cover when
@@ -6,11 +7,11 @@ import type { Action } from '../action';
  */
 export const removePage: Action<number> = {
   name: 'removePage',
-  label: '减一页',
+  label: '删除页',
   perform: ({ store }, index) => {
     if (index < 0 || index >= store.doc.pages.length) return;
-    const pages = store.doc.pages.filter((_, i) => i !== index);
-    const page = index < pages.length ? index : 'backCover';
-    store.commit('减一页', { ...store.doc, pages }, { page, selection: [], editingText: null });
+    const doc = removePageAt(store.doc, index);
+    const page = index < doc.pages.length ? index : 'backCover';
+    store.commit('删除页', doc, { page, selection: [], editingText: null });
   },
 };

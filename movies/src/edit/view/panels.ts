@@ -12,8 +12,11 @@ import { changeElements } from '../actions/changeElements';
 import { bringForward, bringToFront, sendBackward, sendToBack } from '../actions/reorder';
 import { setBackground, BACKGROUND_LABELS } from '../actions/setBackground';
 import { setPageColour } from '../actions/setPageColour';
+import { setPageTitle } from '../actions/magazineSettings';
 import type { BackgroundSlot } from '../actions/setBackground';
 import { transform } from '../actions/transform';
+import { arrange, ARRANGEMENT_LABELS } from '../actions/align';
+import type { Arrangement } from '../actions/align';
 import type { Imports } from '../imports';
 import { allRefs, getPage, keyElement, pageLabel, refText } from '../model';
 import type { ElementRecord } from '../model';
@@ -84,6 +87,7 @@ export class Panel {
     const key = [
       store.view.editType,
       store.currentPage().key,
+      String(store.view.page), // the page's label changes when it moves
       sel.map((e) => `${e.key}:${e.type}:${e.button.action}`).join(','),
       this.templates ? this.templates.length : -1,
       store.view.editType === 6 ? store.currentPage().elements.map((e) => e.key).join(',') : '',
@@ -392,8 +396,30 @@ export class Panel {
       sel.length === 1 ? `${typeName(sel[0]!.type)}` : `已选 ${sel.length} 个元素`,
       sel.length === 1
         ? h('div', { class: 'grid4' }, field('X', geo('x')), field('Y', geo('y')), field('宽', geo('width')), field('高', geo('height')), field('旋转', geo('rotation')))
-        : null,
+        : this.arrangeButtons(sel.length),
       field('不透明度', slider(b, () => Math.round((this.first()?.opacity ?? 1) * 100), (v, live) => this.change('不透明度', () => ({ opacity: v / 100 }), live, keys), 0, 100, 1, (v) => `${Math.round(v)}%`), true),
+    );
+  }
+
+  /** Lines the selected elements up, or spaces them evenly (three or more). */
+  private arrangeButtons(count: number): HTMLElement {
+    const one = (how: Arrangement, icon: string) => {
+      const b = h('button', { type: 'button', class: 'arrange', title: ARRANGEMENT_LABELS[how], 'data-arrange': how }, h('span', { class: `icon icon-${icon}` }), h('span', { text: ARRANGEMENT_LABELS[how] }));
+      b.disabled = how.startsWith('distribute') && count < 3;
+      b.addEventListener('click', () => run(this.ctx, arrange, how));
+      return b;
+    };
+    return h(
+      'div',
+      { class: 'arrange-grid' },
+      one('left', 'align-left'),
+      one('centre', 'align-centre'),
+      one('right', 'align-right'),
+      one('top', 'align-top'),
+      one('middle', 'align-middle'),
+      one('bottom', 'align-bottom'),
+      one('distributeX', 'distribute-x'),
+      one('distributeY', 'distribute-y'),
     );
   }
 
@@ -421,6 +447,7 @@ export class Panel {
     };
     return section(
       `页面：${pageLabel(ref)}`,
+      field('页面标题', textInput(this.binder, () => getPage(store.doc, store.view.page)?.title ?? '', (v) => run(this.ctx, setPageTitle, { title: v.trim() }), '阅读器目录和缩略图里显示'), true),
       row('leftBg', 'picture'),
       row('rightBg', 'picture'),
       h('p', { class: 'hint', text: '页面在跨页左边时用左页背景，在右边时用右页背景。' }),

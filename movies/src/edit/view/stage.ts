@@ -7,7 +7,7 @@ import type { ActionContext } from '../action';
 import { changeElements } from '../actions/changeElements';
 import { gotoPage } from '../actions/gotoPage';
 import { transform } from '../actions/transform';
-import { bounds, intersects, resizeBox, rotationTowards, snapMove } from '../geometry';
+import { bounds, intersects, resizeBox, rotationTowards, snapMove, snapResize } from '../geometry';
 import type { Box, Guide, Handle } from '../geometry';
 import { getPage, pageLabel, shownBackground, spreadOf } from '../model';
 import type { ElementRecord, PageRecord, PageRef } from '../model';
@@ -28,7 +28,7 @@ interface PageView {
 }
 
 type Gesture =
-  | { kind: 'move'; id: string; ref: PageRef; startX: number; startY: number; start: Record<string, Box>; moved: boolean }
+  | { kind: 'move'; id: string; ref: PageRef; startX: number; startY: number; start: Record<string, Box>; moved: boolean; narrowTo: string | null }
   | { kind: 'resize'; id: string; ref: PageRef; handle: Handle; startX: number; startY: number; start: Box; key: string }
   | { kind: 'rotate'; id: string; ref: PageRef; start: Box; key: string }
   | { kind: 'box'; ref: PageRef; x0: number; y0: number; band: HTMLElement; additive: readonly string[] };
@@ -281,11 +281,13 @@ export class Stage {
       } else if (!selection.includes(elKey)) {
         selection = [elKey];
       }
+      // A plain click on one of several selected elements selects it alone, unless it starts a drag.
+      const narrowTo = !(ev.shiftKey || ev.ctrlKey || ev.metaKey) && selection.length > 1 ? elKey : null;
       store.setView({ selection });
       if (!selection.includes(elKey)) return;
       const start: Record<string, Box> = {};
       for (const e of rec.elements) if (selection.includes(e.key)) start[e.key] = boxOf(e);
-      this.gesture = { kind: 'move', id, ref: pv.ref, startX: ev.clientX, startY: ev.clientY, start, moved: false };
+      this.gesture = { kind: 'move', id, ref: pv.ref, startX: ev.clientX, startY: ev.clientY, start, moved: false, narrowTo };
       return;
     }
     // Empty page: a selection box.
@@ -330,7 +332,14 @@ export class Stage {
     } else if (g.kind === 'resize') {
       const dx = (ev.clientX - g.startX) / this.scale;
       const dy = (ev.clientY - g.startY) / this.scale;
-      const b = resizeBox(g.start, g.handle, dx, dy, ev.shiftKey);
+      let b = resizeBox(g.start, g.handle, dx, dy, ev.shiftKey);
+      this.guides = [];
+      if (!ev.altKey) {
+        const lines = this.snapLines(pv, new Set([g.key]));
+        const snap = snapResize(b, g.handle, lines.x, lines.y, SNAP_SCREEN_PX / this.scale, ev.shiftKey);
+        b = snap.box;
+        this.guides = snap.guides;
+      }
       run(this.ctx, transform, { boxes: { [g.key]: b }, gesture: g.id, label: '缩放' });
     } else if (g.kind === 'rotate') {
       const p = this.toPage(pv, ev.clientX, ev.clientY);
@@ -346,15 +355,17 @@ export class Stage {
   }
 
   private pointerUp(ev: PointerEvent): void {
-    if (!this.gesture) return;
+    const g = this.gesture;
+    if (!g) return;
     if (this.root.hasPointerCapture(ev.pointerId)) this.root.releasePointerCapture(ev.pointerId);
     this.gesture = null;
+    if (g.kind === 'move' && !g.moved && g.narrowTo && ev.type === 'pointerup') this.ctx.store.setView({ selection: [g.narrowTo] });
     this.guides = [];
     this.ctx.store.endMerge();
     this.schedule();
   }
 
-  /** Lines a moving box snaps to: the page's edges and middle, and the other elements' edges and middles. */
+  /** Lines a moving or resized box snaps to: the page's edges and middle, and the other elements' edges and middles. */
   private snapLines(pv: PageView, moving: Set<string>): { x: number[]; y: number[] } {
     const d = this.ctx.store.doc;
     const x = [0, d.pageWidth / 2, d.pageWidth];

@@ -1,16 +1,23 @@
 // The strip of page thumbnails under the spread, in the order of the maker's page list: cover,
 // pages, back cover. Every page has a light shell; only the shells in view are drawn, and a page's
 // drawing is renewed a moment after it changes, so a long magazine opens and edits quickly.
+// Beside it the page tools: insert a page, move the page shown, remove it; a numbered page is
+// also moved by dragging its thumbnail to another place.
 
 import { libraryUrl } from '../../shared/resources';
 import { run } from '../action';
 import type { ActionContext } from '../action';
 import { gotoPage } from '../actions/gotoPage';
+import { insertPage } from '../actions/insertPage';
+import { movePage, movePageEarlier, movePageLater } from '../actions/movePage';
+import type { Action } from '../action';
 import { allRefs, getPage, pageLabel, shownBackground } from '../model';
 import type { PageRecord, PageRef } from '../model';
 import { h } from './dom';
 
 const THUMB_HEIGHT = 64;
+/** Screen pixels the pointer goes before a press on a thumbnail becomes a drag. */
+const DRAG_START = 6;
 
 interface Shell {
   ref: PageRef;
@@ -20,9 +27,27 @@ interface Shell {
   visible: boolean;
 }
 
+interface PageDrag {
+  from: number;
+  pointer: number;
+  startX: number;
+  dragging: boolean;
+  /** Where the page would go: an index of the numbered pages after the move. */
+  to: number;
+  lastX: number;
+}
+
+/** Within this many pixels of the strip's ends a dragged page scrolls the strip. */
+const SCROLL_ZONE = 48;
+
 export class Strip {
   readonly root = h('nav', { class: 'strip' });
+  private readonly scroller = h('div', { class: 'strip-scroll' });
   private readonly track = h('div', { class: 'strip-track' });
+  private readonly tools: [HTMLButtonElement, () => boolean][] = [];
+  private drag: PageDrag | null = null;
+  /** A click that ends a drag does not go to the page. */
+  private swallowClick = false;
   private shells: Shell[] = [];
   private shape = '';
   private observer: IntersectionObserver;
@@ -30,8 +55,48 @@ export class Strip {
   private rebuildTimer = 0;
   private lastCurrent = '';
 
-  constructor(private readonly ctx: ActionContext) {
-    this.root.append(this.track);
+  constructor(
+    private readonly ctx: ActionContext,
+    /** Removes a numbered page, asking the author first when it has content. */
+    private readonly removePage: (index: number) => void,
+  ) {
+    const tool = (label: string, title: string, enabled: () => boolean, f: () => void) => {
+      const b = h('button', { type: 'button', class: 'page-tool', title, text: label });
+      b.addEventListener('click', f);
+      this.tools.push([b, enabled]);
+      return b;
+    };
+    const store = ctx.store;
+    const action = (a: Action, title: string) =>
+      tool(a.label, title, () => !a.enabled || a.enabled(store), () => run(ctx, a, undefined));
+    this.root.append(
+      h(
+        'div',
+        { class: 'strip-tools' },
+        action(insertPage, '在当前页后面插入一个空白页'),
+        tool('删除页', '删除当前页（有内容时先询问）', () => typeof store.view.page === 'number', () => {
+          const p = store.view.page;
+          if (typeof p === 'number') this.removePage(p);
+        }),
+        action(movePageEarlier, '把当前页向前移一页（也可拖动缩略图）'),
+        action(movePageLater, '把当前页向后移一页（也可拖动缩略图）'),
+      ),
+      this.scroller,
+    );
+    this.scroller.append(this.track);
+    this.track.addEventListener('pointerdown', (e) => this.dragStart(e));
+    this.track.addEventListener('pointermove', (e) => this.dragMove(e));
+    this.track.addEventListener('pointerup', (e) => this.dragEnd(e, true));
+    this.track.addEventListener('pointercancel', (e) => this.dragEnd(e, false));
+    this.track.addEventListener(
+      'click',
+      (e) => {
+        if (!this.swallowClick) return;
+        this.swallowClick = false;
+        e.stopPropagation();
+      },
+      true,
+    );
     this.observer = new IntersectionObserver(
       (entries) => {
         for (const en of entries) {
@@ -41,17 +106,18 @@ export class Strip {
           if (shell.visible) this.draw(shell);
         }
       },
-      { root: this.root, rootMargin: '0px 200px' },
+      { root: this.scroller, rootMargin: '0px 200px' },
     );
-    this.root.addEventListener('wheel', (e) => {
+    this.scroller.addEventListener('wheel', (e) => {
       if (Math.abs(e.deltaY) > Math.abs(e.deltaX)) {
-        this.root.scrollLeft += e.deltaY;
+        this.scroller.scrollLeft += e.deltaY;
         e.preventDefault();
       }
     }, { passive: false });
   }
 
   render(docChanged: boolean): void {
+    for (const [b, enabled] of this.tools) b.disabled = !enabled();
     const d = this.ctx.store.doc;
     const refs = allRefs(d);
     const shape = `${d.pageWidth}x${d.pageHeight}|` + refs.map((r) => getPage(d, r)!.key).join(',');
@@ -78,7 +144,13 @@ export class Strip {
       this.redrawTimer = window.setTimeout(() => this.redrawChanged(), 250);
     }
     const current = String(this.ctx.store.view.page);
-    for (const s of this.shells) s.node.classList.toggle('current', String(s.ref) === current);
+    for (const s of this.shells) {
+      s.node.classList.toggle('current', String(s.ref) === current);
+      // The tooltip names the page and its title.
+      const title = getPage(d, s.ref)?.title ?? '';
+      const tip = title ? `${pageLabel(s.ref)}：${title}` : pageLabel(s.ref);
+      if (s.node.title !== tip) s.node.title = tip;
+    }
     if (current !== this.lastCurrent) {
       this.lastCurrent = current;
       this.shells.find((s) => String(s.ref) === current)?.node.scrollIntoView({ block: 'nearest', inline: 'nearest' });
@@ -97,10 +169,79 @@ export class Strip {
       // Pages of one spread stand together; a gap separates spreads.
       if (ref === 'coverPage' || ref === 'backCover' || ref % 2 === 0) node.classList.add('spread-start');
       node.addEventListener('click', () => run(this.ctx, gotoPage, ref));
+      if (typeof ref === 'number') node.dataset.index = String(ref);
       return { ref, node, canvas, drawn: null, visible: false };
     });
     this.track.replaceChildren(...this.shells.map((s) => s.node));
     for (const s of this.shells) this.observer.observe(s.node);
+  }
+
+  // ---- moving a page by dragging its thumbnail ----
+
+  private dragStart(e: PointerEvent): void {
+    const node = (e.target as HTMLElement).closest<HTMLElement>('.thumb[data-index]');
+    if (e.button !== 0 || !node) return;
+    const from = Number(node.dataset.index);
+    this.drag = { from, pointer: e.pointerId, startX: e.clientX, dragging: false, to: from, lastX: e.clientX };
+    this.swallowClick = false;
+  }
+
+  private dragMove(e: PointerEvent): void {
+    const d = this.drag;
+    if (!d || e.pointerId !== d.pointer) return;
+    if (!d.dragging) {
+      if (Math.abs(e.clientX - d.startX) < DRAG_START) return;
+      d.dragging = true;
+      this.track.setPointerCapture(e.pointerId);
+      this.track.classList.add('dragging-page');
+      this.autoScroll(d);
+    }
+    d.lastX = e.clientX;
+    this.markDrop(d);
+  }
+
+  /** While a page is dragged near an end of the strip, the strip scrolls that way. */
+  private autoScroll(d: PageDrag): void {
+    requestAnimationFrame(() => {
+      if (this.drag !== d) return;
+      const r = this.scroller.getBoundingClientRect();
+      const step = d.lastX < r.left + SCROLL_ZONE ? -12 : d.lastX > r.right - SCROLL_ZONE ? 12 : 0;
+      if (step) {
+        const before = this.scroller.scrollLeft;
+        this.scroller.scrollLeft += step;
+        if (this.scroller.scrollLeft !== before) this.markDrop(d);
+      }
+      this.autoScroll(d);
+    });
+  }
+
+  private markDrop(d: PageDrag): void {
+    const clientX = d.lastX;
+    // The gap the pointer is over: before the first numbered page whose middle is right of it.
+    const numbered = this.shells.filter((s) => typeof s.ref === 'number');
+    let gap = numbered.findIndex((s) => {
+      const r = s.node.getBoundingClientRect();
+      return clientX < r.left + r.width / 2;
+    });
+    if (gap < 0) gap = numbered.length;
+    d.to = gap > d.from ? gap - 1 : gap;
+    numbered.forEach((s, i) => {
+      s.node.classList.toggle('drop-before', i === gap && d.to !== d.from);
+      s.node.classList.toggle('drop-after', gap === numbered.length && i === numbered.length - 1 && d.to !== d.from);
+      s.node.classList.toggle('moving', i === d.from);
+    });
+  }
+
+  private dragEnd(e: PointerEvent, drop: boolean): void {
+    const d = this.drag;
+    if (!d || e.pointerId !== d.pointer) return;
+    this.drag = null;
+    if (!d.dragging) return;
+    if (this.track.hasPointerCapture(e.pointerId)) this.track.releasePointerCapture(e.pointerId);
+    this.track.classList.remove('dragging-page');
+    for (const s of this.shells) s.node.classList.remove('drop-before', 'drop-after', 'moving');
+    this.swallowClick = true;
+    if (drop && d.to !== d.from) run(this.ctx, movePage, { from: d.from, to: d.to });
   }
 
   private redrawChanged(): void {

@@ -22,6 +22,7 @@ export class Toolbar {
   constructor(
     private readonly ctx: ActionContext,
     private readonly scale: () => number,
+    openSettings: () => void,
   ) {
     const group = (...actions: [Action<void>, string, string][]) =>
       h(
@@ -45,6 +46,11 @@ export class Toolbar {
       group([copySelection, 'copy', 'Ctrl+C'], [paste, 'paste', 'Ctrl+V'], [duplicate, 'duplicate', 'Ctrl+D'], [deleteSelection, 'delete', 'Delete']),
       group([bringToFront, 'front', 'Ctrl+Shift+]'], [sendToBack, 'back', 'Ctrl+Shift+[']),
       h('div', { class: 'spacer' }),
+      (() => {
+        const b = h('button', { type: 'button', class: 'tb', title: '杂志标题、翻页方向和目录' }, h('span', { class: 'icon icon-settings' }), h('span', { class: 'tb-label', text: '杂志设置' }));
+        b.addEventListener('click', openSettings);
+        return b;
+      })(),
       this.where,
       h(
         'div',

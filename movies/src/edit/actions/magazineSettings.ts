@@ -1,0 +1,80 @@
+// The magazine's own settings: its title, its reading direction, its table of contents, and each
+// page's title. The players read them from the description's root, its "catalogue" and each page.
+
+import type { Action } from '../action';
+import { updatePage } from '../model';
+import type { Doc, PageRef } from '../model';
+import { element } from '../../shared/xml';
+import type { CatalogueEntry } from '../../shared/description';
+
+export const setMagazineTitle: Action<string> = {
+  name: 'setMagazineTitle',
+  label: '杂志标题',
+  perform: ({ store }, title) => {
+    if (title === store.doc.title) return;
+    store.commit('杂志标题', { ...store.doc, title });
+  },
+};
+
+export const setDirection: Action<'ltr' | 'rtl'> = {
+  name: 'setDirection',
+  label: '翻页方向',
+  perform: ({ store }, direction) => {
+    if (direction === store.doc.direction) return;
+    store.commit('翻页方向', { ...store.doc, direction });
+  },
+};
+
+export const setPageTitle: Action<{ title: string; page?: PageRef }> = {
+  name: 'setPageTitle',
+  label: '页面标题',
+  perform: ({ store }, { title, page }) => {
+    const doc = updatePage(store.doc, page ?? store.view.page, (p) => (p.title === title ? p : { ...p, title }));
+    store.commit('页面标题', doc);
+  },
+};
+
+/** A change of the table of contents: an entry added, changed, removed or moved. */
+export type CatalogueChange =
+  | { kind: 'add'; title: string; page: string }
+  | { kind: 'change'; index: number; title?: string; page?: string }
+  | { kind: 'remove'; index: number }
+  | { kind: 'move'; index: number; by: -1 | 1 };
+
+export function changeCatalogue(d: Doc, c: CatalogueChange): Doc {
+  const list = d.catalogue.slice();
+  switch (c.kind) {
+    case 'add':
+      list.push({ title: c.title, page: c.page, raw: element('item') });
+      break;
+    case 'change': {
+      const old = list[c.index];
+      if (!old) return d;
+      const next: CatalogueEntry = { ...old, title: c.title ?? old.title, page: c.page ?? old.page };
+      if (next.title === old.title && next.page === old.page) return d;
+      list[c.index] = next;
+      break;
+    }
+    case 'remove':
+      if (!list[c.index]) return d;
+      list.splice(c.index, 1);
+      break;
+    case 'move': {
+      const to = c.index + c.by;
+      if (!list[c.index] || !list[to]) return d;
+      [list[c.index], list[to]] = [list[to]!, list[c.index]!];
+      break;
+    }
+  }
+  return { ...d, catalogue: list };
+}
+
+const CATALOGUE_LABELS: Record<CatalogueChange['kind'], string> = { add: '添加目录项', change: '修改目录项', remove: '删除目录项', move: '移动目录项' };
+
+export const editCatalogue: Action<CatalogueChange> = {
+  name: 'editCatalogue',
+  label: '目录',
+  perform: ({ store }, change) => {
+    store.commit(CATALOGUE_LABELS[change.kind], changeCatalogue(store.doc, change));
+  },
+};

@@ -1,0 +1,84 @@
+// The maker's page list (cover, "第 n 页" labels, back cover) kept in step with the pages. The
+// maker changes its list itself on "addOne" and "subOne", and rebuilds it with the count that
+// "onOpenFileFinish" carries. Any other change of the page count (a page inserted, removed or
+// restored by undo in the movie, a removal the author refused) is told with that message, which
+// leaves the list's selection on the cover.
+
+import { run } from './action';
+import type { ActionContext } from './action';
+import { gotoPage } from './actions/gotoPage';
+import { removePage } from './actions/removePage';
+import { buildCommandMessage } from '../shared/command';
+import { getPage, pageHasContent, pageLabel } from './model';
+import type { PageRef } from './model';
+import type { Questions } from './questions';
+
+export function openFinished(pageCount: number): string {
+  return buildCommandMessage('onOpenFileFinish', [{ name: 'pageCount', value: String(pageCount) }]);
+}
+
+export class HostPages {
+  /** The number of page labels in the maker's list, as far as its messages and ours tell. */
+  count = 0;
+  /** The page the maker's list has selected. */
+  selected: PageRef = 'coverPage';
+  /** While the author is asked whether to remove a page, the list waits for the answer. */
+  private waiting = false;
+
+  constructor(
+    private readonly ctx: ActionContext,
+    private readonly questions: Questions,
+  ) {
+    ctx.store.subscribe(() => this.keepInStep());
+  }
+
+  /** The maker's list now has `count` pages with the cover selected (an open, a new magazine). */
+  rebuilt(count: number): void {
+    this.count = count;
+    this.selected = 'coverPage';
+  }
+
+  /** Tells the maker the page count when its list has another. */
+  keepInStep(): void {
+    const n = this.ctx.store.doc.pages.length;
+    if (this.waiting || n === this.count) return;
+    this.rebuilt(n);
+    this.ctx.host.fscommand('message', openFinished(n));
+  }
+
+  /** "addOne": the maker has put one more label at the end of its list and selected it. */
+  hostAdded(): void {
+    this.count += 1;
+    this.selected = this.count - 1;
+  }
+
+  /**
+   * Removes a numbered page; a page with content only after the author says Yes. With `byHost`
+   * ("subOne") the maker has already taken the last label off its list.
+   */
+  remove(index: number, byHost: boolean): void {
+    const store = this.ctx.store;
+    const page = index >= 0 ? getPage(store.doc, index) : undefined;
+    if (byHost) this.count = Math.max(0, this.count - 1);
+    const done = () => {
+      run(this.ctx, removePage, index);
+      this.selected = index < store.doc.pages.length ? index : 'backCover';
+    };
+    if (!page) {
+      this.keepInStep();
+      return;
+    }
+    if (!pageHasContent(page)) {
+      done();
+      return;
+    }
+    this.waiting = true;
+    if (store.view.page !== index) run(this.ctx, gotoPage, index);
+    const settle = (yes: boolean) => {
+      this.waiting = false;
+      if (yes) done();
+      this.keepInStep();
+    };
+    this.questions.ask(`${pageLabel(index)}上有内容，确定要删除这一页吗？`, () => settle(true), () => settle(false));
+  }
+}
