@@ -68,6 +68,19 @@ protected:
   TempFolder temp;
 };
 
+// A stub followed by a description (bytes 4..9) and a picture (10..22), with their directory.
+constexpr int32_t kTwoEntriesDirectory = 23;
+HandMade TwoEntries() {
+  HandMade file;
+  file.Add("STUB");
+  file.Add("<xml/>");
+  file.Add("picture bytes");
+  file.Entry(6, 4, "koviInfo.xml");
+  file.Entry(13, 10, "pictureLib/a.jpg");
+  file.Trailer(kTwoEntriesDirectory);
+  return file;
+}
+
 fs::path StagedStub() {
   return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe";
 }
@@ -75,14 +88,7 @@ fs::path StagedStub() {
 }  // namespace
 
 TEST_F(PayloadTableTest, TwoEntriesPointIntoTheMappedFileInDirectoryOrder) {
-  HandMade file;
-  file.Add("STUB");
-  file.Add("<xml/>");          // 4..9
-  file.Add("picture bytes");   // 10..22
-  const int32_t directory = static_cast<int32_t>(file.bytes.size());
-  file.Entry(6, 4, "koviInfo.xml");
-  file.Entry(13, 10, "pictureLib/a.jpg");
-  file.Trailer(directory);
+  HandMade file = TwoEntries();
   CPayloadTable table = Load(file);
 
   ASSERT_EQ(Names(table), (std::vector<std::string>{"koviInfo.xml", "pictureLib/a.jpg"}));
@@ -91,7 +97,7 @@ TEST_F(PayloadTableTest, TwoEntriesPointIntoTheMappedFileInDirectoryOrder) {
   // Names and data are not copied: they point into the one mapping of the file.
   EXPECT_EQ(table.Entries()[1].data - table.Entries()[0].data, 6);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(table.Entries()[0].name) - table.Entries()[0].data,
-            directory - 4 + 8);
+            kTwoEntriesDirectory - 4 + 8);
 }
 
 TEST_F(PayloadTableTest, FilesWithoutPayloadGiveAnEmptyTable) {
@@ -224,14 +230,7 @@ TEST_F(PayloadTableTest, FirstRelativeRequestAloneAsksForTheFocus) {
 }
 
 TEST_F(PayloadTableTest, AnswersSayWhereTheirBytesLieInTheOpenExecutable) {
-  HandMade file;
-  file.Add("STUB");
-  file.Add("<xml/>");         // 4..9
-  file.Add("picture bytes");  // 10..22
-  const int32_t directory = static_cast<int32_t>(file.bytes.size());
-  file.Entry(6, 4, "koviInfo.xml");
-  file.Entry(13, 10, "pictureLib/a.jpg");
-  file.Trailer(directory);
+  HandMade file = TwoEntries();
   CPayloadTable table = Load(file);
   CPayloadMovieSource source(table, {});
   struct Case {
