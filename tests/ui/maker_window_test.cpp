@@ -25,6 +25,8 @@
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ReleaseDialog.h"
+#include "Kovidesk/publish/PublishSettings.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
@@ -359,6 +361,59 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
   EXPECT_EQ(ReadFile(fs::path(m_paths.ResourcesFolder()) / "pictureLib/c.jpg"), "cover picture");
   EXPECT_EQ(m_frame->Core().m_strMagazinePath, archive);
   EXPECT_TRUE(MovieReceivedLine(std::string(var::kOperateType) + "=onFileOpen"));
+}
+
+// The publish settings dialog under real input: confirming without a name is refused with its
+// message and the dialog stays; the browse button fills the name from the save dialog; the wheel
+// over the first list chooses a category; confirming hands the settings back.
+TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
+  KOVI_REQUIRE_DISPLAY();
+  TempFolder folder;
+  ScriptedUi ui;
+  const std::string target = folder.base() + "Spring";
+  ui.fileToSave.push_back(target);
+  auto* dialog = new ui::CReleaseDialog(nullptr, ui);
+  auto* confirm = dialog->FindWindow(ui::CReleaseDialog::kConfirm);
+  auto* browse = dialog->FindWindow(ui::CReleaseDialog::kBrowseFileName);
+  auto* name = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl);
+  auto* firstLevel = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFirstLevel), wxChoice);
+  ASSERT_TRUE(confirm && browse && name && firstLevel);
+  std::vector<std::string> failures;
+  dialog->CallAfter([&] {
+    auto step = [&](bool done, const char* what) {
+      if (!done) failures.push_back(what);
+      return done;
+    };
+    const bool ok =
+        step(GuiSession::WaitUntil([&] { return confirm->IsShownOnScreen(); }), "dialog shown") &&
+        (ClickOn(confirm), step(GuiSession::WaitUntil([&] { return !ui.messages.empty(); }, 5000),
+                                "empty name refused")) &&
+        (ClickOn(browse), step(GuiSession::WaitUntil([&] { return name->GetValue().utf8_string() == target; }, 5000),
+                               "name from the save dialog"));
+    if (ok) {
+      const wxRect list = firstLevel->GetScreenRect();
+      const std::string over = "xdotool mousemove " + std::to_string(list.x + list.width / 2) +
+                               " " + std::to_string(list.y + list.height / 2) + " click 5";
+      std::system(over.c_str());
+      if (step(GuiSession::WaitUntil([&] { return firstLevel->GetSelection() == 1; }, 5000),
+               "category chosen with the wheel")) {
+        ClickOn(confirm);
+      }
+    }
+    // Whatever happened, the dialog ends: a test never hangs on it.
+    GuiSession::WaitUntil([&] { return !dialog->IsModal(); }, 5000);
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  });
+  const int answer = dialog->ShowModal();
+  const PublishSettings settings = dialog->Result();
+  dialog->Destroy();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  EXPECT_EQ(answer, wxID_OK);
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.front(), kNoFileNameMessage);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(settings.fileName, target);
+  EXPECT_FALSE(settings.categoryId.empty());
 }
 
 }  // namespace

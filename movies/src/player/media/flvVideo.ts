@@ -21,6 +21,7 @@ export class FlvVideo {
   private disposed = false;
   private drawnSent = false;
   private watchdog: number | null = null;
+  private restarted = false;
 
   constructor(
     private readonly url: string,
@@ -60,19 +61,52 @@ export class FlvVideo {
       try {
         this.blob = await fetchBlobUrl(this.url, this.abort.signal);
         if (this.disposed) return this.blob.release();
-        const player = mpegts.createPlayer(
-          { type: "flv", isLive: false, url: this.blob.url },
-          { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
-        );
-        this.player = player;
-        player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.fail(`${kind}: ${detail}`));
-        player.attachMediaElement(this.element);
-        player.load();
+        this.attach(this.blob.url);
       } catch (e) {
         if (!this.disposed) this.fail(e instanceof Error ? e.message : String(e));
       }
     })();
     return this.loading;
+  }
+
+  private attach(url: string): void {
+    const player = mpegts.createPlayer(
+      { type: "flv", isLive: false, url },
+      { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
+    );
+    this.player = player;
+    player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.failed(`${kind}: ${detail}`));
+    player.attachMediaElement(this.element);
+    player.load();
+  }
+
+  private tearDownPlayer(): void {
+    try {
+      this.player?.unload();
+      this.player?.detachMediaElement();
+      this.player?.destroy();
+    } catch {
+      // A player that failed half way may refuse to be torn down; the element goes anyway.
+    }
+    this.player = null;
+  }
+
+  /**
+   * The engine's media pipeline now and then gives up on a video it can play ("Failed to push
+   * buffer", most often on a busy machine). The bytes are still here: the video starts once more
+   * from them before the reader is told it failed.
+   */
+  private failed(reason: string): void {
+    if (this.disposed) return;
+    if (!this.restarted && this.blob) {
+      this.restarted = true;
+      const wasPlaying = !this.element.paused;
+      this.tearDownPlayer();
+      this.attach(this.blob.url);
+      if (wasPlaying) this.element.play().catch(() => undefined);
+      return;
+    }
+    this.fail(reason);
   }
 
   private fail(reason: string): void {
@@ -100,7 +134,12 @@ export class FlvVideo {
     let nudges = 0;
     this.watchdog = window.setInterval(() => {
       const video = this.element;
-      if (this.disposed || video.paused || video.ended || nudges >= 5) return;
+      if (this.disposed) return;
+      if (video.error && this.player) {
+        this.failed(video.error.message || `media error ${video.error.code}`);
+        return;
+      }
+      if (video.paused || video.ended || nudges >= 5) return;
       const now = video.currentTime;
       if (now !== last || video.readyState >= 3) {
         last = now;
@@ -132,15 +171,8 @@ export class FlvVideo {
     this.disposed = true;
     this.stopWatching();
     this.abort?.abort();
-    try {
-      this.element.pause();
-      this.player?.unload();
-      this.player?.detachMediaElement();
-      this.player?.destroy();
-    } catch {
-      // A player that failed half way may refuse to be torn down; the element goes anyway.
-    }
-    this.player = null;
+    this.element.pause();
+    this.tearDownPlayer();
     this.element.removeAttribute("src");
     this.blob?.release();
     this.blob = null;
