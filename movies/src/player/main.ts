@@ -35,7 +35,7 @@ async function start(): Promise<void> {
   }
   const magazine = loaded.magazine;
   document.title = magazine.title || document.title;
-  const pageCount = (magazine.cover ? 1 : 0) + magazine.pages.length + (magazine.backCover ? 1 : 0);
+  const pageCount = (magazine.cover ? 1 : 0) + magazine.pageCount + (magazine.backCover ? 1 : 0);
 
   if (form === "cover" || (form === "page" && pageCount === 1)) {
     const chosen = theOnePage(magazine);
