@@ -28,6 +28,8 @@ async function start(): Promise<void> {
   document.documentElement.lang = "en";
   document.body.className = `k-body k-form-${form}`;
   const loaded = await loadDescription();
+  // The benchmark reads how long fetching and reading the description took.
+  performance.mark?.("kovi:description-read");
   if (!loaded.ok) {
     showMessage(document.body, loaded.message, loaded.detail);
     drawn();
