@@ -25,7 +25,7 @@ export interface PageContext {
 
 export interface PageView {
   root: HTMLElement;
-  /** Settles when every picture, video frame and clip of the page is drawn or has failed. */
+  /** Settles when every picture and clip of the page is drawn or has failed (videos load when read). */
   drawn: Promise<void>;
   /** The page is being read: entrance effects and autoplaying media start. */
   enter(reducedMotion: boolean): void;
@@ -249,13 +249,12 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           body.appendChild(still);
           break;
         }
-        let resolveDrawn: () => void = () => undefined;
-        if (ctx.mode === "live") track.add(new Promise<void>((r) => (resolveDrawn = r)));
+        // A video is fetched only when its page is being read, so it is no part of the page being
+        // drawn: a neighbour spread with a video is drawn as soon as its pictures are.
         const video = new FlvVideo(url, {
           autoplay: e.video.autoplay,
           loop: e.video.loop,
           label: `Video ${fileName(e.name)}`,
-          onDrawn: () => resolveDrawn(),
           onFailed: () => video.element.replaceWith(placeholder("Video", e.name)),
         });
         body.appendChild(video.element);
