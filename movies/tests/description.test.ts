@@ -12,11 +12,13 @@ import {
   newMagazine,
   pageByRef,
   parseMagazine,
+  parseMagazineLazily,
   referencedFiles,
   serializeMagazine,
 } from "../src/shared/description";
 import { migrate, migrations } from "../src/shared/migrations";
-import { parseXml, serializeXml, firstChild, attr } from "../src/shared/xml";
+import { parseXml, serializeXml, serializeNode, firstChild, attr } from "../src/shared/xml";
+import type { XmlElement } from "../src/shared/xml";
 import { parseTemplate, parseTemplateList } from "../src/shared/templet";
 import { parseCommandMessage } from "../src/shared/command";
 
@@ -134,6 +136,83 @@ describe("reading", () => {
     assert.equal(pageByRef(m, "backCover"), m.backCover);
     assert.equal(pageByRef(m, "2"), m.pages[2]);
     for (const bad of ["3", "-1", "x", ""]) assert.equal(pageByRef(m, bad), undefined, bad);
+  });
+});
+
+describe("reading pages on first use", () => {
+  // Pages that read oddly: values that are no numbers, an element without its groups, an unknown
+  // type, something that is no page among the pages, a second group of pages (not read), and an
+  // unversioned text whose colours the migration rewrites.
+  const odd = `<m pageWidth="wide"><pages><page title="One" bgColor=""><element elementType="picture"><commonAttribute x="abc" opacity="7"/></element>
+    <element/><element elementType="hologram"><beam/></element></page><note>not a page</note>
+    <page><element elementType="text"><textAttribute color="0XFF8800" size="big"/><content>Two</content></element></page></pages>
+    <pages><page title="elsewhere"/></pages><catalogue><item title="Two" page="1"/></catalogue></m>`;
+
+  // The root as the whole reading has it, less the pages of its first group of pages.
+  function withoutPages(root: XmlElement): XmlElement {
+    const copy = structuredClone(root);
+    const group = firstChild(copy, "pages");
+    if (group) group.children = group.children.filter((c) => c.kind !== "element" || c.name !== "page");
+    return copy;
+  }
+
+  for (const [name, text] of [
+    ["a foreign description", foreign],
+    ["the documented example", docExample],
+    ["pages that read oddly", odd],
+  ] as const) {
+    test(`${name}: every page and everything else reads as the whole reading reads it`, () => {
+      const eager = parseMagazine(text);
+      // Two records kept: most pages are read again from the document on the second pass.
+      const lazy = parseMagazineLazily(text, 2);
+      const { pages, raw, ...head } = eager;
+      const { pageCount, page, pageTitle, raw: lazyRaw, ...lazyHead } = lazy;
+      assert.deepEqual(lazyHead, head);
+      assert.deepEqual(lazyRaw, withoutPages(raw), "the root keeps what it does not know");
+      assert.equal(pageCount, pages.length);
+      for (const pass of [1, 2]) {
+        pages.forEach((expected, i) => {
+          assert.deepEqual(page(i), expected, `page ${i}, pass ${pass}`);
+          assert.equal(pageTitle(i), expected.title, `title of page ${i}`);
+        });
+      }
+    });
+  }
+
+  test("a page read late keeps its unknown parts and is migrated like the rest", () => {
+    const m = parseMagazineLazily(foreign);
+    const written = serializeNode(m.page(0)!.raw);
+    assert.ok(written.includes('kerning="tight"'), written);
+    const old = parseMagazineLazily(odd);
+    assert.equal(old.readVersion, 0);
+    assert.equal(attr(firstChild(old.page(1)!.elements[0].raw, "textAttribute")!, "color"), "#ff8800");
+    assert.equal(old.page(0)!.elements[0].x, 0);
+    assert.equal(old.page(0)!.elements[0].opacity, 1);
+  });
+
+  test("opening reads no page; a page is read once while it is kept", () => {
+    const m = parseMagazineLazily(foreign, 1);
+    assert.deepEqual(firstChild(m.raw, "pages")!.children.filter((c) => c.kind === "element"), []);
+    assert.equal(m.page(0), m.page(0), "kept");
+    const first = m.page(0);
+    m.page(1);
+    assert.notEqual(m.page(0), first, "let go once another page was read, then read again");
+  });
+
+  test("indices outside the pages give nothing", () => {
+    const m = parseMagazineLazily(foreign);
+    for (const index of [-1, 2, 1.5, NaN]) {
+      assert.equal(m.page(index), undefined, String(index));
+      assert.equal(m.pageTitle(index), "", String(index));
+    }
+    assert.equal(parseMagazineLazily("<m/>").pageCount, 0);
+  });
+
+  test("a damaged text is refused when it is opened, wherever the damage lies", () => {
+    const farDown = `<m><pages>${"<page/>".repeat(50)}<page><element></page></pages></m>`;
+    for (const bad of ["", "not xml", "<a><b></a>", "<a/><b/>", farDown]) {
+      assert.throws(() => parseMagazineLazily(bad), DescriptionError, JSON.stringify(bad).slice(0, 40));
+    }
   });
 });
 

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { parseMagazine } from "../src/shared/description";
+import { parseMagazineLazily } from "../src/shared/description";
 import { decodeDescription, readDescription } from "../src/player/loadDescription";
 import { musicFor } from "../src/player/music";
 import { search, searchablePages } from "../src/player/search";
@@ -10,7 +10,7 @@ import { clampPan } from "../src/player/zoom";
 import { canvasSize, fitRects } from "../src/player/pictureFit";
 
 const magazine = (pages: string, extra = "") =>
-  parseMagazine(`<magazine version="1" ${extra}><coverPage letfBg="" rightBg="" musicBg="audios\\c.mp3" title="Cover">` +
+  parseMagazineLazily(`<magazine version="1" ${extra}><coverPage letfBg="" rightBg="" musicBg="audios\\c.mp3" title="Cover">` +
     `<element elementType="text"><commonAttribute id="t" name="" x="0" y="0"/><content>Harbour Town</content></element></coverPage>` +
     `<pages>${pages}</pages><backCover letfBg="" rightBg="" musicBg=""/></magazine>`);
 
@@ -62,7 +62,7 @@ test("descriptions are read from UTF-8 or from the older makers' GBK, and a dama
   assert.match(decodeDescription(gbk("")), /title="港口"/);
 
   const good = readDescription(utf8);
-  assert.ok(good.ok && good.magazine.title === "港口" && good.magazine.pages.length === 1);
+  assert.ok(good.ok && good.magazine.title === "港口" && good.magazine.pageCount === 1);
   for (const bad of ["<magazine><pages></magazine>", "not xml at all", ""]) {
     const r = readDescription(new TextEncoder().encode(bad));
     assert.equal(r.ok, false, bad);

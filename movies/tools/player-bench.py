@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Benchmark of the published magazine's player movie in the real web engine.
 
-  player-bench.py --movie KovirunMovie.html --magazines DIR10 DIR100 DIR1000 [--rounds 3]
+  player-bench.py --movie KovirunMovie.html [OTHER.html ...] --magazines DIR10 DIR1000 [--rounds 3]
+                  [--cache-model document-viewer] [--no-gpu]
 
-Each DIR is a magazine folder (tools/sample-magazine.mjs --plain). For each magazine, in rounds
-that interleave the sizes: the time from starting the engine to the first drawn cover, the frame
-times (requestAnimationFrame deltas) of 50 page turns, and the PSS of the engine's processes at
-the first spread, at page 500 and at page 1,000 (where the magazine has them). Between two turns
-the driver waits until the spread and its neighbours are drawn, and a quarter of a second more. Prints one JSON
-line per measurement and a summary table in Markdown. Needs a display (run under xvfb-run).
+Each DIR is a magazine folder (tools/sample-magazine.mjs --plain); several movies (a build to
+compare with) are played in turn on each magazine. In rounds that interleave the sizes and the
+movies: the time from starting the engine to the first drawn cover, the same from navigation start
+inside the page, and when the description had been read (the movie's "kovi:description-read"
+mark); the frame times (requestAnimationFrame deltas) of 50 page turns; the PSS of the engine's
+processes at the first spread, after the turns, at page 500 and at page 1,000 (where the magazine
+has them), with each process's share in the JSON lines. Between two turns the driver waits until
+the spread and its neighbours are drawn, and a quarter of a second more. Prints one JSON line per
+measurement and a summary table in Markdown. Needs a display (run under xvfb-run).
 """
 import argparse
 import json
@@ -40,8 +44,9 @@ DRIVER = r"""
   };
   while (!document.documentElement.dataset.drawn) await frame();
   const drawnMs = performance.now();
+  const readMs = performance.getEntriesByName("kovi:description-read")[0]?.startTime ?? null;
   const book = window.koviReader.bookForTests;
-  const result = { drawnMs, spreads: book.total, pss: {}, frames: [] };
+  const result = { drawnMs, readMs, spreads: book.total, pss: {}, frames: [] };
   result.pss.first = await measurePss("first");
 
   // 50 page turns, forward, back at the end; the frames of each turn are recorded.
@@ -63,6 +68,7 @@ DRIVER = r"""
     await Promise.all(window.koviReader.bookForTests.views().map((v) => v.drawn));
     await sleep(250);
   }
+  result.pss.afterTurns = await measurePss("afterTurns");
 
   const spreadOfPage = (n) => book.spreads.findIndex((s) => s.sides.some((d) => d.number === n));
   for (const page of [500, 1000]) {
@@ -85,7 +91,7 @@ DRIVER = r"""
 """
 
 
-def run_one(movie, magazine, turns, cache_model):
+def run_one(movie, magazine, turns, cache_model, no_gpu):
     with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
         f.write(DRIVER.replace("__TURNS__", str(turns)))
         driver = f.name
@@ -93,11 +99,13 @@ def run_one(movie, magazine, turns, cache_model):
         out = subprocess.run(
             ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
              "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
-            capture_output=True, text=True, check=False).stdout
+            capture_output=True, text=True, check=False,
+            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if no_gpu else "")).stdout
     finally:
         os.unlink(driver)
     drawn_at = None
     result = None
+    processes = {}
     for line in out.splitlines():
         try:
             event = json.loads(line)
@@ -105,11 +113,14 @@ def run_one(movie, magazine, turns, cache_model):
             continue
         if event.get("command") == "koviDrawn" and drawn_at is None:
             drawn_at = event["t"]
+        if event.get("event") == "pss":
+            processes[event["label"]] = event.get("processes", {})
         if event.get("event") == "exit":
             result = json.loads(event["text"])
     if result is None:
         raise SystemExit(f"no result for {magazine}:\n{out[-3000:]}")
     result["startToDrawnS"] = drawn_at
+    result["pssByProcess"] = processes
     return result
 
 
@@ -120,38 +131,47 @@ def percentile(values, p):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--movie", required=True)
+    parser.add_argument("--movie", nargs="+", required=True, help="one or more builds of the movie")
     parser.add_argument("--magazines", nargs="+", required=True)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--turns", type=int, default=50)
     parser.add_argument("--cache-model", default="web-browser")
+    parser.add_argument("--no-gpu", action="store_true", help="the engine composites without GL")
     args = parser.parse_args()
 
-    runs = {m: [] for m in args.magazines}
+    # A movie is named by its folder, so that two builds of KovirunMovie.html tell apart.
+    name_of = {m: os.path.basename(os.path.dirname(os.path.abspath(m))) for m in args.movie}
+    cases = [(movie, magazine) for magazine in args.magazines for movie in args.movie]
+    runs = {case: [] for case in cases}
     for round_no in range(args.rounds):
-        order = args.magazines if round_no % 2 == 0 else list(reversed(args.magazines))
-        for magazine in order:
-            r = run_one(args.movie, magazine, args.turns, args.cache_model)
+        order = cases if round_no % 2 == 0 else list(reversed(cases))
+        for movie, magazine in order:
+            r = run_one(movie, magazine, args.turns, args.cache_model, args.no_gpu)
             r["round"] = round_no
+            r["movie"] = name_of[movie]
             r["magazine"] = os.path.basename(magazine.rstrip("/"))
+            r["load"] = os.getloadavg()[0]
             frames = r.pop("frames")
             r["frameMedianMs"] = round(statistics.median(frames), 2)
             r["frameP95Ms"] = round(percentile(frames, 95), 2)
             r["frameCount"] = len(frames)
             print(json.dumps(r), flush=True)
-            runs[magazine].append(r)
+            runs[(movie, magazine)].append(r)
 
-    print("\n| magazine | spreads | start to drawn cover, s (median) | frame median, ms | frame p95, ms "
-          "| PSS first spread, MiB | PSS page 500, MiB | PSS page 1,000, MiB |")
-    print("|---|---|---|---|---|---|---|---|")
-    for magazine, rs in runs.items():
+    print("\n| movie | magazine | spreads | start to drawn cover, s | in page: description read, s "
+          "| in page: drawn, s | frame median, ms | frame p95, ms | PSS first spread, MiB "
+          "| PSS after turns, MiB | PSS page 500, MiB | PSS page 1,000, MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for (movie, magazine), rs in runs.items():
         def med(key, sub=None):
             values = [(r[key][sub] if sub else r[key]) for r in rs if (r[key].get(sub) if sub else r.get(key)) is not None]
             return statistics.median(values) if values else None
         mib = lambda kib: "-" if kib is None else f"{kib / 1024:.0f}"
-        print(f"| {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} | {med('startToDrawnS'):.2f} "
+        seconds = lambda ms: "-" if ms is None else f"{ms / 1000:.2f}"
+        print(f"| {name_of[movie]} | {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} "
+              f"| {med('startToDrawnS'):.2f} | {seconds(med('readMs'))} | {seconds(med('drawnMs'))} "
               f"| {med('frameMedianMs'):.1f} | {med('frameP95Ms'):.1f} | {mib(med('pss', 'first'))} "
-              f"| {mib(med('pss', 'page500'))} | {mib(med('pss', 'page1000'))} |")
+              f"| {mib(med('pss', 'afterTurns'))} | {mib(med('pss', 'page500'))} | {mib(med('pss', 'page1000'))} |")
 
 
 if __name__ == "__main__":

@@ -136,8 +136,9 @@ def content_type(name):
     return TYPES.get(os.path.splitext(name)[1].lower(), "application/octet-stream")
 
 
-def pss_of_tree(root_pid):
-    """PSS in KiB of a process and all its descendants (the web and network processes)."""
+def pss_of_tree(root_pid, parts=None):
+    """PSS in KiB of a process and all its descendants (the web and network processes); with a dict
+    `parts`, each process's share is added to it under the process's name."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -155,7 +156,12 @@ def pss_of_tree(root_pid):
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
                     if line.startswith("Pss:"):
-                        total += int(line.split()[1])
+                        kib = int(line.split()[1])
+                        total += kib
+                        if parts is not None:
+                            with open(f"/proc/{pid}/comm") as comm:
+                                name = comm.read().strip()
+                            parts[name] = parts.get(name, 0) + kib
         except OSError:
             pass
     return total
@@ -261,8 +267,9 @@ def main():
             set_variable("harness.snapshot", argument)
             return
         if command == "harness:pss":
-            kib = pss_of_tree(os.getpid())
-            emit("pss", label=argument, kib=kib)
+            parts = {}
+            kib = pss_of_tree(os.getpid(), parts)
+            emit("pss", label=argument, kib=kib, processes=parts)
             set_variable("harness.pss", str(kib))
             return
         if command == "harness:exit":

@@ -2,10 +2,12 @@
 // movie gets the description and a picture by the relative rule and a video by the absolute
 // rule, Range gets 206, nothing else is reachable, FSCommands change nothing but "openUrl" of a
 // web address, the focus moves once; the caption and the fixed size. The published magazine
-// opens its window through its launcher. Damaged magazines open and serve nothing wrong.
+// opens its window through its launcher. Damaged magazines open and serve nothing wrong. The
+// magazine's own movie shows the cover, turns with the keyboard and follows a page button.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
 #include "platform/ChildProcess.h"
+#include "threads/TestMedia.h"
 
 namespace kovi {
 namespace {
@@ -71,6 +74,21 @@ class PlayerTest : public ::testing::Test {
 
   // A project with a cover picture and a video, published by the maker's command line.
   fs::path Publish() {
+    return Publish(
+        "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
+        "<element elementType=\"video\"><commonAttribute name=\"videos\\clip.flv\"/></element>"
+        "</coverPage></kovi>",
+        [](const fs::path& library) {
+          WriteFile(library / "pictureLib/cover.jpg", "cover picture");
+          WriteFile(library / "videos/clip.flv", "FLV video bytes");
+          return true;
+        });
+  }
+
+  // A project with this description, its media laid into the library by `media`, published by
+  // the maker's command line.
+  template <class Media>
+  fs::path Publish(const std::string& description, Media media) {
     fs::path base = m_temp.path() / "maker";
     fs::path stage = KOVI_TEST_STAGE_DIR;
     fs::create_directories(base / "SoftWareResources/FlashResources/Kovirun");
@@ -79,18 +97,14 @@ class PlayerTest : public ::testing::Test {
     fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
                   base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
     AppPaths paths((m_temp.path() / "author").string());
-    for (const char* folder : {"pictureLib", "videos", "temp"})
+    for (const char* folder : {"pictureLib", "videos", "audios", "temp"})
       fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
-    WriteFile(fs::path(paths.ResourcesFolder()) / "pictureLib/cover.jpg", "cover picture");
-    WriteFile(fs::path(paths.ResourcesFolder()) / "videos/clip.flv", "FLV video bytes");
+    EXPECT_TRUE(media(fs::path(paths.ResourcesFolder()))) << "the project's media could not be made";
     test::ScriptedUi ui;
     test::RecordingFrame frame;
     CMainFrameCore core(paths, ui, frame);
     core.Project().m_strPath = (m_temp.path() / "Spring.kvd").string();
-    core.ProjectFlows().SaveProject(
-        "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
-        "<element elementType=\"video\"><commonAttribute name=\"videos\\clip.flv\"/></element>"
-        "</coverPage></kovi>");
+    core.ProjectFlows().SaveProject(description);
     std::string command = "cd '" + m_temp.path().string() + "' && env -u DISPLAY '" +
                           (base / "Kovidesk").string() +
                           "' --publish Spring.kvd --output Spring.Issue >/dev/null";
@@ -103,7 +117,8 @@ class PlayerTest : public ::testing::Test {
     GuiSession::WaitUntil([&] { return result.has_value(); });
     return result;
   }
-  void Open(const fs::path& magazine, const std::string& movie) {
+  // movie: a movie of the test's own; none plays the one the magazine carries.
+  void Open(const fs::path& magazine, std::optional<std::string> movie) {
     m_frame = new CPlayerFrame(magazine.string(), movie);
     m_frame->SetAddressOpener([this](const std::string& address) { m_opened.push_back(address); });
     m_frame->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
@@ -114,12 +129,141 @@ class PlayerTest : public ::testing::Test {
     m_frame->Show();
   }
 
+  // What a script in the movie evaluates to, as text; nullopt when it failed or gave no answer.
+  std::optional<std::string> Evaluate(const std::string& script) {
+    wxWebView* view = m_frame->Flash()->WebView();
+    std::optional<std::string> result;
+    bool answered = false;
+    int tag = 0;  // tells this script's result from those of the host's own scripts
+    auto handler = [&](wxWebViewEvent& event) {
+      if (event.GetClientData() != &tag) {
+        event.Skip();
+        return;
+      }
+      answered = true;
+      if (!event.IsError()) result = event.GetString().utf8_string();
+    };
+    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    view->RunScriptAsync(script, &tag);
+    GuiSession::WaitUntil([&] { return answered; }, 5000);
+    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    return result;
+  }
+
+  // Asks the movie again and again until its answer satisfies `holds`; the last answer is kept
+  // in m_state for the failure message.
+  template <class Holds>
+  bool AwaitMovie(const std::string& script, Holds holds, int milliseconds = 30000) {
+    return GuiSession::WaitUntil(
+        [&] {
+          m_state = Evaluate(script).value_or("(no answer)");
+          return holds(m_state);
+        },
+        milliseconds);
+  }
+
   TempFolder m_temp;
+  std::string m_state;
   CPlayerFrame* m_frame = nullptr;
   std::optional<std::string> m_result;
   std::optional<std::string> m_tried;
   std::vector<std::string> m_opened;
 };
+
+// What the reader has in front of them: whether the movie has drawn its first spread, the spread,
+// what its pages show, and where the page button is on the screen (the view's own pixels).
+constexpr const char* kReaderState = R"((function () {
+  const reader = window.koviReader;
+  if (!reader) return "";
+  const book = reader.bookForTests;
+  const shells = book.visibleShells();
+  const count = (selector) => shells.reduce((n, s) => n + s.querySelectorAll(selector).length, 0);
+  const video = shells.map((s) => s.querySelector("video")).find(Boolean);
+  const button = shells.map((s) => s.querySelector(".k-button")).find(Boolean);
+  const box = button ? button.getBoundingClientRect() : null;
+  return [
+    "drawn=" + (document.documentElement.dataset.drawn ? "yes" : "no"),
+    "keyboard=" + (document.hasFocus() ? "yes" : "no"),
+    "spread=" + book.spread + "/" + book.total,
+    "pictures=" + (count("canvas") + shells.reduce((n, s) => n + [...s.querySelectorAll("img")].filter((i) => i.naturalWidth > 0).length, 0)),
+    "missing=" + count(".k-missing"),
+    "video=" + (video ? (video.readyState >= 2 ? "playing" : "loading:" + video.readyState + ":" + (video.error ? video.error.code : "")) : "none"),
+    "sound=" + count(".k-sound"),
+    "button=" + (box ? Math.round(box.left + box.width / 2) + "," + Math.round(box.top + box.height / 2) : "none"),
+    "text=" + shells.map((s) => s.textContent.trim()).join("|"),
+  ].join(" ");
+})())";
+
+// The magazine a reader gets: a cover with a picture and a title, a spread with a video and a
+// sound, and a back cover whose button leads back to the cover. Media made with ffmpeg.
+constexpr const char* kReadersMagazine =
+    R"(<kovi title="Spring"><coverPage letfBg="" rightBg="" musicBg="">)"
+    R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.jpg" x="0" y="0" width="400" height="300"/></element>)"
+    R"(<element elementType="text"><commonAttribute id="t1" name="" x="20" y="320" width="360" height="60"/><content>Harbour days</content></element>)"
+    R"(</coverPage><pages><page letfBg="" rightBg="" musicBg="" title="Boats">)"
+    R"(<element elementType="video"><commonAttribute id="v1" name="videos\clip.flv" x="20" y="20" width="320" height="240"/><videoAttrubute templateType="2" autoplay="1" loop="1"/></element>)"
+    R"(</page><page letfBg="" rightBg="" musicBg="" title="Horns">)"
+    R"(<element elementType="audio"><commonAttribute id="s1" name="audios\horn.mp3" x="20" y="20" width="48" height="48"/><audioAttribute showControl="1"/></element>)"
+    R"(</page></pages><backCover letfBg="" rightBg="" musicBg="">)"
+    R"(<element elementType="button"><commonAttribute id="b1" name="" x="100" y="240" width="200" height="60"/><content>Back to the start</content><buttonAttribute action="gotoPage" page="coverPage"/></element>)"
+    R"(</backCover></kovi>)";
+
+bool MakeReadersMedia(const fs::path& library) {
+  auto ffmpeg = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-y"});
+    return test::RunQuietly(args);
+  };
+  return test::MakePicture(library / "pictureLib/cover.jpg", "navy") &&
+         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=2", "-f", "lavfi", "-i",
+                 "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                 "aac", "-f", "flv", (library / "videos/clip.flv").string()}) &&
+         test::MakeSound(library / "audios/horn.mp3");
+}
+
+TEST_F(PlayerTest, TheMagazinesMovieShowsTheCoverTurnsByKeyboardAndFollowsItsButton) {
+  if (!test::RunQuietly({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
+  Open(Publish(kReadersMagazine, MakeReadersMedia), std::nullopt);
+  auto has = [](const std::string& part) {
+    return [part](const std::string& state) { return state.find(part) != std::string::npos; };
+  };
+
+  // The cover alone, its picture drawn and its title in words; nothing stands in for a file.
+  ASSERT_TRUE(AwaitMovie(kReaderState, has("drawn=yes"))) << m_state;
+  EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << m_state;
+  EXPECT_TRUE(AwaitMovie(kReaderState, has("pictures=1"))) << m_state;
+  EXPECT_NE(m_state.find("missing=0"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("Harbour days"), std::string::npos) << m_state;
+  // A click on the table beside the cover gives the movie the keyboard (a display without a
+  // window manager activates no window by itself).
+  wxUIActionSimulator input;
+  auto click = [&](wxPoint inView) {
+    wxPoint at = m_frame->Flash()->WebView()->ClientToScreen(inView);
+    input.MouseMove(at);
+    GuiSession::WaitUntil([&] { return wxGetMousePosition() == at; }, 2000);
+    input.MouseClick();
+  };
+  click(wxPoint(60, 300));
+  ASSERT_TRUE(AwaitMovie(kReaderState, has("keyboard=yes"))) << m_state;
+  EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << "the click turned nothing: " << m_state;
+
+  // The right arrow turns to the first spread: the video plays, the sound has its control.
+  input.Char(WXK_RIGHT);
+  ASSERT_TRUE(AwaitMovie(kReaderState, has("spread=1/3"))) << m_state;
+  EXPECT_TRUE(AwaitMovie(kReaderState, has("video=playing"))) << m_state;
+  EXPECT_NE(m_state.find("sound=1"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("missing=0"), std::string::npos) << m_state;
+
+  // End goes to the back cover, whose button leads back to the cover.
+  input.Char(WXK_END);
+  ASSERT_TRUE(AwaitMovie(kReaderState, [](const std::string& state) {
+    return state.find("spread=2/3") != std::string::npos && state.find("button=none") == std::string::npos;
+  })) << m_state;
+  size_t at = m_state.find("button=") + 7;
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(m_state.c_str() + at, "%d,%d", &x, &y), 2) << m_state;
+  click(wxPoint(x, y));
+  EXPECT_TRUE(AwaitMovie(kReaderState, has("spread=0/3"))) << m_state;
+}
 
 TEST_F(PlayerTest, AHostileMovieInAMagazineReachesNothingOutside) {
   test::KnockCounter server;

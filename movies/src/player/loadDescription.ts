@@ -1,9 +1,9 @@
 // Reads "koviInfo.xml" for the player: fetched from the host, decoded, parsed by the shared
 // description module. A reader gets one clear sentence when it cannot be read; what went wrong in
 // detail goes to the second line for whoever supports them.
-import { DescriptionError, parseMagazine, type Magazine } from "../shared/description";
+import { DescriptionError, parseMagazineLazily, type LazyMagazine } from "../shared/description";
 
-export type Loaded = { ok: true; magazine: Magazine } | { ok: false; message: string; detail: string };
+export type Loaded = { ok: true; magazine: LazyMagazine } | { ok: false; message: string; detail: string };
 
 /**
  * Description bytes as text: UTF-8, unless the bytes are not UTF-8 or the declaration names a
@@ -27,7 +27,7 @@ export function readDescription(bytes: Uint8Array): Loaded {
     return { ok: false, message: "This magazine is empty: its description has no content.", detail: "koviInfo.xml is empty" };
   }
   try {
-    return { ok: true, magazine: parseMagazine(text) };
+    return { ok: true, magazine: parseMagazineLazily(text) };
   } catch (e) {
     const detail = e instanceof DescriptionError || e instanceof Error ? e.message : String(e);
     return { ok: false, message: "This magazine cannot be opened: its description is damaged.", detail };

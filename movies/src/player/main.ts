@@ -28,6 +28,8 @@ async function start(): Promise<void> {
   document.documentElement.lang = "en";
   document.body.className = `k-body k-form-${form}`;
   const loaded = await loadDescription();
+  // The benchmark reads how long fetching and reading the description took.
+  performance.mark?.("kovi:description-read");
   if (!loaded.ok) {
     showMessage(document.body, loaded.message, loaded.detail);
     drawn();
@@ -35,7 +37,7 @@ async function start(): Promise<void> {
   }
   const magazine = loaded.magazine;
   document.title = magazine.title || document.title;
-  const pageCount = (magazine.cover ? 1 : 0) + magazine.pages.length + (magazine.backCover ? 1 : 0);
+  const pageCount = (magazine.cover ? 1 : 0) + magazine.pageCount + (magazine.backCover ? 1 : 0);
 
   if (form === "cover" || (form === "page" && pageCount === 1)) {
     const chosen = theOnePage(magazine);

@@ -1,18 +1,18 @@
 // Background music follows the spread being read: the left page's music, or the right page's when
 // the left one has none. The same music on the next spread plays on without a break.
-import type { Magazine, Page } from "../shared/description";
+import type { LazyMagazine, Page } from "../shared/description";
 import type { ReadingSpread, SideSource } from "./spreads";
 import { Sound } from "./media/sound";
 
-export function pageOf(m: Magazine, source: SideSource): Page | null {
+export function pageOf(m: LazyMagazine, source: SideSource): Page | null {
   if (source.kind === "cover") return m.cover;
   if (source.kind === "back") return m.backCover;
-  if (source.kind === "page") return m.pages[source.index] ?? null;
+  if (source.kind === "page") return m.page(source.index) ?? null;
   return null;
 }
 
 /** The music file of a spread, "" for none. */
-export function musicFor(m: Magazine, spread: ReadingSpread): string {
+export function musicFor(m: LazyMagazine, spread: ReadingSpread): string {
   // Sides are stored left to right.
   for (const side of spread.sides) {
     const music = pageOf(m, side.source)?.musicBg.trim() ?? "";

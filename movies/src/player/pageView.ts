@@ -1,7 +1,7 @@
 // One page of the magazine drawn into the DOM at the description's own page size: background
 // colour and picture, then every element in drawing order. Text stays real text. A file that is
 // missing shows a placeholder where it belongs; the rest of the page plays.
-import type { ButtonProps, Magazine, Page, PageElement } from "../shared/description";
+import type { ButtonProps, LazyMagazine, Page, PageElement } from "../shared/description";
 import type { TemplateData } from "../shared/templet";
 import { SlotKind } from "../shared/templet";
 import { applyTextStyle } from "../shared/render-template";
@@ -13,7 +13,7 @@ import { FlashClip } from "./media/flashClip";
 import { canvasSize, fitRects, type Fit } from "./pictureFit";
 
 export interface PageContext {
-  magazine: Magazine;
+  magazine: LazyMagazine;
   /** The URL of a file the description names, or null when it names none. */
   url(location: string): string | null;
   /** "live": the reader's pages; "still": thumbnails and the cover picture (nothing plays). */
@@ -25,7 +25,7 @@ export interface PageContext {
 
 export interface PageView {
   root: HTMLElement;
-  /** Settles when every picture, video frame and clip of the page is drawn or has failed. */
+  /** Settles when every picture and clip of the page is drawn or has failed (videos load when read). */
   drawn: Promise<void>;
   /** The page is being read: entrance effects and autoplaying media start. */
   enter(reducedMotion: boolean): void;
@@ -61,7 +61,7 @@ export function placeholder(kind: string, location: string): HTMLElement {
 }
 
 /** What a button does, in words for its label. */
-export function buttonLabel(e: PageElement, magazine: Magazine): string {
+export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
   const text = e.text.content.trim();
   const b = e.button;
   let what = "";
@@ -249,13 +249,12 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           body.appendChild(still);
           break;
         }
-        let resolveDrawn: () => void = () => undefined;
-        if (ctx.mode === "live") track.add(new Promise<void>((r) => (resolveDrawn = r)));
+        // A video is fetched only when its page is being read, so it is no part of the page being
+        // drawn: a neighbour spread with a video is drawn as soon as its pictures are.
         const video = new FlvVideo(url, {
           autoplay: e.video.autoplay,
           loop: e.video.loop,
           label: `Video ${fileName(e.name)}`,
-          onDrawn: () => resolveDrawn(),
           onFailed: () => video.element.replaceWith(placeholder("Video", e.name)),
         });
         body.appendChild(video.element);

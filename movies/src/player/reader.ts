@@ -1,7 +1,7 @@
 // The reader: the open magazine with the controls a reader of a digital magazine expects. Keyboard,
 // wheel, the bar's buttons, the panels (contents, thumbnails, search) and page buttons all go
 // through Book.turn / Book.go, so every way of moving behaves alike.
-import type { ButtonProps, Magazine, PageElement } from "../shared/description";
+import type { ButtonProps, LazyMagazine, Page, PageElement } from "../shared/description";
 import type { Bridge } from "../shared/bridge";
 import { Book } from "./book";
 import { BackgroundMusic, musicFor, pageOf } from "./music";
@@ -71,7 +71,7 @@ export class Reader {
   private readonly reducedMotion: boolean;
 
   constructor(
-    private readonly magazine: Magazine,
+    private readonly magazine: LazyMagazine,
     private readonly options: ReaderOptions,
     start: { spread?: number } = {},
   ) {
@@ -79,7 +79,7 @@ export class Reader {
     this.reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
     this.spreads = layoutSpreads({
       hasCover: !!magazine.cover,
-      pageCount: magazine.pages.length,
+      pageCount: magazine.pageCount,
       hasBack: !!magazine.backCover,
       rtl,
     });
@@ -275,8 +275,11 @@ export class Reader {
     if (!id) return;
     let sound = this.extraSounds.get(id);
     if (!sound) {
-      const pages = [this.magazine.cover, ...this.magazine.pages, this.magazine.backCover];
-      const element = pages.flatMap((p) => p?.elements ?? []).find((e) => e.type === "audio" && e.id === id);
+      let element: PageElement | undefined;
+      for (const page of this.pagesNearFirst()) {
+        element = page.elements.find((e) => e.type === "audio" && e.id === id);
+        if (element) break;
+      }
       const url = element ? this.options.url(element.name) : null;
       if (!url) return;
       sound = new Sound(url, false);
@@ -284,6 +287,17 @@ export class Reader {
     }
     sound.muted = this.music.muted;
     await sound.play(true);
+  }
+
+  // The covers and the pages being shown, then every page: a sound a button plays is usually on
+  // its own spread, and the pages far away are read only when it is not.
+  private *pagesNearFirst(): Generator<Page> {
+    const { cover, backCover } = this.magazine;
+    if (cover) yield cover;
+    if (backCover) yield backCover;
+    const near = this.book.filledSpreads.flatMap((i) => this.spreads[i].sides.map((s) => s.source));
+    for (const source of near) if (source.kind === "page") yield this.magazine.page(source.index)!;
+    for (let i = 0; i < this.magazine.pageCount; i++) yield this.magazine.page(i)!;
   }
 
   private toggleMute(): void {
@@ -447,7 +461,9 @@ export class Reader {
       ? this.magazine.catalogue.map((c) => ({ title: c.title, ref: c.page }))
       : [
           ...(this.magazine.cover ? [{ title: this.magazine.cover.title || "Cover", ref: "coverPage" }] : []),
-          ...this.magazine.pages.map((p, i) => ({ title: p.title, ref: String(i) })).filter((e) => e.title.trim() !== ""),
+          ...Array.from({ length: this.magazine.pageCount }, (_, i) => ({ title: this.magazine.pageTitle(i), ref: String(i) })).filter(
+            (e) => e.title.trim() !== "",
+          ),
           ...(this.magazine.backCover ? [{ title: this.magazine.backCover.title || "Back cover", ref: "backCover" }] : []),
         ];
     const list = document.createElement("ol");

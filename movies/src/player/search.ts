@@ -1,7 +1,7 @@
 // Searching the magazine's words: every text the reader can see (text elements, texts of page
 // templates, button labels, page titles, table-of-contents titles) indexed by page, so a search
 // finds pages that are not loaded. Matching ignores case and full-width/half-width differences.
-import type { Magazine, Page } from "../shared/description";
+import type { LazyMagazine, Page } from "../shared/description";
 import { SlotKind } from "../shared/templet";
 
 export interface SearchablePage {
@@ -27,10 +27,11 @@ function pageText(page: Page): string {
   return parts.filter((p) => p.trim() !== "").join("\n");
 }
 
-export function searchablePages(m: Magazine): SearchablePage[] {
+export function searchablePages(m: LazyMagazine): SearchablePage[] {
   const out: SearchablePage[] = [];
   if (m.cover) out.push({ ref: "coverPage", text: pageText(m.cover) });
-  m.pages.forEach((p, i) => out.push({ ref: String(i), text: pageText(p) }));
+  // Each page is read in turn; the index keeps only its words, not the page records.
+  for (let i = 0; i < m.pageCount; i++) out.push({ ref: String(i), text: pageText(m.page(i)!) });
   if (m.backCover) out.push({ ref: "backCover", text: pageText(m.backCover) });
   return out;
 }

@@ -1,6 +1,6 @@
 // One page alone, centred and scaled to the view: the cover for the cover picture (drawn still,
 // every medium in its first frame), or the page being edited for its preview (played live).
-import type { Magazine, Page } from "../shared/description";
+import type { LazyMagazine, Page } from "../shared/description";
 import type { Half } from "./spreads";
 import { renderPage, type PageContext, type PageView } from "./pageView";
 
@@ -11,10 +11,11 @@ export interface SinglePageOptions {
 }
 
 /** The page a one-page description shows, and the side it lies on in a book. */
-export function theOnePage(m: Magazine): { page: Page; half: Half; label: string } | null {
+export function theOnePage(m: LazyMagazine): { page: Page; half: Half; label: string } | null {
   const rtl = m.direction === "rtl";
   if (m.cover) return { page: m.cover, half: rtl ? "left" : "right", label: "Cover" };
-  if (m.pages[0]) return { page: m.pages[0], half: rtl ? "right" : "left", label: "Page" };
+  const first = m.page(0);
+  if (first) return { page: first, half: rtl ? "right" : "left", label: "Page" };
   if (m.backCover) return { page: m.backCover, half: rtl ? "right" : "left", label: "Back cover" };
   return null;
 }
@@ -25,7 +26,7 @@ export class SinglePage {
   private readonly frame: HTMLElement;
 
   constructor(
-    private readonly magazine: Magazine,
+    private readonly magazine: LazyMagazine,
     chosen: { page: Page; half: Half; label: string },
     options: SinglePageOptions,
   ) {

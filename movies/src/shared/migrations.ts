@@ -42,13 +42,23 @@ export const migrations: Migration[] = [
  */
 export function migrate(root: XmlElement, steps: Migration[] = migrations): number {
   const written = Math.max(0, Math.floor(readNumber(root, "version", 0)));
+  const version = migrateElement(root, written, steps);
+  if (version !== written) setAttr(root, "version", String(version));
+  return written;
+}
+
+/**
+ * Runs the steps from `written` up to FORMAT_VERSION on one part of a description written in that
+ * version (a part read later than its document), in place; returns the version reached. The part's
+ * own attributes say nothing about the version.
+ */
+export function migrateElement(el: XmlElement, written: number, steps: Migration[] = migrations): number {
   let version = written;
   for (const step of [...steps].sort((a, b) => a.from - b.from)) {
     if (step.from === version && version < FORMAT_VERSION) {
-      step.run(root);
+      step.run(el);
       version += 1;
     }
   }
-  if (version !== written) setAttr(root, "version", String(version));
-  return written;
+  return version;
 }

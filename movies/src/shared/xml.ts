@@ -67,21 +67,26 @@ interface DomLike {
   data?: string;
 }
 
+// An element with its attributes and no children yet.
+function shell(node: DomLike): XmlElement {
+  const attributes: XmlAttribute[] = [];
+  const list = node.attributes;
+  for (let i = 0; list && i < list.length; i++) {
+    const a = list.item(i);
+    if (a) attributes.push({ name: a.name, value: a.value });
+  }
+  return { kind: "element", name: node.nodeName, attributes, children: [] };
+}
+
 function convert(node: DomLike): XmlNode | null {
   switch (node.nodeType) {
     case ELEMENT: {
-      const attributes: XmlAttribute[] = [];
-      const list = node.attributes;
-      for (let i = 0; list && i < list.length; i++) {
-        const a = list.item(i);
-        if (a) attributes.push({ name: a.name, value: a.value });
-      }
-      const children: XmlNode[] = [];
+      const el = shell(node);
       for (let c = node.firstChild; c; c = c.nextSibling) {
         const converted = convert(c);
-        if (converted) children.push(converted);
+        if (converted) el.children.push(converted);
       }
-      return { kind: "element", name: node.nodeName, attributes, children };
+      return el;
     }
     case TEXT:
       return { kind: "text", text: node.nodeValue ?? "" };
@@ -135,12 +140,76 @@ function textOf(node: DomLike): string {
   return out.trim();
 }
 
+/**
+ * An element the reader left as the parser's node: its attributes can be looked at, and it becomes
+ * a plain record only when asked (each call converts it afresh).
+ */
+export interface DeferredElement {
+  readonly name: string;
+  attr(name: string): string | undefined;
+  read(): XmlElement;
+}
+
+function deferred(node: DomLike): DeferredElement {
+  return {
+    name: node.nodeName,
+    attr(name) {
+      const list = node.attributes;
+      for (let i = 0; list && i < list.length; i++) {
+        const a = list.item(i);
+        if (a && a.name === name) return a.value;
+      }
+      return undefined;
+    },
+    read: () => convert(node) as XmlElement,
+  };
+}
+
+/**
+ * Which elements a reading leaves as parser nodes: those whose path of names from the root
+ * (root first) `picks`, never deeper than `depth` names. `picks` is asked about every element down
+ * to that depth, in document order.
+ */
+export interface DeferRule {
+  depth: number;
+  picks(path: readonly string[]): boolean;
+}
+
+// Converts the elements near the root, leaving out (and handing to `out`) those `defer` picks by
+// their path of names from the root. Below an element that cannot hold a picked one, the plain
+// conversion takes over.
+function convertDeferring(node: DomLike, path: string[], defer: DeferRule, out: DeferredElement[]): XmlNode | null {
+  if (node.nodeType !== ELEMENT) return convert(node);
+  const here = [...path, node.nodeName];
+  if (defer.picks(here)) {
+    out.push(deferred(node));
+    return null;
+  }
+  if (here.length >= defer.depth) return convert(node);
+  const converted = shell(node);
+  for (let c = node.firstChild; c; c = c.nextSibling) {
+    const child = convertDeferring(c, here, defer, out);
+    if (child) converted.children.push(child);
+  }
+  return converted;
+}
+
 /** Reads a document. Text that is not well-formed XML throws XmlParseError with the parser's reason. */
 export function parseXml(text: string): XmlDocument {
+  return parseXmlDeferring(text).doc;
+}
+
+/**
+ * Reads a document, leaving the elements the rule picks out of the tree: they come back in
+ * document order as deferred elements, read into records only when someone asks. A large document
+ * whose parts are needed one at a time is then not turned into records all at once.
+ */
+export function parseXmlDeferring(text: string, defer?: DeferRule): { doc: XmlDocument; deferred: DeferredElement[] } {
   const dom = parseWithEngine(text);
   const doc: Partial<XmlDocument> = { prolog: [], epilog: [] };
+  const out: DeferredElement[] = [];
   for (let n = dom.firstChild; n; n = n.nextSibling) {
-    const converted = convert(n);
+    const converted = defer ? convertDeferring(n, [], defer, out) : convert(n);
     if (!converted) continue;
     if (converted.kind === "element") doc.root = converted;
     else (doc.root ? doc.epilog! : doc.prolog!).push(converted);
@@ -151,7 +220,7 @@ export function parseXml(text: string): XmlDocument {
   if (declaration && !doc.prolog!.some((n) => n.kind === "instruction" && n.target === "xml")) {
     doc.prolog!.unshift({ kind: "instruction", target: "xml", data: declaration[1] });
   }
-  return doc as XmlDocument;
+  return { doc: doc as XmlDocument, deferred: out };
 }
 
 const TEXT_SPECIALS = /[&<>]/;

@@ -1,7 +1,7 @@
 // Runs in the web engine the movies play in: the description module with the engine's own XML
 // parser. Reports {failures, notes} with FSCommand "result".
 import { bridge } from "../../src/shared/bridge";
-import { newElement, newMagazine, parseMagazine, serializeMagazine, DescriptionError } from "../../src/shared/description";
+import { newElement, newMagazine, parseMagazine, parseMagazineLazily, serializeMagazine, DescriptionError } from "../../src/shared/description";
 
 const failures: string[] = [];
 const notes: string[] = [];
@@ -20,14 +20,19 @@ try {
   const m = parseMagazine(foreign);
   check(m.pages[0].elements[0].text.content === "Hello\n中文 & more", "text content with CJK and entities");
   check(m.cover!.elements[0].name === "pictureLib\\a&b.jpg", "escaped file name");
+  const lazy = parseMagazineLazily(foreign);
+  check(JSON.stringify(lazy.page(0)) === JSON.stringify(m.pages[0]), "a page read on first use is the page the whole reading gives");
+  check(JSON.stringify(lazy.cover) === JSON.stringify(m.cover), "the cover read at once as by the whole reading");
   for (const bad of ["", "<a><b></a>", "<a/><b/>", "not xml"]) {
-    let refused = false;
-    try {
-      parseMagazine(bad);
-    } catch (e) {
-      refused = e instanceof DescriptionError;
+    for (const [how, read] of [["whole", parseMagazine], ["on first use", parseMagazineLazily]] as const) {
+      let refused = false;
+      try {
+        read(bad);
+      } catch (e) {
+        refused = e instanceof DescriptionError;
+      }
+      check(refused, `refused (${how}): ${JSON.stringify(bad)}`);
     }
-    check(refused, `refused: ${JSON.stringify(bad)}`);
   }
   // A magazine of 300 pages with 40 elements each: written and read back, timed for the notes.
   const big = newMagazine(300);
@@ -50,9 +55,13 @@ try {
   t = performance.now();
   JSON.parse(JSON.stringify(back.pages.map((p) => p.elements.map((e) => [e.x, e.y, e.name]))));
   const reference = performance.now() - t;
+  t = performance.now();
+  const opened = parseMagazineLazily(text);
+  const open = performance.now() - t;
+  check(opened.pageCount === 300 && JSON.stringify(opened.page(299)) === JSON.stringify(back.pages[299]), "the last of 300 pages read on first use");
   check(again === text, "300 pages read back and written the same");
   check(back.pages.length === 300 && back.pages[299].elements.length === 40, "300 pages of 40 elements");
-  notes.push(`300 pages x 40 elements, ${text.length} characters: write ${write.toFixed(0)} ms, read ${read.toFixed(0)} ms, write again ${rewrite.toFixed(0)} ms; JSON copy of the positions ${reference.toFixed(0)} ms`);
+  notes.push(`300 pages x 40 elements, ${text.length} characters: write ${write.toFixed(0)} ms, read ${read.toFixed(0)} ms (pages on first use: ${open.toFixed(0)} ms), write again ${rewrite.toFixed(0)} ms; JSON copy of the positions ${reference.toFixed(0)} ms`);
 } catch (e) {
   failures.push(`threw: ${e instanceof Error ? e.stack ?? e.message : String(e)}`);
 }
