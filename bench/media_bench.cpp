@@ -30,7 +30,7 @@ namespace {
 constexpr int kPictures = 1000;
 
 bool Run(const std::vector<std::string>& argv) {
-  return platform::RunProgram(argv, {std::chrono::minutes(30)}).Succeeded();
+  return platform::RunProgram(argv, {.timeLimit = std::chrono::minutes(30)}).Succeeded();
 }
 
 // Generated once per process and deleted when it ends.

@@ -55,7 +55,7 @@ struct ProgramOptions {
   std::chrono::milliseconds timeLimit{std::chrono::minutes(10)};
   const CancelSignal* cancel = nullptr;
   size_t maxCapture = 64 * 1024;
-  OutputListener onOutput;  // optional; the output is captured all the same
+  OutputListener onOutput = nullptr;  // optional; the output is captured all the same
 };
 
 // Runs argv[0] (looked up on PATH when it holds no "/") with argv as its arguments, standard

@@ -352,11 +352,11 @@ TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
   platform::CancelSignal stop;
   platform::ProgramRun player;
   std::thread running([&] {
-    player = platform::RunProgram({magazine.string()}, {std::chrono::seconds(60), &stop});
+    player = platform::RunProgram({magazine.string()}, {.timeLimit = std::chrono::seconds(60), .cancel = &stop});
   });
   platform::ProgramRun search = platform::RunProgram(
       {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Spring$"},
-      {std::chrono::seconds(30)});
+      {.timeLimit = std::chrono::seconds(30)});
   stop.Raise();
   running.join();
   EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;

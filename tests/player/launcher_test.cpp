@@ -41,7 +41,7 @@ TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
     std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY"};
     argv.insert(argv.end(), c.environment.begin(), c.environment.end());
     argv.push_back(StagedStub().string());
-    platform::ProgramRun run = platform::RunProgram(argv, {std::chrono::seconds(30)});
+    platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(30)});
     SCOPED_TRACE(c.environment.front());
     EXPECT_EQ(run.outcome, platform::ProgramRun::Outcome::Exited);
     EXPECT_EQ(run.exitCode, 1);

@@ -16,7 +16,7 @@
 namespace kovi::test {
 
 inline bool RunQuietly(std::vector<std::string> argv) {
-  return platform::RunProgram(argv, {std::chrono::seconds(60)}).Succeeded();
+  return platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)}).Succeeded();
 }
 
 // A clip of `seconds` at the given size: the test card with a tone. The extension picks the
