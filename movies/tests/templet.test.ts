@@ -68,7 +68,7 @@ describe("template editor movie", () => {
     const { session, sent } = makeSession();
     await session.onTempletData(load("<![CDATA[<tpl><elements>]]>"));
     assert.equal(session.template, null);
-    assert.match(session.failure, /cannot be read/);
+    assert.match(session.failure, /无法读取/);
     session.onPriviewType("onTempletOk");
     assert.deepEqual(sent.map((s) => s.command), ["onGetTempletElements", "onTempletOk"]);
     assert.equal(sent[1].argument, "<tpl><elements>");

@@ -57,7 +57,7 @@ export class TempletSession {
         text = await this.host.loadText(this.flashPath);
       } catch (e) {
         text = "";
-        this.failure = `The template file ${this.flashPath} cannot be read (${e instanceof Error ? e.message : String(e)}).`;
+        this.failure = `无法读取模板文件 ${this.flashPath}（${e instanceof Error ? e.message : String(e)}）。`;
       }
       if (load !== this.loadCount) return; // a newer load message came meanwhile
     }
@@ -73,7 +73,7 @@ export class TempletSession {
       this.failure = "";
     } catch (e) {
       this.template = null;
-      this.failure = e instanceof XmlParseError ? `This page template cannot be read: ${e.message}` : String(e);
+      this.failure = e instanceof XmlParseError ? `无法读取这个页模板：${e.message}` : String(e);
       this.emit("failed");
       // The maker still fills its list from what it was given; an unreadable text gives it none.
       this.host.fscommand("onGetTempletElements", text);

@@ -8,7 +8,7 @@ import type { TextAlign } from "../shared/style";
 import type { TempletSession } from "./session";
 
 const FONTS = ["Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans CJK TC", "Noto Sans", "Noto Serif", "DejaVu Sans", "DejaVu Serif"];
-const KIND_NAMES: Record<number, string> = { 1: "Picture", 2: "Text", 3: "Colour block" };
+const KIND_NAMES: Record<number, string> = { 1: "图片", 2: "文字", 3: "色块" };
 
 function h<K extends keyof HTMLElementTagNameMap>(tag: K, props: Partial<HTMLElementTagNameMap[K]> & { className?: string } = {}, ...children: (Node | string)[]): HTMLElementTagNameMap[K] {
   const el = document.createElement(tag);
@@ -85,7 +85,7 @@ export class TempletView {
         el.title = slot.elementName;
         el.addEventListener("pointerdown", (ev) => this.startDrag(ev, i, el));
         if (i === this.session.selected) {
-          const grip = h("div", { className: "grip", title: "Drag to resize" });
+          const grip = h("div", { className: "grip", title: "拖动改变大小" });
           grip.addEventListener("pointerdown", (ev) => this.startDrag(ev, i, el, true));
           el.append(grip);
         }
@@ -138,14 +138,14 @@ export class TempletView {
     this.inspector.replaceChildren();
     if (!s.template) return;
     const slot = s.selectedSlot;
-    this.inspector.append(h("h2", { textContent: s.template.title || s.template.name || "Page template" }));
+    this.inspector.append(h("h2", { textContent: s.template.title || s.template.name || "页模板" }));
     if (!slot) {
-      this.inspector.append(h("p", { className: "hint", textContent: "Click a slot on the page, or choose one in the list, to fill it." }));
+      this.inspector.append(h("p", { className: "hint", textContent: "单击页面上的位置，或在左边的列表里选择一项，然后填入内容。" }));
       return;
     }
     this.inspector.append(
       h("h3", { textContent: slot.elementName || slot.metadataIdentifier }),
-      h("p", { className: "kind", textContent: KIND_NAMES[slot.kind] ?? `Kind ${slot.kind}` }),
+      h("p", { className: "kind", textContent: KIND_NAMES[slot.kind] ?? `类型 ${slot.kind}` }),
     );
     if (slot.reserve) this.inspector.append(h("p", { className: "hint", textContent: slot.reserve }));
     if (slot.kind === SlotKind.picture) this.pictureControls(slot);
@@ -165,17 +165,17 @@ export class TempletView {
 
   private pictureControls(slot: TemplateSlot): void {
     const fit = h("select");
-    for (const [value, text] of [["cover", "Fill the slot"], ["contain", "Whole picture"], ["fill", "Stretch"]]) {
+    for (const [value, text] of [["cover", "填满位置"], ["contain", "完整显示"], ["fill", "拉伸"]]) {
       fit.append(h("option", { value, textContent: text, selected: slot.picture.fit === value }));
     }
     fit.addEventListener("change", () => this.session.edit((sl) => (sl.picture.fit = fit.value as PictureFit)));
     this.inspector.append(
-      this.button("Choose picture…", () => this.session.askForPicture()),
-      this.field("Fit", fit),
-      h("p", { className: "path", textContent: slot.picture.picPath || "No picture yet" }),
+      this.button("选择图片…", () => this.session.askForPicture()),
+      this.field("填充方式", fit),
+      h("p", { className: "path", textContent: slot.picture.picPath || "还没有图片" }),
     );
     if (slot.picture.picPath) {
-      this.inspector.append(this.button("Remove picture", () => this.session.edit((sl) => (sl.picture.picPath = ""))));
+      this.inspector.append(this.button("移除图片", () => this.session.edit((sl) => (sl.picture.picPath = ""))));
     }
   }
 
@@ -196,7 +196,7 @@ export class TempletView {
       if (n >= 0.8 && n <= 3) this.session.edit((sl) => (sl.text.lineSpacing = n));
     });
     const align = h("div", { className: "segmented" });
-    for (const [value, label] of [["left", "Left"], ["center", "Centre"], ["right", "Right"], ["justify", "Justify"]] as [TextAlign, string][]) {
+    for (const [value, label] of [["left", "左"], ["center", "中"], ["right", "右"], ["justify", "齐"]] as [TextAlign, string][]) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text.align = value));
         for (const c of align.children) c.classList.toggle("on", c === b);
@@ -205,7 +205,7 @@ export class TempletView {
       align.append(b);
     }
     const toggles = h("div", { className: "segmented" });
-    for (const [key, label] of [["bold", "Bold"], ["italic", "Italic"], ["underline", "Underline"]] as const) {
+    for (const [key, label] of [["bold", "粗体"], ["italic", "斜体"], ["underline", "下划线"]] as const) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text[key] = !sl.text[key]));
         b.classList.toggle("on", slot.text[key]);
@@ -216,13 +216,13 @@ export class TempletView {
     const swatch = h("span", { className: "swatch" });
     swatch.style.background = slot.text.color;
     this.inspector.append(
-      this.field("Text", text),
-      this.field("Font", font),
-      this.field("Size", size),
-      this.field("Line spacing", spacing),
+      this.field("文字", text),
+      this.field("字体", font),
+      this.field("字号", size),
+      this.field("行距", spacing),
       align,
       toggles,
-      h("div", { className: "row" }, this.button("Colour…", () => this.session.askForColor()), swatch),
+      h("div", { className: "row" }, this.button("颜色…", () => this.session.askForColor()), swatch),
     );
   }
 
@@ -232,8 +232,8 @@ export class TempletView {
     const swatch = h("span", { className: "swatch" });
     swatch.style.background = slot.color.color;
     this.inspector.append(
-      h("div", { className: "row" }, this.button("Colour…", () => this.session.askForColor()), swatch),
-      this.field("Opacity", opacity),
+      h("div", { className: "row" }, this.button("颜色…", () => this.session.askForColor()), swatch),
+      this.field("不透明度", opacity),
     );
   }
 }
