@@ -160,7 +160,10 @@ class PlayerInTheEngine(unittest.TestCase):
         with open(info, encoding="utf-8") as f:
             text = f.read()
         with open(info, "w", encoding="utf-8") as f:
-            f.write(text.replace('name="videos\\clip.flv"', 'name="http://videos\\clip.flv"'))
+            # Played when the reader presses play, not on arrival: the press must reach the video
+            # although it is loaded only then.
+            text = text.replace('name="videos\\clip.flv"', 'name="http://videos\\clip.flv"')
+            f.write(text.replace('autoplay="1"', 'autoplay="0"'))
 
     @classmethod
     def tearDownClass(cls):
@@ -186,6 +189,8 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.wait(lambda e: e.get("event") == "request" and e.get("rule") == "absolute"
                    and e.get("name") == "http://videos\\clip.flv", "the video by the absolute rule",
                    earlier=True)
+        video = opened["videos"][0]
+        movie.click(video["x"], video["y"])
         movie.wait_command("test:video", "the video playing")
         button = next(b for b in opened["buttons"] if "back cover" in b["label"])
         movie.click(button["x"], button["y"])

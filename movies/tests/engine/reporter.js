@@ -25,6 +25,10 @@
         label: document.querySelector(".k-pagefield").value,
         filled: book.filledSpreads,
         buttons,
+        videos: [...document.querySelectorAll(".k-shell:not([aria-hidden='true']) video")].map((v) => {
+          const r = v.getBoundingClientRect();
+          return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+        }),
         field: { x: Math.round(field.left + field.width / 2), y: Math.round(field.top + field.height / 2) },
       });
       playing = false;

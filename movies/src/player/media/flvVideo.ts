@@ -34,8 +34,14 @@ export class FlvVideo {
     video.loop = options.loop;
     video.setAttribute("aria-label", options.label);
     video.addEventListener("loadeddata", () => this.drawn(true), { once: true });
-    // The first press of play on a video that was never loaded loads it.
-    video.addEventListener("play", () => void this.load());
+    // A press of play loads a video that was never loaded, and plays it once it is attached: a
+    // press that comes while the video is still being fetched would otherwise be lost, since
+    // attaching resets the element to paused.
+    video.addEventListener("play", () => {
+      void this.load().then(() => {
+        if (this.player && !this.disposed && this.element.paused) this.element.play().catch(() => undefined);
+      });
+    });
     this.element = video;
   }
 
