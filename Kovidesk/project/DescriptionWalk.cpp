@@ -57,6 +57,8 @@ private:
       }
       if (m_doc.FindNext("videoAttrubute")) {
         if (m_doc.GetAttribute("templateType") != "2") Stage(m_doc.GetAttribute("templateName"));
+        // The still picture the players show until the video plays.
+        Stage(m_doc.GetAttribute("picture"));
       }
     }
     if (type == "pageTemplet") ReadTemplateSlots(CXmlDocument(m_doc));

@@ -22,7 +22,8 @@ namespace {
 const char* kDescription =
     "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"audios\\song.mp3\">"
     "<element elementType=\"video\"><commonAttribute name=\"videos\\clip.flv\"/>"
-    "<videoAttrubute templateType=\"1\" templateName=\"\"/></element></coverPage></kovi>";
+    "<videoAttrubute templateType=\"1\" templateName=\"\" picture=\"videos\\clip.jpg\"/>"
+    "</element></coverPage></kovi>";
 
 class ReleaseFlowTest : public MakerFixture {
 protected:
@@ -33,6 +34,7 @@ protected:
     WriteFile(Resources() / "pictureLib/cover.jpg", "cover picture");
     WriteFile(Resources() / "audios/song.mp3", "song");
     WriteFile(Resources() / "videos/clip.flv", "clip");
+    WriteFile(Resources() / "videos/clip.jpg", "clip picture");
   }
   // The publish command confirmed with these settings, then the movie's description.
   void Release(const std::string& fileName, const std::string& icon = "") {
@@ -94,7 +96,8 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   std::set<std::string> names;
   for (const auto& entry : report.entries) names.insert(entry.name);
   EXPECT_EQ(names, (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
-                                           "audios/song.mp3", "videos/clip.flv"}));
+                                           "audios/song.mp3", "videos/clip.flv",
+                                           "videos/clip.jpg"}));  // the video's still picture
   // The released description names the video with the prefix the player strips again; the
   // online description keeps the name as the movie sent it.
   for (const auto& entry : report.entries) {
