@@ -4,10 +4,12 @@
 // changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
 // magazine is written with a small stand-in for each kept page, whose text then takes its place.
 
-import { serializeMagazine, writePage } from '../shared/description';
+import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from '../shared/description';
 import type { Page } from '../shared/description';
+import { pageSourceTexts } from '../shared/pageSources';
+import { pageWritesAsRead } from '../shared/writtenAsRead';
 import { element, serializeNode } from '../shared/xml';
-import { toMagazine } from './model';
+import { fromMagazine, toMagazine } from './model';
 import type { Doc, PageRecord, PageRef } from './model';
 
 const pageTexts = new WeakMap<PageRecord, string>();
@@ -27,6 +29,24 @@ function pageText(p: PageRecord): string {
     pageTexts.set(p, text);
   }
   return text;
+}
+
+/**
+ * Reads a description for editing. A page that writing would give back as it was read keeps the
+ * text it was read from as its written text, so that saving right after opening a long magazine
+ * writes only the pages that need it. A description written by an earlier version was brought up
+ * to date as it was read: its pages are all written anew.
+ */
+export function openDescription(text: string): Doc {
+  const m = parseMagazine(text);
+  const d = fromMagazine(m);
+  const sources = m.readVersion >= FORMAT_VERSION ? pageSourceTexts(text) : undefined;
+  if (sources && sources.length === d.pages.length) {
+    d.pages.forEach((p, i) => {
+      if (pageWritesAsRead(m.pages[i]!.raw)) pageTexts.set(p, sources[i]!);
+    });
+  }
+  return d;
 }
 
 /**
