@@ -4,10 +4,12 @@
 // changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
 // magazine is written with a small stand-in for each kept page, whose text then takes its place.
 
-import { serializeMagazine, writePage } from '../shared/description';
+import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from '../shared/description';
 import type { Page } from '../shared/description';
+import { pageSourceTexts } from '../shared/pageSources';
+import { pageWritesAsRead } from '../shared/writtenAsRead';
 import { element, serializeNode } from '../shared/xml';
-import { toMagazine } from './model';
+import { fromMagazine, toMagazine } from './model';
 import type { Doc, PageRecord, PageRef } from './model';
 
 const pageTexts = new WeakMap<PageRecord, string>();
@@ -20,13 +22,35 @@ function asPage(p: PageRecord): Page {
   return { ...p, elements: p.elements.slice() } as Page;
 }
 
+// The text each page record of an opened description was read from; a record made by a change is
+// another record and has none.
+const readTexts = new WeakMap<PageRecord, string>();
+
 function pageText(p: PageRecord): string {
   let text = pageTexts.get(p);
   if (text === undefined) {
-    text = serializeNode(writePage(asPage(p)));
+    const read = readTexts.get(p);
+    text = read !== undefined && pageWritesAsRead(p.raw) ? read : serializeNode(writePage(asPage(p)));
     pageTexts.set(p, text);
+    readTexts.delete(p);
   }
   return text;
+}
+
+/**
+ * Reads a description for editing. Each page keeps the text it was read from: until it changes,
+ * a page that writing would give back as it was read is written as that text, so that saving right
+ * after opening a long magazine writes only the pages that need it. A description written by an
+ * earlier version was brought up to date as it was read: its pages are all written anew.
+ */
+export function openDescription(text: string): Doc {
+  const m = parseMagazine(text);
+  const d = fromMagazine(m);
+  const sources = m.readVersion >= FORMAT_VERSION ? pageSourceTexts(text) : undefined;
+  if (sources && sources.length === d.pages.length) {
+    d.pages.forEach((p, i) => readTexts.set(p, sources[i]!));
+  }
+  return d;
 }
 
 /**

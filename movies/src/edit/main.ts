@@ -6,9 +6,7 @@ import type { ActionContext } from './action';
 import { Imports } from './imports';
 import { handleKey } from './keyboard';
 import { Protocol } from './protocol';
-import { describeMagazine, keepPageTextsWhenIdle } from './describe';
-import { fromMagazine } from './model';
-import { parseMagazine } from '../shared/description';
+import { describeMagazine, keepPageTextsWhenIdle, openDescription } from './describe';
 import { Questions } from './questions';
 import { EditorStore } from './store';
 import { installedFonts } from './view/fonts';
@@ -155,5 +153,5 @@ stage.render();
   store,
   protocol,
   stage,
-  roundTrip: (text: string) => describeMagazine(fromMagazine(parseMagazine(text))),
+  roundTrip: (text: string) => describeMagazine(openDescription(text)),
 };

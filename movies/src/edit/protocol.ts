@@ -3,16 +3,16 @@
 // answered No) leave the movie in a sound state.
 
 import { Variables } from '../shared/bridge';
-import { DescriptionError, parseMagazine } from '../shared/description';
+import { DescriptionError } from '../shared/description';
 import type { ActionContext } from './action';
 import { run } from './action';
 import { addPage } from './actions/addPage';
 import { gotoPage } from './actions/gotoPage';
 import { undo } from './actions/undo';
-import { describeMagazine, describePage } from './describe';
+import { describeMagazine, describePage, openDescription } from './describe';
 import { HostPages, openFinished } from './hostPages';
 import type { Imports } from './imports';
-import { emptyDoc, fromMagazine } from './model';
+import { emptyDoc } from './model';
 import type { Questions } from './questions';
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
@@ -136,7 +136,7 @@ export class Protocol {
     let doc;
     let problem = '';
     try {
-      doc = fromMagazine(parseMagazine(await this.loadText('koviInfo.xml')));
+      doc = openDescription(await this.loadText('koviInfo.xml'));
     } catch (e) {
       problem = e instanceof DescriptionError ? '杂志描述文件已损坏，无法打开。' : '找不到杂志描述文件，无法打开。';
       this.log(`koviInfo.xml not opened: ${e instanceof Error ? e.message : String(e)}`);
