@@ -192,8 +192,12 @@ def main():
             print(f"| {label} | {fmt(median(label, 'first-request'))} | "
                   f"{fmt(median(label, 'first-file'))} | {fmt(drawn[label])} | {pss / 1024:.0f} MiB |")
         print()
+        # Each round's published run against the floor of the same round, then the median.
         for floor_case, published_case in zip(cases[::2], cases[1::2]):
-            print(f"{published_case[1]}: start to koviDrawn, published / floor = "
+            ratios = [p["marks_ms"]["drawn"] / f["marks_ms"]["drawn"]
+                      for f, p in zip(results[floor_case[0]], results[published_case[0]])]
+            print(f"{published_case[1]}: start to koviDrawn, published / floor: median of the "
+                  f"rounds' ratios {statistics.median(ratios):.2f}, ratio of the medians "
                   f"{drawn[published_case[0]] / drawn[floor_case[0]]:.2f}")
     finally:
         for folder in args.magazines:
