@@ -11,6 +11,7 @@
 
 #include "Kovidesk/flash/host/SchemeUrl.h"
 #include "Kovirun/BrowserAddress.h"
+#include "Kovirun/StartTrace.h"
 #include "platform/ResourceSection.h"
 
 namespace kovi {
@@ -56,6 +57,7 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
+    if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
     if (auto address = BrowserAddressFor(event.Command(), event.Argument());
         address && m_openAddress)
       m_openAddress(*address);
@@ -70,8 +72,10 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
       if (flash) flash->FocusMovie();
     });
   });
-  m_pFlash->Play(kPlayerScheme, m_source,
-                 std::string(kPlayerScheme) + "://" + std::string(kPlayerHost) + "/");
+  const std::string movieUrl = std::string(kPlayerScheme) + "://" + std::string(kPlayerHost) + "/";
+  std::shared_ptr<IMovieSource> served = m_source;
+  if (StartTraceEnabled()) served = std::make_shared<CStartTraceSource>(m_source, movieUrl);
+  m_pFlash->Play(kPlayerScheme, served, movieUrl);
 }
 
 }  // namespace kovi
