@@ -124,6 +124,17 @@ describe("reading", () => {
     assert.equal(m.cover, null);
   });
 
+  test("a value that is no number is written back as it was until the author changes it", () => {
+    const m = parseMagazine(`<m pageWidth="wide"><pages><page><element elementType="picture">
+      <commonAttribute name="a.jpg" x="abc" y="" width="wide" height="80"/></element></page></pages></m>`);
+    const kept = serializeMagazine(m);
+    for (const text of ['pageWidth="wide"', 'x="abc"', 'y=""', 'width="wide"']) assert.ok(kept.includes(text), text);
+    m.pages[0].elements[0].width = 120;
+    const changed = serializeMagazine(m);
+    assert.ok(changed.includes('width="120"'));
+    assert.ok(changed.includes('x="abc"'), "the untouched value stays");
+  });
+
   test("text that is no XML is refused with a clear error", () => {
     for (const bad of ["", "not xml", "<a><b></a>", "<a/><b/>"]) {
       assert.throws(() => parseMagazine(bad), DescriptionError, JSON.stringify(bad));

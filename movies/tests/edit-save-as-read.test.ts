@@ -50,7 +50,6 @@ describe("whether a page is written back as it was read", () => {
     [`<page letfBg="" rightBg=""/>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute x="1" y="2" width="3" height="4"/></element></page>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3"/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="a" y="2" width="3" height="4"/></element></page>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4" opacity="2"/></element></page>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4"/><effectAttribute entrance=""/></element></page>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><textAttribute color="red"/></element></page>`, false],
@@ -68,6 +67,15 @@ describe("whether a page is written back as it was read", () => {
       else assert.notEqual(serializeNode(writePage(read)), serializeNode(raw));
     });
   }
+});
+
+describe("a box value that is no number", () => {
+  test("the check writes its page anew, and the writer keeps the value's text", () => {
+    const page = `<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="a" y="2" width="3" height="4"/></element></page>`;
+    const raw = parseXml(page).root;
+    assert.equal(pageWritesAsRead(raw), false);
+    assert.equal(serializeNode(writePage(parseMagazine(magazine(page)).pages[0]!)), serializeNode(raw));
+  });
 });
 
 describe("saving right after opening", () => {

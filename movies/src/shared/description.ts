@@ -335,10 +335,10 @@ function writeElement(e: PageElement): XmlElement {
   writeString(common, "id", e.id);
   // The maker reads "name"; it is always written so that every element carries one.
   if (attr(common, "name") !== e.name) setAttr(common, "name", e.name);
-  writeRequiredNumber(common, "x", e.x);
-  writeRequiredNumber(common, "y", e.y);
-  writeRequiredNumber(common, "width", e.width);
-  writeRequiredNumber(common, "height", e.height);
+  writeRequiredNumber(common, "x", e.x, 0);
+  writeRequiredNumber(common, "y", e.y, 0);
+  writeRequiredNumber(common, "width", e.width, 100);
+  writeRequiredNumber(common, "height", e.height, 100);
   writeNumber(common, "rotation", e.rotation, 0);
   writeNumber(common, "opacity", e.opacity, 1);
   switch (e.type) {

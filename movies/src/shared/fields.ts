@@ -43,10 +43,21 @@ export function formatNumber(n: number): string {
   return String(Object.is(rounded, -0) ? 0 : rounded);
 }
 
-/** Writes a number; a stored text that reads as the same number stays as it was. */
-export function writeNumber(el: XmlElement, name: string, value: number, fallback: number): void {
+/** Whether the stored text reads as value; a text that is no number reads as readsAs. */
+function storedReadsAs(el: XmlElement, name: string, value: number, readsAs: number): boolean {
   const stored = attr(el, name);
-  if (stored !== undefined && stored.trim() !== "" && Number(stored.trim()) === value) return;
+  if (stored === undefined) return false;
+  const text = stored.trim();
+  const number = Number(text);
+  return (text !== "" && Number.isFinite(number) ? number : readsAs) === value;
+}
+
+/**
+ * Writes a number; a stored text that reads as the same number stays as it was. A text that is no
+ * number reads as the default, so it stays too until the value is changed.
+ */
+export function writeNumber(el: XmlElement, name: string, value: number, fallback: number): void {
+  if (storedReadsAs(el, name, value, fallback)) return;
   put(el, name, formatNumber(value), value === fallback);
 }
 
@@ -107,8 +118,10 @@ export function writeRequiredString(el: XmlElement, name: string, value: string)
 }
 
 /** Writes a number that the shape always carries. */
-export function writeRequiredNumber(el: XmlElement, name: string, value: number): void {
-  writeNumber(el, name, value, Number.NaN);
+/** A number always written; readsAs is what a stored text that is no number was read as. */
+export function writeRequiredNumber(el: XmlElement, name: string, value: number, readsAs = Number.NaN): void {
+  if (storedReadsAs(el, name, value, readsAs)) return;
+  put(el, name, formatNumber(value), false);
 }
 
 /**
