@@ -42,7 +42,9 @@ void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
 
 bool CWxModalServices::AskYesNo(const std::string& text, const std::string& caption) {
   wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxYES_NO | wxICON_QUESTION);
-  box.SetYesNoLabels(Wx("是(&Y)"), Wx("否(&N)"));
+  // Not the toolkit's own translated words ("是(&Y)"): for those it puts up the system's stock
+  // buttons, which speak the system's language.
+  box.SetYesNoLabels(Wx("是"), Wx("否"));
   return box.ShowModal() == wxID_YES;
 }
 
