@@ -19,6 +19,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from xsession import harness_origin, virtual_display  # noqa: E402
+
 PAGES = 300
 
 
@@ -65,22 +68,16 @@ def main():
     with open(os.path.join(res, "koviInfo.xml"), "w", encoding="utf-8") as f:
         f.write(description())
 
-    display = args.display
-    if not display:
-        n = 90
-        while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            n += 1
-        display = f":{n}"
-    args.display = display
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=args.display, KOVI_HARNESS_NO_GPU="1")
+    with virtual_display(args.display) as env:
+        try:
+            return run(args, res, env)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def run(args, res, env):
     harness = None
     try:
-        for _ in range(100):
-            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-                break
-            time.sleep(0.05)
         harness = subprocess.Popen([sys.executable, args.harness, "--resources", res, "--movie", "koviFlashMake.swf",
                                     "--driver", os.path.join(HERE, "edit-bench-driver.js"), "--size", "1280x800",
                                     "--timeout", "300"], stdout=subprocess.PIPE, env=env, text=True)
@@ -90,12 +87,7 @@ def main():
             if event.get("event") == "fscommand" and event["command"] == "bench:drag":
                 where = json.loads(event["argument"])
                 if window is None:
-                    out = subprocess.run(["xdotool", "search", "--sync", "--name", "movie harness"], env=env,
-                                         capture_output=True, text=True).stdout.split()
-                    geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", out[0]], env=env,
-                                         capture_output=True, text=True).stdout
-                    pos = dict(l.split("=") for l in geo.split())
-                    window = (int(pos["X"]), int(pos["Y"]))
+                    window = harness_origin(env)
                 x, y = window[0] + int(where["x"]), window[1] + int(where["y"])
                 xdo = lambda *a: subprocess.run(["xdotool", *map(str, a)], env=env, check=True)
                 xdo("mousemove", x, y)
@@ -117,9 +109,6 @@ def main():
     finally:
         if harness and harness.poll() is None:
             harness.terminate()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -19,13 +19,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def free_display():
-    n = 90
-    while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-        n += 1
-    return f":{n}"
+sys.path.insert(0, HERE)
+from xsession import harness_origin, virtual_display  # noqa: E402
 
 
 def main():
@@ -48,17 +43,17 @@ def main():
     os.makedirs(os.path.join(res, "pictureLib"))
     shutil.copy(args.movie, os.path.join(res, "koviFlashMake.swf"))
     subprocess.run(["convert", "-size", "500x250", "gradient:#1e5799-#7db9e8", os.path.join(res, "pictureLib", "check.png")], check=True)
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=display, KOVI_HARNESS_NO_GPU="1")
+    with virtual_display() as env:
+        try:
+            return run(args, res, env)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def run(args, res, env):
     harness = None
     status = 1
     try:
-        for _ in range(200):
-            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-                break
-            time.sleep(0.05)
         harness = subprocess.Popen(["/usr/bin/python3", args.harness, "--resources", res, "--movie", "koviFlashMake.swf",
                                     "--driver", os.path.join(HERE, "edit-check-driver.js"), "--size", "1280x800",
                                     "--timeout", "120"], stdout=subprocess.PIPE, env=env, text=True)
@@ -78,11 +73,7 @@ def main():
                 continue
             kind, argument = event["command"][6:], event["argument"]
             if origin is None:
-                wid = subprocess.run(["xdotool", "search", "--sync", "--name", "movie harness"], env=env,
-                                     capture_output=True, text=True).stdout.split()[0]
-                geo = dict(p.split("=") for p in subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env,
-                                                                capture_output=True, text=True).stdout.split())
-                origin = (int(geo["X"]), int(geo["Y"]))
+                origin = harness_origin(env)
             if kind == "drag":
                 d = json.loads(argument)
                 x, y = origin[0] + round(d["x"]), origin[1] + round(d["y"])
@@ -117,9 +108,6 @@ def main():
     finally:
         if harness and harness.poll() is None:
             harness.terminate()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
