@@ -1,5 +1,7 @@
 // The walk over a project description that stages every referenced media file.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 #include "Kovidesk/project/ProjectDescription.h"
@@ -12,6 +14,8 @@ namespace {
 class DescriptionWalk {
 public:
   explicit DescriptionWalk(const AppPaths& paths) : m_paths(paths) {}
+
+  bool FoundFlashClips() const { return m_flashClips; }
 
   std::string Run(std::string_view description) {
     m_doc.Parse(description);
@@ -44,6 +48,7 @@ private:
 
   void ReadElement() {
     const std::string type = m_doc.GetAttribute("elementType");
+    if (type == "flash" || type == "spceffectFlash") m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
     if (type != "text") {
@@ -82,12 +87,32 @@ private:
   const AppPaths& m_paths;
   CXmlDocument m_doc;
   std::unordered_set<std::string> m_folders;  // staging folders made or checked during this walk
+  bool m_flashClips = false;
 };
 
 }  // namespace
 
-std::string CollectResources(const AppPaths& paths, std::string_view description) {
-  return DescriptionWalk(paths).Run(description);
+std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips) {
+  DescriptionWalk walk(paths);
+  std::string text = walk.Run(description);
+  if (flashClips) *flashClips = walk.FoundFlashClips();
+  return text;
+}
+
+bool StageFlashPlayer(const AppPaths& paths) {
+  std::error_code ec;
+  const std::string folder = paths.InstalledResourcesFolder() + kFlashPlayerFolder;
+  std::filesystem::directory_iterator files(folder, ec);
+  if (ec) return false;
+  std::unordered_set<std::string> knownFolders;
+  bool staged = false;
+  for (const auto& file : files) {
+    if (!file.is_regular_file(ec)) continue;
+    const std::string name = file.path().filename().string();
+    if (name.ends_with(".map")) continue;
+    staged = StageResource(paths, std::string(kFlashPlayerFolder) + "/" + name, knownFolders) || staged;
+  }
+  return staged;
 }
 
 }  // namespace kovi

@@ -31,7 +31,16 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
                    std::unordered_set<std::string>& knownFolders);
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
-// refers to, and returns the text with every video element's name prefixed by "http://".
-std::string CollectResources(const AppPaths& paths, std::string_view description);
+// refers to, and returns the text with every video element's name prefixed by "http://". When
+// flashClips is given, it is set to whether any element is a Flash clip.
+std::string CollectResources(const AppPaths& paths, std::string_view description,
+                             bool* flashClips = nullptr);
+
+// The installed folder of the code that plays Flash clips in the web view, below the resources
+// folder; a published magazine with clips carries it under the same name.
+constexpr const char* kFlashPlayerFolder = "ruffle";
+// Stages every file of that folder (source maps left out). False when the folder cannot be read
+// or nothing could be staged.
+bool StageFlashPlayer(const AppPaths& paths);
 
 }  // namespace kovi

@@ -86,7 +86,11 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
     project.m_strPath = paths.MagazineFolder() + project.m_strPath;
     mkdir(paths.MagazineFolder().c_str(), 0777);  // the default folder is made on first use
   }
-  project.m_strDescription = CollectResources(paths, project.m_strDescription);
+  bool flashClips = false;
+  project.m_strDescription = CollectResources(paths, project.m_strDescription, &flashClips);
+  // The player's movie plays clips with code it finds beside the magazine's files; magazines
+  // without clips do not carry its megabytes.
+  if (flashClips) StageFlashPlayer(paths);
   WriteKoviInfo(paths, project.m_strDescription);
   project.m_strPayloadRoot = paths.StagingFolder();
 

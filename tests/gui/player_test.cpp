@@ -1,4 +1,4 @@
-// The player on a magazine published by the maker's command line, in the real web engine: its
+// The player on a magazine published by the maker, in the real web engine: its
 // movie gets the description and a picture by the relative rule and a video by the absolute
 // rule, Range gets 206, nothing else is reachable, FSCommands change nothing but "openUrl" of a
 // web address, the focus moves once; the caption and the fixed size. The published magazine
@@ -18,7 +18,7 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
-#include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovirun/PlayerFrame.h"
 #include "TempFolder.h"
@@ -72,7 +72,7 @@ class PlayerTest : public ::testing::Test {
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
   }
 
-  // A project with a cover picture and a video, published by the maker's command line.
+  // A project with a cover picture and a video, published by the maker.
   fs::path Publish() {
     return Publish(
         "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
@@ -85,30 +85,29 @@ class PlayerTest : public ::testing::Test {
         });
   }
 
-  // A project with this description, its media laid into the library by `media`, published by
-  // the maker's command line.
+  // A project with this description, its media laid into the author's library by `media`,
+  // published by the maker's release flow from an installation that has the player and the code
+  // that plays Flash clips.
   template <class Media>
   fs::path Publish(const std::string& description, Media media) {
     fs::path base = m_temp.path() / "maker";
-    fs::path stage = KOVI_TEST_STAGE_DIR;
-    fs::create_directories(base / "SoftWareResources/FlashResources/Kovirun");
-    fs::copy_file(stage / "Kovidesk", base / "Kovidesk");
-    fs::copy_file(stage / "libKovibase.so", base / "libKovibase.so");
-    fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
-                  base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
-    AppPaths paths((m_temp.path() / "author").string());
-    for (const char* folder : {"pictureLib", "videos", "audios", "temp"})
+    fs::path installed = base / "SoftWareResources/FlashResources";
+    fs::path stage = fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources";
+    fs::create_directories(installed / "Kovirun");
+    fs::copy_file(stage / "Kovirun/Kovirun.exe", installed / "Kovirun/Kovirun.exe");
+    fs::copy(stage / "ruffle", installed / "ruffle");
+    AppPaths paths(base.string(), (m_temp.path() / "author").string());
+    for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp"})
       fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
     EXPECT_TRUE(media(fs::path(paths.ResourcesFolder()))) << "the project's media could not be made";
     test::ScriptedUi ui;
     test::RecordingFrame frame;
     CMainFrameCore core(paths, ui, frame);
-    core.Project().m_strPath = (m_temp.path() / "Spring.kvd").string();
-    core.ProjectFlows().SaveProject(description);
-    std::string command = "cd '" + m_temp.path().string() + "' && env -u DISPLAY '" +
-                          (base / "Kovidesk").string() +
-                          "' --publish Spring.kvd --output Spring.Issue >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const fs::path magazine = m_temp.path() / "Spring.Issue";
+    ui.publishSettings.push_back(PublishSettings{magazine.string(), "", "", ""});
+    core.Release().OnReleaseMagazine();
+    core.Release().OnReleaseKovi(description);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
     return m_temp.path() / "Spring.Issue.exe";
   }
 
@@ -189,13 +188,16 @@ constexpr const char* kReaderState = R"((function () {
     "missing=" + count(".k-missing"),
     "video=" + (video ? (video.readyState >= 2 ? "playing" : "loading:" + video.readyState + ":" + (video.error ? video.error.code : "")) : "none"),
     "sound=" + count(".k-sound"),
+    "clip=" + shells.map((s) => s.querySelector(".k-ruffle")).filter(Boolean)
+        .map((c) => (c.ruffle && c.ruffle().metadata ? c.ruffle().metadata.width + "x" + c.ruffle().metadata.height : "loading"))
+        .join(",") + ":" + count(".k-type-flash .k-missing"),
     "button=" + (box ? Math.round(box.left + box.width / 2) + "," + Math.round(box.top + box.height / 2) : "none"),
     "text=" + shells.map((s) => s.textContent.trim()).join("|"),
   ].join(" ");
 })())";
 
-// The magazine a reader gets: a cover with a picture and a title, a spread with a video and a
-// sound, and a back cover whose button leads back to the cover. Media made with ffmpeg.
+// The magazine a reader gets: a cover with a picture and a title, a spread with a video, a Flash
+// clip and a sound, and a back cover whose button leads back to the cover. Media made with ffmpeg.
 constexpr const char* kReadersMagazine =
     R"(<kovi title="Spring"><coverPage letfBg="" rightBg="" musicBg="">)"
     R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.jpg" x="0" y="0" width="400" height="300"/></element>)"
@@ -204,11 +206,18 @@ constexpr const char* kReadersMagazine =
     R"(<element elementType="video"><commonAttribute id="v1" name="videos\clip.flv" x="20" y="20" width="320" height="240"/><videoAttrubute templateType="2" autoplay="1" loop="1"/></element>)"
     R"(</page><page letfBg="" rightBg="" musicBg="" title="Horns">)"
     R"(<element elementType="audio"><commonAttribute id="s1" name="audios\horn.mp3" x="20" y="20" width="48" height="48"/><audioAttribute showControl="1"/></element>)"
+    R"(<element elementType="flash"><commonAttribute id="f1" name="flash\red.swf" x="100" y="100" width="120" height="90"/><flashAttribute loop="1"/></element>)"
     R"(</page></pages><backCover letfBg="" rightBg="" musicBg="">)"
     R"(<element elementType="button"><commonAttribute id="b1" name="" x="100" y="240" width="200" height="60"/><content>Back to the start</content><buttonAttribute action="gotoPage" page="coverPage"/></element>)"
     R"(</backCover></kovi>)";
 
+// The smallest SWF clip: 400 x 300 pixels, a red background, one frame.
+constexpr char kRedSwf[] =
+    "\x46\x57\x53\x08\x1e\x00\x00\x00\x78\x00\x03\xe8\x00\x00\x0b\xb8\x00\x00\x19\x01\x00\x43\x02\xe0"
+    "\x40\x30\x40\x00\x00\x00";
+
 bool MakeReadersMedia(const fs::path& library) {
+  WriteFile(library / "flash/red.swf", std::string_view(kRedSwf, sizeof kRedSwf - 1));
   auto ffmpeg = [](std::vector<std::string> args) {
     args.insert(args.begin(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-y"});
     return test::RunQuietly(args);
@@ -246,10 +255,12 @@ TEST_F(PlayerTest, TheMagazinesMovieShowsTheCoverTurnsByKeyboardAndFollowsItsBut
   ASSERT_TRUE(AwaitMovie(kReaderState, has("keyboard=yes"))) << m_state;
   EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << "the click turned nothing: " << m_state;
 
-  // The right arrow turns to the first spread: the video plays, the sound has its control.
+  // The right arrow turns to the first spread: the video plays, the clip plays from the code the
+  // magazine carries, the sound has its control.
   input.Char(WXK_RIGHT);
   ASSERT_TRUE(AwaitMovie(kReaderState, has("spread=1/3"))) << m_state;
   EXPECT_TRUE(AwaitMovie(kReaderState, has("video=playing"))) << m_state;
+  EXPECT_TRUE(AwaitMovie(kReaderState, has("clip=400x300:0"), 60000)) << m_state;
   EXPECT_NE(m_state.find("sound=1"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("missing=0"), std::string::npos) << m_state;
 

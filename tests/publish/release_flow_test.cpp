@@ -37,10 +37,18 @@ protected:
     WriteFile(Resources() / "videos/clip.jpg", "clip picture");
   }
   // The publish command confirmed with these settings, then the movie's description.
-  void Release(const std::string& fileName, const std::string& icon = "") {
+  void Release(const std::string& fileName, const std::string& icon = "",
+               const std::string& description = kDescription) {
     ui.publishSettings.push_back(PublishSettings{fileName, icon, "4028818e0fa82a21010fa8a131860001", "intro"});
     core.Release().OnReleaseMagazine();
-    core.Release().OnReleaseKovi(kDescription);
+    core.Release().OnReleaseKovi(description);
+  }
+  std::set<std::string> PayloadNames(const std::string& magazine) {
+    MagazineReport report = InspectMagazine(magazine);
+    EXPECT_TRUE(report.valid) << report.problem;
+    std::set<std::string> names;
+    for (const auto& entry : report.entries) names.insert(entry.name);
+    return names;
   }
   std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -93,9 +101,7 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub
   MagazineReport report = InspectMagazine(output);
   ASSERT_TRUE(report.valid) << report.problem;
-  std::set<std::string> names;
-  for (const auto& entry : report.entries) names.insert(entry.name);
-  EXPECT_EQ(names, (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
+  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
                                            "audios/song.mp3", "videos/clip.flv",
                                            "videos/clip.jpg"}));  // the video's still picture
   // The released description names the video with the prefix the player strips again; the
@@ -109,6 +115,31 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
     } else if (entry.name == "pictureLib/cover.jpg") {
       EXPECT_EQ(content, "cover picture");
     }
+  }
+}
+
+// A magazine with a Flash clip carries the code that plays it, without its source maps; the one
+// above, without clips, carries none of it.
+TEST_F(ReleaseFlowTest, MagazineWithFlashClipsCarriesTheirPlayer) {
+  for (const char* name : {"ruffle.js", "core.ruffle.1.js", "1.wasm", "ruffle.js.map"})
+    WriteFile(paths.InstalledResourcesFolder() + "ruffle/" + name, name);
+  WriteFile(Resources() / "flash/clip.swf", "FWS clip");
+  WriteFile(Resources() / "flash/snow.swf", "FWS snow");
+  struct Case {
+    const char* type;
+    const char* clip;
+  };
+  for (const Case& c : {Case{"flash", "flash/clip.swf"}, Case{"spceffectFlash", "flash/snow.swf"}}) {
+    SCOPED_TRACE(c.type);
+    std::string clip = c.clip;
+    std::string description = std::string("<kovi><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\">") +
+                              "<element elementType=\"" + c.type + "\"><commonAttribute name=\"" +
+                              clip.replace(clip.find('/'), 1, "\\") + "\"/></element></coverPage></kovi>";
+    Release(temp.base() + "Clips", "", description);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(PayloadNames(temp.base() + "Clips.exe"),
+              (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
+                                     "ruffle/core.ruffle.1.js", "ruffle/1.wasm"}));
   }
 }
 
