@@ -24,6 +24,7 @@ class CPreviewApp : public wxApp {
     auto* frame = new kovi::ZOdivoZirov(kovi::SkinVariant::Player(), wxString::FromUTF8("预览"),
                                         wxDefaultPosition, wxSize(kWidth, kHeight));
     frame->Centre();
+    kovi::UseDocumentViewerCache();  // a reader, not a browser
     auto* flash = new kovi::CShockwaveFlash(
         frame->Client(), wxID_ANY, kovi::LinkPolicy::OpenInBrowser, frame->Client()->GetSize());
     if (!flash->HasEngine()) {

@@ -6,6 +6,7 @@ namespace kovi {
 
 CKovileafFrame::CKovileafFrame()
     : ZOdivoZirov(SkinVariant::Reader(), wxEmptyString, wxPoint(0, 0), wxSize(1024, 712)) {
+  UseDocumentViewerCache();  // a reader, not a browser
   m_flash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::OpenInBrowser);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_flash, 1, wxEXPAND);

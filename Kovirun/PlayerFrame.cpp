@@ -51,6 +51,7 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     if (icons.IsOk() && !icons.IsEmpty()) SetIcons(icons);
   }
 
+  UseDocumentViewerCache();  // a reader, not a browser
   m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::Refuse,
                                  wxSize(kMovieWidth, kMovieHeight));
   m_openAddress = [](const std::string& address) {

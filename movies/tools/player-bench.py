@@ -2,7 +2,7 @@
 """Benchmark of the published magazine's player movie in the real web engine.
 
   player-bench.py --movie KovirunMovie.html [OTHER.html ...] --magazines DIR10 DIR1000 [--rounds 3]
-                  [--cache-model document-viewer] [--no-gpu]
+                  [--cache-model document-viewer] [--compositing host|gl|no-gl]
 
 Each DIR is a magazine folder (tools/sample-magazine.mjs --plain); several movies (a build to
 compare with) are played in turn on each magazine. In rounds that interleave the sizes and the
@@ -91,7 +91,7 @@ DRIVER = r"""
 """
 
 
-def run_one(movie, magazine, turns, cache_model, no_gpu):
+def run_one(movie, magazine, turns, cache_model, compositing):
     with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as f:
         f.write(DRIVER.replace("__TURNS__", str(turns)))
         driver = f.name
@@ -100,12 +100,13 @@ def run_one(movie, magazine, turns, cache_model, no_gpu):
             ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
              "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
             capture_output=True, text=True, check=False,
-            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if no_gpu else "")).stdout
+            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else "",
+                     KOVI_HARNESS_GL="1" if compositing == "gl" else "")).stdout
     finally:
         os.unlink(driver)
     drawn_at = None
     result = None
-    processes = {}
+    processes, kinds = {}, {}
     for line in out.splitlines():
         try:
             event = json.loads(line)
@@ -115,12 +116,14 @@ def run_one(movie, magazine, turns, cache_model, no_gpu):
             drawn_at = event["t"]
         if event.get("event") == "pss":
             processes[event["label"]] = event.get("processes", {})
+            kinds[event["label"]] = event.get("kinds", {})
         if event.get("event") == "exit":
             result = json.loads(event["text"])
     if result is None:
         raise SystemExit(f"no result for {magazine}:\n{out[-3000:]}")
     result["startToDrawnS"] = drawn_at
     result["pssByProcess"] = processes
+    result["pssByKind"] = kinds
     return result
 
 
@@ -135,8 +138,9 @@ def main():
     parser.add_argument("--magazines", nargs="+", required=True)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--turns", type=int, default=50)
-    parser.add_argument("--cache-model", default="web-browser")
-    parser.add_argument("--no-gpu", action="store_true", help="the engine composites without GL")
+    parser.add_argument("--cache-model", default="document-viewer", help="the players' choice by default")
+    parser.add_argument("--compositing", choices=["host", "gl", "no-gl"], default="host",
+                        help="as the suite's hosts choose on this machine (GL only on a GPU), or forced")
     args = parser.parse_args()
 
     # A movie is named by its folder, so that two builds of KovirunMovie.html tell apart.
@@ -146,7 +150,7 @@ def main():
     for round_no in range(args.rounds):
         order = cases if round_no % 2 == 0 else list(reversed(cases))
         for movie, magazine in order:
-            r = run_one(movie, magazine, args.turns, args.cache_model, args.no_gpu)
+            r = run_one(movie, magazine, args.turns, args.cache_model, args.compositing)
             r["round"] = round_no
             r["movie"] = name_of[movie]
             r["magazine"] = os.path.basename(magazine.rstrip("/"))

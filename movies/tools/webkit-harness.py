@@ -132,13 +132,32 @@ def answer(request, body, content_type):
     request.finish_with_response(response)
 
 
+def compose_with_gl():
+    """The suite's hosts composite with GL only on a GPU (a DRM render node, GL not forced into
+    software); KOVI_HARNESS_NO_GPU=1 or KOVI_HARNESS_GL=1 make the choice instead."""
+    if os.environ.get("KOVI_HARNESS_NO_GPU"):
+        return False
+    if os.environ.get("KOVI_HARNESS_GL"):
+        return True
+    if os.environ.get("LIBGL_ALWAYS_SOFTWARE", "") not in ("", "0", "false"):
+        return False
+    if os.environ.get("GALLIUM_DRIVER", "") in ("llvmpipe", "softpipe", "swrast"):
+        return False
+    try:
+        nodes = [n for n in os.listdir("/dev/dri") if n.startswith("renderD")]
+    except OSError:
+        return False
+    return any(os.access(os.path.join("/dev/dri", n), os.R_OK | os.W_OK) for n in nodes)
+
+
 def content_type(name):
     return TYPES.get(os.path.splitext(name)[1].lower(), "application/octet-stream")
 
 
-def pss_of_tree(root_pid, parts=None):
+def pss_of_tree(root_pid, parts=None, kinds=None):
     """PSS in KiB of a process and all its descendants (the web and network processes); with a dict
-    `parts`, each process's share is added to it under the process's name."""
+    `parts`, each process's share is added to it under the process's name; with a dict `kinds`, the
+    share of anonymous memory, mapped files and shared memory ("Pss_Anon", ...) over all of them."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -155,6 +174,9 @@ def pss_of_tree(root_pid, parts=None):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
+                    if kinds is not None and line.startswith(("Pss_Anon:", "Pss_File:", "Pss_Shmem:")):
+                        kind = line.split(":")[0]
+                        kinds[kind] = kinds.get(kind, 0) + int(line.split()[1])
                     if line.startswith("Pss:"):
                         kib = int(line.split()[1])
                         total += kib
@@ -240,9 +262,9 @@ def main():
     settings.set_enable_webaudio(True)
     settings.set_media_playback_requires_user_gesture(False)
     settings.set_enable_write_console_messages_to_stdout(True)
-    settings.set_hardware_acceleration_policy(WebKit2.HardwareAccelerationPolicy.NEVER
-                                              if os.environ.get("KOVI_HARNESS_NO_GPU") else
-                                              WebKit2.HardwareAccelerationPolicy.ON_DEMAND)
+    settings.set_hardware_acceleration_policy(WebKit2.HardwareAccelerationPolicy.ALWAYS
+                                              if compose_with_gl() else
+                                              WebKit2.HardwareAccelerationPolicy.NEVER)
 
     window = Gtk.Window(title="movie harness")
     window.set_default_size(width, height)
@@ -267,9 +289,9 @@ def main():
             set_variable("harness.snapshot", argument)
             return
         if command == "harness:pss":
-            parts = {}
-            kib = pss_of_tree(os.getpid(), parts)
-            emit("pss", label=argument, kib=kib, processes=parts)
+            parts, kinds = {}, {}
+            kib = pss_of_tree(os.getpid(), parts, kinds)
+            emit("pss", label=argument, kib=kib, processes=parts, kinds=kinds)
             set_variable("harness.pss", str(kib))
             return
         if command == "harness:exit":

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <webkit2/webkit2.h>
 
+#include "Kovidesk/flash/host/EngineGraphics.h"
 #include "Kovidesk/flash/host/JsonString.h"
 #include "Kovidesk/flash/host/MovieSchemes.h"
 
@@ -34,6 +35,10 @@ bool IsOutsideLink(const std::string& url) {
 
 }  // namespace
 
+void UseDocumentViewerCache() {
+  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+}
+
 const char* CMovieViewBinding::BridgeScript() {
   return R"((function () {
   var kovi = window.kovi = window.kovi || {};
@@ -58,6 +63,11 @@ CMovieViewBinding::CMovieViewBinding(WebKitWebView* view, LinkPolicy links,
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  // Without a GPU the engine's GL compositor would run in software (see EngineGraphics.h).
+  static const bool withGL = ComposeWithGL(ReadGraphicsFacts());
+  if (!withGL) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   WebKitUserScript* script =

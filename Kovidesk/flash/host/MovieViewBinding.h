@@ -25,6 +25,11 @@ struct MovieViewCallbacks {
   std::function<void(const std::string& url)> onOpenExternal;
 };
 
+// For the programs that only show a magazine: the engine keeps no memory cache of pages and
+// pictures once nothing shows them (a picture is drawn once and let go), so memory stays level as
+// the reader turns. Applies to every web view of the process; call before the first one loads.
+void UseDocumentViewerCache();
+
 class CMovieViewBinding {
  public:
   CMovieViewBinding(WebKitWebView* view, LinkPolicy links, MovieViewCallbacks callbacks);
