@@ -188,7 +188,27 @@ export class Book {
     this.quiet = true;
     flip.loadFromHTML(elements);
     this.quiet = false;
+    // The layer folds a corner under the pointer wherever the pointer is, also under a panel or
+    // the bar lying over the book: there the corner goes back at once.
+    window.addEventListener("mousemove", this.onPointerMove);
     this.arrive();
+  }
+
+  private readonly onPointerMove = (e: MouseEvent): void => {
+    if (!(e.target instanceof Node) || !this.block?.contains(e.target)) this.unfoldCorner();
+  };
+
+  /** Puts a corner folded under the pointer back, without animation. */
+  private unfoldCorner(): void {
+    if (!this.flip || this.flip.getState() !== "fold_corner") return;
+    const quiet = this.quiet;
+    this.quiet = true;
+    try {
+      this.flip.getFlipController().showCorner({ x: -1e6, y: -1e6 });
+      this.flip.getRender().finishAnimation();
+    } finally {
+      this.quiet = quiet;
+    }
   }
 
   /** The shells of the given reading spreads (those that exist), in the layer's order. */
@@ -287,6 +307,8 @@ export class Book {
       return;
     }
     if (reading === this.current) return;
+    // A folded corner belongs to the spread being left: a jump would keep its page in the air.
+    this.unfoldCorner();
     const from = this.visual(this.current);
     const to = this.visual(reading);
     if (Math.abs(to - from) === 1 && !this.options.reducedMotion) {
@@ -321,6 +343,7 @@ export class Book {
   }
 
   destroy(): void {
+    window.removeEventListener("mousemove", this.onPointerMove);
     this.window.clear();
     this.flip?.destroy();
     this.flip = null;

@@ -541,6 +541,8 @@ export class Reader {
     });
     field.addEventListener("keydown", (ev) => {
       if (ev.key === "Enter") {
+        // The jump moves the focus to the search button: Enter must not press that one too.
+        ev.preventDefault();
         run();
         (results.querySelector("button") as HTMLElement | null)?.click();
       }

@@ -13,6 +13,8 @@ declare module "page-flip" {
     getCurrentPageIndex(): number;
     getPageCount(): number;
     getState(): string;
+    getFlipController(): { showCorner(globalPos: { x: number; y: number }): void };
+    getRender(): { finishAnimation(): void };
     on(event: string, callback: (e: PageFlipEvent) => void): PageFlip;
     destroy(): void;
   }

@@ -127,6 +127,9 @@ class Movie:
         subprocess.run(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
                         "click", "1"], check=True)
 
+    def point(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y)], check=True)
+
     def snapshot(self, path):
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
         window = self.window()
@@ -199,6 +202,24 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.spread(0)
         movie.key("End")
         movie.spread(4)
+
+    def test_a_search_result_under_the_pointer_opens_its_spread_cleanly(self):
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
+        movie.spread(0)
+        movie.focus()
+        movie.key("End")
+        book = movie.spread(4)["book"]
+        movie.key("ctrl+f")
+        subprocess.run(["xdotool", "type", "--delay", "40", "Spring issue"], check=True)
+        # The pointer rests on the search panel, over the back cover's lower outer corner: the
+        # page layer folds that corner. Enter opens the first result, the cover.
+        movie.point(book["left"] + 6, book["bottom"] - 6)
+        movie.wait_command("test:flip", "the corner folded", lambda state: state == "fold_corner")
+        movie.key("Return")
+        self.assertEqual(movie.spread(0)["openPanels"], 0, "the search panel closes on its way to the result")
+        # The fold went with the back cover: the layer is at rest, not holding a page in the air.
+        movie.wait(lambda e: e.get("command") == "test:flip" and e.get("argument") == "read",
+                   "the page layer at rest on the cover", timeout=15)
 
     def test_cover_player_draws_the_cover_and_says_so(self):
         resources = os.path.join(self.work, "resources")

@@ -12,6 +12,7 @@
   const book = window.koviReader.bookForTests;
   let spread = -1;
   let playing = false;
+  let flipState = null;
   for (;;) {
     if (book.spread !== spread && !book.turning) {
       spread = book.spread;
@@ -30,8 +31,18 @@
           return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
         }),
         field: { x: Math.round(field.left + field.width / 2), y: Math.round(field.top + field.height / 2) },
+        openPanels: document.querySelectorAll(".k-panel:not([hidden])").length,
+        book: (() => {
+          const r = book.bounds();
+          return r && { left: Math.round(r.left), top: Math.round(r.top), right: Math.round(r.right), bottom: Math.round(r.bottom) };
+        })(),
       });
       playing = false;
+    }
+    const state = book.flip && book.flip.getState();
+    if (state !== flipState) {
+      flipState = state;
+      send("flip", state);
     }
     const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
     if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {
