@@ -205,5 +205,22 @@ const failures = [];
   check(ed.store.doc.pages.length === 3, 'Yes removes the page');
   check(heard.some((h) => h.c === 'message' && /onOpenFileFinish.*value="3"/.test(h.a)), "the maker's page list is told the new count");
 
+  // A page laid out by a template: its thumbnail shows the template's slots, its words included.
+  const templated = '<magazine><coverPage letfBg="" rightBg="" musicBg=""/><pages><page letfBg="" rightBg="" musicBg="">' +
+    '<element elementType="pageTemplet"><commonAttribute id="tp" name="pageTemplets\\band.xml" x="0" y="0" width="400" height="560"/>' +
+    '<templetValue><templateIxportData name="band" title="Band" width="400" height="560" background="#204060"><elements>' +
+    '<element elementType="3"><commonAttribute elementName="Band" metadataIdentifier="band" x="0" y="460" width="400" height="100" reserve="" isUse="1"/><shapeData color="#000000" opacity="0.55"/></element>' +
+    '<element elementType="2"><commonAttribute elementName="Caption" metadataIdentifier="caption" x="24" y="480" width="352" height="60" reserve="" isUse="1"/><textData size="18" color="#ffffff">Boats at dawn</textData></element>' +
+    '</elements></templateIxportData></templetValue></element></page></pages><backCover letfBg="" rightBg="" musicBg=""/></magazine>';
+  await real('write', { name: 'koviInfo.xml', text: templated });
+  heard.length = 0;
+  set('operateType', 'onFileOpen');
+  await until('onOpenFileFinish', () => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+  await frames(3);
+  const thumbs = [...document.querySelectorAll('.thumb')];
+  check(thumbs.some((t) => t.querySelector('.kovi-template') && t.textContent.includes('Boats at dawn')),
+    'the template page\'s thumbnail shows its slots');
+  await real('shot', 'template-thumbnail');
+
   window.kovi.fscommand('harness:exit', failures.length ? 'FAILED\n' + failures.join('\n') : 'passed');
 })().catch((e) => window.kovi.fscommand('harness:exit', 'FAILED\n' + failures.join('\n') + '\nerror ' + e.message + '\n' + e.stack));

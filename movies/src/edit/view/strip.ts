@@ -14,6 +14,7 @@ import type { Action } from '../action';
 import { allRefs, getPage, pageLabel, shownBackground } from '../model';
 import type { PageRecord, PageRef } from '../model';
 import { h } from './dom';
+import { templateBody } from './elementView';
 
 const THUMB_HEIGHT = 64;
 /** Screen pixels the pointer goes before a press on a thumbnail becomes a drag. */
@@ -263,7 +264,6 @@ export class Strip {
     for (const e of rec.elements) {
       const box = h('div', { class: `tb-el tb-${e.type}` });
       Object.assign(box.style, { left: `${e.x}px`, top: `${e.y}px`, width: `${e.width}px`, height: `${e.height}px`, opacity: String(e.opacity), transform: e.rotation ? `rotate(${e.rotation}deg)` : '' });
-      const slotPicture = e.template?.slots.find((sl) => sl.isUse && sl.kind === 1 && sl.picture.picPath)?.picture.picPath ?? '';
       const pic =
         e.type === 'picture' || e.type === 'button'
           ? e.name
@@ -271,10 +271,9 @@ export class Strip {
             ? e.video.picture
             : e.type === 'flash' || e.type === 'spceffectFlash'
               ? e.flash.picture
-              : e.type === 'pageTemplet'
-                ? slotPicture
-                : '';
-      if (e.type === 'pageTemplet' && e.template) box.style.backgroundColor = e.template.background;
+              : '';
+      // A template page looks as it does on the page: every slot, drawn by the shared renderer.
+      if (e.type === 'pageTemplet' && e.template) box.append(templateBody(e.template, e.width, e.height));
       if (pic) box.style.backgroundImage = `url("${libraryUrl(pic)}")`;
       if (e.type === 'text') box.style.color = e.text.color;
       inner.append(box);
