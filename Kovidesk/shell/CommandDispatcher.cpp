@@ -50,6 +50,9 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
          // The movie switched to text editing by itself: only the check mark follows.
          frame.m_nEditType = kEditTypeText;
        }},
+      {"onPageShown", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.OnPageShown(arg);
+       }},
       {"onMessageTip", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Ui().ShowMessage(arg);
        }},

@@ -203,6 +203,11 @@ void CMainFrameCore::OnPageSelected(int index) {
   SendCurrentPage();
 }
 
+void CMainFrameCore::OnPageShown(const std::string& value) {
+  const int index = m_pPageSelector->IndexOfValue(value);
+  if (index >= 0) m_pPageSelector->SetCurSel(index);
+}
+
 void CMainFrameCore::RebuildPageSelector(int pageCount) { m_pPageSelector->Rebuild(pageCount); }
 
 void CMainFrameCore::ChooseTextColor() {

@@ -129,6 +129,9 @@ public:
   void ChooseTextColor();
   void StoreClientInfo(const CCommandParams& group);
   void OnOpenFileFinish(const CCommandMessage& message);
+  // The movie shows another page because the author chose it there: the page list selects the
+  // same page without telling the movie again. A value naming no entry changes nothing.
+  void OnPageShown(const std::string& value);
   void OnEditPageTemplet(const CCommandMessage& message);
   // Copies the template movie (library-relative) over "pageTemplets/pageTemplet.swf".
   bool CopyTempletMovie(const std::string& flashPath);

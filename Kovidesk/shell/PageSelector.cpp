@@ -40,6 +40,15 @@ void CPageSelector::Rebuild(int pageCount) {
   m_nSelection = 0;
 }
 
+int CPageSelector::IndexOfValue(const std::string& value) const {
+  if (GetCount() < 2) return -1;
+  if (value == "coverPage") return 0;
+  if (value == "backCover") return GetCount() - 1;
+  if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int page = std::stoi(value);
+  return page < PageCount() ? page + 1 : -1;
+}
+
 std::string CPageSelector::CurrentPageValue() const {
   if (m_nSelection == 0) return "coverPage";
   if (m_nSelection == GetCount() - 1) return "backCover";

@@ -39,6 +39,9 @@ public:
   // The value "clsCommunicateToVc.currentPage" gets for the selection: "coverPage", "backCover",
   // or the page's index from 0.
   std::string CurrentPageValue() const;
+  // The entry such a value names ("coverPage", "backCover", a page index from 0); -1 for a value
+  // that names no entry of the list.
+  int IndexOfValue(const std::string& value) const;
 
   static std::string PageLabel(int number);
 

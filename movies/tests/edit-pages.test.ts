@@ -1,6 +1,7 @@
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { run } from "../src/edit/action";
+import { gotoPage } from "../src/edit/actions/gotoPage";
 import { insertPage } from "../src/edit/actions/insertPage";
 import { movePage, movePageEarlier, movePageLater } from "../src/edit/actions/movePage";
 import { fromMagazine } from "../src/edit/model";
@@ -137,6 +138,24 @@ describe("the maker's page list", () => {
     ed.set("currentPage", "subOne");
     assert.equal(ed.store.doc.pages.length, 1);
     assert.deepEqual(counts(ed), ["3", "2", "1", "2"], "the maker removed its label itself");
+  });
+
+  test("a page chosen in the movie is told to the maker's list; one the list chose is not told back", () => {
+    const ed = makeEditor();
+    const shown = () => ed.sent.filter((s) => s.command === "onPageShown").map((s) => s.argument);
+    for (let i = 0; i < 3; i++) ed.set("currentPage", "addOne");
+    ed.set("currentPage", "0");
+    ed.set("currentPage", "coverPage");
+    assert.deepEqual(shown(), [], "the list chose these pages itself");
+    run(ed.ctx, gotoPage, 1);
+    run(ed.ctx, gotoPage, "backCover");
+    run(ed.ctx, gotoPage, "backCover");
+    assert.deepEqual(shown(), ["1", "backCover"]);
+    // A page inserted in the movie: the list is rebuilt (its cover selected), then told the page.
+    run(ed.ctx, gotoPage, 0);
+    run(ed.ctx, insertPage, undefined);
+    const order = ed.sent.filter((s) => s.command === "onPageShown" || s.command === "message").map((s) => s.command === "message" ? "count" : s.argument);
+    assert.deepEqual(order.slice(-2), ["count", "1"]);
   });
 
   test("a page with content removed from the movie: asked first; Yes removes it and tells the count, No changes nothing", () => {

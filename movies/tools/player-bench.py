@@ -2,7 +2,7 @@
 """Benchmark of the published magazine's player movie in the real web engine.
 
   player-bench.py --movie KovirunMovie.html [OTHER.html ...] --magazines DIR10 DIR1000 [--rounds 3]
-                  [--cache-model document-viewer] [--compositing host|gl|no-gl]
+                  [--cache-model document-viewer] [--compositing no-gl]
 
 Each DIR is a magazine folder (tools/sample-magazine.mjs --plain); several movies (a build to
 compare with) are played in turn on each magazine. In rounds that interleave the sizes and the
@@ -100,8 +100,7 @@ def run_one(movie, magazine, turns, cache_model, compositing):
             ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
              "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
             capture_output=True, text=True, check=False,
-            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else "",
-                     KOVI_HARNESS_GL="1" if compositing == "gl" else "")).stdout
+            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else "")).stdout
     finally:
         os.unlink(driver)
     drawn_at = None
@@ -139,8 +138,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--turns", type=int, default=50)
     parser.add_argument("--cache-model", default="document-viewer", help="the players' choice by default")
-    parser.add_argument("--compositing", choices=["host", "gl", "no-gl"], default="host",
-                        help="as the suite's hosts choose on this machine (GL only on a GPU), or forced")
+    parser.add_argument("--compositing", choices=["gl", "no-gl"], default="gl",
+                        help="with GL, as the suite's hosts leave it, or without")
     args = parser.parse_args()
 
     # A movie is named by its folder, so that two builds of KovirunMovie.html tell apart.

@@ -133,21 +133,8 @@ def answer(request, body, content_type):
 
 
 def compose_with_gl():
-    """The suite's hosts composite with GL only on a GPU (a DRM render node, GL not forced into
-    software); KOVI_HARNESS_NO_GPU=1 or KOVI_HARNESS_GL=1 make the choice instead."""
-    if os.environ.get("KOVI_HARNESS_NO_GPU"):
-        return False
-    if os.environ.get("KOVI_HARNESS_GL"):
-        return True
-    if os.environ.get("LIBGL_ALWAYS_SOFTWARE", "") not in ("", "0", "false"):
-        return False
-    if os.environ.get("GALLIUM_DRIVER", "") in ("llvmpipe", "softpipe", "swrast"):
-        return False
-    try:
-        nodes = [n for n in os.listdir("/dev/dri") if n.startswith("renderD")]
-    except OSError:
-        return False
-    return any(os.access(os.path.join("/dev/dri", n), os.R_OK | os.W_OK) for n in nodes)
+    """GL compositing always, as the suite's hosts leave it; KOVI_HARNESS_NO_GPU=1 turns it off."""
+    return not os.environ.get("KOVI_HARNESS_NO_GPU")
 
 
 def content_type(name):

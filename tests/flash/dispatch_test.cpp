@@ -94,6 +94,25 @@ TEST_F(DispatchTest, ReeditTextOnlyMovesTheCheckMark) {
   EXPECT_TRUE(movie.variables.empty());
 }
 
+// The author picked a page in the movie's own strip: the page list follows, silently.
+TEST_F(DispatchTest, PageShownInTheMovieIsSelectedInThePageList) {
+  core.RebuildPageSelector(3);  // cover, three pages, back cover
+  struct Case {
+    const char* value;
+    int selection;
+  };
+  const Case cases[] = {
+      {"1", 2},          {"backCover", 4}, {"0", 1},  {"coverPage", 0}, {"2", 3},
+      {"3", 3},  // no such page: the selection stays
+      {"-1", 3}, {"x", 3}, {"", 3},        {" 1", 3}, {"99999999999999", 3},
+  };
+  for (const Case& c : cases) {
+    Raise("onPageShown", c.value);
+    EXPECT_EQ(core.PageSelector().GetCurSel(), c.selection) << "\"" << c.value << "\"";
+  }
+  EXPECT_TRUE(movie.variables.empty());  // nothing goes back to the movie
+}
+
 TEST_F(DispatchTest, UnknownNamesAndBrokenMessagesDoNothing) {
   // A colour is waiting before anything arrives: a dialog opened by mistake would take it.
   ui.colours = {Rgb{1, 2, 3}};

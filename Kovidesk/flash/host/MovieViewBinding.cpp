@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <webkit2/webkit2.h>
 
-#include "Kovidesk/flash/host/EngineGraphics.h"
 #include "Kovidesk/flash/host/JsonString.h"
 #include "Kovidesk/flash/host/MovieSchemes.h"
 
@@ -63,11 +62,6 @@ CMovieViewBinding::CMovieViewBinding(WebKitWebView* view, LinkPolicy links,
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  // Without a GPU the engine's GL compositor would run in software (see EngineGraphics.h).
-  static const bool withGL = ComposeWithGL(ReadGraphicsFacts());
-  if (!withGL) {
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   WebKitUserScript* script =

@@ -2,7 +2,8 @@
 // maker changes its list itself on "addOne" and "subOne", and rebuilds it with the count that
 // "onOpenFileFinish" carries. Any other change of the page count (a page inserted, removed or
 // restored by undo in the movie, a removal the author refused) is told with that message, which
-// leaves the list's selection on the cover.
+// leaves the list's selection on the cover; the page shown is then told with "onPageShown", as is
+// any page the author opens in the movie.
 
 import { run } from './action';
 import type { ActionContext } from './action';
@@ -38,12 +39,24 @@ export class HostPages {
     this.selected = 'coverPage';
   }
 
-  /** Tells the maker the page count when its list has another. */
+  /**
+   * Tells the maker the page count when its list has another, then the page shown when its list
+   * has another one selected ("onPageShown": "coverPage", "backCover" or the page's index), so the
+   * list follows a page the author chose in the movie.
+   */
   keepInStep(): void {
-    const n = this.ctx.store.doc.pages.length;
-    if (this.waiting || n === this.count) return;
-    this.rebuilt(n);
-    this.ctx.host.fscommand('message', openFinished(n));
+    if (this.waiting) return;
+    const store = this.ctx.store;
+    const n = store.doc.pages.length;
+    if (n !== this.count) {
+      this.rebuilt(n);
+      this.ctx.host.fscommand('message', openFinished(n));
+    }
+    const shown = store.view.page;
+    if (shown !== this.selected) {
+      this.selected = shown;
+      this.ctx.host.fscommand('onPageShown', String(shown));
+    }
   }
 
   /** "addOne": the maker has put one more label at the end of its list and selected it. */
@@ -61,8 +74,9 @@ export class HostPages {
     const page = index >= 0 ? getPage(store.doc, index) : undefined;
     if (byHost) this.count = Math.max(0, this.count - 1);
     const done = () => {
+      // Where the maker's list goes by itself, set first: the removal must not tell it again.
+      this.selected = index < store.doc.pages.length - 1 ? index : 'backCover';
       run(this.ctx, removePage, index);
-      this.selected = index < store.doc.pages.length ? index : 'backCover';
     };
     if (!page) {
       this.keepInStep();
