@@ -1,7 +1,5 @@
 // The walk over a project description that stages every referenced media file.
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <unordered_set>
 
 #include "Kovidesk/project/ProjectDescription.h"
@@ -97,22 +95,6 @@ std::string CollectResources(const AppPaths& paths, std::string_view description
   std::string text = walk.Run(description);
   if (flashClips) *flashClips = walk.FoundFlashClips();
   return text;
-}
-
-bool StageFlashPlayer(const AppPaths& paths) {
-  std::error_code ec;
-  const std::string folder = paths.InstalledResourcesFolder() + kFlashPlayerFolder;
-  std::filesystem::directory_iterator files(folder, ec);
-  if (ec) return false;
-  std::unordered_set<std::string> knownFolders;
-  bool staged = false;
-  for (const auto& file : files) {
-    if (!file.is_regular_file(ec)) continue;
-    const std::string name = file.path().filename().string();
-    if (name.ends_with(".map")) continue;
-    staged = StageResource(paths, std::string(kFlashPlayerFolder) + "/" + name, knownFolders) || staged;
-  }
-  return staged;
 }
 
 }  // namespace kovi

@@ -84,4 +84,16 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
   return true;
 }
 
+void StageFlashPlayer(const AppPaths& paths) {
+  std::error_code ec;
+  fs::directory_iterator files(paths.InstalledResourcesFolder() + kFlashPlayerFolder, ec);
+  if (ec) return;
+  std::unordered_set<std::string> knownFolders;
+  for (const auto& file : files) {
+    const std::string name = file.path().filename().string();
+    if (!file.is_regular_file(ec) || name.ends_with(".map")) continue;
+    StageResource(paths, std::string(kFlashPlayerFolder) + "/" + name, knownFolders);
+  }
+}
+
 }  // namespace kovi

@@ -39,8 +39,8 @@ std::string CollectResources(const AppPaths& paths, std::string_view description
 // The installed folder of the code that plays Flash clips in the web view, below the resources
 // folder; a published magazine with clips carries it under the same name.
 constexpr const char* kFlashPlayerFolder = "ruffle";
-// Stages every file of that folder (source maps left out). False when the folder cannot be read
-// or nothing could be staged.
-bool StageFlashPlayer(const AppPaths& paths);
+// Stages every file of that folder (source maps left out); a folder that cannot be read stages
+// nothing.
+void StageFlashPlayer(const AppPaths& paths);
 
 }  // namespace kovi
