@@ -137,7 +137,9 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   // The canvas has the box's proportions; the picture is placed in it as the fit says.
   canvas.width = fit === "fill" ? size.w : Math.round(Math.max(size.w, size.h * aspect));
   canvas.height = fit === "fill" ? size.h : Math.round(canvas.width / aspect);
-  const g = canvas.getContext("2d");
+  // Drawn once and never animated, so the engine keeps it in memory and paints it with its page:
+  // a canvas of its own layer would make every clipped frame of a turn mask each picture apart.
+  const g = canvas.getContext("2d", { willReadFrequently: true });
   if (!g) return;
   g.imageSmoothingQuality = "high";
   const { source, target } = fitRects(natural.w, natural.h, canvas.width, canvas.height, fit);
