@@ -3,6 +3,7 @@
 // turn the window moves on, the spread that fell out is emptied, the next one is filled, and the
 // layer is handed the new short list. A 1,000-page magazine therefore costs what a 10-page one does.
 import { PageFlip } from "page-flip";
+import { useFoldShadow } from "./foldShadow";
 import { PageWindow } from "./pageWindow";
 import { shellSlots, spreadLabel, toVisual, type ReadingSpread, type Side } from "./spreads";
 import { target, type Move } from "./navigation";
@@ -187,6 +188,7 @@ export class Book {
     });
     this.quiet = true;
     flip.loadFromHTML(elements);
+    useFoldShadow(flip.getRender(), block);
     this.quiet = false;
     // The layer folds a corner under the pointer wherever the pointer is, also under a panel or
     // the bar lying over the book: there the corner goes back at once.

@@ -14,6 +14,7 @@ declare module "page-flip" {
     getPageCount(): number;
     getState(): string;
     getFlipController(): { showCorner(globalPos: { x: number; y: number }): void };
+    /** Also carries the renderer's own shadow drawing, which the player replaces (foldShadow.ts). */
     getRender(): { finishAnimation(): void };
     on(event: string, callback: (e: PageFlipEvent) => void): PageFlip;
     destroy(): void;
