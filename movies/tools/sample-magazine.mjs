@@ -2,11 +2,12 @@
 // Makes a magazine folder for trying and measuring the players: "koviInfo.xml" and its media, laid
 // out as the resources folder (and a published payload) hold them.
 //
-//   node tools/sample-magazine.mjs --out DIR [--pages N] [--plain] [--rtl]
+//   node tools/sample-magazine.mjs --out DIR [--pages N] [--plain [--blank]] [--rtl]
 //
 // Default: a small magazine using every element type (pictures, text, a page template, a video,
 // sounds, buttons, entrances, background music, a table of contents). --plain: N pages of two
-// 1600 x 1200 pictures each and a line of text, the benchmark's magazine. Media are made with
+// 1600 x 1200 pictures each and a line of text, the benchmark's magazine; with --blank, the same
+// pages empty, the benchmark's reference for what turning costs without content. Media are made with
 // ffmpeg; every run makes its own.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
@@ -18,11 +19,12 @@ function option(name, fallback) {
 }
 const out = option("--out");
 if (!out) {
-  console.error("usage: sample-magazine.mjs --out DIR [--pages N] [--plain] [--rtl]");
+  console.error("usage: sample-magazine.mjs --out DIR [--pages N] [--plain [--blank]] [--rtl]");
   process.exit(2);
 }
 const plain = process.argv.includes("--plain");
 const rtl = process.argv.includes("--rtl");
+const blank = plain && process.argv.includes("--blank");
 const pages = Number(option("--pages", plain ? "10" : "6"));
 
 const esc = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
@@ -60,8 +62,9 @@ const text = (id, x, y, w, h, content, style = 'size="16" color="#222222"', effe
 
 let xml;
 if (plain) {
-  const pics = pictures(pages * 2 + 2, "p");
+  const pics = blank ? [] : pictures(pages * 2 + 2, "p");
   const page = (i, kind) => {
+    if (blank) return `<${kind} letfBg="" rightBg="" musicBg="" title="Page ${i + 1}"></${kind}>`;
     const [a, b] = [pics[2 * i], pics[2 * i + 1]];
     return `<${kind} letfBg="" rightBg="" musicBg="" title="Page ${i + 1}">` +
       element("picture", { id: `a${i}`, name: a, x: 20, y: 20, width: 360, height: 270 }) +

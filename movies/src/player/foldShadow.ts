@@ -1,67 +1,83 @@
-// The shadow along the fold of a turning soft page. The turning layer draws its own as two
-// elements whose size and clip path change on every frame; this engine then repaints and masks
-// both on every frame and keeps the buffers of every size it met. Here one strip of a fixed size,
-// painted once, is moved, turned, stretched and faded by its transform and opacity alone, and a
-// plain rectangle (the book) clips it.
+// The shadows along the fold of a turning soft page. The turning layer draws its own as two
+// elements whose size and clip path change on every frame; this engine then repaints both on every
+// frame and keeps buffers of every size it met. Here each shadow is an element of a fixed size,
+// painted once, moved, turned, stretched and faded by its transform and opacity: the one the
+// turning page casts on the page below is clipped by the book's rectangle alone, the one on the
+// turning page itself also by that page's outline, as the layer clips its own.
+
+type Point = { x: number; y: number };
 
 /** What the turning layer knows of its shadow in a frame (its own record, read as it stands). */
 export interface ShadowData {
-  /** A point of the fold line, in page coordinates of the turning layer. */
-  pos: { x: number; y: number };
+  /** A point of the fold line, in the turning layer's page coordinates. */
+  pos: Point;
   /** The fold line's angle. */
   angle: number;
-  /** How wide the shadow beside the fold is now: grows with the turn. */
+  /** How wide the shadow on the page below is now: grows with the turn. */
   width: number;
-  /** How dark it is now: fades with the turn. */
+  /** How dark the shadows are now: they fade as the turn goes on. */
   opacity: number;
-  /** 0 forward (the fold's dark side faces the spine), 1 back. */
+  /** 0 forward, 1 back: which side of the fold each shadow lies on. */
   direction: number;
 }
 
-export interface StripPlacement {
-  transform: string;
-  opacity: number;
-}
-
 /**
- * Where the strip goes for a frame. The strip is `2 * reach` wide and `height` tall; its middle
- * line is the fold, with the shadow on the bottom page on one side (as wide as `width`) and the one
- * on the turning page on the other (three quarters of that). `at` is the fold point in the
- * strip's container, `reach` the widest shadow a turn reaches.
+ * The frame a shadow element is drawn in: `fold` is the fold point in the element's container,
+ * `originX` where the fold runs through the element (its top 100 px above the fold point, as the
+ * turning layer places its own), `widest` the element's width, which the shadow reaches at the end
+ * of a turn. The element is stretched to the shadow's width now and mirrored for a turn back.
  */
-export function placeStrip(shadow: ShadowData, at: { x: number; y: number }, reach: number): StripPlacement {
-  const stretch = Math.max(0.001, shadow.width / reach) * (shadow.direction === 1 ? -1 : 1);
-  // The same frame as the layer's own shadows: the fold point 100 px below the strip's top end,
-  // the strip turned a quarter past the fold's angle.
-  const angle = shadow.angle + (3 * Math.PI) / 2;
-  return {
-    transform: `translate3d(${at.x - reach}px, ${at.y - 100}px, 0) rotate(${angle}rad) scaleX(${stretch})`,
-    opacity: Math.max(0, Math.min(1, shadow.opacity)),
-  };
+export interface ShadowFrame {
+  fold: Point;
+  angle: number;
+  stretch: number;
+  originX: number;
 }
 
-/** The parts of the turning layer's renderer the strip replaces or reads. */
+export function shadowFrame(shadow: ShadowData, fold: Point, originX: number, widest: number, share = 1): ShadowFrame {
+  const stretch = Math.max(0.001, (shadow.width * share) / widest) * (shadow.direction === 1 ? -1 : 1);
+  return { fold, angle: shadow.angle + (3 * Math.PI) / 2, stretch, originX };
+}
+
+export function frameTransform(f: ShadowFrame): string {
+  return `translate3d(${f.fold.x - f.originX}px, ${f.fold.y - 100}px, 0) rotate(${f.angle}rad) scaleX(${f.stretch})`;
+}
+
+/** A point given in the container's coordinates, in the element's own (before its transform). */
+export function toElement(f: ShadowFrame, p: Point): Point {
+  const dx = p.x - f.fold.x;
+  const dy = p.y - f.fold.y;
+  const cos = Math.cos(f.angle);
+  const sin = Math.sin(f.angle);
+  return { x: f.originX + (dx * cos + dy * sin) / f.stretch, y: 100 + dy * cos - dx * sin };
+}
+
+/** The parts of the turning layer's renderer the shadows replace or read. */
 interface LayerRender {
   shadow: ShadowData | null;
+  pageRect: { topLeft: Point; topRight: Point; bottomRight: Point; bottomLeft: Point } | null;
   drawOuterShadow(): void;
   drawInnerShadow(): void;
   clearShadow(): void;
-  convertToGlobal(pos: { x: number; y: number }): { x: number; y: number };
+  convertToGlobal(pos: Point): Point;
   getRect(): { left: number; top: number; width: number; height: number; pageWidth: number };
 }
 
-/** Hands the turning layer's soft-page shadows to one strip inside `block`. */
+/** Hands the turning layer's soft-page shadows to two fixed elements inside `block`. */
 export function useFoldShadow(render: unknown, block: HTMLElement): void {
   const layer = render as LayerRender;
   if (typeof layer.drawOuterShadow !== "function" || typeof layer.convertToGlobal !== "function") return;
   const clip = document.createElement("div");
   clip.className = "k-fold-clip";
   clip.setAttribute("aria-hidden", "true");
-  const strip = document.createElement("div");
-  strip.className = "k-fold";
-  clip.appendChild(strip);
+  const outer = document.createElement("div");
+  outer.className = "k-fold-outer";
+  const inner = document.createElement("div");
+  inner.className = "k-fold-inner";
+  clip.append(outer, inner);
   block.appendChild(clip);
-  let reach = 0;
+  // The widest the shadow on the page below gets; the one on the turning page is three quarters.
+  let widest = 0;
 
   const hide = () => {
     clip.style.display = "none";
@@ -72,9 +88,8 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
     const shadow = layer.shadow;
     if (!shadow) return hide();
     const rect = layer.getRect();
-    const widest = (rect.pageWidth * 3) / 4;
-    if (widest !== reach || clip.style.display === "none") {
-      reach = widest;
+    if ((rect.pageWidth * 3) / 4 !== widest || clip.style.display === "none") {
+      widest = (rect.pageWidth * 3) / 4;
       Object.assign(clip.style, {
         display: "block",
         left: `${rect.left}px`,
@@ -82,14 +97,30 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
         width: `${rect.width}px`,
         height: `${rect.height}px`,
       });
-      strip.style.width = `${2 * reach}px`;
-      strip.style.height = `${2 * rect.height}px`;
-      strip.style.transformOrigin = `${reach}px 100px`;
+      for (const [el, w] of [[outer, widest], [inner, (widest * 3) / 4]] as const) {
+        el.style.width = `${w}px`;
+        el.style.height = `${2 * rect.height}px`;
+      }
+      outer.style.transformOrigin = "0 100px";
+      inner.style.transformOrigin = `${(widest * 3) / 4}px 100px`;
     }
-    const fold = layer.convertToGlobal(shadow.pos);
-    const placed = placeStrip(shadow, { x: fold.x - rect.left, y: fold.y - rect.top }, reach);
-    strip.style.transform = placed.transform;
-    strip.style.opacity = String(placed.opacity);
+    const local = (p: Point) => {
+      const g = layer.convertToGlobal(p);
+      return { x: g.x - rect.left, y: g.y - rect.top };
+    };
+    const fold = local(shadow.pos);
+    const opacity = String(Math.max(0, Math.min(1, shadow.opacity)));
+    const outerFrame = shadowFrame(shadow, fold, 0, widest);
+    outer.style.transform = frameTransform(outerFrame);
+    outer.style.opacity = opacity;
+    const innerFrame = shadowFrame(shadow, fold, (widest * 3) / 4, (widest * 3) / 4, 3 / 4);
+    inner.style.transform = frameTransform(innerFrame);
+    inner.style.opacity = opacity;
+    const page = layer.pageRect;
+    if (page) {
+      const corners = [page.topLeft, page.topRight, page.bottomRight, page.bottomLeft].map((c) => toElement(innerFrame, local(c)));
+      inner.style.clipPath = `polygon(${corners.map((c) => `${c.x}px ${c.y}px`).join(", ")})`;
+    }
   };
   const clearShadow = layer.clearShadow.bind(layer);
   layer.clearShadow = () => {
