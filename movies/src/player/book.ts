@@ -189,6 +189,7 @@ export class Book {
     this.quiet = true;
     flip.loadFromHTML(elements);
     useFoldShadow(flip.getRender(), block);
+    this.keepStiffCornersFlat(flip);
     this.quiet = false;
     // The layer folds a corner under the pointer wherever the pointer is, also under a panel or
     // the bar lying over the book: there the corner goes back at once.
@@ -199,6 +200,35 @@ export class Book {
   private readonly onPointerMove = (e: MouseEvent): void => {
     if (!(e.target instanceof Node) || !this.block?.contains(e.target)) this.unfoldCorner();
   };
+
+  /**
+   * A leaf with a cover on either side turns stiffly, and the layer cannot fold its corner: it
+   * shows the far side, mirrored, over the whole page. Such a leaf simply stays flat under the
+   * pointer; a click or a drag still turns it.
+   */
+  private keepStiffCornersFlat(flip: PageFlip): void {
+    const controller = flip.getFlipController();
+    const showCorner = controller.showCorner.bind(controller);
+    controller.showCorner = (pos) => {
+      if (!this.stiffLeafAt(flip, pos)) showCorner(pos);
+      else if (flip.getState() === "fold_corner") showCorner({ x: -1e6, y: -1e6 });
+    };
+  }
+
+  /** Is the leaf the pointer would turn (by the layer's rule: the half of the book it is on) stiff? */
+  private stiffLeafAt(flip: PageFlip, pos: { x: number; y: number }): boolean {
+    const rect = flip.getRender().getRect();
+    const back = pos.x - rect.left < rect.width / 2;
+    try {
+      const pages = flip.getPageCollection();
+      const far = pages.getFlippingPage(back ? 1 : 0);
+      const near = back ? pages.nextBy(far) : pages.prevBy(far);
+      return [far, near].some((page) => page?.getElement().dataset.density === "hard");
+    } catch {
+      // No leaf to turn on that side.
+      return false;
+    }
+  }
 
   /** Puts a corner folded under the pointer back, without animation. */
   private unfoldCorner(): void {

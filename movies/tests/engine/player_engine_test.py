@@ -208,10 +208,12 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.spread(0)
         movie.focus()
         movie.key("End")
-        book = movie.spread(4)["book"]
+        movie.spread(4)
+        movie.key("Left")
+        book = movie.spread(3)["book"]
         movie.key("ctrl+f")
         subprocess.run(["xdotool", "type", "--delay", "40", "Spring issue"], check=True)
-        # The pointer rests on the search panel, over the back cover's lower outer corner: the
+        # The pointer rests on the search panel, over the left page's lower outer corner: the
         # page layer folds that corner. Enter opens the first result, the cover.
         movie.point(book["left"] + 6, book["bottom"] - 6)
         movie.wait_command("test:flip", "the corner folded", lambda state: state == "fold_corner")
@@ -220,6 +222,25 @@ class PlayerInTheEngine(unittest.TestCase):
         # The fold went with the back cover: the layer is at rest, not holding a page in the air.
         movie.wait(lambda e: e.get("command") == "test:flip" and e.get("argument") == "read",
                    "the page layer at rest on the cover", timeout=15)
+
+    def test_a_stiff_leaf_stays_flat_under_the_pointer(self):
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
+        movie.spread(0)
+        movie.focus()
+        movie.key("Right")
+        book = movie.spread(1)["book"]
+        # The left page's outer corner: its leaf has the cover on its back and turns stiffly; a
+        # folded corner there showed the cover mirrored over the page.
+        since = len(movie.seen)
+        x, y = book["left"] + 6, book["bottom"] - 6
+        movie.point(x, y)
+        movie.wait_command("test:pointer", "the pointer on the stiff corner",
+                           lambda p: abs(p[0] - x) <= 1 and abs(p[1] - y) <= 1)
+        folded = [e for e in movie.seen[since:] if e.get("command") == "test:flip" and e.get("argument") == "fold_corner"]
+        self.assertEqual(folded, [], "the stiff leaf's corner stays flat")
+        # The right page's corner belongs to a soft leaf, which folds.
+        movie.point(book["right"] - 6, book["bottom"] - 6)
+        movie.wait_command("test:flip", "the soft corner folded", lambda state: state == "fold_corner")
 
     def test_cover_player_draws_the_cover_and_says_so(self):
         resources = os.path.join(self.work, "resources")

@@ -13,6 +13,11 @@
   let spread = -1;
   let playing = false;
   let flipState = null;
+  // Where the pointer last moved, reported after the page layer's state of the same frame: what a
+  // move did to the layer is on record once its position arrives.
+  let pointer = null;
+  let pointerSent = null;
+  window.addEventListener("mousemove", (e) => (pointer = [e.clientX, e.clientY]), true);
   for (;;) {
     if (book.spread !== spread && !book.turning) {
       spread = book.spread;
@@ -43,6 +48,10 @@
     if (state !== flipState) {
       flipState = state;
       send("flip", state);
+    }
+    if (pointer !== pointerSent) {
+      pointerSent = pointer;
+      send("pointer", pointer);
     }
     const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
     if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {
