@@ -17,17 +17,18 @@ function applyCss(transform: string, origin: { x: number; y: number }, p: { x: n
 }
 
 test("a shadow's outline, taken into the element, lands where it was once the element is placed", () => {
-  const cases: Array<[string, ShadowData, number, number]> = [
-    ["forward, early", { pos: { x: 300, y: 500 }, angle: 0.4, width: 20, opacity: 0.4, direction: 0 }, 300, 1],
-    ["forward, late, turning page", { pos: { x: 120, y: 40 }, angle: -1.2, width: 250, opacity: 0.1, direction: 0 }, 225, 0.75],
-    ["back, mirrored", { pos: { x: 200, y: 560 }, angle: 2.5, width: 90, opacity: 0.3, direction: 1 }, 300, 1],
-    ["back, nearly nothing yet", { pos: { x: 10, y: 10 }, angle: 3.9, width: 0, opacity: 0.45, direction: 1 }, 225, 0.75],
+  // The shadow on the page below has the fold at its left edge; the one on the turning page,
+  // three quarters as wide, at its right edge.
+  const cases: Array<[string, ShadowData, number]> = [
+    ["forward, early", { pos: { x: 300, y: 500 }, angle: 0.4, width: 20, opacity: 0.4, direction: 0 }, 0],
+    ["forward, late, turning page", { pos: { x: 120, y: 40 }, angle: -1.2, width: 250, opacity: 0.1, direction: 0 }, 225],
+    ["back, mirrored", { pos: { x: 200, y: 560 }, angle: 2.5, width: 90, opacity: 0.3, direction: 1 }, 0],
+    ["back, nearly nothing yet", { pos: { x: 10, y: 10 }, angle: 3.9, width: 0, opacity: 0.45, direction: 1 }, 225],
   ];
   const fold = { x: 410, y: 380 };
   const points = [{ x: 0, y: 0 }, { x: 801, y: 12 }, { x: 640, y: 587 }, { x: fold.x, y: fold.y }];
-  for (const [name, shadow, widest, share] of cases) {
-    const originX = share === 1 ? 0 : widest;
-    const frame = shadowFrame(shadow, fold, originX, widest, share);
+  for (const [name, shadow, originX] of cases) {
+    const frame = shadowFrame(shadow, fold, originX, 300);
     const origin = { x: originX, y: 100 };
     for (const p of points) {
       const back = applyCss(frameTransform(frame), origin, toElement(frame, p));
@@ -42,7 +43,7 @@ test("a shadow stretches with the turn and mirrors for a turn back", () => {
   const base: ShadowData = { pos: { x: 0, y: 0 }, angle: 0, width: 150, opacity: 0.2, direction: 0 };
   assert.equal(shadowFrame(base, { x: 0, y: 0 }, 0, 300).stretch, 0.5);
   assert.equal(shadowFrame({ ...base, direction: 1 }, { x: 0, y: 0 }, 0, 300).stretch, -0.5);
-  assert.equal(shadowFrame(base, { x: 0, y: 0 }, 225, 225, 0.75).stretch, 0.5);
+  assert.equal(shadowFrame(base, { x: 0, y: 0 }, 225, 300).stretch, 0.5, "the turning page's shadow stretches alike");
   // Never a flat matrix: the engine would drop the element rather than draw it thin.
   assert.ok(shadowFrame({ ...base, width: 0 }, { x: 0, y: 0 }, 0, 300).stretch > 0);
 });

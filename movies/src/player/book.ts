@@ -26,6 +26,8 @@ interface Shell {
 }
 
 const FLIP_MS = 650;
+// A pointer position on no corner: the page layer lays a folded corner back when shown it.
+const NOWHERE = { x: -1e6, y: -1e6 };
 
 export class Book {
   private flip: PageFlip | null = null;
@@ -211,7 +213,7 @@ export class Book {
     const showCorner = controller.showCorner.bind(controller);
     controller.showCorner = (pos) => {
       if (!this.stiffLeafAt(flip, pos)) showCorner(pos);
-      else if (flip.getState() === "fold_corner") showCorner({ x: -1e6, y: -1e6 });
+      else if (flip.getState() === "fold_corner") showCorner(NOWHERE);
     };
   }
 
@@ -236,7 +238,7 @@ export class Book {
     const quiet = this.quiet;
     this.quiet = true;
     try {
-      this.flip.getFlipController().showCorner({ x: -1e6, y: -1e6 });
+      this.flip.getFlipController().showCorner(NOWHERE);
       this.flip.getRender().finishAnimation();
     } finally {
       this.quiet = quiet;

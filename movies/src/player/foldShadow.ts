@@ -24,8 +24,9 @@ export interface ShadowData {
 /**
  * The frame a shadow element is drawn in: `fold` is the fold point in the element's container,
  * `originX` where the fold runs through the element (its top 100 px above the fold point, as the
- * turning layer places its own), `widest` the element's width, which the shadow reaches at the end
- * of a turn. The element is stretched to the shadow's width now and mirrored for a turn back.
+ * turning layer places its own), `widest` the width the shadow on the page below reaches at the
+ * end of a turn, when every element is drawn at its own width. Before that the elements are
+ * stretched to the shadow's width now, and mirrored for a turn back.
  */
 export interface ShadowFrame {
   fold: Point;
@@ -34,8 +35,8 @@ export interface ShadowFrame {
   originX: number;
 }
 
-export function shadowFrame(shadow: ShadowData, fold: Point, originX: number, widest: number, share = 1): ShadowFrame {
-  const stretch = Math.max(0.001, (shadow.width * share) / widest) * (shadow.direction === 1 ? -1 : 1);
+export function shadowFrame(shadow: ShadowData, fold: Point, originX: number, widest: number): ShadowFrame {
+  const stretch = Math.max(0.001, shadow.width / widest) * (shadow.direction === 1 ? -1 : 1);
   return { fold, angle: shadow.angle + (3 * Math.PI) / 2, stretch, originX };
 }
 
@@ -78,6 +79,7 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
   block.appendChild(clip);
   // The widest the shadow on the page below gets; the one on the turning page is three quarters.
   let widest = 0;
+  let innerWidest = 0;
 
   const hide = () => {
     clip.style.display = "none";
@@ -90,6 +92,7 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
     const rect = layer.getRect();
     if ((rect.pageWidth * 3) / 4 !== widest || clip.style.display === "none") {
       widest = (rect.pageWidth * 3) / 4;
+      innerWidest = (widest * 3) / 4;
       Object.assign(clip.style, {
         display: "block",
         left: `${rect.left}px`,
@@ -97,12 +100,12 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
         width: `${rect.width}px`,
         height: `${rect.height}px`,
       });
-      for (const [el, w] of [[outer, widest], [inner, (widest * 3) / 4]] as const) {
+      for (const [el, w] of [[outer, widest], [inner, innerWidest]] as const) {
         el.style.width = `${w}px`;
         el.style.height = `${2 * rect.height}px`;
       }
       outer.style.transformOrigin = "0 100px";
-      inner.style.transformOrigin = `${(widest * 3) / 4}px 100px`;
+      inner.style.transformOrigin = `${innerWidest}px 100px`;
     }
     const local = (p: Point) => {
       const g = layer.convertToGlobal(p);
@@ -113,7 +116,7 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
     const outerFrame = shadowFrame(shadow, fold, 0, widest);
     outer.style.transform = frameTransform(outerFrame);
     outer.style.opacity = opacity;
-    const innerFrame = shadowFrame(shadow, fold, (widest * 3) / 4, (widest * 3) / 4, 3 / 4);
+    const innerFrame = shadowFrame(shadow, fold, innerWidest, widest);
     inner.style.transform = frameTransform(innerFrame);
     inner.style.opacity = opacity;
     const page = layer.pageRect;
