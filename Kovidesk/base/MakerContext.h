@@ -17,6 +17,9 @@ namespace kovi {
 struct CMakerState {
   int m_nEditType = 2;
   bool m_bNewAfterSave = false;      // a New waits for the save it asked for
+  bool m_bOpenAfterSave = false;     // an Open waits for the save it asked for
+  bool m_bExitAfterSave = false;     // the end of the maker waits for the save it asked for
+  bool m_bModified = false;          // the editing movie holds changes not yet saved
   std::string m_strMagazinePath;     // the project file last opened or saved
   std::string m_strCommandLine;      // decoded command-line message
 };

@@ -15,6 +15,18 @@ inline constexpr const char* kMakerTitle = "制作器";
 
 enum class MessageIcon { None, Information, Warning, Error };
 
+// The author's answer to a question. Cancel is also what a box closed without an answer gives
+// (its title bar's close button, Escape): such a box must leave everything as it was.
+enum class Reply { Yes, No, Cancel };
+
+struct Question {
+  std::string text;
+  std::string yesLabel = "是";
+  std::string noLabel = "否";
+  std::string cancelLabel;  // empty: no third button
+  std::string caption = kMakerTitle;
+};
+
 struct FileDialogSpec {
   std::string title;
   std::string filter;         // "description|patterns|...||" notation
@@ -51,6 +63,10 @@ public:
                            const std::string& caption = kMakerTitle) = 0;
   // A message box with Yes and No buttons; true for Yes.
   virtual bool AskYesNo(const std::string& text, const std::string& caption = kMakerTitle) = 0;
+  // A question where closing the box without an answer must change nothing.
+  virtual Reply Ask(const Question& question) {
+    return AskYesNo(question.text, question.caption) ? Reply::Yes : Reply::No;
+  }
 
   // Open dialog: the chosen full paths in the dialog's order, empty when cancelled.
   virtual std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) = 0;

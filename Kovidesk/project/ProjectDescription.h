@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "Kovidesk/base/AppPaths.h"
 
@@ -35,6 +36,10 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
 // flashClips is given, it is set to whether any element is a Flash clip.
 std::string CollectResources(const AppPaths& paths, std::string_view description,
                              bool* flashClips = nullptr);
+
+// Every media file the description names (library-relative, as written), each once, in the order
+// of the walk above.
+std::vector<std::string> ListResources(std::string_view description);
 
 // The installed folder of the code that plays Flash clips in the web view, below the resources
 // folder; a published magazine with clips carries it under the same name.

@@ -72,31 +72,62 @@ void CProjectFlows::SaveProject(const std::string& text) {
   bool saved = MoveFileReplacing(archive, project.m_strPath);
   unlink(archive.c_str());
 
+  FinishSave(saved);
+}
+
+void CProjectFlows::FinishSave(bool saved) {
+  CMakerState& state = m_frame.State();
   if (!saved) {
-    // The magazine in the movie is the only copy now: a pending New must not clear it.
-    m_frame.State().m_bNewAfterSave = false;
-    m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + project.m_strPath,
+    // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
+    state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
+    m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + m_frame.Project().m_strPath,
                              MessageIcon::Error);
     return;
   }
-  if (m_frame.State().m_bNewAfterSave) {
-    m_frame.State().m_bNewAfterSave = false;
+  // The movie keeps the magazine it handed out for this save as the saved one.
+  state.m_bModified = false;
+  m_frame.SetEditVariable(var::kOperateType, "onSaved");
+  if (state.m_bNewAfterSave) {
+    state.m_bNewAfterSave = false;
     m_frame.RebuildPageSelector(0);
     m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+  }
+  if (state.m_bOpenAfterSave) {
+    state.m_bOpenAfterSave = false;
+    OnOpenMagazine();
+  }
+  if (state.m_bExitAfterSave) {
+    state.m_bExitAfterSave = false;
+    m_frame.Frame().CloseWithoutAsking();
   }
 }
 
 void CProjectFlows::OnNewMagazine() {
-  if (!m_frame.Ui().AskYesNo("是否保存现有杂志？")) {
-    m_frame.RebuildPageSelector(0);
-    m_frame.SetEditVariable(var::kOperateType, "onNewFile");
-    return;
+  switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+    case Reply::No:
+      m_frame.RebuildPageSelector(0);
+      m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+      return;
+    case Reply::Yes:
+      // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
+      m_frame.State().m_bNewAfterSave = OnSaveMagazine();
+      return;
+    case Reply::Cancel:
+      return;
   }
-  // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
-  m_frame.State().m_bNewAfterSave = OnSaveMagazine();
 }
 
 void CProjectFlows::OnOpenMagazine() {
+  if (m_frame.State().m_bModified) {
+    switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+      case Reply::Yes:
+        // The open dialog comes once the save is written.
+        m_frame.State().m_bOpenAfterSave = OnSaveMagazine();
+        return;
+      case Reply::No: break;
+      case Reply::Cancel: return;
+    }
+  }
   FileDialogSpec dialog = MagazineDialog(m_frame, "打开杂志");
   dialog.multiple = false;
   dialog.mustExist = true;

@@ -15,6 +15,8 @@ inline constexpr const char* kOpenFailedMessage = "打开杂志失败！";
 // What the progress window says while a project is saved or opened.
 inline constexpr const char* kSavingText = "正在保存杂志，请稍等……";
 inline constexpr const char* kOpeningText = "正在打开杂志，请稍等……";
+// Asked before New, and before Open when the movie holds changes not yet saved.
+inline constexpr const char* kSaveBeforeNewQuestion = "是否保存现有杂志？";
 
 class CProjectFlows {
 public:
@@ -26,9 +28,14 @@ public:
   // Writes the description, stages it with its media, packs the staging folder and copies the
   // archive to the project path. Starts the pending new magazine only when the save succeeded.
   void SaveProject(const std::string& text);
-  // Asks whether to save first; clears the magazine at once or after the save completes.
+  // After a save: tells the movie its magazine is saved and runs what waited for the save (New,
+  // Open, the end of the maker); after a failed one, tells the author and drops what waited.
+  void FinishSave(bool saved);
+  // Asks whether to save first; clears the magazine at once or after the save completes. A
+  // question closed without an answer changes nothing.
   void OnNewMagazine();
-  // The open dialog, then OpenProject; when it succeeds the movie reloads the description.
+  // With changes not yet saved, first offers to save them (as New does). Then the open dialog and
+  // OpenProject; when it succeeds the movie reloads the description.
   void OnOpenMagazine();
   // Unpacks the archive in the "temp" work folder and merges it into the resources folder. False,
   // with the author told, when the archive did not come out whole or holds no description; the

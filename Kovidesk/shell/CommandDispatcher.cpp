@@ -53,6 +53,12 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
       {"onPageShown", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnPageShown(arg);
        }},
+      {"onModifiedChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.OnModifiedChange(arg == "true");
+       }},
+      {"onRecoveryCopy", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.KeepRecoveryCopy(arg);
+       }},
       {"onMessageTip", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Ui().ShowMessage(arg);
        }},

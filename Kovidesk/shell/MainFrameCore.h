@@ -56,6 +56,11 @@ inline constexpr int kHelp = 32802;
 // The edit type the movie is told when text editing starts, also on the movie's own initiative.
 inline constexpr int kEditTypeText = 10;
 
+// Asked on every way of closing the maker.
+inline constexpr const char* kExitQuestion = "确定要退出吗？";
+// Asked next when the editing movie holds changes not yet saved.
+inline constexpr const char* kSaveBeforeExitQuestion = "杂志的修改还没有保存，退出前要保存吗？";
+
 // "不能删除封面": removing the cover or the back cover is refused with this text.
 inline constexpr const char* kCannotRemoveCover = "不能删除封面";
 
@@ -75,6 +80,8 @@ class CConversionJobs;
 class CReleaseFlow;
 class CPreview;
 class CClientHandOff;
+class CRecoveryCopies;
+struct RecoveryCopy;
 
 class CMainFrameCore : public IMakerContext, public CMakerState {
 public:
@@ -133,6 +140,23 @@ public:
   // same page without telling the movie again. A value naming no entry changes nothing.
   void OnPageShown(const std::string& value);
   void OnEditPageTemplet(const CCommandMessage& message);
+  // The movie's word on whether it holds changes not yet saved; without any, no recovery copy is
+  // kept.
+  void OnModifiedChange(bool modified);
+  // A description the movie handed over while changes are not saved: kept as the recovery copy.
+  void KeepRecoveryCopy(const std::string& description);
+
+  // Every way of closing the maker asks this first: "确定要退出吗？", then, with changes not yet
+  // saved, whether to save them (the maker then ends once the save is written). True when the
+  // maker may end now.
+  bool ConfirmExit();
+  // The maker ends: a recovery copy goes unless the author never answered (a forced end keeps it).
+  void EndSession(bool answered);
+  // At start: offers the newest copy left by a maker that ended without closing its project.
+  // Recovering writes its description and tells the movie; declining removes the copy; a question
+  // closed without an answer keeps it for the next start.
+  void OfferRecovery();
+  CRecoveryCopies& Recovery() { return *m_pRecovery; }
   // Copies the template movie (library-relative) over "pageTemplets/pageTemplet.swf".
   bool CopyTempletMovie(const std::string& flashPath);
 
@@ -162,6 +186,9 @@ private:
   std::unique_ptr<CReleaseFlow> m_pRelease;
   std::unique_ptr<CClientHandOff> m_pHandOff;
   std::unique_ptr<CPreview> m_pPreview;
+  std::unique_ptr<CRecoveryCopies> m_pRecovery;
+
+  void RestoreRecoveryCopy(const RecoveryCopy& copy);
 };
 
 }  // namespace kovi

@@ -247,6 +247,9 @@ void CMainFrame::OnEditingMovieLoaded() {
     if (m_core->ProjectFlows().OpenProject(path)) {
       m_core->SetEditVariable(var::kOperateType, "onFileOpen");
     }
+  } else if (!m_bMovieLoaded) {
+    // Once the load event is over: the question is modal.
+    CallAfter([this] { m_core->OfferRecovery(); });
   }
   m_bMovieLoaded = true;
 }
@@ -333,11 +336,18 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && !m_ui->AskYesNo(kExitQuestion, kMakerTitle)) {
+  if (event.CanVeto() && !m_bExitAnswered && !m_core->ConfirmExit()) {
     event.Veto();
     return;
   }
+  // A close nobody could answer (the desktop session ending) keeps the recovery copy.
+  m_core->EndSession(event.CanVeto());
   Destroy();
+}
+
+void CMainFrame::CloseWithoutAsking() {
+  m_bExitAnswered = true;
+  CallAfter([this] { Close(); });
 }
 
 }  // namespace kovi::ui

@@ -30,8 +30,6 @@ class CNotificationPopup;
 class CConversionBar;
 class CWorkerReplies;
 
-// "确定要退出吗？": asked on every way of closing the maker.
-inline constexpr const char* kExitQuestion = "确定要退出吗？";
 inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
@@ -60,6 +58,7 @@ public:
   // IFrameServices
   void ShowNotification(const std::string& title, const std::string& text) override;
   void PostCommand(int commandId) override;
+  void CloseWithoutAsking() override;
 
   // A reply of the conversion worker, on the user-interface thread.
   void OnWorkerReply(uint32_t message, int32_t jobId);
@@ -94,6 +93,7 @@ private:
   std::unique_ptr<CMainFrameCore> m_core;
   std::string m_strProjectToOpen;
   bool m_bMovieLoaded = false;
+  bool m_bExitAnswered = false;  // the author has already said the maker may end
 };
 
 }  // namespace kovi::ui

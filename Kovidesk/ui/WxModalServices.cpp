@@ -8,6 +8,7 @@
 #include <wx/generic/msgdlgg.h>
 
 #include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
 
 namespace kovi::ui {
@@ -41,11 +42,15 @@ void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
 }
 
 bool CWxModalServices::AskYesNo(const std::string& text, const std::string& caption) {
-  wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxYES_NO | wxICON_QUESTION);
-  // Not the toolkit's own translated words ("是(&Y)"): for those it puts up the system's stock
-  // buttons, which speak the system's language.
-  box.SetYesNoLabels(Wx("是"), Wx("否"));
-  return box.ShowModal() == wxID_YES;
+  Question question;
+  question.text = text;
+  question.caption = caption;
+  return Ask(question) == Reply::Yes;
+}
+
+Reply CWxModalServices::Ask(const Question& question) {
+  CQuestionDialog box(Parent(), question);
+  return box.AskModal();
 }
 
 std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpec& request) {

@@ -29,6 +29,7 @@ public:
 
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
   bool AskYesNo(const std::string& text, const std::string& caption) override;
+  Reply Ask(const Question& question) override;
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override;
   std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override;
   std::optional<Rgb> ChooseColour() override;

@@ -26,6 +26,14 @@ public:
     Note("ask " + text);
     return Next(yesNo, false);
   }
+  // Takes the next scripted Reply; without one, the next yes/no answer.
+  Reply Ask(const Question& question) override {
+    if (answers.empty()) return IModalServices::Ask(question);
+    questions.push_back(question.text);
+    questionCaptions.push_back(question.caption);
+    Note("ask " + question.text);
+    return Next(answers, Reply::Cancel);
+  }
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
     fileDialogs.push_back(dialog);
     Note("open " + dialog.title);
@@ -55,6 +63,7 @@ public:
 
   // Answers, taken front first.
   std::deque<bool> yesNo;
+  std::deque<Reply> answers;
   std::deque<std::vector<std::string>> filesToOpen;
   std::deque<std::optional<std::string>> fileToSave;
   std::deque<std::optional<Rgb>> colours;

@@ -339,7 +339,7 @@ TEST_F(FlowsTest, NewMagazine) {
   EXPECT_FALSE(core.m_bNewAfterSave);
   Save(Magazine("later.kvd"), "<magazine/>");
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
-  EXPECT_TRUE(Sent(var::kOperateType).empty());
+  EXPECT_EQ(Sent(var::kOperateType), Strings{"onSaved"});
 
   // Yes with a path: the magazine is cleared only once the save has completed.
   movie.variables.clear();
@@ -354,7 +354,92 @@ TEST_F(FlowsTest, NewMagazine) {
   EXPECT_TRUE(fs::exists(Magazine("before-new.kvd")));
   EXPECT_FALSE(core.m_bNewAfterSave);
   EXPECT_EQ(core.PageSelector().PageCount(), 0);
-  EXPECT_EQ(Sent(var::kOperateType), Strings{"onNewFile"});
+  EXPECT_EQ(Sent(var::kOperateType), (Strings{"onSaved", "onNewFile"}));
+}
+
+// A question closed without an answer (its title bar's close button, Escape) changes nothing;
+// changes not yet saved are offered for saving before Open and before the maker ends.
+TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
+  core.OnCommand(cmd::kAddPage);
+  core.Commands().OnFSCommand("onModifiedChange", "true");
+  movie.variables.clear();
+
+  // New, closed: the pages stay.
+  ui.answers.push_back(Reply::Cancel);
+  core.OnCommand(cmd::kNew);
+  EXPECT_EQ(ui.questions, Strings{"是否保存现有杂志？"});
+  EXPECT_EQ(core.PageSelector().PageCount(), 1);
+  EXPECT_TRUE(movie.variables.empty());
+
+  // Open with changes: closed, nothing; Yes, the save comes first and the open dialog once it is written.
+  ui.questions.clear();
+  ui.answers.push_back(Reply::Cancel);
+  core.OnCommand(cmd::kOpen);
+  EXPECT_EQ(ui.questions, Strings{"是否保存现有杂志？"});
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  ui.answers.push_back(Reply::Yes);
+  ui.fileToSave.push_back(Magazine("before-open.kvd"));
+  core.OnCommand(cmd::kOpen);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "保存杂志");
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[1].title, "打开杂志");
+  EXPECT_FALSE(core.m_bModified);
+  // Without changes, Open asks nothing.
+  ui.questions.clear();
+  core.OnCommand(cmd::kOpen);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(ui.fileDialogs.size(), 3u);
+
+  // The end of the maker: each answer and what it leads to.
+  struct Case {
+    bool modified;
+    std::vector<Reply> answers;
+    std::optional<std::string> saveAs;  // the save dialog's choice
+    bool endsNow;
+    size_t questions;
+    bool savesThenEnds;
+  };
+  const Case cases[] = {
+      {false, {Reply::Cancel}, {}, false, 1, false},
+      {false, {Reply::No}, {}, false, 1, false},
+      {false, {Reply::Yes}, {}, true, 1, false},
+      {true, {Reply::Yes, Reply::No}, {}, true, 2, false},
+      {true, {Reply::Yes, Reply::Cancel}, {}, false, 2, false},
+      {true, {Reply::Yes, Reply::Yes}, std::nullopt, false, 2, false},
+      {true, {Reply::Yes, Reply::Yes}, Magazine("before-exit.kvd"), false, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modified " << c.modified << ", " << c.answers.size() << " answers");
+    core.Commands().OnFSCommand("onModifiedChange", c.modified ? "true" : "false");
+    ui.questions.clear();
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    ui.fileToSave.clear();
+    ui.fileToSave.push_back(c.saveAs);
+    frame.closedWithoutAsking = 0;
+    EXPECT_EQ(core.ConfirmExit(), c.endsNow);
+    ASSERT_EQ(ui.questions.size(), c.questions);
+    EXPECT_EQ(ui.questions[0], "确定要退出吗？");
+    if (c.questions > 1) EXPECT_EQ(ui.questions[1], "杂志的修改还没有保存，退出前要保存吗？");
+    EXPECT_EQ(core.m_bExitAfterSave, c.savesThenEnds);
+    if (c.savesThenEnds) {
+      EXPECT_EQ(frame.closedWithoutAsking, 0) << "the maker waits for the save";
+      core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+      EXPECT_TRUE(fs::exists(Magazine("before-exit.kvd")));
+      EXPECT_EQ(frame.closedWithoutAsking, 1);
+    }
+  }
+
+  // A save that fails keeps the maker running.
+  core.Commands().OnFSCommand("onModifiedChange", "true");
+  ui.answers.assign({Reply::Yes, Reply::Yes});
+  ui.fileToSave.push_back(paths.BaseFolder() + "no such folder/x.kvd");
+  frame.closedWithoutAsking = 0;
+  EXPECT_FALSE(core.ConfirmExit());
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+  EXPECT_EQ(frame.closedWithoutAsking, 0);
+  EXPECT_FALSE(core.m_bExitAfterSave);
 }
 
 TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {

@@ -12,6 +12,10 @@
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -21,6 +25,7 @@
 
 #include "GuiSession.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
@@ -102,6 +107,9 @@ void GuideShot(const char* name) {
 
 // The file dialogs and questions answered from the test's script; everything else (the template
 // editor above all) is the real window.
+// Set for the maker started to be killed: its base folder.
+constexpr const char* kKilledMakerBase = "KOVI_TEST_KILLED_MAKER_BASE";
+
 class ScriptedDialogs : public ui::CWxModalServices {
 public:
   ScriptedDialogs() : CWxModalServices(nullptr) {}
@@ -111,6 +119,14 @@ public:
     const bool answer = yesNo.front();
     yesNo.pop_front();
     return answer;
+  }
+  // With realQuestions the box is the real one, answered by real input.
+  Reply Ask(const Question& question) override {
+    if (realQuestions) {
+      questions.push_back(question.text);
+      return CWxModalServices::Ask(question);
+    }
+    return AskYesNo(question.text, question.caption) ? Reply::Yes : Reply::No;
   }
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
     dialogs.push_back(dialog.title);
@@ -131,6 +147,7 @@ public:
   }
 
   std::deque<bool> yesNo;
+  bool realQuestions = false;
   std::deque<std::vector<std::string>> filesToOpen;
   std::deque<std::string> fileToSave;
   std::vector<std::string> questions, dialogs, messages;
@@ -153,14 +170,16 @@ protected:
     const fs::path resources = m_paths.ResourcesFolder();
     fs::create_directories(resources);
     for (const char* file : {"koviFlashMake.swf", "koviFlashTemplete.swf"}) {
-      fs::copy_file(BuiltResources() / file, resources / file);
+      fs::copy_file(BuiltResources() / file, resources / file, fs::copy_options::skip_existing);
     }
-    fs::copy(BuiltResources() / "pageTemplets", resources / "pageTemplets", fs::copy_options::recursive);
+    fs::copy(BuiltResources() / "pageTemplets", resources / "pageTemplets",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
     for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp"}) {
       fs::create_directories(resources / folder);
     }
     CShockwaveFlash::SetResourcesFolder(m_paths.ResourcesFolder());
     auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs->realQuestions = m_realQuestions;
     m_dialogs = dialogs.get();
     m_frame = new CMainFrame(m_paths, ui::StartupRequest{}, std::move(dialogs));
     m_frame->Show();
@@ -246,9 +265,17 @@ protected:
   }
 
   TempFolder m_temp;
-  AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
+  AppPaths m_paths{BaseFolder()};
   CMainFrame* m_frame = nullptr;
   ScriptedDialogs* m_dialogs = nullptr;
+  bool m_realQuestions = false;  // the questions of the next Start are real boxes
+
+private:
+  // The maker killed in the recovery test works in its parent's folder.
+  std::string BaseFolder() const {
+    const char* given = std::getenv(kKilledMakerBase);
+    return given != nullptr ? given : m_temp.base() + "Kovi Maker/";
+  }
 };
 
 TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
@@ -401,6 +428,141 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
                   "return r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
                   [](auto& v) { return v == "true"; }),
             "true");
+}
+
+// Closes each question box that opens without answering it, as an author would: the first with
+// the Escape key pressed on it, the next as its title bar's close button does (a close request).
+class QuestionCloser : public wxEventFilter {
+public:
+  QuestionCloser() { wxEvtHandler::AddFilter(this); }
+  ~QuestionCloser() override { wxEvtHandler::RemoveFilter(this); }
+  int closed = 0;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+      if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) CloseWhenMapped(dialog);
+    }
+    return Event_Skip;
+  }
+
+private:
+  void CloseWhenMapped(wxWeakRef<wxDialog> dialog) {
+    wxTheApp->CallAfter([this, dialog] {
+      if (!dialog) return;
+      wxWindow* yes = dialog->FindWindow(wxID_YES);
+      if (yes == nullptr || !yes->IsShownOnScreen() || yes->GetScreenRect().IsEmpty()) {
+        CloseWhenMapped(dialog);
+        return;
+      }
+      if (closed++ == 0) {
+        // The pointer on the box's text (no button), a click to be sure it has the keyboard, Escape.
+        const wxRect box = dialog->GetScreenRect();
+        ClickAt(wxPoint(box.x + box.width / 2, box.y + 30));
+        Xdotool("key Escape");
+      } else {
+        dialog->Close();
+      }
+    });
+  }
+};
+
+TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  // The movie has told the maker that it holds changes not yet saved.
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().m_bModified; }));
+
+  m_dialogs->realQuestions = true;
+  QuestionCloser closer;
+  m_frame->RunCommand(cmd::kNew);
+  EXPECT_EQ(closer.closed, 1);
+  m_frame->RunCommand(cmd::kOpen);
+  EXPECT_EQ(closer.closed, 2);
+  EXPECT_EQ(m_dialogs->questions, (std::vector<std::string>{"是否保存现有杂志？", "是否保存现有杂志？"}));
+  EXPECT_TRUE(m_dialogs->dialogs.empty()) << "no open dialog after a question closed";
+  // The page is still there, in the movie and in the maker's page list.
+  EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)"), "1");
+  EXPECT_EQ(m_frame->PageSelector()->GetCount(), 3u);
+  EXPECT_TRUE(m_frame->Core().m_bModified);
+}
+
+// Clicks 是 (or what stands in its place) on the first question box, with the real pointer.
+class QuestionAnswerer : public wxEventFilter {
+public:
+  QuestionAnswerer() { wxEvtHandler::AddFilter(this); }
+  ~QuestionAnswerer() override { wxEvtHandler::RemoveFilter(this); }
+  std::vector<wxString> asked;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+      if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
+        asked.push_back(dialog->GetTitle());
+        ClickWhenMapped(dialog);
+      }
+    }
+    return Event_Skip;
+  }
+
+private:
+  void ClickWhenMapped(wxWeakRef<wxDialog> dialog) {
+    wxTheApp->CallAfter([this, dialog] {
+      if (!dialog) return;
+      wxWindow* yes = dialog->FindWindow(wxID_YES);
+      if (yes == nullptr || !yes->IsShownOnScreen() || yes->GetScreenRect().IsEmpty()) {
+        ClickWhenMapped(dialog);
+        return;
+      }
+      const wxRect button = yes->GetScreenRect();
+      ClickAt(wxPoint(button.x + button.width / 2, button.y + button.height / 2));
+    });
+  }
+};
+
+// The maker that is killed: it adds a page with the pointer, waits for its recovery copy, says so
+// and waits to be killed. Run only by the test below.
+TEST_F(EditingSurfaceTest, KilledMakerRole) {
+  if (std::getenv(kKilledMakerBase) == nullptr) GTEST_SKIP() << "started by the recovery test only";
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().Recovery().HasCopy(); }, 20000));
+  WriteFile(m_paths.BaseFolder() + "copied", "yes");
+  GuiSession::WaitUntil([] { return false; }, 120000);
+}
+
+TEST_F(EditingSurfaceTest, MakerKilledWhileEditingOffersItsWorkAtTheNextStart) {
+  const std::string base = m_paths.BaseFolder();
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  setenv(kKilledMakerBase, base.c_str(), 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(self.c_str(), self.c_str(), "--gtest_filter=EditingSurfaceTest.KilledMakerRole", nullptr);
+    _exit(127);
+  }
+  unsetenv(kKilledMakerBase);
+  ASSERT_GE(child, 0);
+  const bool copied = GuiSession::WaitUntil([&] { return fs::exists(base + "copied"); }, 90000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(copied) << "the killed maker never kept a recovery copy";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // The next start asks, and 恢复 clicked with the pointer brings the page back as unsaved work.
+  QuestionAnswerer answerer;
+  m_realQuestions = true;
+  Start();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !answerer.asked.empty(); }, 10000));
+  ASSERT_EQ(m_dialogs->questions.size(), 1u);
+  EXPECT_NE(m_dialogs->questions[0].find("未保存的新杂志"), std::string::npos) << m_dialogs->questions[0];
+  EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)+' '+koviEditor.store.modified",
+                  [](auto& v) { return v == "1 true"; }),
+            "1 true");
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3u; }));
+  EXPECT_TRUE(m_frame->Core().m_bModified);
+  // The copy is the running maker's own now, until the work is saved.
+  EXPECT_TRUE(m_frame->Core().Recovery().HasCopy());
 }
 
 }  // namespace

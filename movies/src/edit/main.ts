@@ -15,6 +15,7 @@ import { EDIT_TYPES, Panel } from './view/panels';
 import { Stage } from './view/stage';
 import { Strip } from './view/strip';
 import { Toolbar } from './view/toolbar';
+import { UnsavedWork } from './unsaved';
 import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
@@ -49,6 +50,10 @@ function measure(path: string): Promise<{ width: number; height: number } | null
   });
 }
 
+const unsaved = new UnsavedWork(store, (c, a) => kovi.fscommand(c, a), describeMagazine, {
+  set: (run, ms) => setTimeout(run, ms),
+  clear: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+});
 const questions = new Questions(ctx.host);
 const imports = new Imports(ctx, measure);
 const protocol = new Protocol(ctx, imports, questions, loadText, (m) => console.info(m));
@@ -153,5 +158,6 @@ stage.render();
   store,
   protocol,
   stage,
+  unsaved,
   roundTrip: (text: string) => describeMagazine(openDescription(text)),
 };
