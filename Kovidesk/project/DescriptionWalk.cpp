@@ -1,4 +1,5 @@
 // The walk over a project description that stages every referenced media file.
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -11,7 +12,8 @@ namespace {
 
 class DescriptionWalk {
 public:
-  explicit DescriptionWalk(const AppPaths& paths) : m_paths(paths) {}
+  DescriptionWalk(const AppPaths& paths, const std::function<bool()>& cancelled)
+      : m_paths(paths), m_cancelled(cancelled) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
 
@@ -34,7 +36,8 @@ public:
 
 private:
   void Stage(const std::string& relativePath) {
-    if (!relativePath.empty()) StageResource(m_paths, relativePath, m_folders);
+    if (relativePath.empty() || (m_cancelled && m_cancelled())) return;
+    StageResource(m_paths, relativePath, m_folders);
   }
 
   void ReadPage() {
@@ -83,6 +86,7 @@ private:
   }
 
   const AppPaths& m_paths;
+  const std::function<bool()>& m_cancelled;
   CXmlDocument m_doc;
   std::unordered_set<std::string> m_folders;  // staging folders made or checked during this walk
   bool m_flashClips = false;
@@ -90,8 +94,9 @@ private:
 
 }  // namespace
 
-std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips) {
-  DescriptionWalk walk(paths);
+std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips,
+                             const std::function<bool()>& cancelled) {
+  DescriptionWalk walk(paths, cancelled);
   std::string text = walk.Run(description);
   if (flashClips) *flashClips = walk.FoundFlashClips();
   return text;

@@ -32,6 +32,8 @@ class CWorkerReplies;
 
 // "确定要退出吗？": asked on every way of closing the maker.
 inline constexpr const char* kExitQuestion = "确定要退出吗？";
+// Asked instead when the maker is closed while a magazine is saved, opened or published.
+inline constexpr const char* kStopWorkQuestion = "杂志正在保存、打开或发布。要取消并退出吗？";
 inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
@@ -80,6 +82,9 @@ private:
   void OnWebSite();
   void OnHelp();
   void OnClose(wxCloseEvent& event);
+  // Long work is given up when the author agrees (the window is then destroyed); false when the
+  // close is dealt with here.
+  bool StopWorkBeforeClosing(wxCloseEvent& event);
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;
