@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
@@ -9,6 +12,7 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
 #include "project/WindowsArchives.h"
+#include "fakes/CancelGate.h"
 #include "fakes/HeldWork.h"
 #include "fakes/MakerFixture.h"
 
@@ -446,6 +450,30 @@ TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadFile(Magazine("trip.kvd")), archive);
   }
+}
+
+// The save on a worker thread of its own, as the window runs it, cancelled from this thread while
+// it packs: the worker stops and the old archive keeps its bytes.
+TEST_F(FlowsTest, ASaveOnAWorkerStopsWhenCancelledFromAnotherThread) {
+  Save(Magazine("trip.kvd"), "<magazine/>");
+  const std::string old = ReadFile(Magazine("trip.kvd"));
+  MakeMedia();
+  CWorkerServices worker;
+  SaveOutcome outcome;
+  std::thread thread([&] {
+    CancelGate gate(worker);
+    outcome = CProjectFlows::WriteProjectArchive(paths, kDescription, Magazine("trip.kvd"), gate);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (worker.Progress().second == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_GT(worker.Progress().second, 0u);
+  worker.Cancel();
+  thread.join();
+  EXPECT_EQ(outcome.result, WorkResult::Cancelled);
+  EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
+  EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
 }
 
 // While a save runs the maker waits: every command is disabled and refused with a word, a second

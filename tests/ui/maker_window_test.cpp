@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/msgdlg.h>
 #include <wx/odcombo.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
@@ -14,10 +15,8 @@
 #include <wx/button.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "GuiSession.h"
 #include "Kovidesk/flash/HostMessages.h"
@@ -40,6 +39,7 @@
 #include "fakes/RecordingMovie.h"
 #include "fakes/RecordingWorker.h"
 #include "Kovithreads/ThreadMessages.h"
+#include "fakes/CancelGate.h"
 #include "fakes/ScriptedUi.h"
 
 namespace kovi::test {
@@ -90,6 +90,7 @@ public:
   ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
   void Answer(int buttonId) { m_nButton = buttonId; }
   std::vector<wxString> asked;
+  std::vector<wxString> texts;  // what each message box said
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW) {
@@ -98,6 +99,7 @@ public:
       if (dynamic_cast<ui::CProgressWindow*>(dialog) != nullptr) return Event_Skip;
       if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
         asked.push_back(dialog->GetTitle());
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) texts.push_back(box->GetMessage());
         ClickWhenMapped(dialog);
       }
     }
@@ -119,38 +121,7 @@ private:
   int m_nButton = wxID_YES;
 };
 
-// The window's services as the long work sees them, except that the work stops at its second
-// progress report until the author's 取消 has reached it: the pointer's click then always lands
-// while the save is under way, however fast the machine packs.
-class CancelGate : public IModalServices {
-public:
-  explicit CancelGate(IModalServices& worker) : m_worker(worker) {}
-  void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override {
-    m_worker.ShowMessage(text, icon, caption);
-  }
-  bool AskYesNo(const std::string& text, const std::string& caption) override {
-    return m_worker.AskYesNo(text, caption);
-  }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& d) override { return m_worker.ChooseFilesToOpen(d); }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& d) override { return m_worker.ChooseFileToSave(d); }
-  std::optional<Rgb> ChooseColour() override { return m_worker.ChooseColour(); }
-  std::optional<std::string> EditPageTemplate(const TemplateEditRequest& r) override { return m_worker.EditPageTemplate(r); }
-  std::optional<PublishSettings> AskPublishSettings() override { return m_worker.AskPublishSettings(); }
-  void ReportProgress(uint64_t done, uint64_t total) override {
-    m_worker.ReportProgress(done, total);
-    if (++m_reports != 2) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!m_worker.CancelRequested() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  bool CancelRequested() const override { return m_worker.CancelRequested(); }
-
-private:
-  IModalServices& m_worker;
-  int m_reports = 0;
-};
-
+// The window's own runner, the work behind a CancelGate.
 class GatedWork : public IBackgroundWork {
 public:
   explicit GatedWork(IModalServices& ui) : m_inner(ui) {}
@@ -513,7 +484,8 @@ TEST_F(MakerWindowTest, ClosingDuringASaveGivesItUpCleanly) {
   m_frame->Close();
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !frame; }));
   m_frame = nullptr;
-  ASSERT_EQ(answerer.asked.size(), 1u);
+  ASSERT_EQ(answerer.texts.size(), 1u);
+  EXPECT_EQ(answerer.texts[0].utf8_string(), ui::kStopWorkQuestion);
   EXPECT_EQ(ReadFile(magazine), "the magazine saved yesterday");
   EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
   EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
