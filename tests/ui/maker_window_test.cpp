@@ -245,6 +245,13 @@ protected:
     m_frame->Core().Commands().OnFSCommand("onSaveKovi", description);
   }
 
+  // Where the author keeps magazines: a folder of its own, so that a stray file shows.
+  fs::path MagazinesFolder() {
+    const fs::path folder = fs::path(m_temp.base()) / "magazines";
+    fs::create_directories(folder);
+    return folder;
+  }
+
   ui::CProgressWindow* ProgressWindow() {
     return dynamic_cast<ui::CWxModalServices&>(m_frame->Core().Ui()).ProgressWindow();
   }
@@ -424,8 +431,7 @@ TEST_F(MakerWindowTest, ABigSaveIsCancelledWithThePointerAndKeepsTheOldMagazine)
   DialogAnswerer answerer;
   answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
-  const fs::path folder = fs::path(m_temp.base()) / "magazines";
-  fs::create_directories(folder);
+  const fs::path folder = MagazinesFolder();
   const std::string magazine = (folder / "Spring.kvd").string();
   // Yesterday's magazine, saved through the same window.
   StartSave(magazine, "<magazine/>");
@@ -471,8 +477,7 @@ TEST_F(MakerWindowTest, ClosingDuringASaveGivesItUpCleanly) {
   DialogAnswerer answerer;
   answerer.Answer(wxID_YES);
   Start(/*askAtStart=*/false);
-  const fs::path folder = fs::path(m_temp.base()) / "magazines";
-  fs::create_directories(folder);
+  const fs::path folder = MagazinesFolder();
   const std::string magazine = (folder / "Spring.kvd").string();
   WriteFile(magazine, "the magazine saved yesterday");
   const std::string description = MakeBigProject(1, 50);
