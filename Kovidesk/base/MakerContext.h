@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/ModalServices.h"
@@ -32,6 +33,8 @@ public:
   virtual const std::string& GetAppFolder() = 0;
   virtual const AppPaths& Paths() const = 0;
   virtual IModalServices& Ui() = 0;
+  // Where saving, opening and publishing run.
+  virtual IBackgroundWork& Work() = 0;
   virtual IFrameServices& Frame() = 0;
   virtual CKoviProject& Project() = 0;
   virtual CMakerState& State() = 0;

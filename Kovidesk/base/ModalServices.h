@@ -80,13 +80,16 @@ public:
   // The publish settings dialog, modal: the settings on confirm, nothing otherwise.
   virtual std::optional<PublishSettings> AskPublishSettings() = 0;
 
-  // Long work on this thread (saving, opening, publishing): BeginProgress says what it is,
+  // Long work (saving, opening, publishing): BeginProgress says what it is,
   // ReportProgress how far it has got (done of total units; total 0 when not known), EndProgress
   // that it is over. Begin and End come in pairs and may nest; only the outermost text is shown.
   // The defaults show nothing.
   virtual void BeginProgress(const std::string& /*text*/) {}
   virtual void ReportProgress(uint64_t /*done*/, uint64_t /*total*/) {}
   virtual void EndProgress() {}
+  // True once the author has given the long work up (the progress window's 取消). The work looks
+  // at it in its loops and stops, leaving behind what was there before it began.
+  virtual bool CancelRequested() const { return false; }
 };
 
 // Begin and End of long work around a scope.

@@ -92,10 +92,13 @@ private:
 
 }  // namespace
 
-std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips) {
+std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips,
+                             const std::function<bool()>& cancelled) {
   // Staging folders made or checked during this walk are not looked at again.
   std::unordered_set<std::string> folders;
-  DescriptionWalk walk([&](const std::string& file) { StageResource(paths, file, folders); });
+  DescriptionWalk walk([&](const std::string& file) {
+    if (!cancelled || !cancelled()) StageResource(paths, file, folders);
+  });
   std::string text = walk.Run(description);
   if (flashClips) *flashClips = walk.FoundFlashClips();
   return text;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -19,6 +20,8 @@ namespace kovi {
 namespace {
 
 constexpr size_t kBufferSize = 128 << 10;
+// How much of one file is copied between two looks at the author's cancel.
+constexpr uint64_t kCopyStep = 8 << 20;
 constexpr uint64_t kLimit = INT32_MAX;
 
 bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
@@ -65,10 +68,13 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
 }
 
 ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
-                          const PayloadProgress& progress = {}) {
+                          const PayloadProgress& progress = {},
+                          const std::function<bool()>& cancelled = {}) {
+  auto stopped = [&cancelled] { return cancelled && cancelled(); };
   uint64_t total = 0, done = 0;
   for (const auto& file : files) total += file.size;
   for (const auto& file : files) {
+    if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (progress) progress(done, total);
     done += file.size;
     std::string name = NameOf(project, file.path);
@@ -87,8 +93,14 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
       ::close(in);
       return ReleaseResult::Failure(ReleaseError::TooLarge);
     }
-    bool copied = CopyBytes(in, outFd, size);
+    bool copied = true;
+    for (uint64_t left = size; copied && left > 0 && !stopped();) {
+      const uint64_t step = std::min(left, kCopyStep);
+      copied = CopyBytes(in, outFd, step);
+      left -= step;
+    }
     ::close(in);
+    if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
     project.m_entries.push_back(
         MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
@@ -141,7 +153,8 @@ ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& 
 }
 
 ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
-                            const std::string& folder, const PayloadProgress& progress) {
+                            const std::string& folder, const PayloadProgress& progress,
+                            const std::function<bool()>& cancelled) {
   project.m_entries.clear();
   int out = ::open(outputPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
@@ -163,7 +176,7 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (result.Ok()) result = AppendFiles(project, out, files, progress);
+  if (result.Ok()) result = AppendFiles(project, out, files, progress, cancelled);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

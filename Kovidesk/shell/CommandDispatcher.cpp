@@ -26,6 +26,12 @@ struct CommandEntry {
 }  // namespace
 
 void CCommandDispatcher::OnFSCommand(const std::string& command, const std::string& argument) {
+  // What the movie says while the project is saved, opened or published waits for the work: it
+  // could change the project, ask for another save or expect an answer from the window.
+  if (m_frame.Work().Busy()) {
+    m_frame.Work().WhenIdle([this, command, argument] { OnFSCommand(command, argument); });
+    return;
+  }
   static const FSCommandEntry kTable[] = {
       {"message", [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
          self.HandleCommandMessage(arg);

@@ -26,6 +26,7 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
     : m_paths(std::move(paths)),
       m_ui(ui),
       m_frame(frame),
+      m_pWork(std::make_unique<CSynchronousWork>(ui)),
       m_pProject(std::make_unique<CKoviProject>()),
       m_pPageSelector(std::make_unique<CPageSelector>()),
       m_pCommands(std::make_unique<CCommandDispatcher>(*this)),
@@ -40,8 +41,11 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
       [this](const std::string& picture) { m_pPreview->OnCoverPictureReady(picture); });
 }
 
-// Jobs go first: their worker must stop before anything it may still read is destroyed.
-CMainFrameCore::~CMainFrameCore() { m_pJobs.reset(); }
+// The workers go first: they must stop before anything they may still read is destroyed.
+CMainFrameCore::~CMainFrameCore() {
+  m_pWork->CancelAndWait();
+  m_pJobs.reset();
+}
 
 const std::string& CMainFrameCore::GetAppFolder() {
   if (m_strAppFolder.empty()) m_strAppFolder = m_paths.BaseFolder();
@@ -108,6 +112,10 @@ void CMainFrameCore::OnEditTypeCommand(int commandId) {
 }
 
 bool CMainFrameCore::OnCommand(int commandId) {
+  if (m_pWork->Busy() && IdleCommandState(commandId).enabled) {
+    m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
+    return true;
+  }
   if (const EditTypeCommand* entry = FindEditType(commandId)) {
     if (!entry->sendsToMovie) return false;
     OnEditTypeCommand(commandId);
@@ -137,6 +145,13 @@ bool CMainFrameCore::OnCommand(int commandId) {
 }
 
 CommandState CMainFrameCore::GetCommandState(int commandId) const {
+  CommandState state = IdleCommandState(commandId);
+  // Each of them changes the project or tells the movie something: both wait for the work.
+  if (m_pWork->Busy()) state.enabled = false;
+  return state;
+}
+
+CommandState CMainFrameCore::IdleCommandState(int commandId) const {
   CommandState state;
   if (const EditTypeCommand* entry = FindEditType(commandId)) {
     state.enabled = entry->sendsToMovie;

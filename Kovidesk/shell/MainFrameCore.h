@@ -94,6 +94,9 @@ public:
   const std::string& GetAppFolder() override;
   const AppPaths& Paths() const override { return m_paths; }
   IModalServices& Ui() override { return m_ui; }
+  IBackgroundWork& Work() override { return *m_pWork; }
+  // The window runs long work on a worker; without it the work runs at once.
+  void SetBackgroundWork(std::unique_ptr<IBackgroundWork> work) { m_pWork = std::move(work); }
   IFrameServices& Frame() override { return m_frame; }
   CKoviProject& Project() override { return *m_pProject; }
   CMakerState& State() override { return *this; }
@@ -110,7 +113,9 @@ public:
   bool ReadCommandLineMessage(const std::string& rawCommandLine);
 
   // Runs one of the commands this class handles (New, Open, Save, undo, the edit types and the
-  // page commands); false for a command it does not handle.
+  // page commands); false for a command it does not handle. While a save, open or publish runs
+  // every one of them is disabled and refused with a word: each would change the project or tell
+  // the movie something.
   bool OnCommand(int commandId);
   CommandState GetCommandState(int commandId) const;
 
@@ -170,11 +175,15 @@ public:
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
 private:
+  // What a command's state is while no long work runs.
+  CommandState IdleCommandState(int commandId) const;
+
   AppPaths m_paths;
   IModalServices& m_ui;
   IFrameServices& m_frame;
   std::string m_strAppFolder;
   IFlashMovie* m_pEditFlash = nullptr;
+  std::unique_ptr<IBackgroundWork> m_pWork;
   std::unique_ptr<CKoviProject> m_pProject;
   std::unique_ptr<CPageSelector> m_pPageSelector;
   std::unique_ptr<CCommandDispatcher> m_pCommands;

@@ -21,6 +21,7 @@
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 #include "Kovidesk/ui/WxModalServices.h"
 
@@ -79,6 +80,10 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
   m_replies = std::make_shared<CWorkerReplies>(this);
   m_core = std::make_unique<CMainFrameCore>(paths, *m_ui, *this);
+  m_core->SetBackgroundWork(std::make_unique<CThreadedWork>(*m_ui, [this] {
+    SyncPageSelector();
+    UpdateConversionBar();
+  }));
   // The movies come from the installation; what the author makes is read from the working tree.
   CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
@@ -244,14 +249,12 @@ void CMainFrame::OnEditingMovieLoaded() {
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     m_core->m_strMagazinePath = path;
-    if (m_core->ProjectFlows().OpenProject(path)) {
-      m_core->SetEditVariable(var::kOperateType, "onFileOpen");
-    }
+    m_core->ProjectFlows().StartOpen(path);
   } else if (!m_bMovieLoaded) {
     // Once the load event is over: the question is modal.
     CallAfter([this] { m_core->OfferRecovery(); });
   }
-  m_bMovieLoaded = true;
+  m_core->Work().WhenIdle([this] { m_bMovieLoaded = true; });
 }
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
@@ -336,6 +339,7 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (!StopWorkBeforeClosing(event)) return;
   if (event.CanVeto() && !m_bExitAnswered && !m_core->ConfirmExit()) {
     event.Veto();
     return;
@@ -348,6 +352,18 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 void CMainFrame::CloseWithoutAsking() {
   m_bExitAnswered = true;
   CallAfter([this] { Close(); });
+}
+
+bool CMainFrame::StopWorkBeforeClosing(wxCloseEvent& event) {
+  if (!m_core->Work().Busy()) return true;
+  if (event.CanVeto() && !m_ui->AskYesNo(kStopWorkQuestion, kMakerTitle)) {
+    event.Veto();
+    return false;
+  }
+  // The work may have ended while the question was up; if not, it removes what it had begun.
+  m_core->Work().CancelAndWait();
+  Destroy();
+  return false;
 }
 
 }  // namespace kovi::ui

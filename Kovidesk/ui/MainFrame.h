@@ -30,6 +30,8 @@ class CNotificationPopup;
 class CConversionBar;
 class CWorkerReplies;
 
+// Asked instead when the maker is closed while a magazine is saved, opened or published.
+inline constexpr const char* kStopWorkQuestion = "杂志正在保存、打开或发布。要取消并退出吗？";
 inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
@@ -79,6 +81,9 @@ private:
   void OnWebSite();
   void OnHelp();
   void OnClose(wxCloseEvent& event);
+  // Long work is given up when the author agrees (the window is then destroyed); false when the
+  // close is dealt with here.
+  bool StopWorkBeforeClosing(wxCloseEvent& event);
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;

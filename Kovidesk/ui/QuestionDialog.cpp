@@ -13,11 +13,11 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 }  // namespace
 
 CQuestionDialog::CQuestionDialog(wxWindow* parent, const Question& question)
-    : wxDialog(parent, wxID_ANY, Wx(question.caption)) {
+    : wxDialog(parent, wxID_ANY, Wx(question.caption)), m_text(Wx(question.text)) {
   auto* text = new wxBoxSizer(wxHORIZONTAL);
   text->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_QUESTION, wxART_MESSAGE_BOX)),
             0, wxALIGN_TOP | wxRIGHT, FromDIP(12));
-  text->Add(new wxStaticText(this, wxID_ANY, Wx(question.text)), 1, wxALIGN_CENTER_VERTICAL);
+  text->Add(new wxStaticText(this, wxID_ANY, m_text), 1, wxALIGN_CENTER_VERTICAL);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();

@@ -13,6 +13,10 @@ public:
   CQuestionDialog(wxWindow* parent, const Question& question);
   // Shows the box modally and gives the author's answer.
   Reply AskModal();
+  const wxString& Text() const { return m_text; }
+
+private:
+  wxString m_text;
 };
 
 }  // namespace kovi::ui

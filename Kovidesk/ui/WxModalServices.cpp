@@ -3,7 +3,6 @@
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 #include <wx/generic/msgdlgg.h>
 
@@ -106,6 +105,7 @@ CWxModalServices::~CWxModalServices() = default;
 void CWxModalServices::BeginProgress(const std::string& text) {
   if (!m_pacing.Begin(CProgressPacing::Clock::now())) return;
   m_progressText = text;
+  m_cancelRequested = false;
   wxBeginBusyCursor();
 }
 
@@ -113,18 +113,17 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
   const CProgressPacing::Step step = m_pacing.Report(CProgressPacing::Clock::now());
   if (step == CProgressPacing::Step::Nothing) return;
   if (step == CProgressPacing::Step::Show) {
-    m_progress = std::make_unique<wxProgressDialog>(
-        wxString::FromUTF8(kMakerTitle), wxString::FromUTF8(m_progressText), 1000, Parent(),
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    m_progress = new CProgressWindow(Parent(), wxString::FromUTF8(m_progressText),
+                                     [this] { m_cancelRequested = true; });
+    m_progress->Show();
   }
-  const int permille = CProgressPacing::Permille(done, total);
-  if (permille < 0) m_progress->Pulse();
-  else m_progress->Update(permille);
+  if (m_progress) m_progress->ShowPermille(CProgressPacing::Permille(done, total));
 }
 
 void CWxModalServices::EndProgress() {
   if (!m_pacing.End()) return;
-  m_progress.reset();
+  if (m_progress) m_progress->Destroy();
+  m_progress = nullptr;
   wxEndBusyCursor();
 }
 

@@ -60,6 +60,9 @@ public:
     if (progressDepth == 0) reportsOutsideWork += 1;
   }
   void EndProgress() override { --progressDepth; }
+  bool CancelRequested() const override {
+    return cancelAfterReports >= 0 && progress.size() >= static_cast<size_t>(cancelAfterReports);
+  }
 
   // Answers, taken front first.
   std::deque<bool> yesNo;
@@ -83,6 +86,8 @@ public:
   std::vector<std::pair<uint64_t, uint64_t>> progress;
   int progressDepth = 0;
   int reportsOutsideWork = 0;
+  // The author presses 取消 once this many progress reports have come; never when negative.
+  int cancelAfterReports = -1;
 
   // A shared event log, when the order across fakes matters.
   std::vector<std::string>* journal = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
@@ -9,6 +12,8 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
 #include "project/WindowsArchives.h"
+#include "fakes/CancelGate.h"
+#include "fakes/HeldWork.h"
 #include "fakes/MakerFixture.h"
 
 namespace fs = std::filesystem;
@@ -464,6 +469,151 @@ TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
   Save(Magazine("dir.kvd"), "<magazine/>");
   EXPECT_EQ(ui.messages, Strings{std::string("保存杂志失败！\n") + Magazine("dir.kvd")});
   EXPECT_EQ(ReadFile(Magazine("dir.kvd/inside.txt")), "inside");
+}
+
+// 取消 at several points of a save, up to the moment the packing ends: the old archive keeps its
+// bytes, nothing is left beside it or in the resources folder, and the New that waited for the
+// save is dropped with the magazine kept.
+TEST_F(FlowsTest, ACancelledSaveLeavesTheOldArchiveAsItWas) {
+  Save(Magazine("trip.kvd"), "<magazine/>");
+  const std::string old = ReadFile(Magazine("trip.kvd"));
+  MakeMedia();
+  // One report as the packing starts, one after each of the seven files.
+  for (int reports : {1, 4, 8}) {
+    SCOPED_TRACE(reports);
+    core.OnCommand(cmd::kAddPage);
+    const int pages = core.PageSelector().PageCount();
+    movie.variables.clear();
+    ui.yesNo.push_back(true);
+    ui.fileToSave.push_back(Magazine("trip.kvd"));
+    core.OnCommand(cmd::kNew);
+    ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+    core.Commands().OnFSCommand("onSaveKovi", kDescription);
+    ui.cancelAfterReports = -1;
+
+    EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
+    EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
+    EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+    EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(core.m_bNewAfterSave);
+    EXPECT_TRUE(Sent(var::kOperateType).empty());
+    EXPECT_EQ(core.PageSelector().PageCount(), pages);
+    EXPECT_EQ(ui.progressDepth, 0);
+  }
+  // Without the cancel the same save replaces it.
+  Save(Magazine("trip.kvd"));
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")).size(), 13u);
+}
+
+// 取消 at several points of an open, up to the moment the last entry came out: the description,
+// the libraries and the magazine's path stay as they were, the movie hears nothing, and the
+// temporary copies are gone.
+TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
+  MakeMedia();
+  Save(Magazine("trip.kvd"));
+  const std::string archive = ReadFile(Magazine("trip.kvd"));
+  const char* current[] = {"pictureLib/c.jpg", "audios/m.mp3", "videos/v.flv", "buttonTempletes/btn.png"};
+  // One report as the unpacking starts, one after each of the seven files, one at its end.
+  for (int reports : {1, 4, 9}) {
+    SCOPED_TRACE(reports);
+    WriteFile(paths.KoviInfoFile(), "<current/>");
+    for (const char* file : current) WriteFile(Resources() / file, "current");
+    const Strings before = Tree(Resources());
+    core.m_strMagazinePath = "current.kvd";
+    movie.variables.clear();
+    ui.filesToOpen.push_back({Magazine("trip.kvd")});
+    ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+    core.OnCommand(cmd::kOpen);
+    ui.cancelAfterReports = -1;
+
+    EXPECT_EQ(Tree(Resources()), before);
+    EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
+    for (const char* file : current) EXPECT_EQ(ReadFile(Resources() / file), "current") << file;
+    EXPECT_EQ(core.m_strMagazinePath, "current.kvd");
+    EXPECT_TRUE(movie.variables.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadFile(Magazine("trip.kvd")), archive);
+  }
+}
+
+// The save on a worker thread of its own, as the window runs it, cancelled from this thread while
+// it packs: the worker stops and the old archive keeps its bytes.
+TEST_F(FlowsTest, ASaveOnAWorkerStopsWhenCancelledFromAnotherThread) {
+  Save(Magazine("trip.kvd"), "<magazine/>");
+  const std::string old = ReadFile(Magazine("trip.kvd"));
+  MakeMedia();
+  CWorkerServices worker;
+  SaveOutcome outcome;
+  std::thread thread([&] {
+    CancelGate gate(worker);
+    outcome = CProjectFlows::WriteProjectArchive(paths, kDescription, Magazine("trip.kvd"), gate);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (worker.Progress().second == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_GT(worker.Progress().second, 0u);
+  worker.Cancel();
+  thread.join();
+  EXPECT_EQ(outcome.result, WorkResult::Cancelled);
+  EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
+  EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
+}
+
+// While a save runs the maker waits: every command is disabled and refused with a word, a second
+// save is refused, and what the movie says waits for the work. The work's own messages are shown
+// only after it, then what follows it.
+TEST_F(FlowsTest, WhileLongWorkRunsTheMakerWaitsForIt) {
+  auto held = std::make_unique<HeldWork>(ui);
+  HeldWork& work = *held;
+  core.SetBackgroundWork(std::move(held));
+  MakeMedia();
+  ui.fileToSave.push_back(Magazine("trip.kvd"));
+  core.OnCommand(cmd::kSave);
+  core.Commands().OnFSCommand("onSaveKovi", kDescription);
+  ASSERT_TRUE(work.Busy());
+  EXPECT_EQ(work.texts, Strings{kSavingText});
+
+  for (int command : {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kPublish, cmd::kUndo,
+                      cmd::kInsertPicture, cmd::kInsertVideo, cmd::kAddPage, cmd::kRemovePage,
+                      cmd::kNextPage, cmd::kEditText, cmd::kPreviewAll}) {
+    EXPECT_FALSE(core.GetCommandState(command).enabled) << command;
+  }
+  EXPECT_TRUE(core.GetCommandState(cmd::kEditPicture).checked);  // the marks stay
+  movie.variables.clear();
+  const int pages = core.PageSelector().PageCount();
+  EXPECT_TRUE(core.OnCommand(cmd::kAddPage));
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_EQ(core.PageSelector().PageCount(), pages);
+  core.Commands().OnFSCommand("onSaveKovi", "<second/>");
+  core.Commands().OnFSCommand("onMessageTip", "after the save");
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_TRUE(movie.variables.empty());
+  EXPECT_FALSE(fs::exists(Magazine("trip.kvd")));
+
+  // The held "onSaveKovi" comes once the first save is over: it is a save of its own, and the
+  // tip waits for that one too.
+  work.RunHeld();
+  EXPECT_TRUE(work.Busy());
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")).size(), 13u);
+  work.RunHeld();
+  EXPECT_FALSE(work.Busy());
+  EXPECT_EQ(ui.messages, (Strings{kWorkRunningMessage, "after the save"}));
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")), Strings{"koviInfo.xml"});
+  EXPECT_TRUE(core.GetCommandState(cmd::kAddPage).enabled);
+
+  // An archive that cannot be opened: the unpacking's messages, then the open's own.
+  ui.messages.clear();
+  WriteFile(Magazine("garbage.kvd"), "this is not an archive");
+  ui.filesToOpen.push_back({Magazine("garbage.kvd")});
+  core.OnCommand(cmd::kOpen);
+  EXPECT_TRUE(ui.messages.empty());
+  work.RunHeld();
+  ASSERT_GE(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages.front(), "* Failed to open folders.zip");
+  EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine("garbage.kvd"));
 }
 
 TEST_F(FlowsTest, SaveDialogCancelledChangesNothing) {

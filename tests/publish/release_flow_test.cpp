@@ -206,6 +206,37 @@ TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuth
   }
 }
 
+// 取消 at several points of a release, up to the moment the payload is complete: no magazine is
+// left under its name or a temporary one, yesterday's stays as it was, the staging folder is
+// gone, nobody is told of a failure and the movie is not asked for the cover.
+TEST_F(ReleaseFlowTest, ACancelledReleaseLeavesNoMagazineBehind) {
+  const fs::path out = temp.path() / "out";
+  fs::create_directories(out);
+  // One report before each of the six payload files, one when all are in.
+  for (int reports : {1, 4, 7}) {
+    for (bool yesterday : {false, true}) {
+      SCOPED_TRACE(std::to_string(reports) + (yesterday ? " over yesterday's" : " new"));
+      fs::remove(out / "Spring.exe");
+      if (yesterday) WriteFile(out / "Spring.exe", "the magazine published yesterday");
+      ui.messages.clear();
+      movie.variables.clear();
+      ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+      Release((out / "Spring").string());
+      ui.cancelAfterReports = -1;
+
+      EXPECT_EQ(FilesIn(out), yesterday ? std::vector<std::string>{"Spring.exe"} : std::vector<std::string>{});
+      if (yesterday) EXPECT_EQ(ReadFile(out / "Spring.exe"), "the magazine published yesterday");
+      EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+      EXPECT_TRUE(ui.messages.empty());
+      EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});
+      EXPECT_TRUE(core.Project().m_entries.empty());
+    }
+  }
+  // Without the cancel the same release is written.
+  Release((out / "Spring").string());
+  EXPECT_TRUE(InspectMagazine((out / "Spring.exe").string()).valid);
+}
+
 TEST_F(ReleaseFlowTest, OutputFolderThatDoesNotExistIsReported) {
   Release((temp.path() / "nowhere/Spring").string());
   ASSERT_EQ(ui.messages.size(), 1u);

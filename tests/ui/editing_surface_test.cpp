@@ -320,7 +320,8 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   const std::string archive = m_temp.base() + "Harbour.kvd";
   m_dialogs->fileToSave.push_back(archive);
   m_frame->RunCommand(cmd::kSave);
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive); }));
+  // Saving runs off the window's thread: the next command waits for it to end.
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
   EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
 
   // New asks whether to save the magazine first; No clears it.

@@ -6,11 +6,15 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/msgdlg.h>
 #include <wx/odcombo.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
+#include <wx/button.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,15 +27,20 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ProgressWindow.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
+#include "Kovidesk/ui/ThreadedWork.h"
+#include "Kovidesk/ui/WxModalServices.h"
 #include "Kovidesk/publish/PublishSettings.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
 #include "fakes/RecordingWorker.h"
 #include "Kovithreads/ThreadMessages.h"
+#include "fakes/CancelGate.h"
 #include "fakes/ScriptedUi.h"
 
 namespace kovi::test {
@@ -82,12 +91,17 @@ public:
   ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
   void Answer(int buttonId) { m_nButton = buttonId; }
   std::vector<wxString> asked;
+  std::vector<wxString> texts;  // what each message box said
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW) {
       auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog);
+      // The progress window asks nothing: the test presses its button itself.
+      if (dynamic_cast<ui::CProgressWindow*>(dialog) != nullptr) return Event_Skip;
       if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
         asked.push_back(dialog->GetTitle());
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) texts.push_back(box->GetMessage());
+        if (auto* box = dynamic_cast<ui::CQuestionDialog*>(dialog)) texts.push_back(box->Text());
         ClickWhenMapped(dialog);
       }
     }
@@ -107,6 +121,24 @@ private:
     });
   }
   int m_nButton = wxID_YES;
+};
+
+// The window's own runner, the work behind a CancelGate.
+class GatedWork : public IBackgroundWork {
+public:
+  explicit GatedWork(IModalServices& ui) : m_inner(ui) {}
+  bool Busy() const override { return m_inner.Busy(); }
+  bool Start(const std::string& text, Work work, Finish finish) override {
+    return m_inner.Start(text, [work](IModalServices& worker) {
+      CancelGate gate(worker);
+      work(gate);
+    }, std::move(finish));
+  }
+  void WhenIdle(std::function<void()> then) override { m_inner.WhenIdle(std::move(then)); }
+  void CancelAndWait() override { m_inner.CancelAndWait(); }
+
+private:
+  ui::CThreadedWork m_inner;
 };
 
 class MakerWindowTest : public ::testing::Test {
@@ -176,6 +208,62 @@ protected:
     wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
     const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
     return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  }
+
+  // True when the web view answers a script: the window's thread is free to serve it.
+  bool MovieAnswers() {
+    wxWebView* view = m_frame->EditFlash()->WebView();
+    bool answered = false;
+    int tag = 0;
+    auto handler = [&](wxWebViewEvent& event) {
+      if (event.GetClientData() == &tag) answered = event.GetString() == "2";
+      else event.Skip();
+    };
+    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    view->RunScriptAsync("1 + 1", &tag);
+    GuiSession::WaitUntil([&] { return answered; }, 5000);
+    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    return answered;
+  }
+
+  // Pictures of random bytes (which no packing shrinks), megabytes each, in the picture library;
+  // the description that shows them.
+  std::string MakeBigProject(int pictures, int megabytes) {
+    std::string description = "<magazine><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\">";
+    for (int i = 0; i < pictures; ++i) {
+      const std::string name = "big" + std::to_string(i) + ".jpg";
+      const fs::path file = fs::path(m_paths.ResourcesFolder()) / "pictureLib" / name;
+      const std::string make = "head -c " + std::to_string(megabytes) + "M /dev/urandom > '" + file.string() + "'";
+      EXPECT_EQ(std::system(make.c_str()), 0) << make;
+      description += "<element elementType=\"picture\"><commonAttribute name=\"pictureLib\\" + name +
+                     "\"/></element>";
+    }
+    return description + "</coverPage></magazine>";
+  }
+
+  // The save as the movie's answer to the save command starts it.
+  void StartSave(const std::string& path, const std::string& description) {
+    m_frame->Core().Project().m_strPath = path;
+    m_frame->Core().Commands().OnFSCommand("onSaveKovi", description);
+  }
+
+  // Where the author keeps magazines: a folder of its own, so that a stray file shows.
+  fs::path MagazinesFolder() {
+    const fs::path folder = fs::path(m_temp.base()) / "magazines";
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  ui::CProgressWindow* ProgressWindow() {
+    return dynamic_cast<ui::CWxModalServices&>(m_frame->Core().Ui()).ProgressWindow();
+  }
+
+  // Names in a folder, sorted.
+  static std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   bool ToolChecked(int command) {
@@ -335,6 +423,79 @@ TEST_F(MakerWindowTest, ConversionStripShowsProgressAndItsButtonGivesTheConversi
   m_frame->OnWorkerReply(threads::WM_VIDEO_PICTURE_MADE, id);
   m_frame->OnWorkerReply(threads::WM_VIDEO_CONVERTED, id);
   EXPECT_TRUE(jobs.VideoJobs().empty());
+}
+
+// A save of some hundred megabytes runs off the window's thread: the window keeps serving the
+// movie, the commands are disabled, the progress window shows, and its 取消, clicked with the
+// pointer, leaves the old magazine byte for byte with nothing beside it. The window answers the
+// pointer again afterwards.
+TEST_F(MakerWindowTest, ABigSaveIsCancelledWithThePointerAndKeepsTheOldMagazine) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_OK);
+  Start(/*askAtStart=*/false);
+  const fs::path folder = MagazinesFolder();
+  const std::string magazine = (folder / "Spring.kvd").string();
+  // Yesterday's magazine, saved through the same window.
+  StartSave(magazine, "<magazine/>");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_frame->Core().Work().Busy(); }));
+  ASSERT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  const std::string yesterday = ReadFile(magazine);
+  ASSERT_FALSE(yesterday.empty());
+
+  const std::string description = MakeBigProject(3, 100);
+  m_frame->Core().SetBackgroundWork(std::make_unique<GatedWork>(m_frame->Core().Ui()));
+  StartSave(magazine, description);
+  ASSERT_TRUE(m_frame->Core().Work().Busy());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    return ProgressWindow() != nullptr && ProgressWindow()->CancelButton()->IsShownOnScreen();
+  }));
+  EXPECT_TRUE(MovieAnswers());
+  for (int command : {cmd::kSave, cmd::kOpen, cmd::kNew, cmd::kPublish, cmd::kAddPage}) {
+    EXPECT_FALSE(m_frame->StateOf(command).enabled) << command;
+  }
+  EXPECT_EQ(ProgressWindow()->CancelButton()->GetLabel().utf8_string(), ui::kCancelLabel);
+
+  ClickOn(ProgressWindow()->CancelButton());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_frame->Core().Work().Busy(); }));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_TRUE(ReadFile(magazine) == yesterday) << "the old magazine changed";
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
+  for (const std::string& name : Names(m_paths.ResourcesFolder())) {
+    EXPECT_EQ(name.find("MakeData"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(answerer.asked.empty());  // a cancel is no failure to report
+
+  // The window answers the pointer again.
+  const unsigned pages = m_frame->PageSelector()->GetCount();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == pages + 1; }));
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=addOne"));
+}
+
+// Closing the maker while it saves asks first; Yes gives the save up and the maker closes with the
+// old magazine as it was and nothing beside it.
+TEST_F(MakerWindowTest, ClosingDuringASaveGivesItUpCleanly) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_YES);
+  Start(/*askAtStart=*/false);
+  const fs::path folder = MagazinesFolder();
+  const std::string magazine = (folder / "Spring.kvd").string();
+  WriteFile(magazine, "the magazine saved yesterday");
+  const std::string description = MakeBigProject(1, 50);
+  m_frame->Core().SetBackgroundWork(std::make_unique<GatedWork>(m_frame->Core().Ui()));
+  StartSave(magazine, description);
+  ASSERT_TRUE(m_frame->Core().Work().Busy());
+
+  wxWeakRef<CMainFrame> frame(m_frame);
+  m_frame->Close();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !frame; }));
+  m_frame = nullptr;
+  ASSERT_EQ(answerer.texts.size(), 1u);
+  EXPECT_EQ(answerer.texts[0].utf8_string(), ui::kStopWorkQuestion);
+  EXPECT_EQ(ReadFile(magazine), "the magazine saved yesterday");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
 }
 
 TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
