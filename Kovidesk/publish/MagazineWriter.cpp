@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "platform/FileCopy.h"
@@ -64,8 +65,10 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
+// Appends the files and records their entries; digestTable, when given, receives a line for
+// each file, hashed on the way.
 ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
-                          const PayloadProgress& progress = {}) {
+                          const PayloadProgress& progress = {}, std::string* digestTable = nullptr) {
   uint64_t total = 0, done = 0;
   for (const auto& file : files) total += file.size;
   for (const auto& file : files) {
@@ -87,9 +90,11 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
       ::close(in);
       return ReleaseResult::Failure(ReleaseError::TooLarge);
     }
-    bool copied = CopyBytes(in, outFd, size);
+    platform::Sha256 hash;
+    bool copied = CopyBytes(in, outFd, size, digestTable ? &hash : nullptr);
     ::close(in);
     if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    if (digestTable) *digestTable += DigestTableLine(name, static_cast<int64_t>(size), hash.Finish());
     project.m_entries.push_back(
         MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
   }
@@ -97,9 +102,21 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
   return ReleaseResult::Success();
 }
 
+// The digest table as the payload's last file, after every file it lists.
+ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, const std::string& table) {
+  off_t offset = lseek(outFd, 0, SEEK_END);
+  if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  if (static_cast<uint64_t>(offset) + table.size() > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
+  if (!WriteAllBytes(outFd, reinterpret_cast<const uint8_t*>(table.data()), table.size()))
+    return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  project.m_entries.push_back(MakeDirectoryEntry(static_cast<int32_t>(table.size()),
+                                                 static_cast<int32_t>(offset), kDigestTableName));
+  return ReleaseResult::Success();
+}
+
 }  // namespace
 
-bool CopyBytes(int fromFd, int toFd, uint64_t size) {
+bool CopyBytes(int fromFd, int toFd, uint64_t size, platform::Sha256* hash) {
   // A buffer of the size cat uses: it stays in the processor's cache, and measured against
   // copy_file_range and larger buffers it was the fastest way here.
   auto buffer = std::make_unique<uint8_t[]>(kBufferSize);
@@ -109,6 +126,7 @@ bool CopyBytes(int fromFd, int toFd, uint64_t size) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // a failed read, or the source is shorter than it said
     if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
+    if (hash) hash->Update(buffer.get(), static_cast<size_t>(got));
     left -= static_cast<uint64_t>(got);
   }
   return true;
@@ -151,19 +169,24 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   // payload the format cannot hold never leaves a half-written magazine behind.
   std::vector<PayloadFile> files;
   ListPayload(folder, files);
+  // The digest table's name is the writer's own: a file of that name is never published.
+  std::erase_if(files, [&](const PayloadFile& file) { return NameOf(project, file.path) == kDigestTableName; });
+  // The table's entry, and its line for each file at most.
   uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) +
-                   files.size() * kDirectoryEntrySize + kTrailerSize;
+                   (files.size() + 1) * kDirectoryEntrySize + kTrailerSize;
   std::string longName;
   for (const auto& file : files) {
-    total += file.size;
     std::string name = NameOf(project, file.path);
+    total += file.size + DigestTableLine(name, static_cast<int64_t>(file.size), {}).size();
     if (name.size() > kMaxEntryNameLength && longName.empty()) longName = name;
   }
   ReleaseResult result;
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (result.Ok()) result = AppendFiles(project, out, files, progress);
+  std::string digestTable;
+  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digestTable);
+  if (result.Ok()) result = AppendDigestTable(project, out, digestTable);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

@@ -8,21 +8,23 @@
 
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
+#include "platform/Sha256.h"
 
 namespace kovi {
 
 // Copies exactly `size` bytes from one open file to another at their current positions, through
 // a 128 KiB buffer, so a file of any size needs no more memory. False when either side fails or
-// the source ends early.
-bool CopyBytes(int fromFd, int toFd, uint64_t size);
+// the source ends early. hash, when given, takes the bytes copied.
+bool CopyBytes(int fromFd, int toFd, uint64_t size, platform::Sha256* hash = nullptr);
 
 // Copies a whole file to `to`, creating or replacing it. False on any failure.
 bool CopyWholeFile(const std::string& from, const std::string& to);
 
 // Appends every file below `folder` to the existing file `outputPath` in the order of a
-// depth-first walk of the folder as the file system lists it, then the directory and a trailer
-// with a fresh identifier. The entries are recorded in the project's list (emptied first);
-// names are relative to project.m_strPayloadRoot. A payload whose sizes would not fit the
+// depth-first walk of the folder as the file system lists it, then the digest table of those
+// files (MagazineDigests.h), then the directory and a trailer with a fresh identifier. The entries
+// are recorded in the project's list (emptied first), the table's last; names are relative to
+// project.m_strPayloadRoot. A payload whose sizes would not fit the
 // format, or that holds a name longer than 255 bytes, is refused before anything is written.
 // progress, when given, hears the payload's bytes written so far and their total after each file.
 using PayloadProgress = std::function<void(uint64_t done, uint64_t total)>;
