@@ -24,7 +24,8 @@ class CPayloadMovieSource final : public IMovieSource {
   // From this size on a file asked for whole is checked while it is served, not before.
   static constexpr int32_t kCheckWhileServingFrom = 1 << 20;
 
-  // table and movie must outlive the source (both point into the player's mappings).
+  // table and movie must outlive the source (both point into the player's mappings); the table is
+  // loaded before: the source reads its digest table now.
   CPayloadMovieSource(const CPayloadTable& table, std::span<const uint8_t> movie);
   // Called once, at the first request by relative path (found or not): the movie gets the focus.
   void OnFirstRelativeRequest(std::function<void()> focus) { m_focus = std::move(focus); }

@@ -93,6 +93,26 @@ enum Body : int64_t {
   kFile = 2,             // the player's answer: the stream reads the executable with pread
 };
 
+// The video asked for by 1 MiB Range requests in order, each answered and its body read as the
+// engine reads it (from the file, or from the mapping when fromFile is false).
+void ServeByRanges(kovi::CPayloadMovieSource& source, bool fromFile,
+                   std::array<char, kEngineRead>& buffer, benchmark::State& state) {
+  for (size_t first = 0; first < kVideoSize; first += kChunk) {
+    kovi::SchemeRequest request{
+        "kovi-player://magazine/@abs/http%3A%2F%2Fvideos%5Cclip.flv", "GET",
+        "bytes=" + std::to_string(first) + "-" + std::to_string(first + kChunk - 1)};
+    kovi::SchemeResponse response = source.Serve(request);
+    if (response.status != 206 || response.size != kChunk || !response.file) {
+      state.SkipWithError("not served");
+      return;
+    }
+    if (!fromFile) response.file.reset();
+    GInputStream* stream = kovi::NewResponseStream(response);
+    if (ReadLikeTheEngine(stream, buffer) != kChunk) state.SkipWithError("short body");
+    g_object_unref(stream);
+  }
+}
+
 // The player as it starts: the table over a new mapping of the magazine, then 1 MiB Range
 // requests in order, each answered, its body read as the engine reads it. state.range(1): the
 // magazine carries digests (the first request checks the whole video first).
@@ -108,20 +128,7 @@ void ServedByRange(benchmark::State& state) {
       for (const auto& entry : table->Entries())
         for (int32_t i = 0; i < entry.size; i += 4096) benchmark::DoNotOptimize(entry.data[i]);
     state.ResumeTiming();
-    for (size_t first = 0; first < kVideoSize; first += kChunk) {
-      kovi::SchemeRequest request{
-          "kovi-player://magazine/@abs/http%3A%2F%2Fvideos%5Cclip.flv", "GET",
-          "bytes=" + std::to_string(first) + "-" + std::to_string(first + kChunk - 1)};
-      kovi::SchemeResponse response = source->Serve(request);
-      if (response.status != 206 || response.size != kChunk || !response.file) {
-        state.SkipWithError("not served");
-        break;
-      }
-      if (state.range(0) != kFile) response.file.reset();
-      GInputStream* stream = kovi::NewResponseStream(response);
-      if (ReadLikeTheEngine(stream, buffer) != kChunk) state.SkipWithError("short body");
-      g_object_unref(stream);
-    }
+    ServeByRanges(*source, state.range(0) == kFile, buffer, state);
     state.PauseTiming();
     source.reset();
     table.reset();
@@ -185,20 +192,7 @@ void ServedAgainByRange(benchmark::State& state) {
   table.LoadPayloadTableFrom(TheMagazine(state.range(0) != 0).path.string());
   kovi::CPayloadMovieSource source(table, std::span<const uint8_t>{});
   source.Serve({"kovi-player://magazine/videos/clip.flv", "GET", "bytes=0-0"});
-  for (auto _ : state) {
-    for (size_t first = 0; first < kVideoSize; first += kChunk) {
-      kovi::SchemeResponse response = source.Serve(
-          {"kovi-player://magazine/videos/clip.flv", "GET",
-           "bytes=" + std::to_string(first) + "-" + std::to_string(first + kChunk - 1)});
-      if (response.status != 206 || response.size != kChunk) {
-        state.SkipWithError("not served");
-        break;
-      }
-      GInputStream* stream = kovi::NewResponseStream(response);
-      if (ReadLikeTheEngine(stream, buffer) != kChunk) state.SkipWithError("short body");
-      g_object_unref(stream);
-    }
-  }
+  for (auto _ : state) ServeByRanges(source, true, buffer, state);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kVideoSize));
 }
 

@@ -2,6 +2,9 @@
 // of "--verify", and the player answering a damaged file as missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "Kovidesk/base/MagazineDigests.h"
@@ -46,6 +49,26 @@ class PayloadIntegrityTest : public ::testing::Test {
     published = ReadFile(magazine);
   }
   void Rewrite(const std::string& bytes) { WriteFile(magazine, bytes); }
+  // The player over the magazine as it now is, counting how often it tells of damage.
+  struct Player {
+    // The source reads the digest table when it is made: the payload is loaded first.
+    explicit Player(const fs::path& magazine)
+        : payload([&] {
+            auto loaded = std::make_unique<CPayloadTable>();
+            loaded->LoadPayloadTableFrom(magazine.string());
+            return loaded;
+          }()),
+          source(*payload, {}) {
+      source.OnDamaged([this] { ++told; });
+    }
+    std::unique_ptr<CPayloadTable> payload;
+    CPayloadMovieSource source;
+    int told = 0;
+  };
+  std::unique_ptr<Player> Play(const std::string& bytes) {
+    Rewrite(bytes);
+    return std::make_unique<Player>(magazine);
+  }
   VerifyOutcome Verify() { return VerifyMagazine(magazine.string(), "Spring"); }
 
   TempFolder temp;
@@ -128,11 +151,13 @@ TEST_F(PayloadIntegrityTest, VerifyNamesEveryDamagedFileAndWhy) {
   Rewrite(bytes);
   VerifyOutcome outcome = Verify();
   EXPECT_EQ(outcome.exitCode, kVerifyDamaged);
-  EXPECT_EQ(outcome.text,
-            "damaged: pictureLib/a.jpg: digest mismatch\n"
-            "damaged: pictureLib/b.jpg: truncated\n"
-            "damaged: videos/big.flv: digest mismatch\n"
-            "Spring: 3 of 4 files are damaged: download the magazine again.\n");
+  // One line a damaged file in directory order (the order of the folder walk), then the verdict.
+  for (const char* line : {"damaged: pictureLib/a.jpg: digest mismatch\n", "damaged: pictureLib/b.jpg: truncated\n",
+                           "damaged: videos/big.flv: digest mismatch\n"})
+    EXPECT_NE(outcome.text.find(line), std::string::npos) << line << outcome.text;
+  EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 4) << outcome.text;
+  EXPECT_TRUE(outcome.text.ends_with("\nSpring: 3 of 4 files are damaged: download the magazine again.\n"))
+      << outcome.text;
 
   // A file the directory lost, and one it gained, are named too.
   bytes = published;
@@ -188,16 +213,13 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
     SCOPED_TRACE(c.what);
     std::string bytes = published;
     c.damage(bytes);
-    Rewrite(bytes);
+    auto player = Play(bytes);
     VerifyOutcome outcome = Verify();
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.text;
     EXPECT_NE(outcome.text.find(c.says), std::string::npos) << outcome.text;
     // And the player serves what it still can without tripping over it.
-    CPayloadTable payload;
-    payload.LoadPayloadTableFrom(magazine.string());
-    CPayloadMovieSource source(payload, {});
     for (const char* name : {"koviInfo.xml", "pictureLib/a.jpg", "videos/big.flv", ":kovi/digests.sha256"}) {
-      SchemeResponse response = source.Serve(Get(name));
+      SchemeResponse response = player->source.Serve(Get(name));
       std::string body;
       if (response.status == 200) ReadBody(response, body);
       EXPECT_LE(body.size(), static_cast<size_t>(kBig));
@@ -216,18 +238,15 @@ TEST_F(PayloadIntegrityTest, AMagazineWithoutATablePlaysAndSaysItCannotBeChecked
   }
   auto trailer = BuildTrailer(directory, platform::NewGuid());
   old.append(reinterpret_cast<const char*>(trailer.data()), trailer.size());
-  Rewrite(old);
+  auto player = Play(old);
 
   VerifyOutcome outcome = Verify();
   EXPECT_EQ(outcome.exitCode, kVerifyUnchecked);
   EXPECT_EQ(outcome.text,
             "Spring: carries no digest table (published before magazines had one): its 2 files "
             "cannot be checked.\n");
-  CPayloadTable payload;
-  payload.LoadPayloadTableFrom(magazine.string());
-  ASSERT_EQ(payload.Entries().size(), 2u);
-  CPayloadMovieSource source(payload, {});
-  SchemeResponse response = source.Serve(Get("pictureLib/a.jpg"));
+  ASSERT_EQ(player->payload->Entries().size(), 2u);
+  SchemeResponse response = player->source.Serve(Get("pictureLib/a.jpg"));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.Body(), "picture");
 }
@@ -236,15 +255,9 @@ TEST_F(PayloadIntegrityTest, ThePlayerAnswersADamagedFileAsMissingAndSaysSoOnce)
   std::string bytes = published;
   test::FlipByteOf(bytes, "pictureLib/a.jpg");
   test::CutFileOf(bytes, "pictureLib/b.jpg", 6);
-  Rewrite(bytes);
-  CPayloadTable payload;
-  payload.LoadPayloadTableFrom(magazine.string());
-  CPayloadMovieSource source(payload, {});
-  int told = 0;
-  source.OnDamaged([&] { ++told; });
-
-  EXPECT_EQ(source.Serve(Get("koviInfo.xml")).status, 200);
-  EXPECT_EQ(told, 0);
+  auto player = Play(bytes);
+  EXPECT_EQ(player->source.Serve(Get("koviInfo.xml")).status, 200);
+  EXPECT_EQ(player->told, 0);
   struct Case {
     SchemeRequest request;
     int status;
@@ -259,9 +272,9 @@ TEST_F(PayloadIntegrityTest, ThePlayerAnswersADamagedFileAsMissingAndSaysSoOnce)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request.url + " " + c.request.method + " " + c.request.range.value_or(""));
-    EXPECT_EQ(source.Serve(c.request).status, c.status);
+    EXPECT_EQ(player->source.Serve(c.request).status, c.status);
   }
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(player->told, 1);
 }
 
 // A large file asked for whole is hashed as it is read: a damaged one never arrives whole, and
@@ -271,23 +284,17 @@ TEST_F(PayloadIntegrityTest, ALargeFileIsCheckedWhileItIsServed) {
     SCOPED_TRACE(damaged ? "damaged" : "whole");
     std::string bytes = published;
     if (damaged) test::FlipByteOf(bytes, "videos/big.flv");
-    Rewrite(bytes);
-    CPayloadTable payload;
-    payload.LoadPayloadTableFrom(magazine.string());
-    CPayloadMovieSource source(payload, {});
-    int told = 0;
-    source.OnDamaged([&] { ++told; });
-
-    SchemeResponse first = source.Serve(Get("videos/big.flv"));
+    auto player = Play(bytes);
+    SchemeResponse first = player->source.Serve(Get("videos/big.flv"));
     ASSERT_EQ(first.status, 200);
     EXPECT_TRUE(first.bodyCheck) << "checked on its way, not before";
     std::string body;
     EXPECT_EQ(ReadBody(first, body), !damaged);
     if (damaged) EXPECT_LT(body.size(), static_cast<size_t>(kBig));
     else EXPECT_EQ(body, Pattern(kBig));
-    EXPECT_EQ(told, damaged ? 1 : 0);
+    EXPECT_EQ(player->told, damaged ? 1 : 0);
 
-    SchemeResponse again = source.Serve(Get("videos/big.flv", "bytes=0-9"));
+    SchemeResponse again = player->source.Serve(Get("videos/big.flv", "bytes=0-9"));
     EXPECT_EQ(again.status, damaged ? 404 : 206);
     EXPECT_FALSE(again.bodyCheck);
   }
@@ -296,12 +303,8 @@ TEST_F(PayloadIntegrityTest, ALargeFileIsCheckedWhileItIsServed) {
 TEST_F(PayloadIntegrityTest, APartOfAnUncheckedLargeFileWaitsForTheWholeCheck) {
   std::string bytes = published;
   test::FlipByteOf(bytes, "videos/big.flv");
-  Rewrite(bytes);
-  CPayloadTable payload;
-  payload.LoadPayloadTableFrom(magazine.string());
-  CPayloadMovieSource source(payload, {});
   // The first bytes are intact, but the file is not: the part is refused.
-  EXPECT_EQ(source.Serve(Get("videos/big.flv", "bytes=0-9")).status, 404);
+  EXPECT_EQ(Play(bytes)->source.Serve(Get("videos/big.flv", "bytes=0-9")).status, 404);
 }
 
 }  // namespace

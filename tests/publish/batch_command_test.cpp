@@ -395,7 +395,7 @@ TEST_F(BatchCommandTest, PublishesSideBySideEachGiveTheirOwnMagazine) {
     auto payload = Payload(temp.path() / ("out-" + p.file + ".exe"));
     std::map<std::string, std::string> names;
     for (const auto& [name, bytes] : payload) names[name] = "";
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{std::string(kDigestTableName), ""}, {"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
                                                           {"pictureLib/" + p.picture, ""}, {"audios/" + p.audio, ""}}));
     EXPECT_EQ(payload["pictureLib/" + p.picture], p.pictureBytes);
     EXPECT_EQ(payload["audios/" + p.audio], p.audioBytes);

@@ -131,8 +131,9 @@ TEST_F(FormatTest, DirectoryFollowsTheFolderWalkWithSlashNamesAndEmptyFiles) {
     EXPECT_EQ(entries[i].name.find('\\'), std::string::npos);
     EXPECT_EQ(entries[i].field.find_first_not_of('\0', entries[i].name.size()), std::string::npos);
     EXPECT_EQ(entries[i].offset, next);  // data back to back in directory order
-    if (i + 1 < entries.size())
+    if (i + 1 < entries.size()) {
       EXPECT_EQ(out.substr(entries[i].offset, entries[i].size), ReadFile(root + "/" + entries[i].name));
+    }
     next += entries[i].size;
   }
   EXPECT_EQ(next, IntAt(Trailer(out), 0));  // the directory starts right after the data
