@@ -382,15 +382,16 @@ TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazine
   if (!test::RunQuietly({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
   fs::path magazine = Publish(
       R"(<kovi title="Spring"><coverPage letfBg="" rightBg="" musicBg="">)"
-      R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.jpg" x="0" y="0" width="200" height="150"/></element>)"
+      R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.bmp" x="0" y="0" width="200" height="150"/></element>)"
       R"(<element elementType="picture"><commonAttribute id="p2" name="pictureLib\inside.jpg" x="0" y="160" width="200" height="150"/></element>)"
       R"(</coverPage></kovi>)",
       [](const fs::path& library) {
-        return test::MakePicture(library / "pictureLib/cover.jpg", "navy") &&
+        return test::MakePicture(library / "pictureLib/cover.bmp", "navy") &&
                test::MakePicture(library / "pictureLib/inside.jpg", "olive");
       });
+  // A bitmap: with a byte of its pixels flipped it would still draw, were it served.
   std::string bytes = ReadFile(magazine);
-  test::FlipByteOf(bytes, "pictureLib/cover.jpg");
+  test::FlipByteOf(bytes, "pictureLib/cover.bmp");
   WriteFile(magazine, bytes);
   Open(magazine, std::nullopt);
 
