@@ -12,6 +12,7 @@
 
 #include "Kovidesk/base/MagazineDigests.h"
 #include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/FileDigester.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "platform/FileCopy.h"
 
@@ -65,10 +66,10 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
-// Appends the files and records their entries; digestTable, when given, receives a line for
-// each file, hashed on the way.
+// Appends the files and records their entries; digester, when given, is handed each file as it
+// is copied.
 ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
-                          const PayloadProgress& progress = {}, std::string* digestTable = nullptr) {
+                          const PayloadProgress& progress = {}, CFileDigester* digester = nullptr) {
   uint64_t total = 0, done = 0;
   for (const auto& file : files) total += file.size;
   for (const auto& file : files) {
@@ -90,11 +91,15 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
       ::close(in);
       return ReleaseResult::Failure(ReleaseError::TooLarge);
     }
-    platform::Sha256 hash;
-    bool copied = CopyBytes(in, outFd, size, digestTable ? &hash : nullptr);
+    int forDigest = digester ? ::dup(in) : -1;
+    if (digester && forDigest < 0) {
+      ::close(in);
+      return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    }
+    if (digester) digester->Add(forDigest, size);
+    bool copied = CopyBytes(in, outFd, size);
     ::close(in);
     if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
-    if (digestTable) *digestTable += DigestTableLine(name, static_cast<int64_t>(size), hash.Finish());
     project.m_entries.push_back(
         MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
   }
@@ -102,8 +107,17 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
   return ReleaseResult::Success();
 }
 
-// The digest table as the payload's last file, after every file it lists.
-ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, const std::string& table) {
+// The digest table as the payload's last file, after every file it lists (the entries so far,
+// whose files were handed to digester in order).
+ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, CFileDigester& digester) {
+  std::vector<std::optional<platform::Sha256Digest>> digests = digester.Finish();
+  if (digests.size() != project.m_entries.size()) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  std::string table;
+  for (size_t i = 0; i < digests.size(); ++i) {
+    const DirectoryEntry& entry = project.m_entries[i];
+    if (!digests[i]) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+    table += DigestTableLine(entry.name.data(), entry.size, *digests[i]);
+  }
   off_t offset = lseek(outFd, 0, SEEK_END);
   if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
   if (static_cast<uint64_t>(offset) + table.size() > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
@@ -116,7 +130,7 @@ ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, const std::str
 
 }  // namespace
 
-bool CopyBytes(int fromFd, int toFd, uint64_t size, platform::Sha256* hash) {
+bool CopyBytes(int fromFd, int toFd, uint64_t size) {
   // A buffer of the size cat uses: it stays in the processor's cache, and measured against
   // copy_file_range and larger buffers it was the fastest way here.
   auto buffer = std::make_unique<uint8_t[]>(kBufferSize);
@@ -126,7 +140,6 @@ bool CopyBytes(int fromFd, int toFd, uint64_t size, platform::Sha256* hash) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // a failed read, or the source is shorter than it said
     if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
-    if (hash) hash->Update(buffer.get(), static_cast<size_t>(got));
     left -= static_cast<uint64_t>(got);
   }
   return true;
@@ -184,9 +197,9 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  std::string digestTable;
-  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digestTable);
-  if (result.Ok()) result = AppendDigestTable(project, out, digestTable);
+  CFileDigester digester;
+  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digester);
+  if (result.Ok()) result = AppendDigestTable(project, out, digester);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

@@ -8,14 +8,13 @@
 
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
-#include "platform/Sha256.h"
 
 namespace kovi {
 
 // Copies exactly `size` bytes from one open file to another at their current positions, through
 // a 128 KiB buffer, so a file of any size needs no more memory. False when either side fails or
-// the source ends early. hash, when given, takes the bytes copied.
-bool CopyBytes(int fromFd, int toFd, uint64_t size, platform::Sha256* hash = nullptr);
+// the source ends early.
+bool CopyBytes(int fromFd, int toFd, uint64_t size);
 
 // Copies a whole file to `to`, creating or replacing it. False on any failure.
 bool CopyWholeFile(const std::string& from, const std::string& to);
