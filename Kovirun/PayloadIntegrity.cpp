@@ -48,14 +48,15 @@ FileVerdict CPayloadIntegrity::Judge(const CPayloadEntry& entry) const {
 FileVerdict CPayloadIntegrity::Check(const CPayloadEntry& entry) {
   if (auto known = Known(entry)) return *known;
   FileVerdict verdict = Judge(entry);
-  Keep(entry, verdict);
+  Keep(IndexOf(entry), verdict);
   return verdict;
 }
 
-void CPayloadIntegrity::Keep(const CPayloadEntry& entry, FileVerdict verdict) {
+void CPayloadIntegrity::Keep(size_t index, FileVerdict verdict) {
   {
     std::lock_guard hold(m_verdicts->lock);
-    auto& kept = m_verdicts->byEntry[IndexOf(entry)];
+    if (index >= m_verdicts->byEntry.size()) return;
+    auto& kept = m_verdicts->byEntry[index];
     if (kept) return;
     kept = verdict;
   }

@@ -36,9 +36,12 @@ class CPayloadIntegrity {
   FileVerdict Check(const CPayloadEntry& entry);
   // What the table records for the entry (nullptr: not listed, or no table).
   const DigestRecord* RecordOf(const CPayloadEntry& entry) const;
-  // Keeps the verdict of a check made elsewhere (one made while the entry was served). The first
+  // The entry's place in the payload's table.
+  size_t IndexOf(const CPayloadEntry& entry) const;
+  // Keeps the verdict of a check made elsewhere (one made while the entry was served), for the
+  // entry at index; it needs nothing of the payload's table, which may be gone by then. The first
   // verdict that is not Whole tells the damage listener.
-  void Keep(const CPayloadEntry& entry, FileVerdict verdict);
+  void Keep(size_t index, FileVerdict verdict);
 
   // Called once, at the first damage found (a file, or an unreadable table).
   void OnDamaged(std::function<void()> listener);
@@ -54,7 +57,6 @@ class CPayloadIntegrity {
     std::function<void()> damaged;
     bool told = false;
   };
-  size_t IndexOf(const CPayloadEntry& entry) const;
   FileVerdict Judge(const CPayloadEntry& entry) const;
   void TellDamaged();
 

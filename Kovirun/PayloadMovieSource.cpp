@@ -9,22 +9,23 @@ namespace {
 // Hashes a whole file as the engine reads it and keeps the verdict.
 class CServedFileCheck final : public IBodyCheck {
  public:
+  // record lies in integrity's own table, which this check keeps alive.
   CServedFileCheck(std::shared_ptr<CPayloadIntegrity> integrity, const CPayloadEntry& entry,
                    const DigestRecord& record)
-      : m_integrity(std::move(integrity)), m_entry(entry), m_record(record) {}
+      : m_integrity(std::move(integrity)), m_index(m_integrity->IndexOf(entry)), m_record(record) {}
   void Take(const uint8_t* data, size_t size) override {
     m_hash.Update(data, size);
     m_size += static_cast<int64_t>(size);
   }
   bool Finish() override {
     FileVerdict verdict = JudgeFile(m_record, m_size, [&] { return std::optional(m_hash.Finish()); });
-    m_integrity->Keep(m_entry, verdict);
+    m_integrity->Keep(m_index, verdict);
     return verdict == FileVerdict::Whole;
   }
 
  private:
   std::shared_ptr<CPayloadIntegrity> m_integrity;
-  const CPayloadEntry& m_entry;
+  size_t m_index;
   const DigestRecord& m_record;
   platform::Sha256 m_hash;
   int64_t m_size = 0;

@@ -92,6 +92,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   m_pFlash->Play(kPlayerScheme, served, movieUrl);
 }
 
+CPlayerFrame::~CPlayerFrame() {
+  // A body the engine is still reading may find damage after the window is gone.
+  if (m_source) m_source->OnDamaged({});
+}
+
 void CPlayerFrame::TellDamage() {
   if (!m_bDamaged || m_bDamageTold || !m_pFlash->IsMovieLoaded()) return;
   m_bDamageTold = true;

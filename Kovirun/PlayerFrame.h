@@ -32,6 +32,7 @@ class CPlayerFrame : public ZOdivoZirov {
   // of its ".rsrc" (tests bring movies of their own).
   explicit CPlayerFrame(const std::string& executable,
                         std::optional<std::string> movieOverride = std::nullopt);
+  ~CPlayerFrame() override;
 
   const CPayloadTable& Payload() const { return m_payload; }
   CShockwaveFlash* Flash() const { return m_pFlash; }
