@@ -22,10 +22,9 @@ struct SliceState {
   int64_t aheadFirst = 0;  // slice position of ahead[0]
   int64_t aheadEnd = 0;    // one past the last slice position held in ahead
   std::shared_ptr<IBodyCheck> check;
+  bool refused = false;  // the check refused the slice: every read fails from now on
 
   // The check takes the bytes about to be given; false (error set) when it refuses the slice.
-  bool refused = false;      // the check refused the slice: every read fails from now on
-
   bool Checked(const void* given, int64_t count, GError** error) {
     if (!check || count <= 0) return true;
     check->Take(static_cast<const uint8_t*>(given), static_cast<size_t>(count));
@@ -56,7 +55,10 @@ struct SliceState {
   }
 
   gssize Read(void* buffer, gsize count, GError** error) {
-    if (refused) return Refuse(error) ? 0 : -1;
+    if (refused) {
+      Refuse(error);
+      return -1;
+    }
     int64_t wanted = std::min<int64_t>(static_cast<int64_t>(count), length - position);
     if (wanted <= 0) return 0;
     if (position < aheadFirst || position >= aheadEnd) {
