@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "Kovirun/PayloadListing.h"
+#include "Kovirun/PayloadVerification.h"
 #include "Kovirun/WindowModule.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MappedFile.h"
@@ -19,6 +20,8 @@
 int main(int argc, char** argv) {
   // "--list": what the magazine carries, on the terminal, without a window.
   if (argc == 2 && std::string_view(argv[1]) == "--list") return kovi::ListOwnPayload();
+  // "--verify": every file checked against the magazine's digest table; 0 whole, 1 damaged.
+  if (argc == 2 && std::string_view(argv[1]) == "--verify") return kovi::VerifyOwnPayload();
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) {

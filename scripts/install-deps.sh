@@ -14,7 +14,7 @@ PACKAGES=(
   python3-gi python3-gi-cairo gir1.2-webkit2-4.0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  libpugixml-dev
+  libpugixml-dev libssl-dev
   unzip zip python3
   fonts-noto-cjk
 )

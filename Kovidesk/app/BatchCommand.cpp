@@ -103,6 +103,10 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
     return 1;
   }
   out << FormatMagazineReport(report);
+  if (report.Damaged()) {
+    err << "Kovidesk: " << m_strFile << " is damaged: download or publish it again\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
+#include "publish/PublishTestSupport.h"
 #include "platform/ChildProcess.h"
 #include "threads/TestMedia.h"
 
@@ -373,6 +374,34 @@ TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
   EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;
   EXPECT_EQ(player.outcome, platform::ProgramRun::Outcome::Cancelled)
       << "the player ended by itself: " << player.errors;
+}
+
+// A picture damaged in transit: the movie gets it as missing and shows its placeholder, and the
+// player says once, in the window, that the magazine is damaged.
+TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazineIsDamaged) {
+  if (!test::RunQuietly({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
+  fs::path magazine = Publish(
+      R"(<kovi title="Spring"><coverPage letfBg="" rightBg="" musicBg="">)"
+      R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.bmp" x="0" y="0" width="200" height="150"/></element>)"
+      R"(<element elementType="picture"><commonAttribute id="p2" name="pictureLib\inside.jpg" x="0" y="160" width="200" height="150"/></element>)"
+      R"(</coverPage></kovi>)",
+      [](const fs::path& library) {
+        return test::MakePicture(library / "pictureLib/cover.bmp", "navy") &&
+               test::MakePicture(library / "pictureLib/inside.jpg", "olive");
+      });
+  // A bitmap: with a byte of its pixels flipped it would still draw, were it served.
+  std::string bytes = ReadFile(magazine);
+  test::FlipByteOf(bytes, "pictureLib/cover.bmp");
+  WriteFile(magazine, bytes);
+  Open(magazine, std::nullopt);
+
+  ASSERT_TRUE(AwaitMovie(kReaderState, [](const std::string& state) {
+    return state.find("missing=1") != std::string::npos && state.find("pictures=1") != std::string::npos;
+  })) << m_state;
+  const std::string notices = R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); })) << m_state;
+  EXPECT_EQ(m_state, CPlayerFrame::kDamagedNotice);
+  EXPECT_TRUE(m_frame->ToldDamaged());
 }
 
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {

@@ -101,7 +101,7 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub
   MagazineReport report = InspectMagazine(output);
   ASSERT_TRUE(report.valid) << report.problem;
-  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
+  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
                                            "audios/song.mp3", "videos/clip.flv",
                                            "videos/clip.jpg"}));  // the video's still picture
   // The released description names the video with the prefix the player strips again; the
@@ -138,7 +138,7 @@ TEST_F(ReleaseFlowTest, MagazineWithFlashClipsCarriesTheirPlayer) {
     Release(temp.base() + "Clips", "", description);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(PayloadNames(temp.base() + "Clips.exe"),
-              (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
+              (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
                                      "ruffle/core.ruffle.1.js", "ruffle/1.wasm"}));
   }
 }
