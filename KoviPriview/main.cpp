@@ -5,10 +5,11 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "platform/DisplayName.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr int kWidth = 809, kHeight = 618;
 class CPreviewApp : public wxApp {
  public:
   bool OnInit() override {
-    if (argc != 2) {
-      std::fprintf(stderr, "usage: KoviPriview MOVIE\n");
-      return false;
-    }
     auto* frame = new kovi::ZOdivoZirov(kovi::SkinVariant::Player(), wxString::FromUTF8("预览"),
                                         wxDefaultPosition, wxSize(kWidth, kHeight));
     frame->Centre();
@@ -42,9 +39,17 @@ class CPreviewApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
+  constexpr const char* kUsage = "usage: KoviPriview.exe MOVIE\n\n"
+                                 "Plays the player movie in a window of the player's size.\n";
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!kovi::platform::HasDisplayName()) {
     std::fprintf(stderr, "KoviPriview: no display to show the preview on (DISPLAY is not set).\n");
     return 1;
   }

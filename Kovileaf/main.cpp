@@ -4,11 +4,12 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
+#include "platform/DisplayName.h"
 
 namespace {
 
@@ -36,9 +37,13 @@ class CKovileafApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("usage: Kovileaf MOVIE\n\n"
+                "Shows the movie (a path or a file URL) in the reader's window; one reader runs at "
+                "a time.\n");
+    return 0;
+  }
+  if (!kovi::platform::HasDisplayName()) {
     std::fprintf(stderr,
                  "Kovileaf: no display to open the reader's window on (DISPLAY is not set).\n");
     return 1;

@@ -6,12 +6,14 @@
 // needs (a display, the web engine's libraries) and then loads the window part carried in its
 // own resources. Whatever is missing is told in one line.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <variant>
 
 #include "Kovirun/PayloadListing.h"
 #include "Kovirun/WindowModule.h"
+#include "platform/DisplayName.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MappedFile.h"
 #include "platform/ResourceSection.h"
@@ -19,9 +21,16 @@
 int main(int argc, char** argv) {
   // "--list": what the magazine carries, on the terminal, without a window.
   if (argc == 2 && std::string_view(argv[1]) == "--list") return kovi::ListOwnPayload();
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    // A published magazine is this program under the magazine's name.
+    const std::string name = std::filesystem::path(argv[0]).filename().string();
+    std::printf("usage: %s [--list]\n\n"
+                "  (no option)  opens the magazine in its window\n"
+                "  --list       prints the files the magazine carries, without a window\n",
+                name.c_str());
+    return 0;
+  }
+  if (!kovi::platform::HasDisplayName()) {
     std::fprintf(stderr,
                  "Kovirun: no display to open the magazine's window on (DISPLAY is not set).\n");
     return 1;
