@@ -5,11 +5,12 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
-#include "platform/DisplayName.h"
+#include "platform/DisplayAccess.h"
 
 namespace {
 
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!kovi::platform::HasDisplayName()) {
-    std::fprintf(stderr, "KoviPriview: no display to show the preview on (DISPLAY is not set).\n");
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "KoviPriview: no display to show the preview on (%s).\n",
+                 problem.c_str());
     return 1;
   }
   wxApp::SetInstance(new CPreviewApp);

@@ -4,12 +4,13 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
-#include "platform/DisplayName.h"
+#include "platform/DisplayAccess.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ int main(int argc, char** argv) {
                 "a time.\n");
     return 0;
   }
-  if (!kovi::platform::HasDisplayName()) {
-    std::fprintf(stderr,
-                 "Kovileaf: no display to open the reader's window on (DISPLAY is not set).\n");
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "Kovileaf: no display to open the reader's window on (%s).\n",
+                 problem.c_str());
     return 1;
   }
   wxApp::SetInstance(new CKovileafApp);

@@ -13,7 +13,7 @@
 
 #include "Kovirun/PayloadListing.h"
 #include "Kovirun/WindowModule.h"
-#include "platform/DisplayName.h"
+#include "platform/DisplayAccess.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MappedFile.h"
 #include "platform/ResourceSection.h"
@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
                 name.c_str());
     return 0;
   }
-  if (!kovi::platform::HasDisplayName()) {
-    std::fprintf(stderr,
-                 "Kovirun: no display to open the magazine's window on (DISPLAY is not set).\n");
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "Kovirun: no display to open the magazine's window on (%s).\n",
+                 problem.c_str());
     return 1;
   }
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {

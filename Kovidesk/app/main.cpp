@@ -8,7 +8,7 @@
 #ifdef KOVI_WITH_WINDOW
 #include <wx/app.h>
 #include "Kovidesk/ui/KovideskApp.h"
-#include "platform/DisplayName.h"
+#include "platform/DisplayAccess.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
     std::cerr << "Kovidesk: " << request.problem << "\n";
     return 1;
   }
-  if (!kovi::platform::HasDisplayName()) {
-    std::cerr << "Kovidesk: no display to open the maker's window on (DISPLAY is not set); "
-                 "the batch commands need none (Kovidesk --help).\n";
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::cerr << "Kovidesk: no display to open the maker's window on (" << problem
+              << "); the batch commands need none (Kovidesk --help).\n";
     return 1;
   }
   wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));

@@ -33,8 +33,8 @@ std::string Describe(const Case& c) {
   return line;
 }
 
-// Runs the case in folder, with the display taken away or, with display, the test's own; the
-// text of the case's stream.
+// Runs the case in folder with DISPLAY=display, or with none when display is null; the text of
+// the case's stream.
 std::string Check(const Case& c, const fs::path& folder, const char* display) {
   std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "-C", folder.string()};
   if (display) argv.push_back(std::string("DISPLAY=") + display);
@@ -42,7 +42,7 @@ std::string Check(const Case& c, const fs::path& folder, const char* display) {
   argv.push_back((fs::path(KOVI_TEST_STAGE_DIR) / c.program).string());
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)});
-  SCOPED_TRACE(Describe(c) + (display ? " with a display" : " without a display"));
+  SCOPED_TRACE(Describe(c) + " with DISPLAY=" + (display ? display : "(unset)"));
   EXPECT_EQ(run.outcome, platform::ProgramRun::Outcome::Exited) << run.errors;
   EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
   const std::string& text = c.stream == Stream::Out ? run.output : run.errors;
@@ -119,9 +119,12 @@ TEST_F(CommandLineTest, AWindowWithoutADisplayIsRefusedInOneLine) {
       {"KoviPriview.exe", {"movie.html"}, 1, Stream::Err, "KoviPriview: no display to show the preview on", ""},
       {"KoviRender", {"movie.html", "out.jpg"}, 2, Stream::Err, "KoviRender: no display to render on\n", ""},
   };
-  for (const Case& c : cases) {
-    std::string text = Check(c, temp.path(), nullptr);
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << Describe(c) << ": not one line: " << text;
+  // No display named, and one named that nothing answers on.
+  for (const char* display : {static_cast<const char*>(nullptr), ":1999"}) {
+    for (const Case& c : cases) {
+      std::string text = Check(c, temp.path(), display);
+      EXPECT_EQ(text.find('\n'), text.size() - 1) << Describe(c) << ": not one line: " << text;
+    }
   }
 }
 
