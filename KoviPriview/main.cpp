@@ -3,6 +3,7 @@
 // folder it lies in. Each preview is a process of its own, so several may run at once.
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/webview.h>
 
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ class CPreviewApp : public wxApp {
       frame->Destroy();
       return false;
     }
+    frame->GiveKeyboardOnActivation(flash);  // the movie turns pages with the keys
     frame->Show();
     flash->Movie(argv[1].utf8_string());
     return true;

@@ -1,7 +1,6 @@
 // The published magazine's keyboard under a real window manager, on a display of the test's own:
 // the reader turns the pages with the keys as soon as the window is active, without a click, and
 // again after another window has had the keyboard.
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
@@ -17,6 +16,8 @@
 #include "TempFolder.h"
 #include "VirtualDesktop.h"
 #include "platform/ChildProcess.h"
+// Last: the X headers define names (None, Bool) that other headers use.
+#include <gdk/gdkx.h>
 
 namespace kovi {
 namespace {
@@ -81,7 +82,7 @@ class PlayerKeyboardTest : public ::testing::Test {
 test::VirtualDesktop* PlayerKeyboardTest::s_desktop = nullptr;
 
 TEST_F(PlayerKeyboardTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
-  auto* player = new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, [](auto&) { return true; }).string());
+  auto* player = new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, [](const std::filesystem::path&) { return true; }).string());
   player->Show();
   test::MovieProbe movie(player->Flash()->WebView());
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return player->IsActive(); }))

@@ -234,13 +234,10 @@ TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
                 " 200:15:video/x-flv 404:0:text/plain 206:4:video/x-flv"
                 " 404:0:text/plain 404:0:text/plain 404:0:text/plain 404:0:text/plain");
   EXPECT_EQ(m_frame->FocusMoves(), 1);
-  EXPECT_TRUE(GuiSession::WaitUntil(
-      [&] {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == static_cast<wxWindow*>(m_frame->Flash()->WebView()) ||
-                         m_frame->Flash()->WebView()->IsDescendant(focus));
-      },
-      3000));
+  // The window's focus is on the engine's own view (inside wx's web view), the one that reads keys.
+  auto* engine = static_cast<GtkWidget*>(m_frame->Flash()->WebView()->GetNativeBackend());
+  auto* window = GTK_WINDOW(m_frame->GetHandle());
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return gtk_window_get_focus(window) == engine; }, 3000));
   // The movie's FSCommands ("quit", "fullscreen") changed nothing; of its three addresses only
   // the web one went to the browser.
   EXPECT_TRUE(m_frame->IsShown());
