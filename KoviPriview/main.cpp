@@ -3,38 +3,28 @@
 // folder it lies in. Each preview is a process of its own, so several may run at once.
 #include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/webview.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "KoviPriview/PreviewFrame.h"
 #include "platform/DisplayAccess.h"
 
 namespace {
 
-constexpr int kWidth = 809, kHeight = 618;
-
 class CPreviewApp : public wxApp {
  public:
   bool OnInit() override {
-    auto* frame = new kovi::ZOdivoZirov(kovi::SkinVariant::Player(), wxString::FromUTF8("预览"),
-                                        wxDefaultPosition, wxSize(kWidth, kHeight));
-    frame->Centre();
-    kovi::UseDocumentViewerCache();  // a reader, not a browser
-    auto* flash = new kovi::CShockwaveFlash(
-        frame->Client(), wxID_ANY, kovi::LinkPolicy::OpenInBrowser, frame->Client()->GetSize());
-    if (!flash->HasEngine()) {
+    auto* frame = new kovi::CPreviewFrame;
+    if (!frame->Flash()->HasEngine()) {
       wxMessageBox("The web engine (WebKitGTK) could not be started: the preview cannot be shown.",
                    "KoviPriview", wxOK | wxICON_ERROR);
       frame->Destroy();
       return false;
     }
-    frame->GiveKeyboardOnActivation(flash);  // the movie turns pages with the keys
     frame->Show();
-    flash->Movie(argv[1].utf8_string());
+    frame->Flash()->Movie(argv[1].utf8_string());
     return true;
   }
 };

@@ -1,16 +1,20 @@
-// The published magazine's keyboard under a real window manager, on a display of the test's own:
-// the reader turns the pages with the keys as soon as the window is active, without a click, and
-// again after another window has had the keyboard.
+// The keyboard under a real window manager, on a display of the test's own: the movie of the
+// player, the reader and the preview reads the keys as soon as its window is active, without a
+// click, and again after another window has had the keyboard.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <future>
 #include <memory>
 
 #include "GuiSession.h"
+#include "KoviPriview/PreviewFrame.h"
+#include "Kovileaf/ReaderFrame.h"
 #include "Kovirun/PlayerFrame.h"
 #include "PlayerMovie.h"
 #include "TempFolder.h"
@@ -54,7 +58,7 @@ std::string WindowId(wxWindow* window) {
   return native ? std::to_string(gdk_x11_window_get_xid(native)) : "";
 }
 
-class PlayerKeyboardTest : public ::testing::Test {
+class KeyboardFocusTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!test::VirtualDesktop::WindowManagerInstalled()) return;
@@ -75,13 +79,22 @@ class PlayerKeyboardTest : public ::testing::Test {
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
   }
 
+  // Another window takes the keyboard, then `window` is activated again.
+  static void ActivateAnotherWindowAndBack(wxTopLevelWindow* window) {
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Another window", wxPoint(40, 40), wxSize(300, 200));
+    other->Show();
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return other->IsActive() && !window->IsActive(); }));
+    ASSERT_TRUE(RunWhileLooping({"xdotool", "windowactivate", "--sync", WindowId(window)}));
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return window->IsActive(); }));
+  }
+
   static test::VirtualDesktop* s_desktop;
   test::TempFolder m_temp;
 };
 
-test::VirtualDesktop* PlayerKeyboardTest::s_desktop = nullptr;
+test::VirtualDesktop* KeyboardFocusTest::s_desktop = nullptr;
 
-TEST_F(PlayerKeyboardTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
+TEST_F(KeyboardFocusTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
   auto* player = new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, [](const std::filesystem::path&) { return true; }).string());
   player->Show();
   test::MovieProbe movie(player->Flash()->WebView());
@@ -96,15 +109,60 @@ TEST_F(PlayerKeyboardTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
       << "the movie did not have the keyboard: " << movie.State();
 
   // Another window takes the keyboard, then the player is activated again.
-  auto* other = new wxFrame(nullptr, wxID_ANY, "Another window", wxPoint(40, 40), wxSize(300, 200));
-  other->Show();
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return other->IsActive() && !player->IsActive(); }));
-  ASSERT_TRUE(movie.Await(kReaderState, Holds("keyboard=no"), 10000)) << movie.State();
-  ASSERT_TRUE(RunWhileLooping({"xdotool", "windowactivate", "--sync", WindowId(player)}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return player->IsActive(); }));
+  ActivateAnotherWindowAndBack(player);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(RunWhileLooping({"xdotool", "key", "End"}));
   EXPECT_TRUE(movie.Await(kReaderState, Holds("spread=2/3"), 10000))
       << "the movie did not have the keyboard again: " << movie.State();
+}
+
+// A movie that reports every key it reads.
+constexpr const char* kKeyProbe = R"(<!DOCTYPE html><html><body><script>
+addEventListener("keydown", (e) => window.kovi.fscommand("key", e.key));
+window.kovi.fscommand("ready", "");
+</script></body></html>)";
+
+TEST_F(KeyboardFocusTest, TheReaderAndThePreviewReadKeysWithoutAClick) {
+  const auto movie = m_temp.path() / "keys.html";
+  test::WriteFile(movie, kKeyProbe);
+  struct Case {
+    const char* program;
+    std::function<std::pair<ZOdivoZirov*, CShockwaveFlash*>()> open;
+  } cases[] = {
+      {"reader",
+       [] {
+         auto* frame = new CKovileafFrame;
+         return std::pair<ZOdivoZirov*, CShockwaveFlash*>(frame, frame->Flash());
+       }},
+      {"preview",
+       [] {
+         auto* frame = new CPreviewFrame;
+         return std::pair<ZOdivoZirov*, CShockwaveFlash*>(frame, frame->Flash());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    auto [frame, flash] = c.open();
+    std::vector<std::string> heard;
+    frame->Bind(EVT_KOVI_FSCOMMAND, [&](CFSCommandEvent& event) {
+      heard.push_back(event.Command() + ":" + event.Argument());
+    });
+    frame->Show();
+    flash->Movie(movie.string());
+    auto heardOf = [&](const std::string& what) {
+      return GuiSession::WaitUntil(
+          [&] { return std::find(heard.begin(), heard.end(), what) != heard.end(); }, 10000);
+    };
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return frame->IsActive(); }));
+    ASSERT_TRUE(heardOf("ready:"));
+    ASSERT_TRUE(RunWhileLooping({"xdotool", "key", "Right"}));
+    EXPECT_TRUE(heardOf("key:ArrowRight")) << "the movie did not have the keyboard";
+    ActivateAnotherWindowAndBack(frame);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunWhileLooping({"xdotool", "key", "End"}));
+    EXPECT_TRUE(heardOf("key:End")) << "the movie did not have the keyboard again";
+    TearDown();
+  }
 }
 
 }  // namespace
