@@ -8,7 +8,6 @@ CPreviewFrame::CPreviewFrame()
   Centre();
   UseDocumentViewerCache();  // a reader, not a browser
   m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::OpenInBrowser, Client()->GetSize());
-  GiveKeyboardOnActivation(m_pFlash);  // the movie turns pages with the keys
 }
 
 }  // namespace kovi

@@ -1,5 +1,5 @@
 // The preview's window: the player's skinned frame and size under the caption "预览", with one
-// movie host that has the keyboard whenever the window is active.
+// movie host.
 #pragma once
 
 #include "Kovidesk/flash/host/ShockwaveFlash.h"

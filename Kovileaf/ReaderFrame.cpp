@@ -12,7 +12,6 @@ CKovileafFrame::CKovileafFrame()
   sizer->Add(m_flash, 1, wxEXPAND);
   Client()->SetSizer(sizer);
   Client()->Layout();
-  GiveKeyboardOnActivation(m_flash);  // the reader turns pages with the keys
 }
 
 void CKovileafFrame::ReadBook(const std::string& movie) { m_flash->Movie(movie); }

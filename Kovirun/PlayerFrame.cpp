@@ -65,7 +65,6 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     event.Skip();
   });
   m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
-  GiveKeyboardOnActivation(m_pFlash);  // the reader turns pages with the keys
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
   wxWeakRef<CShockwaveFlash> flash(m_pFlash);
   m_source->OnFirstRelativeRequest([this, flash] {

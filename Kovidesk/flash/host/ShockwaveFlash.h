@@ -61,8 +61,6 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   // Gives the movie the keyboard. wx's web view is a scrolled window around the engine's view,
   // and only the engine's view reads keys, so focusing the web view alone is not enough.
   void FocusMovie();
-  // Focusing the host focuses the movie (the skinned frame does so on every activation).
-  void SetFocus() override { FocusMovie(); }
 
   // Folder whose "ruffle/" holds the Flash player code and under which movies see the whole
   // folder; by default the resources folder beside the program.

@@ -32,7 +32,6 @@ ZOdivoZirov::ZOdivoZirov(const SkinVariant& variant, const wxString& title, cons
   Bind(wxEVT_LEAVE_WINDOW, &ZOdivoZirov::OnLeave, this);
   Bind(wxEVT_LEFT_DCLICK, &ZOdivoZirov::OnDoubleClick, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &ZOdivoZirov::OnCaptureLost, this);
-  Bind(wxEVT_ACTIVATE, &ZOdivoZirov::OnActivate, this);
   // The client area is a child window: a move of the mouse into it ends the hot look.
   m_pClient->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
     if (m_buttons.OnLeaveCaption()) RepaintCaption();
@@ -166,16 +165,6 @@ void ZOdivoZirov::OnDoubleClick(wxMouseEvent& event) {
 void ZOdivoZirov::OnCaptureLost(wxMouseCaptureLostEvent&) {
   m_bDragging = false;
   if (m_buttons.OnCaptureLost()) RepaintCaption();
-}
-
-void ZOdivoZirov::OnActivate(wxActivateEvent& event) {
-  event.Skip();
-  if (!event.GetActive() || !m_keyboardOwner) return;
-  // After the toolkit's own handling of the activation, which would put the focus back on the
-  // child that had it last (none, before a first click).
-  CallAfter([this] {
-    if (m_keyboardOwner && IsActive()) m_keyboardOwner->SetFocus();
-  });
 }
 
 void ZOdivoZirov::ToggleMaximise() {

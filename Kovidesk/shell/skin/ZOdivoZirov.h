@@ -6,7 +6,6 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/weakref.h>
 
 #include <memory>
 
@@ -29,10 +28,6 @@ class ZOdivoZirov : public wxFrame {
   void ToggleMaximise();
   // The work area's right and bottom edge, read at construction.
   const WorkArea& WorkAreaEdges() const { return m_szWorkArea; }
-  // The child that gets the keyboard whenever the frame is activated, the first time and after
-  // another window had it (the movie of the player, the reader and the preview). A window
-  // manager activates the frame but gives the keyboard to none of its children.
-  void GiveKeyboardOnActivation(wxWindow* child) { m_keyboardOwner = child; }
 
  protected:
   // What a caption button's release asks for; Close goes through the window's close event.
@@ -47,7 +42,6 @@ class ZOdivoZirov : public wxFrame {
   void OnLeave(wxMouseEvent& event);
   void OnDoubleClick(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
-  void OnActivate(wxActivateEvent& event);
   void Reshape();
   void RepaintCaption();
 
@@ -62,7 +56,6 @@ class ZOdivoZirov : public wxFrame {
   wxPoint m_dragOffset;
   bool m_bMaximised = false;
   wxRect m_restoreRect;
-  wxWeakRef<wxWindow> m_keyboardOwner;
 };
 
 }  // namespace kovi
