@@ -7,7 +7,8 @@ CPreviewFrame::CPreviewFrame()
                   wxSize(kWidth, kHeight)) {
   Centre();
   UseDocumentViewerCache();  // a reader, not a browser
-  m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::OpenInBrowser, Client()->GetSize());
+  m_pFlash =
+      new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::OpenInBrowser, Client()->GetSize());
 }
 
 }  // namespace kovi

@@ -32,8 +32,9 @@ class CPreviewApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUsage = "usage: KoviPriview.exe MOVIE\n\n"
-                                 "Plays the player movie in a window of the player's size.\n";
+  constexpr const char* kUsage =
+      "usage: KoviPriview.exe MOVIE\n\n"
+      "Plays the player movie in a window of the player's size.\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -43,8 +44,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::fprintf(stderr, "KoviPriview: no display to show the preview on (%s).\n",
-                 problem.c_str());
+    std::fprintf(stderr, "KoviPriview: no display to show the preview on (%s).\n", problem.c_str());
     return 1;
   }
   wxApp::SetInstance(new CPreviewApp);

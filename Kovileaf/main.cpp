@@ -39,9 +39,10 @@ class CKovileafApp : public wxApp {
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: Kovileaf MOVIE\n\n"
-                "Shows the movie (a path or a file URL) in the reader's window; one reader runs at "
-                "a time.\n");
+    std::printf(
+        "usage: Kovileaf MOVIE\n\n"
+        "Shows the movie (a path or a file URL) in the reader's window; one reader runs at "
+        "a time.\n");
     return 0;
   }
   if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {

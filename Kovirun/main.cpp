@@ -24,17 +24,20 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     // A published magazine is this program under the magazine's name.
     const std::string name = std::filesystem::path(argv[0]).filename().string();
-    std::printf("usage: %s [--list]\n\n"
-                "  (no option)  opens the magazine in its window\n"
-                "  --list       prints the files the magazine carries, without a window\n",
-                name.c_str());
+    std::printf(
+        "usage: %s [--list]\n\n"
+        "  (no option)  opens the magazine in its window\n"
+        "  --list       prints the files the magazine carries, without a window\n",
+        name.c_str());
     return 0;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+  // What is missing is told in this order: a display at all, the web engine, the display's answer.
+  auto noDisplay = [](const std::string& problem) {
     std::fprintf(stderr, "Kovirun: no display to open the magazine's window on (%s).\n",
                  problem.c_str());
     return 1;
-  }
+  };
+  if (!kovi::platform::DisplayIsNamed()) return noDisplay(kovi::platform::DisplayProblem());
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
     std::fprintf(stderr,
                  "Kovirun: this magazine cannot be shown: the web engine WebKitGTK (%s) is not "
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
                  kovi::kWebEngineLibrary);
     return 1;
   }
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty())
+    return noDisplay(problem);
   kovi::platform::MappedFile self;
   std::optional<std::span<const uint8_t>> module;
   if (self.Open(kovi::platform::ExecutableFile()))

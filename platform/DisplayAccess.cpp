@@ -14,9 +14,11 @@ bool IsSet(const char* variable) {
 
 }  // namespace
 
+bool DisplayIsNamed() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
 std::string DisplayProblem() {
+  if (!DisplayIsNamed()) return "DISPLAY is not set";
   if (IsSet("WAYLAND_DISPLAY")) return {};
-  if (!IsSet("DISPLAY")) return "DISPLAY is not set";
   // The X library is loaded, not linked: the player's launcher links the C and C++ libraries
   // alone. Without it no window opens either, and the caller's own check of the toolkit says so.
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);

@@ -54,11 +54,13 @@ std::string CBatchCommand::UsageText() {
   text += "  (no option)  opens the maker's window, with the project if one is named\n";
   for (const Form& form : Forms()) {
     std::string name = form.command.name;
-    text += "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + form.help + "\n";
+    text +=
+        "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + form.help + "\n";
   }
-  text += "  --help       this text\n"
-          "  --version    the maker's version\n\n"
-          "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong use.\n";
+  text +=
+      "  --help       this text\n"
+      "  --version    the maker's version\n\n"
+      "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong use.\n";
   return text;
 }
 
@@ -126,9 +128,8 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
     auto known = std::find_if(form.options.begin(), form.options.end(),
                               [&](const ValueOption& option) { return args[i] == option.name; });
     if (known == form.options.end()) {
-      m_strProblem = LooksLikeOption(args[i])
-                         ? args[i] + " does not go with " + form.command.name
-                         : "unexpected argument " + args[i];
+      m_strProblem = LooksLikeOption(args[i]) ? args[i] + " does not go with " + form.command.name
+                                              : "unexpected argument " + args[i];
       return false;
     }
     if (std::find(given.begin(), given.end(), &*known) != given.end()) {
@@ -149,12 +150,19 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
 
 int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
   switch (m_action) {
-    case Action::Publish: return Publish(paths, out, err);
-    case Action::Inspect: return Inspect(out, err);
-    case Action::Help: out << UsageText(); return 0;
-    case Action::Version: out << "Kovidesk " << KOVI_VERSION << "\n"; return 0;
+    case Action::Publish:
+      return Publish(paths, out, err);
+    case Action::Inspect:
+      return Inspect(out, err);
+    case Action::Help:
+      out << UsageText();
+      return 0;
+    case Action::Version:
+      out << "Kovidesk " << KOVI_VERSION << "\n";
+      return 0;
     case Action::Usage:
-    case Action::None: break;
+    case Action::None:
+      break;
   }
   if (!m_strProblem.empty()) err << "Kovidesk: " << m_strProblem << "\n";
   err << UsageText();

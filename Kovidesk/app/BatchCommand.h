@@ -16,7 +16,7 @@
 namespace kovi {
 
 class CBatchCommand {
-public:
+ public:
   enum class Action { None, Publish, Inspect, Help, Version, Usage };
 
   // Reads the arguments after the program name. Action::None: not a batch command line (the
@@ -31,7 +31,7 @@ public:
 
   static std::string UsageText();
 
-private:
+ private:
   // An option with a value: where the value goes, and whether the command needs it.
   struct ValueOption {
     const char* name;

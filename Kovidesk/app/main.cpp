@@ -7,6 +7,7 @@
 #include "Kovidesk/base/WorkingTree.h"
 #ifdef KOVI_WITH_WINDOW
 #include <wx/app.h>
+
 #include "Kovidesk/ui/KovideskApp.h"
 #include "platform/DisplayAccess.h"
 #endif

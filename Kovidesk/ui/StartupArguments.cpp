@@ -19,8 +19,10 @@ StartupRequest ReadStartupArguments(const std::vector<std::string>& args) {
   if (args.size() == 1 && !args.front().starts_with("-")) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(args.front(), ec);
-    if (!ec && std::filesystem::is_regular_file(path, ec)) request.projectToOpen = path.string();
-    else request.problem = "cannot read the project " + args.front();
+    if (!ec && std::filesystem::is_regular_file(path, ec))
+      request.projectToOpen = path.string();
+    else
+      request.problem = "cannot read the project " + args.front();
   }
   return request;
 }

@@ -109,8 +109,8 @@ bool VirtualDesktop::AwaitWindowManager() {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                       &after, &data);
+    XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                       &data);
     if (data) XFree(data);
     return type == XA_WINDOW && items == 1;
   };

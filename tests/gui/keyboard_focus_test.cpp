@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -70,7 +70,8 @@ class KeyboardFocusTest : public ::testing::Test {
     s_desktop = nullptr;
   }
   void SetUp() override {
-    if (!s_desktop) GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
+    if (!s_desktop)
+      GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
     ASSERT_TRUE(s_desktop->Problem().empty()) << s_desktop->Problem();
     ASSERT_TRUE(GuiSession::Start()) << "no toolkit on " << s_desktop->Display();
   }
@@ -81,7 +82,8 @@ class KeyboardFocusTest : public ::testing::Test {
 
   // Another window takes the keyboard, then `window` is activated again.
   static void ActivateAnotherWindowAndBack(wxTopLevelWindow* window) {
-    auto* other = new wxFrame(nullptr, wxID_ANY, "Another window", wxPoint(40, 40), wxSize(300, 200));
+    auto* other =
+        new wxFrame(nullptr, wxID_ANY, "Another window", wxPoint(40, 40), wxSize(300, 200));
     other->Show();
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return other->IsActive() && !window->IsActive(); }));
     ASSERT_TRUE(RunWhileLooping({"xdotool", "windowactivate", "--sync", WindowId(window)}));
@@ -95,7 +97,9 @@ class KeyboardFocusTest : public ::testing::Test {
 test::VirtualDesktop* KeyboardFocusTest::s_desktop = nullptr;
 
 TEST_F(KeyboardFocusTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
-  auto* player = new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, [](const std::filesystem::path&) { return true; }).string());
+  auto noMedia = [](const std::filesystem::path&) { return true; };
+  auto* player =
+      new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, noMedia).string());
   player->Show();
   test::MovieProbe movie(player->Flash()->WebView());
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return player->IsActive(); }))

@@ -22,9 +22,9 @@ struct Case {
   std::string program;  // in the runnable tree
   std::vector<std::string> args;
   int exitCode;
-  Stream stream;        // where the text goes; the other stream stays empty
-  std::string begins;   // how that stream begins
-  std::string holds;    // and what else it holds
+  Stream stream;       // where the text goes; the other stream stays empty
+  std::string begins;  // how that stream begins
+  std::string holds;   // and what else it holds
 };
 
 std::string Describe(const Case& c) {
@@ -37,8 +37,10 @@ std::string Describe(const Case& c) {
 // the case's stream.
 std::string Check(const Case& c, const fs::path& folder, const char* display) {
   std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "-C", folder.string()};
-  if (display) argv.push_back(std::string("DISPLAY=") + display);
-  else argv.insert(argv.end(), {"-u", "DISPLAY"});
+  if (display)
+    argv.push_back(std::string("DISPLAY=") + display);
+  else
+    argv.insert(argv.end(), {"-u", "DISPLAY"});
   argv.push_back((fs::path(KOVI_TEST_STAGE_DIR) / c.program).string());
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)});
@@ -60,10 +62,11 @@ class CommandLineTest : public ::testing::Test {
     test::WriteFile(temp.path() / "movie.html", "<html></html>");
   }
   test::TempFolder temp;
+  const std::string player = "SoftWareResources/FlashResources/Kovirun/Kovirun.exe";
 };
 
 TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
-  const std::string player = "SoftWareResources/FlashResources/Kovirun/Kovirun.exe";
+  // clang-format off
   const Case cases[] = {
       {"Kovidesk", {"--help"}, 0, Stream::Out, "usage: Kovidesk [PROJECT.kvd]\n",
        "Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]\n"},
@@ -74,6 +77,7 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
       {"KoviPriview.exe", {"--help"}, 0, Stream::Out, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"--help"}, 0, Stream::Out, "usage: KoviRender MOVIE OUT.jpg\n", ""},
   };
+  // clang-format on
   const char* display = std::getenv("DISPLAY");
   for (const Case& c : cases) {
     Check(c, temp.path(), nullptr);
@@ -86,6 +90,7 @@ TEST_F(CommandLineTest, WrongUseNamesTheFaultAndShowsTheUsage) {
   auto maker = [&](std::vector<std::string> args, std::string problem) {
     return Case{"Kovidesk", std::move(args), 2, Stream::Err, "Kovidesk: " + problem + "\n", usage};
   };
+  // clang-format off
   const Case cases[] = {
       maker({"--bogus"}, "unknown option --bogus"),
       maker({"Spring.kvd", "-x"}, "unknown option -x"),
@@ -103,11 +108,13 @@ TEST_F(CommandLineTest, WrongUseNamesTheFaultAndShowsTheUsage) {
       {"KoviPriview.exe", {}, 2, Stream::Err, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"movie.html"}, 2, Stream::Err, "usage: KoviRender MOVIE OUT.jpg\n", ""},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c, temp.path(), nullptr);
 }
 
 TEST_F(CommandLineTest, AWindowWithoutADisplayIsRefusedInOneLine) {
   const std::string maker = "Kovidesk: no display to open the maker's window on";
+  // clang-format off
   const Case cases[] = {
       {"Kovidesk", {}, 1, Stream::Err, maker, ""},
       {"Kovidesk", {"Spring.kvd"}, 1, Stream::Err, maker, ""},
@@ -117,8 +124,10 @@ TEST_F(CommandLineTest, AWindowWithoutADisplayIsRefusedInOneLine) {
       {"Kovidesk", {"Missing.kvd"}, 1, Stream::Err, "Kovidesk: cannot read the project Missing.kvd\n", ""},
       {"Kovileaf", {"movie.html"}, 1, Stream::Err, "Kovileaf: no display to open the reader's window on", ""},
       {"KoviPriview.exe", {"movie.html"}, 1, Stream::Err, "KoviPriview: no display to show the preview on", ""},
+      {player, {}, 1, Stream::Err, "Kovirun: no display to open the magazine's window on", ""},
       {"KoviRender", {"movie.html", "out.jpg"}, 2, Stream::Err, "KoviRender: no display to render on\n", ""},
   };
+  // clang-format on
   // No display named, and one named that nothing answers on.
   for (const char* display : {static_cast<const char*>(nullptr), ":1999"}) {
     for (const Case& c : cases) {
