@@ -233,7 +233,7 @@ TEST_F(BatchCommandTest, PublishProblemsAndWrongUseAreReported) {
     int code;
     const char* message;
   } cases[] = {
-      {"--publish 'Spring Issue.kvd'", 2, "usage: Kovidesk --publish"},
+      {"--publish 'Spring Issue.kvd'", 2, "Kovidesk: --publish needs --output NAME\nusage:"},
       {"--publish 'Spring Issue.kvd' --output a --output b", 2, "usage:"},
       {"--inspect", 2, "usage:"},
       {"--publish missing.kvd --output x", 1, "cannot read the project"},
