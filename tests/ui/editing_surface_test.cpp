@@ -278,6 +278,32 @@ private:
   }
 };
 
+// The panel chosen on the movie's own rail checks its tool on the maker's edit-type bar, and a
+// tool chosen on the bar lights the rail's button.
+TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
+  Start();
+  MovieDrawn();
+  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command)); };
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(cmd::kEditPicture); }));
+  const struct {
+    int type;
+    int command;
+  } rail[] = {{7, cmd::kEditVideo}, {6, cmd::kEditOrdering}, {10, cmd::kEditText}};
+  for (const auto& button : rail) {
+    const std::optional<wxPoint> place =
+        CentreOf(".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]");
+    ASSERT_TRUE(place) << button.type;
+    ClickAt(*place);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
+    EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
+    EXPECT_EQ(m_frame->Core().m_nEditType, button.type);
+  }
+  ClickAt(ToolCentre(1, cmd::kEditFlash));
+  EXPECT_EQ(Movie("document.querySelector('.rail .rail-btn.on').dataset.type",
+                  [](auto& v) { return v == "13"; }), "13");
+  EXPECT_TRUE(checked(cmd::kEditFlash));
+}
+
 TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
   Start();
   MovieDrawn();
