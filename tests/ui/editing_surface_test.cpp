@@ -290,9 +290,14 @@ TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
     int command;
   } rail[] = {{7, cmd::kEditVideo}, {6, cmd::kEditOrdering}, {10, cmd::kEditText}};
   for (const auto& button : rail) {
-    const std::optional<wxPoint> place =
-        CentreOf(".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]");
+    const std::string selector = ".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]";
+    const std::optional<wxPoint> place = CentreOf(selector);
     ASSERT_TRUE(place) << button.type;
+    // The click goes in once the movie has seen the pointer over the button: a press the web
+    // engine takes before it knows where the pointer is does not reach the page.
+    Xdotool("mousemove " + std::to_string(place->x) + " " + std::to_string(place->y));
+    ASSERT_EQ(Movie("String(document.querySelector('" + selector + "').matches(':hover'))",
+                    [](auto& v) { return v == "true"; }), "true") << button.type;
     ClickAt(*place);
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
     EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
