@@ -1,5 +1,7 @@
 #include "Kovidesk/ui/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -31,7 +33,21 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 wxString Wx(const char* text) { return wxString::FromUTF8(text); }
 
 constexpr int kFirstCommandId = 32700, kLastCommandId = 57700;
-constexpr int kPageSelectorWidth = 61;
+constexpr int kPageSelectorButtonWidth = 16;
+
+// Wide enough for the widest label the list can hold, in the control's own font: what the drop
+// button and borders take is read off the control, so a theme's sizes count too.
+void FitPageSelector(wxOwnerDrawnComboBox* selector) {
+  int widest = 0;
+  for (const std::string& label : {std::string(kCoverLabel), std::string(kBackCoverLabel),
+                                   CPageSelector::PageLabel(kMaxPageCount)}) {
+    widest = std::max(widest, selector->GetTextExtent(Wx(label)).x);
+  }
+  const int around = selector->GetSize().x - selector->GetTextRect().width + selector->GetMargins().x;
+  const wxSize size(widest + around, selector->GetSize().y);
+  selector->SetMinSize(size);
+  selector->SetSize(size);
+}
 
 // The icon theme's picture where one fits, our own drawing otherwise.
 wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
@@ -180,11 +196,12 @@ void CMainFrame::CreateToolbars() {
       if (id == kSeparator) {
         bar->AddSeparator();
       } else if (id == cmd::kPageSelector) {
-        // 61 pixels wide with a list as wide; a narrow drop button leaves room for the label.
+        // A list as wide as the control; a narrow drop button leaves room for the label.
         m_pPageSelector = new wxOwnerDrawnComboBox(bar, ToolkitId(id), wxEmptyString,
-                                                   wxDefaultPosition, wxSize(kPageSelectorWidth, -1),
+                                                   wxDefaultPosition, wxDefaultSize,
                                                    0, nullptr, wxCB_READONLY);
-        m_pPageSelector->SetButtonPosition(16, -1, wxRIGHT, 0);
+        m_pPageSelector->SetButtonPosition(kPageSelectorButtonWidth, -1, wxRIGHT, 0);
+        FitPageSelector(m_pPageSelector);
         m_pPageSelector->SetPopupMaxHeight(400);
         m_pPageSelector->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
           m_core->OnPageSelected(event.GetSelection());
