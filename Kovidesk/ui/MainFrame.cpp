@@ -284,6 +284,7 @@ void CMainFrame::RunCommand(int commandId) {
     case cmd::kExit: Close(); return;
     case cmd::kWebSite: OnWebSite(); break;
     case cmd::kHelp: OnHelp(); break;
+    case cmd::kAbout: ShowAbout(*m_ui); break;
     default: m_core->OnCommand(commandId); break;
   }
   SyncPageSelector();
@@ -294,7 +295,8 @@ CommandState CMainFrame::StateOf(int commandId) const {
   switch (commandId) {
     case cmd::kExit:
     case cmd::kWebSite:
-    case cmd::kHelp: return CommandState{true, false};
+    case cmd::kHelp:
+    case cmd::kAbout: return CommandState{true, false};
     default: return m_core->GetCommandState(commandId);
   }
 }
@@ -347,9 +349,10 @@ void CMainFrame::UpdateConversionBar() {
 void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
 
 void CMainFrame::OnHelp() {
-  const std::string document = HelpDocument(m_core->Paths());
-  if (document.ends_with(".html")) wxLaunchDefaultBrowser(Wx("file://" + document));
-  else wxLaunchDefaultApplication(Wx(document));
+  OpenHelp(m_core->Paths(), *m_ui, [](const std::string& document) {
+    if (document.ends_with(".html")) return wxLaunchDefaultBrowser(Wx("file://" + document));
+    return wxLaunchDefaultApplication(Wx(document));
+  });
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
