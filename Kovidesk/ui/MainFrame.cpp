@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -350,6 +351,8 @@ void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
 
 void CMainFrame::OnHelp() {
   OpenHelp(m_core->Paths(), *m_ui, [](const std::string& document) {
+    // The toolkit's own report of the failure would come first, without the path to copy.
+    wxLogNull quiet;
     if (document.ends_with(".html")) return wxLaunchDefaultBrowser(Wx("file://" + document));
     return wxLaunchDefaultApplication(Wx(document));
   });
