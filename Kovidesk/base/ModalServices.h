@@ -61,6 +61,12 @@ public:
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None,
                            const std::string& caption = kMakerTitle) = 0;
+  // A message with a text the author can select and copy (a path, licence notices) below it, and
+  // an OK button. Without a box of its own, one message holding both.
+  virtual void ShowSelectableText(const std::string& text, const std::string& selectable,
+                                  const std::string& caption = kMakerTitle) {
+    ShowMessage(text + "\n" + selectable, MessageIcon::Information, caption);
+  }
   // A message box with Yes and No buttons; true for Yes.
   virtual bool AskYesNo(const std::string& text, const std::string& caption = kMakerTitle) = 0;
   // A question where closing the box without an answer must change nothing.

@@ -24,14 +24,6 @@ namespace {
 
 constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
 
-FileDialogSpec MagazineDialog(const IMakerContext& frame, const char* title) {
-  FileDialogSpec dialog;
-  dialog.title = title;
-  dialog.filter = kMagazineFilter;
-  dialog.initialFolder = frame.Paths().MagazineFolder();
-  return dialog;
-}
-
 bool IsRealFolder(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(fs::symlink_status(path, ec));
@@ -44,9 +36,30 @@ bool IsRealFile(const fs::path& path) {
 
 }  // namespace
 
+FileDialogSpec CProjectFlows::MagazineDialog(const char* title) const {
+  FileDialogSpec dialog;
+  dialog.title = title;
+  dialog.filter = kMagazineFilter;
+  std::error_code ec;
+  if (!m_strLastFolder.empty() && fs::is_directory(m_strLastFolder, ec)) {
+    dialog.initialFolder = m_strLastFolder;
+  } else {
+    // A folder that does not exist sends the file chooser back to the program's own folder.
+    dialog.initialFolder = m_frame.Paths().MagazineFolder();
+    fs::create_directories(dialog.initialFolder, ec);
+  }
+  return dialog;
+}
+
+void CProjectFlows::RememberFolderOf(const std::string& chosenPath) {
+  const fs::path folder = fs::path(chosenPath).parent_path();
+  if (folder.is_absolute()) m_strLastFolder = folder.string() + "/";
+}
+
 bool CProjectFlows::OnSaveMagazine() {
-  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(m_frame, "保存杂志"));
+  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog("保存杂志"));
   if (!path) return false;
+  RememberFolderOf(*path);
   m_frame.State().m_strMagazinePath = *path;
   m_frame.Project().m_strPath = *path;
   m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
@@ -151,11 +164,12 @@ void CProjectFlows::OnOpenMagazine() {
       case Reply::Cancel: return;
     }
   }
-  FileDialogSpec dialog = MagazineDialog(m_frame, "打开杂志");
+  FileDialogSpec dialog = MagazineDialog("打开杂志");
   dialog.multiple = false;
   dialog.mustExist = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
+  RememberFolderOf(chosen.front());
   StartOpen(chosen.front());
 }
 

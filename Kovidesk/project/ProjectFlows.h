@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Kovidesk/base/ModalServices.h"
+
 namespace kovi {
 
 class IMakerContext;
@@ -80,7 +82,13 @@ public:
   void MergeOpenedProject(const std::string& folder);
 
 private:
+  // The save and open dialogs start in the folder the author last chose a magazine in during this
+  // session, at first in the working tree's magazine folder (made when missing).
+  FileDialogSpec MagazineDialog(const char* title) const;
+  void RememberFolderOf(const std::string& chosenPath);
+
   IMakerContext& m_frame;
+  std::string m_strLastFolder;  // with a trailing "/"; empty until a dialog was answered
 };
 
 }  // namespace kovi

@@ -1,5 +1,6 @@
 #include "Kovidesk/shell/CommandDispatcher.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "Kovidesk/flash/HostMessages.h"
@@ -55,6 +56,14 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
       {"onReeditText", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
          // The movie switched to text editing by itself: only the check mark follows.
          frame.m_nEditType = kEditTypeText;
+       }},
+      {"onEditTypeChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         // The author changed the panel inside the movie (its rail, a selection): the check mark
+         // follows; the movie already shows that panel, so nothing is sent back.
+         int type = 0;
+         const char* end = arg.data() + arg.size();
+         const auto [last, error] = std::from_chars(arg.data(), end, type);
+         if (error == std::errc() && last == end) frame.m_nEditType = type;
        }},
       {"onPageShown", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnPageShown(arg);

@@ -51,6 +51,7 @@ inline constexpr int kPreviewAll = 32796;
 inline constexpr int kPublish = 32798;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
+inline constexpr int kAbout = 32803;
 }  // namespace cmd
 
 // The edit type the movie is told when text editing starts, also on the movie's own initiative.

@@ -1,6 +1,13 @@
 #include "Kovidesk/ui/WxModalServices.h"
 
+#include <algorithm>
+
+#include <wx/button.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -37,6 +44,27 @@ void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
                                    const std::string& caption) {
   wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxOK | IconStyle(icon));
   box.SetOKLabel(Wx("确定"));
+  box.ShowModal();
+}
+
+void CWxModalServices::ShowSelectableText(const std::string& text, const std::string& selectable,
+                                          const std::string& caption) {
+  wxDialog box(Parent(), wxID_ANY, Wx(caption));
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(new wxStaticText(&box, wxID_ANY, Wx(text)), 0, wxALL, 12);
+  const bool lines = selectable.find('\n') != std::string::npos;
+  auto* field = new wxTextCtrl(&box, wxID_ANY, Wx(selectable), wxDefaultPosition,
+                               lines ? wxSize(480, 160) : wxDefaultSize,
+                               wxTE_READONLY | (lines ? wxTE_MULTILINE : 0));
+  // A one-line path is shown whole, up to a width that still fits the screen.
+  if (!lines) field->SetMinSize(wxSize(std::min(field->GetTextExtent(Wx(selectable)).x + 24, 720), -1));
+  column->Add(field, 1, wxLEFT | wxRIGHT | wxEXPAND, 12);
+  auto* ok = new wxButton(&box, wxID_OK, Wx("确定"));
+  ok->SetDefault();
+  column->Add(ok, 0, wxALL | wxALIGN_RIGHT, 12);
+  box.SetSizerAndFit(column);
+  box.CentreOnParent();
+  ok->SetFocus();
   box.ShowModal();
 }
 

@@ -28,6 +28,9 @@ public:
   void SetFrameCore(CMainFrameCore* core) { m_core = core; }
 
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
+  // The selectable part in a read-only text field, so a path or a notice can be copied.
+  void ShowSelectableText(const std::string& text, const std::string& selectable,
+                          const std::string& caption) override;
   bool AskYesNo(const std::string& text, const std::string& caption) override;
   Reply Ask(const Question& question) override;
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override;

@@ -20,6 +20,11 @@ public:
     icons.push_back(icon);
     Note("message " + text);
   }
+  void ShowSelectableText(const std::string& text, const std::string& selectable,
+                          const std::string& caption) override {
+    selectableTexts.push_back({text, selectable, caption});
+    Note("selectable " + text);
+  }
   bool AskYesNo(const std::string& text, const std::string& caption) override {
     questions.push_back(text);
     questionCaptions.push_back(caption);
@@ -75,6 +80,10 @@ public:
 
   // What was shown or asked.
   std::vector<std::string> messages;
+  struct SelectableText {
+    std::string text, selectable, caption;
+  };
+  std::vector<SelectableText> selectableTexts;
   std::vector<std::string> captions;  // caption of each message
   std::vector<MessageIcon> icons;     // icon of each message
   std::vector<std::string> questions;

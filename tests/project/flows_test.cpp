@@ -76,6 +76,45 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
   EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
 }
 
+// The save and open dialogs start in the magazine folder, made when missing (the file chooser
+// would otherwise fall back to the program's folder), then where the author last chose a magazine.
+TEST_F(FlowsTest, MagazineDialogsStartInTheMagazineFolderThenInTheFolderLastUsed) {
+  fs::remove_all(paths.MagazineFolder());
+  core.OnCommand(cmd::kSaveAs);  // cancelled
+  core.OnCommand(cmd::kOpen);    // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
+  EXPECT_EQ(ui.fileDialogs[1].initialFolder, paths.MagazineFolder());
+  EXPECT_TRUE(fs::is_directory(paths.MagazineFolder()));
+
+  const fs::path elsewhere = temp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  Save((elsewhere / "trip.kvd").string(), "<magazine/>");
+  ASSERT_TRUE(ui.messages.empty());
+  core.OnCommand(cmd::kOpen);  // cancelled
+  core.OnCommand(cmd::kSave);  // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 5u);
+  EXPECT_EQ(ui.fileDialogs[3].initialFolder, elsewhere.string() + "/");
+  EXPECT_EQ(ui.fileDialogs[4].initialFolder, elsewhere.string() + "/");
+
+  // A magazine opened from a third folder moves the next dialog there.
+  const fs::path third = temp.path() / "third";
+  fs::create_directories(third);
+  fs::copy_file(elsewhere / "trip.kvd", third / "trip.kvd");
+  ui.filesToOpen.push_back({(third / "trip.kvd").string()});
+  core.OnCommand(cmd::kOpen);
+  ASSERT_TRUE(ui.messages.empty());
+  core.OnCommand(cmd::kSaveAs);  // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 7u);
+  EXPECT_EQ(ui.fileDialogs[6].initialFolder, third.string() + "/");
+
+  // Once that folder is gone, the magazine folder again.
+  fs::remove_all(third);
+  core.OnCommand(cmd::kSaveAs);
+  ASSERT_EQ(ui.fileDialogs.size(), 8u);
+  EXPECT_EQ(ui.fileDialogs[7].initialFolder, paths.MagazineFolder());
+}
+
 TEST_F(FlowsTest, SaveWithoutMediaAndAfterARelease) {
   Save(Magazine("plain.kvd"), "<magazine/>");
   EXPECT_EQ(ListArchive(Magazine("plain.kvd")), Strings{"koviInfo.xml"});

@@ -278,6 +278,37 @@ private:
   }
 };
 
+// The panel chosen on the movie's own rail checks its tool on the maker's edit-type bar, and a
+// tool chosen on the bar lights the rail's button.
+TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
+  Start();
+  MovieDrawn();
+  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command)); };
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(cmd::kEditPicture); }));
+  const struct {
+    int type;
+    int command;
+  } rail[] = {{7, cmd::kEditVideo}, {6, cmd::kEditOrdering}, {10, cmd::kEditText}};
+  for (const auto& button : rail) {
+    const std::string selector = ".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]";
+    const std::optional<wxPoint> place = CentreOf(selector);
+    ASSERT_TRUE(place) << button.type;
+    // The click goes in once the movie has seen the pointer over the button: a press the web
+    // engine takes before it knows where the pointer is does not reach the page.
+    Xdotool("mousemove " + std::to_string(place->x) + " " + std::to_string(place->y));
+    ASSERT_EQ(Movie("String(document.querySelector('" + selector + "').matches(':hover'))",
+                    [](auto& v) { return v == "true"; }), "true") << button.type;
+    ClickAt(*place);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
+    EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
+    EXPECT_EQ(m_frame->Core().m_nEditType, button.type);
+  }
+  ClickAt(ToolCentre(1, cmd::kEditFlash));
+  EXPECT_EQ(Movie("document.querySelector('.rail .rail-btn.on').dataset.type",
+                  [](auto& v) { return v == "13"; }), "13");
+  EXPECT_TRUE(checked(cmd::kEditFlash));
+}
+
 TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
   Start();
   MovieDrawn();

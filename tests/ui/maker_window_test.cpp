@@ -302,7 +302,14 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
   wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
-  EXPECT_EQ(selector->GetSize().x, 61);
+  // Every label the list can hold fits the text area in the control's font, beside the button.
+  const int room = selector->GetTextRect().width - selector->GetMargins().x;
+  for (const std::string& label : {std::string("第 6 页"), std::string("第 999 页"),
+                                   std::string(kCoverLabel), CPageSelector::PageLabel(kMaxPageCount)}) {
+    EXPECT_GE(room, selector->GetTextExtent(wxString::FromUTF8(label)).x) << label;
+  }
+  // The toolbar gives it that width.
+  EXPECT_EQ(selector->GetSize().x, selector->GetMinSize().x);
   ASSERT_EQ(selector->GetCount(), 2u);
 
   // The cover cannot be removed: a message box, answered with its OK button.
