@@ -72,7 +72,7 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
        "Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]\n"},
       {"Kovidesk", {"--inspect", "x.exe", "-h"}, 0, Stream::Out, "usage: Kovidesk", "Exit status"},
       {"Kovidesk", {"--version"}, 0, Stream::Out, "Kovidesk ", "."},
-      {player, {"--help"}, 0, Stream::Out, "usage: Kovirun.exe [--list]\n", "--list"},
+      {player, {"--help"}, 0, Stream::Out, "usage: Kovirun.exe [--list | --verify]\n", "--verify"},
       {"Kovileaf", {"--help"}, 0, Stream::Out, "usage: Kovileaf MOVIE\n", ""},
       {"KoviPriview.exe", {"--help"}, 0, Stream::Out, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"--help"}, 0, Stream::Out, "usage: KoviRender MOVIE OUT.jpg\n", ""},

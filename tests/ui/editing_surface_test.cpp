@@ -32,6 +32,7 @@
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
+#include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
 namespace {
@@ -462,42 +463,6 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
             "true");
 }
 
-// Closes each question box that opens without answering it, as an author would: the first with
-// the Escape key pressed on it, the next as its title bar's close button does (a close request).
-class QuestionCloser : public wxEventFilter {
-public:
-  QuestionCloser() { wxEvtHandler::AddFilter(this); }
-  ~QuestionCloser() override { wxEvtHandler::RemoveFilter(this); }
-  int closed = 0;
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
-      if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) CloseWhenMapped(dialog);
-    }
-    return Event_Skip;
-  }
-
-private:
-  void CloseWhenMapped(wxWeakRef<wxDialog> dialog) {
-    wxTheApp->CallAfter([this, dialog] {
-      if (!dialog) return;
-      wxWindow* yes = dialog->FindWindow(wxID_YES);
-      if (yes == nullptr || !yes->IsShownOnScreen() || yes->GetScreenRect().IsEmpty()) {
-        CloseWhenMapped(dialog);
-        return;
-      }
-      if (closed++ == 0) {
-        // The pointer on the box's text (no button), a click to be sure it has the keyboard, Escape.
-        const wxRect box = dialog->GetScreenRect();
-        ClickAt(wxPoint(box.x + box.width / 2, box.y + 30));
-        Xdotool("key Escape");
-      } else {
-        dialog->Close();
-      }
-    });
-  }
-};
-
 TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   Start();
   ClickAt(ToolCentre(2, cmd::kAddPage));
@@ -506,11 +471,24 @@ TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().m_bModified; }));
 
   m_dialogs->realQuestions = true;
-  QuestionCloser closer;
+  // The first box is closed with the Escape key pressed on it, the next as its title bar's close
+  // button does (a close request); neither is answered.
+  int closed = 0;
+  DialogAnswerer closer;
+  closer.ActInstead([&closed](wxDialog& dialog) {
+    if (closed++ == 0) {
+      // The pointer on the box's text (no button), a click to be sure it has the keyboard, Escape.
+      const wxRect box = dialog.GetScreenRect();
+      ClickAt(wxPoint(box.x + box.width / 2, box.y + 30));
+      Xdotool("key Escape");
+    } else {
+      dialog.Close();
+    }
+  });
   m_frame->RunCommand(cmd::kNew);
-  EXPECT_EQ(closer.closed, 1);
+  EXPECT_EQ(closed, 1);
   m_frame->RunCommand(cmd::kOpen);
-  EXPECT_EQ(closer.closed, 2);
+  EXPECT_EQ(closed, 2);
   EXPECT_EQ(m_dialogs->questions, (std::vector<std::string>{"是否保存现有杂志？", "是否保存现有杂志？"}));
   EXPECT_TRUE(m_dialogs->dialogs.empty()) << "no open dialog after a question closed";
   // The page is still there, in the movie and in the maker's page list.
@@ -518,38 +496,6 @@ TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   EXPECT_EQ(m_frame->PageSelector()->GetCount(), 3u);
   EXPECT_TRUE(m_frame->Core().m_bModified);
 }
-
-// Clicks 是 (or what stands in its place) on the first question box, with the real pointer.
-class QuestionAnswerer : public wxEventFilter {
-public:
-  QuestionAnswerer() { wxEvtHandler::AddFilter(this); }
-  ~QuestionAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-  std::vector<wxString> asked;
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
-      if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
-        asked.push_back(dialog->GetTitle());
-        ClickWhenMapped(dialog);
-      }
-    }
-    return Event_Skip;
-  }
-
-private:
-  void ClickWhenMapped(wxWeakRef<wxDialog> dialog) {
-    wxTheApp->CallAfter([this, dialog] {
-      if (!dialog) return;
-      wxWindow* yes = dialog->FindWindow(wxID_YES);
-      if (yes == nullptr || !yes->IsShownOnScreen() || yes->GetScreenRect().IsEmpty()) {
-        ClickWhenMapped(dialog);
-        return;
-      }
-      const wxRect button = yes->GetScreenRect();
-      ClickAt(wxPoint(button.x + button.width / 2, button.y + button.height / 2));
-    });
-  }
-};
 
 // The maker that is killed: it adds a page with the pointer, waits for its recovery copy, says so
 // and waits to be killed. Run only by the test below.
@@ -582,7 +528,7 @@ TEST_F(EditingSurfaceTest, MakerKilledWhileEditingOffersItsWorkAtTheNextStart) {
   ASSERT_TRUE(WIFSIGNALED(status));
 
   // The next start asks, and 恢复 clicked with the pointer brings the page back as unsaved work.
-  QuestionAnswerer answerer;
+  DialogAnswerer answerer;
   m_realQuestions = true;
   Start();
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !answerer.asked.empty(); }, 10000));

@@ -42,6 +42,7 @@
 #include "Kovithreads/ThreadMessages.h"
 #include "fakes/CancelGate.h"
 #include "fakes/ScriptedUi.h"
+#include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
 namespace {
@@ -62,66 +63,6 @@ void ClickAt(wxPoint point) {
                         3000);
   ASSERT_EQ(std::system("xdotool click 1"), 0);
 }
-
-// The click waits until the window has taken in the pointer's arrival: a button reacts only to
-// a press that comes after the pointer entered it.
-void ClickOn(wxWindow* window) {
-  const wxRect rect = window->GetScreenRect();
-  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  bool entered = false;
-  auto onEnter = [&entered](wxMouseEvent& event) {
-    entered = true;
-    event.Skip();
-  };
-  window->Bind(wxEVT_ENTER_WINDOW, onEnter);
-  const std::string move =
-      "xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y);
-  EXPECT_EQ(std::system(move.c_str()), 0) << move;
-  wxPoint seen;
-  // A pointer that was there already brings no arrival: then its place is enough.
-  GuiSession::WaitUntil([&] { return entered; }, 3000);
-  window->Unbind(wxEVT_ENTER_WINDOW, onEnter);
-  ASSERT_EQ(std::system("xdotool click 1"), 0);
-}
-
-// Answers every message box that opens by clicking one of its buttons, as the author would.
-class DialogAnswerer : public wxEventFilter {
-public:
-  DialogAnswerer() { wxEvtHandler::AddFilter(this); }
-  ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-  void Answer(int buttonId) { m_nButton = buttonId; }
-  std::vector<wxString> asked;
-  std::vector<wxString> texts;  // what each message box said
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_SHOW) {
-      auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog);
-      // The progress window asks nothing: the test presses its button itself.
-      if (dynamic_cast<ui::CProgressWindow*>(dialog) != nullptr) return Event_Skip;
-      if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
-        asked.push_back(dialog->GetTitle());
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) texts.push_back(box->GetMessage());
-        if (auto* box = dynamic_cast<ui::CQuestionDialog*>(dialog)) texts.push_back(box->Text());
-        ClickWhenMapped(dialog);
-      }
-    }
-    return Event_Skip;
-  }
-
-private:
-  void ClickWhenMapped(wxWeakRef<wxDialog> dialog) {
-    wxTheApp->CallAfter([this, dialog] {
-      if (!dialog) return;
-      wxWindow* button = dialog->FindWindow(m_nButton);
-      if (button == nullptr || !button->IsShownOnScreen() || button->GetScreenRect().IsEmpty()) {
-        ClickWhenMapped(dialog);
-        return;
-      }
-      ClickOn(button);
-    });
-  }
-  int m_nButton = wxID_YES;
-};
 
 // The window's own runner, the work behind a CancelGate.
 class GatedWork : public IBackgroundWork {
