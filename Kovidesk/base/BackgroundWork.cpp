@@ -2,6 +2,12 @@
 
 namespace kovi {
 
+bool RefusedWhileBusy(const IBackgroundWork& work, IModalServices& ui) {
+  if (!work.Busy()) return false;
+  ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
+  return true;
+}
+
 bool CSynchronousWork::Start(const std::string& text, Work work, Finish finish) {
   if (m_busy) return false;
   m_busy = true;

@@ -19,6 +19,10 @@ namespace kovi {
 // Said when a command would change the project while it is being saved, opened or published.
 inline constexpr const char* kWorkRunningMessage = "正在保存、打开或发布杂志，请稍候再试。";
 
+class IBackgroundWork;
+// True, with the author told why, when other long work runs and a new one must not start.
+bool RefusedWhileBusy(const IBackgroundWork& work, IModalServices& ui);
+
 class IBackgroundWork {
 public:
   // Runs on the worker with the services it may use; must not touch the window's state.
@@ -63,6 +67,7 @@ public:
   // The worker's side.
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  Reply Ask(const Question&) override { return Reply::Cancel; }
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec&) override { return {}; }
   std::optional<std::string> ChooseFileToSave(const FileDialogSpec&) override { return {}; }
   std::optional<Rgb> ChooseColour() override { return {}; }

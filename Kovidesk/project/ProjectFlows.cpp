@@ -68,10 +68,7 @@ bool CProjectFlows::OnSaveMagazine() {
 
 void CProjectFlows::SaveProject(const std::string& text) {
   IBackgroundWork& work = m_frame.Work();
-  if (work.Busy()) {
-    m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
-    return;
-  }
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
   CKoviProject& project = m_frame.Project();
   if (project.m_strPath.find('/') == std::string::npos) {
     project.m_strPath = m_frame.Paths().MagazineFolder() + project.m_strPath;
@@ -175,10 +172,7 @@ void CProjectFlows::OnOpenMagazine() {
 
 void CProjectFlows::StartOpen(const std::string& archivePath) {
   IBackgroundWork& work = m_frame.Work();
-  if (work.Busy()) {
-    m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
-    return;
-  }
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
   auto outcome = std::make_shared<OpenOutcome>();
   work.Start(
       kOpeningText,
@@ -241,10 +235,6 @@ OpenOutcome CProjectFlows::UnpackProject(const AppPaths& paths, const std::strin
   MergeOpenedProject(paths, openFolder);
   outcome.result = WorkResult::Done;
   return outcome;
-}
-
-void CProjectFlows::MergeOpenedProject(const std::string& folder) {
-  MergeOpenedProject(m_frame.Paths(), folder);
 }
 
 void CProjectFlows::MergeOpenedProject(const AppPaths& paths, const std::string& folder) {

@@ -79,7 +79,6 @@ public:
   // Moves an unpacked archive's description (as UTF-8) and library files into the resources
   // folder, then deletes folder.
   static void MergeOpenedProject(const AppPaths& paths, const std::string& folder);
-  void MergeOpenedProject(const std::string& folder);
 
 private:
   // The save and open dialogs start in the folder the author last chose a magazine in during this

@@ -57,10 +57,7 @@ void CReleaseFlow::OnReleaseMagazine() {
 
 void CReleaseFlow::OnReleaseKovi(const std::string& text) {
   IBackgroundWork& work = m_frame.Work();
-  if (work.Busy()) {
-    m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
-    return;
-  }
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
   m_frame.Project().m_strDescription = text;
   // The work has a copy of the record of its own; the window's one takes it back at the end.
   auto outcome = std::make_shared<ReleaseOutcome>();

@@ -325,7 +325,7 @@ TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {
   WriteFile(temp.path() / "outside.jpg", "outside");
   fs::create_symlink(temp.path() / "outside.jpg", folder / "pictureLib/link.jpg");
 
-  Flows().MergeOpenedProject(folder.string());
+  CProjectFlows::MergeOpenedProject(paths, folder.string());
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<merged/>");
   EXPECT_FALSE(fs::exists(paths.OnLineKoviInfoFile()));
   EXPECT_EQ(Tree(Resources() / "pictureLib"), Strings{"p.jpg"});
@@ -348,11 +348,8 @@ TEST_F(FlowsTest, AnOpenedArchiveLandsInTheWorkingTreeOnly) {
   ASSERT_TRUE(LayOutWorkingTree(apart, false));
   WriteFile(Resources() / "videoTemplates/shipped.swf", "installed template");
   WriteFile(Resources() / "koviInfo.xml", "<installed/>");
-  ScriptedUi otherUi;
-  RecordingFrame otherFrame;
-  CMainFrameCore other(apart, otherUi, otherFrame);
 
-  other.ProjectFlows().MergeOpenedProject(folder.string());
+  CProjectFlows::MergeOpenedProject(apart, folder.string());
   const fs::path working = apart.ResourcesFolder();
   EXPECT_EQ(ReadFile(working / "koviInfo.xml"), "<opened/>");
   EXPECT_EQ(ReadFile(working / "pictureLib/p.jpg"), "p");
@@ -598,6 +595,13 @@ TEST_F(FlowsTest, ASaveOnAWorkerStopsWhenCancelledFromAnotherThread) {
   EXPECT_EQ(outcome.result, WorkResult::Cancelled);
   EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
   EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
+}
+
+// Nothing can be asked from the worker: a question is answered as a box closed without an answer.
+TEST(WorkerServicesTest, AQuestionFromTheWorkerChangesNothing) {
+  CWorkerServices worker;
+  EXPECT_EQ(worker.Ask(Question{"是否保存现有杂志？"}), Reply::Cancel);
+  EXPECT_FALSE(worker.AskYesNo("该文件名已存在，是否覆盖？", kMakerTitle));
 }
 
 // While a save runs the maker waits: every command is disabled and refused with a word, a second
