@@ -60,6 +60,41 @@ PdfTextRun MakeRun(const std::vector<Glyph>& glyphs) {
   return run;
 }
 
+// One wide (CJK) character and nothing else.
+bool OneWideCharacter(const std::string& text) {
+  const gchar* next = g_utf8_next_char(text.c_str());
+  return !text.empty() && *next == '\0' && g_unichar_iswide(g_utf8_get_char(text.c_str()));
+}
+
+// Vertical CJK text often comes as one line per character; characters of one column, one below
+// the other, are joined into a vertical run.
+std::vector<PdfTextRun> JoinColumns(std::vector<PdfTextRun> runs) {
+  std::vector<PdfTextRun> joined;
+  for (PdfTextRun& run : runs) {
+    if (!joined.empty() && OneWideCharacter(run.text)) {
+      PdfTextRun& column = joined.back();
+      const PdfRect& a = column.box;
+      const PdfRect& b = run.box;
+      double size = std::max(a.width, b.width);
+      bool startsColumn = column.vertical || OneWideCharacter(column.text);
+      bool sameColumn = std::fabs((a.x + a.width / 2) - (b.x + b.width / 2)) < 0.3 * size;
+      double gap = b.y - (a.y + a.height);
+      if (startsColumn && sameColumn && gap > -0.3 * size && gap < 0.8 * size) {
+        column.text += run.text;
+        double right = std::max(a.x + a.width, b.x + b.width);
+        double bottom = std::max(a.y + a.height, b.y + b.height);
+        column.box.x = std::min(a.x, b.x);
+        column.box.width = right - column.box.x;
+        column.box.height = bottom - column.box.y;
+        column.vertical = true;
+        continue;
+      }
+    }
+    joined.push_back(std::move(run));
+  }
+  return joined;
+}
+
 }  // namespace
 
 std::vector<PdfTextRun> ReadTextRuns(PopplerPage* page) {
@@ -110,7 +145,7 @@ std::vector<PdfTextRun> ReadTextRuns(PopplerPage* page) {
   poppler_page_free_text_attributes(attributeList);
   g_free(boxes);
   g_free(text);
-  return runs;
+  return JoinColumns(std::move(runs));
 }
 
 }  // namespace kovi

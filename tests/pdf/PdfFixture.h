@@ -1,11 +1,14 @@
 // PDF documents drawn with cairo for the import tests: pages of given sizes and colours with
 // words on them, links to other pages and to web addresses, named destinations and an outline.
+// The tests have them written by pdf_fixture_writer (WriteFixture): cairo keeps caches and, in
+// its PDF writer, memory it never frees, which is not the import's to answer for.
 #pragma once
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,5 +123,31 @@ inline void WriteHarbourPdf(const std::filesystem::path& path) {
   WriteFixturePdf(path, pages, {{"Harbour cover", "page=1"}, {"Boats at sea", "dest='boats'"}},
                   "Harbour Town");
 }
+
+// A landscape spread with a word on each half, between two portrait pages.
+inline void WriteSpreadPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(3);
+  pages[0].words = {{"Front", 30, 60}};
+  pages[1].width = 600;
+  pages[1].red = 0.1, pages[1].green = 0.2, pages[1].blue = 0.8;
+  pages[1].words = {{"Leftside", 30, 60}, {"Rightside", 330, 60}};
+  pages[2].words = {{"Back", 30, 60}};
+  WriteFixturePdf(path, pages);
+}
+
+// One page with a column of Chinese written top to bottom, one character below the other.
+inline void WriteVerticalPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(1);
+  pages[0].words = {{"竖排文字", 200, 60, 24, true}};
+  WriteFixturePdf(path, pages);
+}
+
+#ifdef KOVI_PDF_FIXTURE_WRITER
+// Has the named fixture ("harbour", "spread", "vertical") written to path by the writer program.
+inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
+  std::string command = std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";
+  return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+}
+#endif
 
 }  // namespace kovi::test

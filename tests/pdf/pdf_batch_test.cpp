@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -40,6 +41,17 @@ std::map<std::string, std::string> ArchiveEntries(const fs::path& path) {
   return entries;
 }
 
+// The files of the project's picture library, which the archive holds as an archive of its own.
+std::map<std::string, std::string> PictureLibrary(const std::map<std::string, std::string>& project,
+                                                  const fs::path& scratch) {
+  for (const auto& [name, data] : project) {
+    if (!name.ends_with("pictureLib.zip")) continue;
+    std::ofstream(scratch, std::ios::binary) << data;
+    return ArchiveEntries(scratch);
+  }
+  return {};
+}
+
 std::string Description(const std::map<std::string, std::string>& entries) {
   for (const auto& [name, data] : entries)
     if (name.ends_with("koviInfo.xml")) return data;
@@ -50,7 +62,7 @@ class PdfBatchTest : public ::testing::Test {
  protected:
   PdfBatchTest() : base(temp.path() / "maker/") {
     fs::create_directories(base / "SoftWareResources/FlashResources");
-    WriteHarbourPdf(temp.path() / "Harbour.pdf");
+    EXPECT_TRUE(WriteFixture("harbour", temp.path() / "Harbour.pdf"));
   }
   Outcome Run(std::vector<std::string> args) {
     for (std::string& a : args)
@@ -78,12 +90,11 @@ TEST_F(PdfBatchTest, MakesAProjectAndAppendsToACopyOfAnother) {
   std::vector<pugi::xml_node> pages = ReadingOrder(doc);
   ASSERT_EQ(pages.size(), 4u);
   // Every page's picture travels in the project.
+  std::map<std::string, std::string> pictures = PictureLibrary(first, temp.path() / "pictures.zip");
   for (pugi::xml_node page : pages) {
     std::string picture = page.attribute("rightBg").value();
-    std::replace(picture.begin(), picture.end(), '\\', '/');
-    bool packed = false;
-    for (const auto& [name, data] : first) packed |= name.ends_with(picture) && !data.empty();
-    EXPECT_TRUE(packed) << picture;
+    ASSERT_TRUE(picture.starts_with("pictureLib\\")) << picture;
+    EXPECT_FALSE(pictures[picture.substr(11)].empty()) << picture;
   }
 
   // Pages 2-3, every one inner, after the pages of the first project; it stays as it was.

@@ -27,11 +27,14 @@ class PdfImportTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(resources / "pictureLib")) files.push_back(entry.path());
     return files;
   }
-  fs::path Harbour() {
-    fs::path pdf = temp.path() / "Harbour.pdf";
-    if (!fs::exists(pdf)) WriteHarbourPdf(pdf);
+  fs::path Fixture(const std::string& name) {
+    fs::path pdf = temp.path() / (name + ".pdf");
+    if (!fs::exists(pdf)) {
+      EXPECT_TRUE(WriteFixture(name, pdf)) << name;
+    }
     return pdf;
   }
+  fs::path Harbour() { return Fixture("harbour"); }
 
   TempFolder temp;
   fs::path resources;
@@ -89,7 +92,9 @@ TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
   ASSERT_STREQ(harbour.child_value("content"), "Harbour");
   pugi::xml_node box = harbour.child("commonAttribute");
   EXPECT_NEAR(box.attribute("x").as_double(), 40, 4);
-  EXPECT_NEAR(box.attribute("y").as_double() + box.attribute("height").as_double(), 80, 8);
+  EXPECT_LT(box.attribute("y").as_double(), 80);
+  EXPECT_GT(box.attribute("y").as_double() + box.attribute("height").as_double(), 80);
+  EXPECT_LT(box.attribute("height").as_double(), 48);
   EXPECT_NEAR(harbour.child("textAttribute").attribute("size").as_double(), 32, 1);
 
   // Links: to the third PDF page (the second inner page) and to the web.
@@ -173,19 +178,10 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
 }
 
 TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
-  // A landscape spread with a word on each half, between two portrait pages.
-  std::vector<FixturePage> pages(3);
-  pages[0].words = {{"Front", 30, 60}};
-  pages[1].width = 600;
-  pages[1].red = 0.1, pages[1].green = 0.2, pages[1].blue = 0.8;
-  pages[1].words = {{"Leftside", 30, 60}, {"Rightside", 330, 60}};
-  pages[2].words = {{"Back", 30, 60}};
-  fs::path pdf = temp.path() / "spread.pdf";
-  WriteFixturePdf(pdf, pages);
   PdfImportOptions options;
   options.spreads = true;
   options.allInner = true;
-  PdfImportResult result = Import(pdf, options);
+  PdfImportResult result = Import(Fixture("spread"), options);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(result.description.c_str()));
@@ -204,13 +200,9 @@ TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
 }
 
 TEST_F(PdfImportTest, VerticalChineseColumnIsOneVerticalRun) {
-  std::vector<FixturePage> pages(1);
-  pages[0].words = {{"竖排文字", 200, 60, 24, true}};
-  fs::path pdf = temp.path() / "vertical.pdf";
-  WriteFixturePdf(pdf, pages);
   PdfImportOptions options;
   options.allInner = true;
-  PdfImportResult result = Import(pdf, options);
+  PdfImportResult result = Import(Fixture("vertical"), options);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(result.description.c_str()));
@@ -258,8 +250,9 @@ std::string EmptyPageTreePdf() {
 TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
   fs::path harbour = Harbour();
   fs::path encrypted = temp.path() / "locked.pdf";
-  ASSERT_EQ(std::system(("qpdf --encrypt open sesame 256 -- '" + harbour.string() + "' '" +
-                         encrypted.string() + "'").c_str()), 0)
+  // cairo leaves a free object number in its cross-reference table, which qpdf warns about.
+  ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt open sesame 256 -- '" + harbour.string() +
+                         "' '" + encrypted.string() + "' >/dev/null 2>&1").c_str()), 0)
       << "qpdf (scripts/install-deps.sh) makes the encrypted fixture";
   std::string head;
   {
