@@ -1,5 +1,6 @@
 #include "Kovidesk/pdf/MagazineInsertion.h"
 
+#include <glib.h>
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -40,6 +41,20 @@ std::string Number(double value) {
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s == "-0" ? "0" : s;
+}
+
+// Text from a PDF as the description may hold it: valid UTF-8 without control characters, which
+// XML cannot carry.
+std::string Clean(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out;
+  for (const gchar* p = valid; *p; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0xFFFE || c == 0xFFFF) continue;
+    out.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+  }
+  g_free(valid);
+  return out;
 }
 
 std::optional<int> PageIndex(const char* ref) {
@@ -96,7 +111,7 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
     style.append_attribute("color") = run.colour.c_str();
     style.append_attribute("lineSpacing") = "1";
     if (run.vertical) style.append_attribute("vertical") = "1";
-    e.append_child("content").append_child(pugi::node_pcdata).set_value(run.text.c_str());
+    e.append_child("content").append_child(pugi::node_pcdata).set_value(Clean(run.text).c_str());
   }
   for (const PdfLink& link : page.links) {
     std::string target;
@@ -114,7 +129,7 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
     pugi::xml_node button = e.append_child("buttonAttribute");
     button.append_attribute("action") = link.url.empty() ? "gotoPage" : "openUrl";
     button.append_attribute("page") = target.c_str();
-    button.append_attribute("url") = link.url.c_str();
+    button.append_attribute("url") = Clean(link.url).c_str();
     button.append_attribute("sound") = "";
   }
 }
@@ -233,13 +248,14 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
       auto found = refOf.find(entry.page);
       if (found == refOf.end()) continue;
       pugi::xml_node item = catalogue.append_child("item");
-      item.append_attribute("title") = entry.title.c_str();
+      item.append_attribute("title") = Clean(entry.title).c_str();
       item.append_attribute("page") = found->second.c_str();
     }
   }
-  if (!input.title.empty() && std::string_view(root.attribute("title").value()).empty()) {
+  const std::string title = Clean(input.title);
+  if (!title.empty() && std::string_view(root.attribute("title").value()).empty()) {
     if (!root.attribute("title")) root.append_attribute("title");
-    root.attribute("title") = input.title.c_str();
+    root.attribute("title") = title.c_str();
   }
 
   std::ostringstream out;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
 
@@ -66,6 +67,34 @@ TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
   PictureSize(20000, 20000, w, h);
   EXPECT_LE(int64_t{w} * h, kMaxPicturePixels);
   EXPECT_EQ(w, h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
+  PdfPagesToInsert input;
+  input.slices = {{0, PageHalf::Whole}};
+  SlicePage page;
+  page.picture = "pictureLib\\a.jpg";
+  page.bgColour = "#ffffff";
+  PdfTextRun run;
+  run.text = std::string("Tab\there\x01 bad \xff byte & <tag>");
+  run.box = {1, 2, 3, 4};
+  run.fontSize = 10;
+  run.colour = "#000000";
+  page.texts = {run};
+  input.pages = {page};
+  input.outline = {{"Bell\x07", 0}};
+  input.title = "Title\x1b";
+  std::string problem;
+  std::optional<std::string> text = InsertPdfPages("", {}, input, problem);
+  ASSERT_TRUE(text) << problem;
+  for (char c : *text) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
+  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"), std::string::npos) << *text;
+  EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
+  EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
 }
 
 }  // namespace
