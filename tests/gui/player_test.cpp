@@ -376,7 +376,7 @@ namespace {
 
 // What an imported PDF offers a reader: the cover's words, the hot spots by their labels, what a
 // search for a word of the third page finds, and the contents' entries.
-constexpr const char* kImportedState = R"((function () {
+constexpr const char* kImportedState = R"((function () { try {
   const reader = window.koviReader;
   if (!reader || !document.documentElement.dataset.drawn) return "";
   const book = reader.bookForTests;
@@ -386,13 +386,14 @@ constexpr const char* kImportedState = R"((function () {
     return b.getAttribute("aria-label") + "@" + Math.round(r.left + r.width / 2) + "," + Math.round(r.top + r.height / 2);
   });
   const open = (label) => {
-    const toggle = document.querySelector(`.k-tool[aria-label="${label}"]`);
+    const toggle = document.querySelector(".k-tool[aria-label='" + label + "']");
     if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();
   };
   open("Search the magazine");
   const field = document.querySelector(".k-search");
-  if (field && field.value !== "渔船") {
-    field.value = "渔船";
+  // The word is written in escapes: the script travels as ASCII.
+  if (field && field.value !== "\u6e14\u8239") {
+    field.value = "\u6e14\u8239";
     field.dispatchEvent(new Event("input"));
   }
   const found = [...document.querySelectorAll(".k-panel-search .k-entry")].map((b) => b.getAttribute("aria-label"));
@@ -405,7 +406,8 @@ constexpr const char* kImportedState = R"((function () {
     "spots=" + spots.join(";"),
     "found=" + found.join(";"),
     "contents=" + contents.join(";"),
-  ].join("\n");
+  ].join(" ~ ");
+  } catch (e) { return "error " + e; }
 })())";
 
 TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
@@ -428,6 +430,7 @@ TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
   auto has = [](const std::string& part) {
     return [part](const std::string& state) { return state.find(part) != std::string::npos; };
   };
+  ASSERT_TRUE(AwaitMovie(kReaderState, has("drawn=yes"))) << m_state;
   ASSERT_TRUE(AwaitMovie(kImportedState, has("found=Page 3"))) << m_state;
   EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("pictures=1"), std::string::npos) << m_state;
