@@ -1,11 +1,11 @@
 #include "Kovidesk/pdf/MagazineInsertion.h"
 
 #include <glib.h>
-#include <pugixml.hpp>
 
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <pugixml.hpp>
 #include <sstream>
 #include <unordered_set>
 
@@ -208,7 +208,8 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     else if (auto index = PageIndex(options.afterPage.c_str()))
       insertAt = std::min(existing, static_cast<size_t>(*index) + 1);
     // Buttons and contents that named the pages now behind the new ones follow them.
-    for (pugi::xpath_node n : root.select_nodes("//buttonAttribute[@page] | //catalogue/item[@page]")) {
+    for (pugi::xpath_node n :
+         root.select_nodes("//buttonAttribute[@page] | //catalogue/item[@page]")) {
       pugi::xml_attribute page = n.node().attribute("page");
       if (auto index = PageIndex(page.value()); index && static_cast<size_t>(*index) >= insertAt)
         page = std::to_string(*index + count).c_str();

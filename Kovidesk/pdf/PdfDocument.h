@@ -13,12 +13,12 @@ namespace kovi {
 // Why a file could not be opened as a PDF.
 enum class PdfOpenError {
   None,
-  Unreadable,      // missing, a folder, or cannot be read
-  NotPdf,          // empty, or no PDF at all
-  Damaged,         // starts as a PDF but cannot be read as one
-  NeedsPassword,   // encrypted, and no password was given
-  WrongPassword,   // encrypted, and the password given does not open it
-  NoPages,         // opens, but has no page
+  Unreadable,     // missing, a folder, or cannot be read
+  NotPdf,         // empty, or no PDF at all
+  Damaged,        // starts as a PDF but cannot be read as one
+  NeedsPassword,  // encrypted, and no password was given
+  WrongPassword,  // encrypted, and the password given does not open it
+  NoPages,        // opens, but has no page
 };
 
 // What the author is told for each error (the file's name is put in front by the caller).

@@ -64,7 +64,8 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
   return slices;
 }
 
-SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth, double pageHeight) {
+SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
+                        double pageHeight) {
   SliceTransform t;
   t.sourceWidth = half == PageHalf::Whole ? page.width : page.width / 2;
   t.sourceHeight = page.height;

@@ -51,7 +51,7 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
 struct SliceTransform {
   double sourceX = 0;  // left edge of the slice on the PDF page, points
   double sourceWidth = 0, sourceHeight = 0;
-  double scale = 1;  // page pixels per point
+  double scale = 1;                 // page pixels per point
   double offsetX = 0, offsetY = 0;  // page pixels
 
   PdfRect ToPage(const PdfRect& r) const {
@@ -60,7 +60,8 @@ struct SliceTransform {
   }
 };
 
-SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth, double pageHeight);
+SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
+                        double pageHeight);
 
 // A page of absurd size (nothing, not a number, or one side thousands of times the other) is
 // not drawn.

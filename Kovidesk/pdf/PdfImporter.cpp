@@ -90,8 +90,8 @@ std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t i
   SliceTransform transform = FitSlice(size, slice.half, job.pageSize.width, job.pageSize.height);
   SlicePage result;
   {
-    PagePicture picture = DrawSlice(page.get(), transform, job.pageSize.width, job.pictureWidth,
-                                    job.pictureHeight);
+    PagePicture picture =
+        DrawSlice(page.get(), transform, job.pageSize.width, job.pictureWidth, job.pictureHeight);
     std::string file = WritePagePicture(picture, job.folder, SliceFileStem(job.stem, index));
     if (file.empty()) return {};
     result.picture = std::string(kPictureLibrary) + "\\" + file;
@@ -153,14 +153,16 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
                           IModalServices& ui, const PdfImportSettings& settings) {
   const std::string fileName = fs::path(pdfPath).filename().string();
   PdfDocument::Opened opened = PdfDocument::Open(pdfPath, options.password);
-  if (!opened.document) return Failed(fileName + "：" + PdfOpenErrorText(opened.error), opened.error);
+  if (!opened.document)
+    return Failed(fileName + "：" + PdfOpenErrorText(opened.error), opened.error);
   const PdfDocument& document = *opened.document;
 
   std::vector<PdfPageSize> sizes(static_cast<size_t>(document.PageCount()));
   for (int i = 0; i < document.PageCount(); ++i) {
     PdfPagePtr page = document.Page(i);
-    if (page) poppler_page_get_size(page.get(), &sizes[static_cast<size_t>(i)].width,
-                                    &sizes[static_cast<size_t>(i)].height);
+    if (page)
+      poppler_page_get_size(page.get(), &sizes[static_cast<size_t>(i)].width,
+                            &sizes[static_cast<size_t>(i)].height);
   }
   std::string problem;
   std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);

@@ -19,10 +19,10 @@ enum class PdfImportStatus { Done, Failed, Cancelled };
 
 struct PdfImportResult {
   PdfImportStatus status = PdfImportStatus::Failed;
-  std::string message;  // why it failed, for the author
+  std::string message;                          // why it failed, for the author
   PdfOpenError openError = PdfOpenError::None;  // NeedsPassword / WrongPassword: ask again
-  std::string description;  // Done: the description with the new pages
-  std::vector<std::string> pictures;  // Done: library paths of the pictures written
+  std::string description;                      // Done: the description with the new pages
+  std::vector<std::string> pictures;            // Done: library paths of the pictures written
   int magazinePages = 0;
 };
 

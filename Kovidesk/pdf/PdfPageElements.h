@@ -12,8 +12,8 @@
 namespace kovi {
 
 struct SlicePage {
-  std::string picture;   // library path, "pictureLib\\NAME.jpg"
-  std::string bgColour;  // "#rrggbb"
+  std::string picture;            // library path, "pictureLib\\NAME.jpg"
+  std::string bgColour;           // "#rrggbb"
   std::vector<PdfTextRun> texts;  // boxes and sizes in page pixels
   std::vector<PdfLink> links;     // boxes in page pixels; targets still PDF pages
 };

@@ -110,7 +110,8 @@ std::vector<PdfTextRun> ReadTextRuns(PopplerPage* page) {
   std::vector<const PopplerTextAttributes*> byIndex(boxCount, nullptr);
   for (GList* l = attributeList; l; l = l->next) {
     auto* a = static_cast<PopplerTextAttributes*>(l->data);
-    for (int i = std::max(0, a->start_index); i <= a->end_index && i < static_cast<int>(boxCount); ++i)
+    for (int i = std::max(0, a->start_index); i <= a->end_index && i < static_cast<int>(boxCount);
+         ++i)
       byIndex[static_cast<size_t>(i)] = a;
   }
 

@@ -14,7 +14,7 @@ struct PdfTextRun {
   std::string text;  // UTF-8, without line breaks
   PdfRect box;       // the union of its characters' boxes
   double fontSize = 0;
-  std::string colour;  // "#rrggbb"
+  std::string colour;     // "#rrggbb"
   bool vertical = false;  // written top to bottom (a column of CJK text)
 };
 

@@ -62,9 +62,9 @@ bool LooksFlat(const PagePicture& picture) {
 std::string WritePagePicture(const PagePicture& picture, const std::string& folder,
                              const std::string& stem) {
   if (picture.rgb.empty()) return {};
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(picture.rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8,
-                                               picture.width, picture.height, picture.width * 3,
-                                               nullptr, nullptr);
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_data(picture.rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, picture.width,
+                               picture.height, picture.width * 3, nullptr, nullptr);
   if (!pixbuf) return {};
   Encoded jpeg, png;
   bool haveJpeg = Encode(pixbuf, "jpeg", jpeg);

@@ -24,7 +24,8 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   // The document is opened once here for its page count and, when it is locked, its password.
   std::string password;
   PdfDocument::Opened opened = PdfDocument::Open(path, password);
-  while (opened.error == PdfOpenError::NeedsPassword || opened.error == PdfOpenError::WrongPassword) {
+  while (opened.error == PdfOpenError::NeedsPassword ||
+         opened.error == PdfOpenError::WrongPassword) {
     std::optional<std::string> typed = ui.AskPassword(name + "：" + PdfOpenErrorText(opened.error));
     if (!typed) return;
     password = *typed;

@@ -8,9 +8,10 @@ namespace kovi::ui {
 CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName, int pageCount)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("插入PDF文档")) {
   auto* column = new wxBoxSizer(wxVERTICAL);
-  column->Add(new wxStaticText(this, wxID_ANY,
-                               wxString::FromUTF8(fileName + "（共" + std::to_string(pageCount) + "页）")),
-              0, wxALL, 10);
+  column->Add(
+      new wxStaticText(this, wxID_ANY,
+                       wxString::FromUTF8(fileName + "（共" + std::to_string(pageCount) + "页）")),
+      0, wxALL, 10);
   const wxString places[] = {wxString::FromUTF8("插入到当前页之后"),
                              wxString::FromUTF8("替换全部页面（第一页为封面，最后一页为封底）")};
   m_placement = new wxRadioBox(this, wxID_ANY, wxString::FromUTF8("位置"), wxDefaultPosition,

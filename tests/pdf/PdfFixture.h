@@ -24,7 +24,7 @@ struct FixtureWord {
 
 struct FixtureLink {
   double x = 0, y = 0, width = 0, height = 0;  // points from the top left
-  std::string attributes;  // "dest='name'" or "uri='https://...'"
+  std::string attributes;                      // "dest='name'" or "uri='https://...'"
 };
 
 struct FixturePage {
@@ -40,12 +40,14 @@ struct FixtureOutline {
   std::string link;  // "page=N" or "dest='name'"
 };
 
-inline void WriteFixturePdf(const std::filesystem::path& path, const std::vector<FixturePage>& pages,
+inline void WriteFixturePdf(const std::filesystem::path& path,
+                            const std::vector<FixturePage>& pages,
                             const std::vector<FixtureOutline>& outline = {},
                             const std::string& title = "") {
   cairo_surface_t* surface =
       cairo_pdf_surface_create(path.c_str(), pages.front().width, pages.front().height);
-  if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!title.empty())
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_t* cr = cairo_create(surface);
   for (const FixturePage& page : pages) {
     cairo_pdf_surface_set_size(surface, page.width, page.height);
@@ -56,7 +58,8 @@ inline void WriteFixturePdf(const std::filesystem::path& path, const std::vector
       cairo_tag_begin(cr, CAIRO_TAG_DEST, attributes.c_str());
       cairo_tag_end(cr, CAIRO_TAG_DEST);
     }
-    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const FixtureWord& word : page.words) {
       cairo_set_font_size(cr, word.size);
@@ -69,7 +72,12 @@ inline void WriteFixturePdf(const std::filesystem::path& path, const std::vector
       for (const char* p = word.text.c_str(); *p;) {
         int length = 1;
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0xF0) length = 4; else if (c >= 0xE0) length = 3; else if (c >= 0xC0) length = 2;
+        if (c >= 0xF0)
+          length = 4;
+        else if (c >= 0xE0)
+          length = 3;
+        else if (c >= 0xC0)
+          length = 2;
         std::string one(p, static_cast<size_t>(length));
         cairo_move_to(cr, word.x, y);
         cairo_show_text(cr, one.c_str());
@@ -79,7 +87,8 @@ inline void WriteFixturePdf(const std::filesystem::path& path, const std::vector
     }
     for (const FixtureLink& link : page.links) {
       char rect[128];
-      std::snprintf(rect, sizeof rect, "rect=[%g %g %g %g] ", link.x, link.y, link.width, link.height);
+      std::snprintf(rect, sizeof rect, "rect=[%g %g %g %g] ", link.x, link.y, link.width,
+                    link.height);
       std::string attributes = rect + link.attributes;
       cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.c_str());
       cairo_tag_end(cr, CAIRO_TAG_LINK);
@@ -119,7 +128,8 @@ inline void WriteHarbourPdf(const std::filesystem::path& path) {
     pages[i].words = {{latin[i], 30, 60, 24}, {chinese[i], 30, 120, 24}};
   }
   pages[2].destination = "boats";
-  pages[0].links = {{30, 300, 120, 30, "dest='boats'"}, {30, 350, 200, 30, "uri='https://example.org/harbour'"}};
+  pages[0].links = {{30, 300, 120, 30, "dest='boats'"},
+                    {30, 350, 200, 30, "uri='https://example.org/harbour'"}};
   WriteFixturePdf(path, pages, {{"Harbour cover", "page=1"}, {"Boats at sea", "dest='boats'"}},
                   "Harbour Town");
 }
@@ -145,7 +155,8 @@ inline void WriteVerticalPdf(const std::filesystem::path& path) {
 #ifdef KOVI_PDF_FIXTURE_WRITER
 // Has the named fixture ("harbour", "spread", "vertical") written to path by the writer program.
 inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
-  std::string command = std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";
+  std::string command =
+      std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";
   return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
 }
 #endif

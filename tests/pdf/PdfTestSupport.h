@@ -4,10 +4,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ struct Rgb8 {
 };
 
 inline bool Near(const Rgb8& c, int r, int g, int b, int tolerance = 12) {
-  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+         std::abs(c.b - b) <= tolerance;
 }
 
 struct Picture {

@@ -124,10 +124,14 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
   const std::vector<Case> cases{
       {{"--import-pdf", "@Harbour.pdf"}, 2, "--import-pdf needs --output"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-2"}, 2, "--pages"},
-      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"}, 2, "does not go with"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"},
+       2,
+       "does not go with"},
       {{"--import-pdf", "@notes.pdf", "--output", "@x.kvd"}, 1, "不是PDF"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-"}, 1, "共4页"},
-      {{"--import-pdf", "@Harbour.pdf", "--into", "@missing.kvd", "--output", "@x.kvd"}, 1, "missing.kvd"},
+      {{"--import-pdf", "@Harbour.pdf", "--into", "@missing.kvd", "--output", "@x.kvd"},
+       1,
+       "missing.kvd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kOnePage =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<magazine version=\"1\" title=\"Mine\" pageWidth=\"400\" pageHeight=\"560\">"
-    "<coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"/><pages><page letfBg=\"\" rightBg=\"\" musicBg=\"\" title=\"own\"/></pages>"
+    "<coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"/><pages><page letfBg=\"\" rightBg=\"\" "
+    "musicBg=\"\" title=\"own\"/></pages>"
     "<backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/></magazine>";
 
 class PdfFlowTest : public MakerFixture {
@@ -31,7 +32,8 @@ class PdfFlowTest : public MakerFixture {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   size_t Pictures() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(Resources() / "pictureLib"), {}));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(Resources() / "pictureLib"), {}));
   }
 
   fs::path harbour = temp.path() / "Harbour.pdf";
@@ -66,8 +68,10 @@ TEST_F(PdfFlowTest, ChosenPagesGoAfterTheCurrentPageAsUnsavedChanges) {
 
 TEST_F(PdfFlowTest, LockedDocumentAsksForItsPasswordUntilRightOrCancelled) {
   fs::path locked = temp.path() / "locked.pdf";
-  ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt sesame owner 256 -- '" + harbour.string() +
-                         "' '" + locked.string() + "' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt sesame owner 256 -- '" +
+                         harbour.string() + "' '" + locked.string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
   ui.filesToOpen.push_back({locked.string()});
   ui.passwords = {std::string("guess"), std::string("sesame")};
   core.OnCommand(cmd::kInsertPdf);  // the options dialog is then cancelled
@@ -90,7 +94,8 @@ TEST_F(PdfFlowTest, NotAPdfOrACancelledImportLeavesEverythingAsItWas) {
   ui.filesToOpen.push_back({notes.string()});
   core.OnCommand(cmd::kInsertPdf);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find("notes.pdf：该文件不是PDF文档"), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find("notes.pdf：该文件不是PDF文档"), std::string::npos)
+      << ui.messages[0];
   EXPECT_TRUE(Sent(var::kPriviewType).empty());
 
   ui.filesToOpen.push_back({harbour.string()});

@@ -16,7 +16,9 @@ namespace {
 
 class PdfImportTest : public ::testing::Test {
  protected:
-  PdfImportTest() : resources(temp.path() / "res/") { fs::create_directories(resources / "pictureLib"); }
+  PdfImportTest() : resources(temp.path() / "res/") {
+    fs::create_directories(resources / "pictureLib");
+  }
 
   PdfImportResult Import(const fs::path& pdf, const PdfImportOptions& options = {},
                          const std::string& description = "") {
@@ -24,7 +26,8 @@ class PdfImportTest : public ::testing::Test {
   }
   std::vector<fs::path> Library() const {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(resources / "pictureLib")) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(resources / "pictureLib"))
+      files.push_back(entry.path());
     return files;
   }
   fs::path Fixture(const std::string& name) {
@@ -75,8 +78,10 @@ TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
     ASSERT_EQ(picture.height, 1120);
     EXPECT_TRUE(Near(picture.at(0.9, 0.95), r, g, b));
     EXPECT_TRUE(Near(picture.at(0.02, 0.02), r, g, b));
-    unsigned bgColour = static_cast<unsigned>(std::strtoul(pages[i].attribute("bgColor").value() + 1, nullptr, 16));
-    EXPECT_TRUE(Near({int(bgColour >> 16), int((bgColour >> 8) & 255), int(bgColour & 255)}, r, g, b))
+    unsigned bgColour =
+        static_cast<unsigned>(std::strtoul(pages[i].attribute("bgColor").value() + 1, nullptr, 16));
+    EXPECT_TRUE(
+        Near({int(bgColour >> 16), int((bgColour >> 8) & 255), int(bgColour & 255)}, r, g, b))
         << pages[i].attribute("bgColor").value();
     // The words are text, Chinese included, invisible over the picture.
     std::string words = PageWords(pages[i]);
@@ -101,7 +106,8 @@ TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
   std::vector<pugi::xml_node> buttons = ElementsOf(pages[0], "button");
   ASSERT_EQ(buttons.size(), 2u);
   std::map<std::string, pugi::xml_node> byAction;
-  for (pugi::xml_node b : buttons) byAction[b.child("buttonAttribute").attribute("action").value()] = b;
+  for (pugi::xml_node b : buttons)
+    byAction[b.child("buttonAttribute").attribute("action").value()] = b;
   ASSERT_TRUE(byAction.count("gotoPage") && byAction.count("openUrl"));
   EXPECT_STREQ(byAction["gotoPage"].child("buttonAttribute").attribute("page").value(), "1");
   EXPECT_STREQ(byAction["openUrl"].child("buttonAttribute").attribute("url").value(),
@@ -117,8 +123,8 @@ TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
   std::vector<std::pair<std::string, std::string>> items;
   for (pugi::xml_node item : doc.document_element().child("catalogue").children("item"))
     items.push_back({item.attribute("title").value(), item.attribute("page").value()});
-  EXPECT_EQ(items, (std::vector<std::pair<std::string, std::string>>{
-                       {"Harbour cover", "coverPage"}, {"Boats at sea", "1"}}));
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, std::string>>{{"Harbour cover", "coverPage"},
+                                                                     {"Boats at sea", "1"}}));
 
   EXPECT_EQ(Library().size(), 4u);
   EXPECT_EQ(result.pictures.size(), 4u);
@@ -140,7 +146,8 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
       "    <page letfBg=\"\" rightBg=\"\" musicBg=\"\" title=\"second\"/>\n"
       "  </pages>\n"
       "  <backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/>\n"
-      "  <catalogue><item title=\"Second\" page=\"1\"/><item title=\"Front\" page=\"coverPage\"/></catalogue>\n"
+      "  <catalogue><item title=\"Second\" page=\"1\"/><item title=\"Front\" "
+      "page=\"coverPage\"/></catalogue>\n"
       "</magazine>\n";
   PdfImportOptions options;
   options.placement = PdfPlacement::AfterPage;
@@ -174,7 +181,8 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
                        {"Second", "3"}, {"Front", "coverPage"}, {"Boats at sea", "2"}}));
   std::set<std::string> ids;
   for (pugi::xpath_node n : doc.select_nodes("//commonAttribute[@id]"))
-    EXPECT_TRUE(ids.insert(n.node().attribute("id").value()).second) << n.node().attribute("id").value();
+    EXPECT_TRUE(ids.insert(n.node().attribute("id").value()).second)
+        << n.node().attribute("id").value();
 }
 
 TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
@@ -186,7 +194,8 @@ TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(result.description.c_str()));
   std::vector<pugi::xml_node> inner;
-  for (pugi::xml_node p : doc.document_element().child("pages").children("page")) inner.push_back(p);
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    inner.push_back(p);
   ASSERT_EQ(inner.size(), 4u);
   EXPECT_STREQ(doc.document_element().child("coverPage").attribute("rightBg").value(), "");
   std::vector<std::string> words;
@@ -252,7 +261,9 @@ TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
   fs::path encrypted = temp.path() / "locked.pdf";
   // cairo leaves a free object number in its cross-reference table, which qpdf warns about.
   ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt open sesame 256 -- '" + harbour.string() +
-                         "' '" + encrypted.string() + "' >/dev/null 2>&1").c_str()), 0)
+                         "' '" + encrypted.string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0)
       << "qpdf (scripts/install-deps.sh) makes the encrypted fixture";
   std::string head;
   {
@@ -270,11 +281,17 @@ TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
   const std::vector<Case> cases{
       {"not a PDF", "PK\x03\x04 this is a zip, not a PDF", {}, "", PdfOpenError::NotPdf, "不是PDF"},
       {"empty file", "", {}, "", PdfOpenError::NotPdf, "不是PDF"},
-      {"damaged", "%PDF-1.5\n1 0 obj << /Type /Catalog garbage", {}, "", PdfOpenError::Damaged, "损坏"},
+      {"damaged",
+       "%PDF-1.5\n1 0 obj << /Type /Catalog garbage",
+       {},
+       "",
+       PdfOpenError::Damaged,
+       "损坏"},
       {"no pages", EmptyPageTreePdf(), {}, "", PdfOpenError::NoPages, "没有页面"},
       {"missing", "", temp.path() / "nowhere.pdf", "", PdfOpenError::Unreadable, "无法读取"},
       {"encrypted, no password", "", encrypted, "", PdfOpenError::NeedsPassword, "密码"},
-      {"encrypted, wrong password", "", encrypted, "guess", PdfOpenError::WrongPassword, "密码不正确"},
+      {"encrypted, wrong password", "", encrypted, "guess", PdfOpenError::WrongPassword,
+       "密码不正确"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

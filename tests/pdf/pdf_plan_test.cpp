@@ -16,8 +16,8 @@ TEST(PdfPlanTest, PageRanges) {
     std::optional<std::pair<int, int>> range;
   };
   const Case cases[] = {
-      {"3", std::pair{3, 3}}, {"2-5", std::pair{2, 5}}, {"4-", std::pair{4, 0}},
-      {"-6", std::pair{1, 6}}, {"5-2", std::nullopt},   {"0-3", std::nullopt},
+      {"3", std::pair{3, 3}},  {"2-5", std::pair{2, 5}}, {"4-", std::pair{4, 0}},
+      {"-6", std::pair{1, 6}}, {"5-2", std::nullopt},    {"0-3", std::nullopt},
       {"-", std::nullopt},     {"", std::nullopt},       {"a-b", std::nullopt},
       {"2-3x", std::nullopt},
   };
@@ -91,8 +91,11 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
   std::string problem;
   std::optional<std::string> text = InsertPdfPages("", {}, input, problem);
   ASSERT_TRUE(text) << problem;
-  for (char c : *text) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
-  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"), std::string::npos) << *text;
+  for (char c : *text)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
+  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
+            std::string::npos)
+      << *text;
   EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
   EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
 }
