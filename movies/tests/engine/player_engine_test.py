@@ -46,11 +46,11 @@ def missing_prerequisite():
 class Movie:
     """One movie in the harness; its events arrive on a queue, the test waits for them."""
 
-    def __init__(self, *args):
+    def __init__(self, *args, driver=REPORTER):
         self.events = queue.Queue()
         self.seen = []
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", HARNESS, "--driver", REPORTER, "--timeout", "170", *args],
+            ["/usr/bin/python3", HARNESS, "--driver", driver, "--timeout", "170", *args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -172,10 +172,28 @@ class PlayerInTheEngine(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def open(self, *args):
-        movie = Movie(*args)
+    def open(self, *args, driver=REPORTER):
+        movie = Movie(*args, driver=driver)
         self.addCleanup(movie.close)
         return movie
+
+    def magazine_with(self, name, change):
+        """A copy of the sample magazine, changed by `change(folder)`."""
+        folder = os.path.join(self.work, name)
+        shutil.copytree(self.magazine, folder)
+        change(folder)
+        return folder
+
+    def video_requests(self, movie):
+        return sum(1 for e in movie.seen if e.get("event") == "request" and e.get("name") == "http://videos\\clip.flv")
+
+    def open_the_video_spread(self, movie):
+        movie.spread(0)
+        movie.focus()
+        movie.key("Right")
+        movie.spread(1)
+        movie.key("Right")
+        return movie.spread(2)
 
     def test_published_magazine_reads_by_keyboard_and_mouse(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
@@ -241,6 +259,56 @@ class PlayerInTheEngine(unittest.TestCase):
         # The right page's corner belongs to a soft leaf, which folds.
         movie.point(book["right"] - 6, book["bottom"] - 6)
         movie.wait_command("test:flip", "the soft corner folded", lambda state: state == "fold_corner")
+
+    def test_a_video_that_cannot_play_shows_its_still_and_the_magazine_goes_on(self):
+        def cut_short(folder):
+            # The file ends in the middle of its first frames: the engine draws nothing and raises
+            # no error, the video stayed black for ever.
+            path = os.path.join(folder, "videos", "clip.flv")
+            with open(path, "rb") as f:
+                head = f.read(3000)
+            with open(path, "wb") as f:
+                f.write(head)
+        movie = self.open("--payload-dir", self.magazine_with("cut-short", cut_short), "--movie", PLAYER_MOVIE)
+        self.open_the_video_spread(movie)
+        failed = movie.wait_command("test:video-failed", "the video giving up")
+        self.assertEqual(failed["message"], "This video cannot be played.")
+        self.assertTrue(failed["still"], "the still picture shows")
+        self.assertEqual(failed["videos"], 0, "no video element is left to take input")
+        self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
+        # Play on the video tries once more, and gives up again.
+        movie.click(failed["retry"]["x"], failed["retry"]["y"])
+        movie.wait_command("test:video-failed", "the video giving up again")
+        self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
+        # The rest of the magazine goes on.
+        movie.key("Right")
+        movie.spread(3)
+        movie.key("Home")
+        movie.spread(0)
+
+    def test_a_video_the_pipeline_refuses_once_plays_on_its_second_attempt(self):
+        def autoplay(folder):
+            info = os.path.join(folder, "koviInfo.xml")
+            with open(info, encoding="utf-8") as f:
+                text = f.read()
+            with open(info, "w", encoding="utf-8") as f:
+                f.write(text.replace('picture="videos\\clip.jpg" autoplay="0"', 'picture="videos\\clip.jpg" autoplay="1"'))
+        driver = os.path.join(self.work, "refuse-once.js")
+        with open(REPORTER, encoding="utf-8") as f:
+            reporter = f.read()
+        with open(driver, "w", encoding="utf-8") as f:
+            # The media pipeline refuses the first piece of the video, as the engine's does now
+            # and then ("Failed to push buffer").
+            f.write("(() => { const append = SourceBuffer.prototype.appendBuffer; let refused = false;"
+                    " SourceBuffer.prototype.appendBuffer = function (data) {"
+                    " if (!refused) { refused = true; throw new DOMException('Failed to push buffer', 'InvalidStateError'); }"
+                    " return append.call(this, data); }; })();\n" + reporter)
+        movie = self.open("--payload-dir", self.magazine_with("refused", autoplay), "--movie", PLAYER_MOVIE,
+                          driver=driver)
+        self.open_the_video_spread(movie)
+        movie.wait_command("test:video", "the video playing")
+        self.assertEqual(self.video_requests(movie), 2, "the second attempt played")
+        self.assertFalse([e for e in movie.seen if e.get("command") == "test:video-failed"], "no message shown")
 
     def test_cover_player_draws_the_cover_and_says_so(self):
         resources = os.path.join(self.work, "resources")

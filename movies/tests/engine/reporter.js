@@ -1,5 +1,5 @@
 // Runs inside the movie under test and tells the test what a reader would see: which spread is
-// open, whether the video plays, where the buttons are, and any message shown instead of pages.
+// open, whether the video plays or gave up, where the buttons are, and any message shown instead of pages.
 (async () => {
   const send = (name, value) => window.kovi.fscommand("test:" + name, typeof value === "string" ? value : JSON.stringify(value));
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
@@ -12,6 +12,7 @@
   const book = window.koviReader.bookForTests;
   let spread = -1;
   let playing = false;
+  let failedPanel = null;
   let flipState = null;
   // Where the pointer last moved, reported after the page layer's state of the same frame: what a
   // move did to the layer is on record once its position arrives.
@@ -52,6 +53,21 @@
     if (pointer !== pointerSent) {
       pointerSent = pointer;
       send("pointer", pointer);
+    }
+    // A video that gave up: its message, whether its still picture is drawn, where its play control is.
+    const panel = document.querySelector(".k-shell:not([aria-hidden='true']) .k-video-failed:not([hidden])");
+    if (panel !== failedPanel) {
+      failedPanel = panel;
+      if (panel) {
+        const still = panel.parentElement.querySelector(".k-video-picture");
+        const r = panel.querySelector(".k-video-retry").getBoundingClientRect();
+        send("video-failed", {
+          message: panel.querySelector(".k-video-message").textContent,
+          still: !!still && still.complete && still.naturalWidth > 0 && getComputedStyle(still).visibility === "visible",
+          videos: panel.parentElement.querySelectorAll("video").length,
+          retry: { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) },
+        });
+      }
     }
     const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
     if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {

@@ -103,10 +103,9 @@ export class FlvVideo {
   enter(): void {
     this.attempts.begin();
     const a = this.attempt;
-    if (a && this.attempts.phase === "drawn") {
-      if (this.options.autoplay) this.play(a);
-      this.watch(a);
-    }
+    if (!a?.player) return;
+    if (this.options.autoplay) this.play(a);
+    this.watch(a);
   }
 
   /** The page was turned away. */
@@ -140,12 +139,13 @@ export class FlvVideo {
       if (!alive()) return;
       this.attempts.drawn(n);
       if (this.wantsPlay) this.play(a);
-      this.watch(a);
     });
-    video.addEventListener("error", () => this.attempts.failed(n, video.error?.message || `media error ${video.error?.code ?? ""}`.trim()));
+    video.addEventListener("error", () => this.fail(a, video.error?.message || `media error ${video.error?.code ?? ""}`.trim()));
     // A file cut short ends at once with nothing to show, and raises no error.
     video.addEventListener("ended", () => {
-      if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) this.attempts.failed(n, "the video ended before its first frame");
+      if (this.attempts.phase === "trying" && video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) {
+        this.fail(a, "the video ended before its first frame");
+      }
     });
     // A press of play while the bytes are still coming would be lost when the player attaches
     // (attaching resets the element to paused); it is remembered and honoured then.
@@ -159,7 +159,7 @@ export class FlvVideo {
         a.blob = blob;
         this.attach(a, blob.url);
       } catch (e) {
-        if (alive()) this.attempts.failed(n, e instanceof Error ? e.message : String(e));
+        this.fail(a, e instanceof Error ? e.message : String(e));
       }
     })();
   }
@@ -170,10 +170,17 @@ export class FlvVideo {
       { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
     );
     a.player = player;
-    player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.attempts.failed(a.n, `${kind}: ${detail}`));
+    player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.fail(a, `${kind}: ${detail}`));
     player.attachMediaElement(a.video);
     player.load();
     if (this.wantsPlay) this.play(a);
+    this.watch(a);
+  }
+
+  private fail(a: Attempt, reason: string): void {
+    if (this.attempt !== a) return;
+    console.warn(`${this.options.label}, attempt ${a.n}: ${reason}`);
+    this.attempts.failed(a.n, reason);
   }
 
   private play(a: Attempt): void {
@@ -237,7 +244,7 @@ export class FlvVideo {
         return;
       }
       if (now - since > (this.options.policy ?? VIDEO_ATTEMPTS).patienceMs) {
-        this.attempts.failed(a.n, "the video stopped and did not go on");
+        this.fail(a, "the video stopped and did not go on");
         return;
       }
       if (nudges >= NUDGES) return;
