@@ -13,6 +13,8 @@
                        window.kovi.fscommand("harness:pss", "label"),
                        window.kovi.fscommand("harness:exit", "text to print")
   --timeout SECONDS    give up (exit status 2) after this long
+  --stall NAME         requests for NAME (as the request event shows it) are never answered: a
+                       file whose bytes stop coming (repeatable)
 
 Every FSCommand of the movie is printed as one JSON line on standard output, with the seconds
 since start. A tool for development and benchmarks; the suite's own programs are the real hosts.
@@ -184,6 +186,7 @@ def main():
     parser.add_argument("--movie", required=True)
     parser.add_argument("--driver")
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--stall", action="append", default=[])
     parser.add_argument("--size", default="802x587")
     parser.add_argument("--cache-model", choices=["web-browser", "document-viewer"], default="web-browser",
                         help="the engine's memory cache (a host may choose document-viewer)")
@@ -201,6 +204,8 @@ def main():
     context.set_cache_model(WebKit2.CacheModel.DOCUMENT_VIEWER if args.cache_model == "document-viewer"
                             else WebKit2.CacheModel.WEB_BROWSER)
 
+    stalled = []
+
     def on_player(request):
         path = request.get_path() or "/"
         if path == "/":
@@ -210,10 +215,16 @@ def main():
         if rest.startswith("@abs/"):
             name = unquote(rest[5:])
             emit("request", rule="absolute", name=name)
+            if name in args.stall:
+                stalled.append(request)  # kept, so that it is never finished
+                return
             answer(request, store.absolute(name), content_type(name[7:]))
         else:
             name = unquote(rest)
             emit("request", rule="relative", name=name)
+            if name in args.stall:
+                stalled.append(request)
+                return
             answer(request, store.relative(name), content_type(name))
 
     def on_resources(request):

@@ -263,28 +263,36 @@ class PlayerInTheEngine(unittest.TestCase):
     def test_a_video_that_cannot_play_shows_its_still_and_the_magazine_goes_on(self):
         def cut_short(folder):
             # The file ends in the middle of its first frames: the engine draws nothing and raises
-            # no error, the video stayed black for ever.
+            # no error; the video stayed black for ever.
             path = os.path.join(folder, "videos", "clip.flv")
             with open(path, "rb") as f:
                 head = f.read(3000)
             with open(path, "wb") as f:
                 f.write(head)
-        movie = self.open("--payload-dir", self.magazine_with("cut-short", cut_short), "--movie", PLAYER_MOVIE)
-        self.open_the_video_spread(movie)
-        failed = movie.wait_command("test:video-failed", "the video giving up")
-        self.assertEqual(failed["message"], "This video cannot be played.")
-        self.assertTrue(failed["still"], "the still picture shows")
-        self.assertEqual(failed["videos"], 0, "no video element is left to take input")
-        self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
-        # Play on the video tries once more, and gives up again.
-        movie.click(failed["retry"]["x"], failed["retry"]["y"])
-        movie.wait_command("test:video-failed", "the video giving up again")
-        self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
-        # The rest of the magazine goes on.
-        movie.key("Right")
-        movie.spread(3)
-        movie.key("Home")
-        movie.spread(0)
+        cases = [
+            ("cut short", self.magazine_with("cut-short", cut_short), []),
+            # The bytes never come: the wait for them ends at the attempt's deadline.
+            ("stalled", self.magazine, ["--stall", "http://videos\\clip.flv"]),
+        ]
+        for name, magazine, serving in cases:
+            with self.subTest(name):
+                movie = self.open("--payload-dir", magazine, "--movie", PLAYER_MOVIE, *serving)
+                self.open_the_video_spread(movie)
+                failed = movie.wait_command("test:video-failed", "the video giving up")
+                self.assertEqual(failed["message"], "This video cannot be played.")
+                self.assertTrue(failed["still"], "the still picture shows")
+                self.assertEqual(failed["videos"], 0, "no video element is left to take input")
+                self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
+                # Play on the video tries once more, and gives up again.
+                movie.click(failed["retry"]["x"], failed["retry"]["y"])
+                movie.wait_command("test:video-failed", "the video giving up again")
+                self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
+                # The rest of the magazine goes on.
+                movie.key("Right")
+                movie.spread(3)
+                movie.key("Home")
+                movie.spread(0)
+                movie.close()
 
     def test_a_video_the_pipeline_refuses_once_plays_on_its_second_attempt(self):
         def autoplay(folder):
