@@ -40,13 +40,13 @@ export class FlvVideo {
   private readonly attempts: VideoAttempts;
   private readonly panel: HTMLElement;
   private attempt: Attempt | null = null;
-  private wantsPlay: boolean;
+  /** The author's autoplay or the reader's press: play as soon as the player is attached. */
+  private wantsPlay = false;
 
   constructor(
     private readonly url: string,
     private readonly options: VideoOptions,
   ) {
-    this.wantsPlay = options.autoplay;
     const box = document.createElement("div");
     box.className = "k-video";
     box.setAttribute("role", "group");
@@ -101,10 +101,11 @@ export class FlvVideo {
 
   /** The page is being read: the first attempt starts, or a drawn video plays again. */
   enter(): void {
+    if (this.options.autoplay) this.wantsPlay = true;
     this.attempts.begin();
     const a = this.attempt;
     if (!a?.player) return;
-    if (this.options.autoplay) this.play(a);
+    if (this.wantsPlay) this.play(a);
     this.watch(a);
   }
 
@@ -154,7 +155,7 @@ export class FlvVideo {
 
     void (async () => {
       try {
-        const blob = await fetchBlobUrl(this.url, a.abort.signal, () => this.attempts.progress(n));
+        const blob = await fetchBlobUrl(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) });
         if (!alive()) return blob.release();
         a.blob = blob;
         this.attach(a, blob.url);
