@@ -12,7 +12,7 @@
   const book = window.koviReader.bookForTests;
   let spread = -1;
   let playing = false;
-  let failedPanel = null;
+  let shownFailure = null; // the attempt after which the shown message came
   let flipState = null;
   // Where the pointer last moved, reported after the page layer's state of the same frame: what a
   // move did to the layer is on record once its position arrives.
@@ -56,12 +56,14 @@
     }
     // A video that gave up: its message, whether its still picture is drawn, where its play control is.
     const panel = document.querySelector(".k-shell:not([aria-hidden='true']) .k-video-failed:not([hidden])");
-    if (panel !== failedPanel) {
-      failedPanel = panel;
+    const failedAfter = panel && panel.parentElement.dataset.attempt;
+    if (failedAfter !== shownFailure) {
+      shownFailure = failedAfter;
       if (panel) {
         const still = panel.parentElement.querySelector(".k-video-picture");
         const r = panel.querySelector(".k-video-retry").getBoundingClientRect();
         send("video-failed", {
+          attempts: Number(failedAfter),
           message: panel.querySelector(".k-video-message").textContent,
           still: !!still && still.complete && still.naturalWidth > 0 && getComputedStyle(still).visibility === "visible",
           videos: panel.parentElement.querySelectorAll("video").length,

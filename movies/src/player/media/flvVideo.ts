@@ -133,6 +133,7 @@ export class FlvVideo {
     if (this.options.still) video.poster = this.options.still;
     const a: Attempt = { n, video, abort: new AbortController(), blob: null, player: null, watchdog: null };
     this.attempt = a;
+    this.element.dataset.attempt = String(n);
 
     const alive = () => this.attempt === a;
     video.addEventListener("loadedmetadata", () => this.attempts.progress(n));
