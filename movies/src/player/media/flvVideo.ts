@@ -217,6 +217,7 @@ export class FlvVideo {
   }
 
   private gaveUp(reason: string): void {
+    console.warn(`${this.options.label}: gave up (${reason})`);
     this.element.dataset.reason = reason;
     const message = this.panel.querySelector(".k-video-message");
     if (message) message.textContent = VIDEO_FAILED_MESSAGE;
