@@ -5,6 +5,12 @@
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   window.addEventListener("error", (e) => send("error", `${e.message} ${e.filename}:${e.lineno}`));
   window.addEventListener("unhandledrejection", (e) => send("error", String((e.reason && e.reason.stack) || e.reason)));
+  // Warnings (a video's failed attempt says why) land among the events a failing test shows.
+  const warn = console.warn;
+  console.warn = (...parts) => {
+    send("warn", parts.map(String).join(" "));
+    warn.apply(console, parts);
+  };
   while (!document.documentElement.dataset.drawn) await frame();
   const message = document.querySelector(".k-message-text");
   if (message) return send("message", message.textContent);

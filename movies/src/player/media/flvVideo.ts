@@ -137,6 +137,19 @@ export class FlvVideo {
 
     const alive = () => this.attempt === a;
     video.addEventListener("loadedmetadata", () => this.attempts.progress(n));
+    // The engine does not start a video whose first frame is stamped a little after 0, and a seek
+    // to that very instant (the player's own start jump) may never complete; a pending seek on a
+    // pipeline that has not started is where the engine has been seen to block. One seek a little
+    // inside the buffered range, made before the player's own listeners run, starts it instead.
+    const intoRange = () => {
+      const ranges = video.buffered;
+      if (video.readyState < HTMLMediaElement.HAVE_METADATA || video.seeking || !ranges.length) return;
+      // 0.1 s where the range allows: mpegts.js takes this engine for Safari and moves any seek
+      // below a second there, so both seeks go to one place.
+      if (video.currentTime < ranges.start(0)) video.currentTime = Math.min(Math.max(ranges.start(0) + 0.02, 0.1), ranges.end(0));
+    };
+    video.addEventListener("loadedmetadata", intoRange);
+    video.addEventListener("progress", intoRange);
     video.addEventListener("loadeddata", () => {
       if (!alive()) return;
       this.attempts.drawn(n);
