@@ -11,6 +11,19 @@
     send("warn", parts.map(String).join(" "));
     warn.apply(console, parts);
   };
+  // Says so when the view stops drawing frames while its scripts still run (a test that then waits
+  // in vain shows which of the two stopped).
+  let frames = 0;
+  const count = () => {
+    frames++;
+    requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
+  let framesSeen = 0;
+  setInterval(() => {
+    if (frames === framesSeen) send("no-frames", "scripts run, but no frame was drawn for 5 s");
+    framesSeen = frames;
+  }, 5000);
   while (!document.documentElement.dataset.drawn) await frame();
   const message = document.querySelector(".k-message-text");
   if (message) return send("message", message.textContent);
