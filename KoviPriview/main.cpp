@@ -5,36 +5,26 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "KoviPriview/PreviewFrame.h"
+#include "platform/DisplayAccess.h"
 
 namespace {
-
-constexpr int kWidth = 809, kHeight = 618;
 
 class CPreviewApp : public wxApp {
  public:
   bool OnInit() override {
-    if (argc != 2) {
-      std::fprintf(stderr, "usage: KoviPriview MOVIE\n");
-      return false;
-    }
-    auto* frame = new kovi::ZOdivoZirov(kovi::SkinVariant::Player(), wxString::FromUTF8("预览"),
-                                        wxDefaultPosition, wxSize(kWidth, kHeight));
-    frame->Centre();
-    kovi::UseDocumentViewerCache();  // a reader, not a browser
-    auto* flash = new kovi::CShockwaveFlash(
-        frame->Client(), wxID_ANY, kovi::LinkPolicy::OpenInBrowser, frame->Client()->GetSize());
-    if (!flash->HasEngine()) {
+    auto* frame = new kovi::CPreviewFrame;
+    if (!frame->Flash()->HasEngine()) {
       wxMessageBox("The web engine (WebKitGTK) could not be started: the preview cannot be shown.",
                    "KoviPriview", wxOK | wxICON_ERROR);
       frame->Destroy();
       return false;
     }
     frame->Show();
-    flash->Movie(argv[1].utf8_string());
+    frame->Flash()->Movie(argv[1].utf8_string());
     return true;
   }
 };
@@ -42,10 +32,19 @@ class CPreviewApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
-    std::fprintf(stderr, "KoviPriview: no display to show the preview on (DISPLAY is not set).\n");
+  constexpr const char* kUsage =
+      "usage: KoviPriview.exe MOVIE\n\n"
+      "Plays the player movie in a window of the player's size.\n";
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "KoviPriview: no display to show the preview on (%s).\n", problem.c_str());
     return 1;
   }
   wxApp::SetInstance(new CPreviewApp);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "KoviRender/RenderSize.h"
 #include "Kovidesk/flash/host/FolderMovieSource.h"
@@ -76,8 +77,16 @@ void Snap(Render& render) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage =
+      "usage: KoviRender MOVIE OUT.jpg\n\n"
+      "Writes the picture of the movie as a JPEG.\n"
+      "Exit status: 0 picture written, 1 no picture, 2 wrong use or no display.\n";
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: KoviRender MOVIE OUT.jpg\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string movie = argv[1];

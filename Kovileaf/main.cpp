@@ -4,11 +4,13 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
+#include "platform/DisplayAccess.h"
 
 namespace {
 
@@ -36,11 +38,16 @@ class CKovileafApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
-    std::fprintf(stderr,
-                 "Kovileaf: no display to open the reader's window on (DISPLAY is not set).\n");
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf(
+        "usage: Kovileaf MOVIE\n\n"
+        "Shows the movie (a path or a file URL) in the reader's window; one reader runs at "
+        "a time.\n");
+    return 0;
+  }
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "Kovileaf: no display to open the reader's window on (%s).\n",
+                 problem.c_str());
     return 1;
   }
   wxApp::SetInstance(new CKovileafApp);

@@ -1,5 +1,6 @@
 #include "Kovirun/PayloadTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kovidesk/base/MagazineFormat.h"
@@ -40,7 +41,15 @@ std::optional<int64_t> CPayloadTable::FileOffsetOf(const uint8_t* data) const {
 void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) {
   ClearPayloadTable();
   if (view == nullptr || size < kTrailerSize) return;
-  int32_t directory = ReadInt32(view + size - kTrailerSize);
+  const uint8_t* trailer = view + size - kTrailerSize;
+  int32_t directory = ReadInt32(trailer + kTrailerDirectoryOffset);
+  const int64_t listed = size - kTrailerSize - directory;
+  bool whole = ReadInt32(trailer + kTrailerFormat) == kFormatValue &&
+               ReadInt32(trailer + kTrailerMarker) == kMarkerValue &&
+               std::memcmp(trailer + kTrailerBrand, kBrandTag.data(), kBrandTag.size()) == 0 &&
+               directory > 0 && listed >= 0 && listed % kEntrySize == 0;
+  bool zero = std::all_of(trailer, trailer + kTrailerSize, [](uint8_t b) { return b == 0; });
+  m_trailer = whole ? TrailerState::Whole : zero ? TrailerState::NoPayload : TrailerState::Damaged;
   if (directory <= 0) return;  // no payload
   BuildPayloadTable(view, directory, size);
 }
@@ -53,10 +62,13 @@ void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffs
   for (int64_t at = directoryOffset; at + kEntrySize <= trailer; at += kEntrySize) {
     const uint8_t* entry = view + at;
     const char* name = reinterpret_cast<const char*>(entry + 8);
-    if (std::memchr(name, 0, kNameSize) == nullptr) continue;
     int32_t size = ReadInt32(entry);
     int32_t offset = ReadInt32(entry + 4);
-    if (size < 0 || offset < 0 || static_cast<int64_t>(offset) + size > fileSize) continue;
+    if (std::memchr(name, 0, kNameSize) == nullptr || size < 0 || offset < 0 ||
+        static_cast<int64_t>(offset) + size > fileSize) {
+      ++m_leftOut;
+      continue;
+    }
     m_payload.push_back({name, view + offset, size});
   }
   m_nextSame.assign(m_payload.size(), kNone);
@@ -71,6 +83,8 @@ void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffs
 }
 
 void CPayloadTable::ClearPayloadTable() {
+  m_trailer = TrailerState::NoPayload;
+  m_leftOut = 0;
   m_index.clear();
   m_nextSame.clear();
   while (!m_payload.empty()) m_payload.pop_back();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,13 @@ class CPayloadTable {
   void ClearPayloadTable();
 
   const std::vector<CPayloadEntry>& Entries() const { return m_payload; }
+  // How many entries of the directory were left out (see BuildPayloadTable).
+  size_t LeftOut() const { return m_leftOut; }
+
+  // What the last 100 bytes say: no payload (the bare player), a trailer as the maker writes it
+  // whose directory fits before it, or anything else (the file was cut short or overwritten).
+  enum class TrailerState { NoPayload, Whole, Damaged };
+  TrailerState Trailer() const { return m_trailer; }
 
   // The file the table was loaded from, held open (nullptr for a table over bytes in memory),
   // and where bytes of the mapping lie in it.
@@ -48,12 +56,13 @@ class CPayloadTable {
   std::optional<int64_t> FileOffsetOf(const uint8_t* data) const;
 
   // A request by relative path: every entry whose name equals it without regard to (ASCII)
-  // case, in table order, is handed to write(data, size). Returns how many matched.
+  // case, in table order, is handed to write(data, size) (or to write(entry)). Returns how many
+  // matched.
   template <class Write>
   int AnswerRelative(std::string_view path, Write&& write) const {
     int found = 0;
     ForEachCandidate(path, [&](const CPayloadEntry& entry) {
-      write(entry.data, entry.size);
+      Hand(entry, write);
       ++found;
     });
     return found;
@@ -68,7 +77,7 @@ class CPayloadTable {
     int found = 0;
     ForEachCandidate(path, [&](const CPayloadEntry& entry) {
       if (path != entry.name) return;
-      write(entry.data, entry.size);
+      Hand(entry, write);
       ++found;
     });
     return found;
@@ -77,6 +86,11 @@ class CPayloadTable {
   static std::string AbsoluteRequestPath(std::string_view url);
 
  private:
+  template <class Write>
+  static void Hand(const CPayloadEntry& entry, Write& write) {
+    if constexpr (std::is_invocable_v<Write&, const CPayloadEntry&>) write(entry);
+    else write(entry.data, entry.size);
+  }
   // The entries whose names equal path without regard to case, in table order. A lookup costs
   // one hash of the request whatever the number of entries.
   template <class Visit>
@@ -91,6 +105,8 @@ class CPayloadTable {
   static constexpr uint32_t kNone = UINT32_MAX;
   std::shared_ptr<const platform::OpenFile> m_openFile;
   platform::MappedFile m_file;
+  TrailerState m_trailer = TrailerState::NoPayload;
+  size_t m_leftOut = 0;
   std::vector<CPayloadEntry> m_payload;
   // Case-folded name -> first and last entry of that name; further ones chained in table order.
   std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> m_index;

@@ -73,10 +73,34 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
       if (flash) flash->FocusMovie();
     });
   });
+  // The engine may read a body on a thread of its own; the movie hears of it on the window's.
+  m_source->OnDamaged([this, flash] {
+    CallAfter([this, flash] {
+      if (!flash) return;
+      m_bDamaged = true;
+      TellDamage();
+    });
+  });
+  // Variables reach the movie only once its page has loaded.
+  m_pFlash->Bind(EVT_KOVI_MOVIE_LOADED, [this](wxCommandEvent& event) {
+    TellDamage();
+    event.Skip();
+  });
   const std::string movieUrl = std::string(kPlayerScheme) + "://" + std::string(kPlayerHost) + "/";
   std::shared_ptr<IMovieSource> served = m_source;
   if (StartTraceEnabled()) served = std::make_shared<CStartTraceSource>(m_source, movieUrl);
   m_pFlash->Play(kPlayerScheme, served, movieUrl);
+}
+
+CPlayerFrame::~CPlayerFrame() {
+  // A body the engine is still reading may find damage after the window is gone.
+  if (m_source) m_source->OnDamaged({});
+}
+
+void CPlayerFrame::TellDamage() {
+  if (!m_bDamaged || m_bDamageTold || !m_pFlash->IsMovieLoaded()) return;
+  m_bDamageTold = true;
+  m_pFlash->SetVariable(kNoticeVariable, kDamagedNotice);
 }
 
 }  // namespace kovi

@@ -1,7 +1,8 @@
 // The player's window: the skinned player frame (close and minimise only, fixed size, caption
 // from the executable's name) with one movie host playing the movie of the executable's own
 // ".rsrc" against the magazine appended to it. Of the movie's FSCommands only "openUrl" does
-// something: a web or mail address opens in the system browser.
+// something: a web or mail address opens in the system browser. When a file of the magazine turns
+// out damaged, the movie is told once (variable kNoticeVariable) to show kDamagedNotice.
 #pragma once
 
 #include <functional>
@@ -22,15 +23,22 @@ class CPlayerFrame : public ZOdivoZirov {
  public:
   static constexpr int kWidth = 809, kHeight = 618;
   static constexpr int kMovieWidth = 802, kMovieHeight = 587;
+  static constexpr const char* kNoticeVariable = "koviNotice";
+  static constexpr const char* kDamagedNotice =
+      "This magazine is damaged: some of its pictures or sounds cannot be shown. "
+      "Please download it again.";
 
   // executable: the published magazine (or the bare player). movieOverride replaces the movie
   // of its ".rsrc" (tests bring movies of their own).
   explicit CPlayerFrame(const std::string& executable,
                         std::optional<std::string> movieOverride = std::nullopt);
+  ~CPlayerFrame() override;
 
   const CPayloadTable& Payload() const { return m_payload; }
   CShockwaveFlash* Flash() const { return m_pFlash; }
   int FocusMoves() const { return m_nFocusMoves; }
+  // True once the movie has been told that the magazine is damaged.
+  bool ToldDamaged() const { return m_bDamageTold; }
   // What opens an address in the system browser (tests watch it instead).
   void SetAddressOpener(std::function<void(const std::string&)> open) {
     m_openAddress = std::move(open);
@@ -43,6 +51,9 @@ class CPlayerFrame : public ZOdivoZirov {
   std::shared_ptr<CPayloadMovieSource> m_source;
   CShockwaveFlash* m_pFlash = nullptr;
   int m_nFocusMoves = 0;
+  bool m_bDamaged = false;     // a damaged file was found
+  bool m_bDamageTold = false;  // and the movie has been told
+  void TellDamage();
   std::function<void(const std::string&)> m_openAddress;
 };
 

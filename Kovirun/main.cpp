@@ -6,12 +6,15 @@
 // needs (a display, the web engine's libraries) and then loads the window part carried in its
 // own resources. Whatever is missing is told in one line.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <variant>
 
 #include "Kovirun/PayloadListing.h"
+#include "Kovirun/PayloadVerification.h"
 #include "Kovirun/WindowModule.h"
+#include "platform/DisplayAccess.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MappedFile.h"
 #include "platform/ResourceSection.h"
@@ -19,13 +22,27 @@
 int main(int argc, char** argv) {
   // "--list": what the magazine carries, on the terminal, without a window.
   if (argc == 2 && std::string_view(argv[1]) == "--list") return kovi::ListOwnPayload();
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
-    std::fprintf(stderr,
-                 "Kovirun: no display to open the magazine's window on (DISPLAY is not set).\n");
-    return 1;
+  // "--verify": every file checked against the magazine's digest table; 0 whole, 1 damaged.
+  if (argc == 2 && std::string_view(argv[1]) == "--verify") return kovi::VerifyOwnPayload();
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    // A published magazine is this program under the magazine's name.
+    const std::string name = std::filesystem::path(argv[0]).filename().string();
+    std::printf(
+        "usage: %s [--list | --verify]\n\n"
+        "  (no option)  opens the magazine in its window\n"
+        "  --list       prints the files the magazine carries, without a window\n"
+        "  --verify     checks every file against the magazine's digests: 0 whole, 1 damaged,\n"
+        "               2 nothing to check against\n",
+        name.c_str());
+    return 0;
   }
+  // What is missing is told in this order: a display at all, the web engine, the display's answer.
+  auto noDisplay = [](const std::string& problem) {
+    std::fprintf(stderr, "Kovirun: no display to open the magazine's window on (%s).\n",
+                 problem.c_str());
+    return 1;
+  };
+  if (!kovi::platform::DisplayIsNamed()) return noDisplay(kovi::platform::DisplayProblem());
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
     std::fprintf(stderr,
                  "Kovirun: this magazine cannot be shown: the web engine WebKitGTK (%s) is not "
@@ -33,6 +50,8 @@ int main(int argc, char** argv) {
                  kovi::kWebEngineLibrary);
     return 1;
   }
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty())
+    return noDisplay(problem);
   kovi::platform::MappedFile self;
   std::optional<std::span<const uint8_t>> module;
   if (self.Open(kovi::platform::ExecutableFile()))

@@ -1,8 +1,10 @@
-// The player's reading of its own file: any bytes as the executable, then both kinds of request.
+// The player's reading of its own file: any bytes as the executable, then both kinds of request,
+// then the check of every file against a digest table (the bytes read as one too).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   table.AnswerRelative("koviInfo.xml", touch);
   table.AnswerAbsolute("http://videos\\a.flv", touch);
+  kovi::CPayloadIntegrity integrity(table);
+  sink ^= static_cast<uint8_t>(integrity.CheckAll().size());
+  sink ^= static_cast<uint8_t>(kovi::ParseDigestTable({reinterpret_cast<const char*>(data), size}).has_value());
   // Keeps the reads from being optimised away.
   volatile uint8_t keep = sink;
   (void)keep;

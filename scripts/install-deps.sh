@@ -10,11 +10,11 @@ PACKAGES=(
   ffmpeg
   gstreamer1.0-libav gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-gl
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool openbox
   python3-gi python3-gi-cairo gir1.2-webkit2-4.0
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  libpugixml-dev
+  libpugixml-dev libssl-dev
   unzip zip python3
   fonts-noto-cjk
 )

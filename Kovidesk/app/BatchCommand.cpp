@@ -1,5 +1,6 @@
 #include "Kovidesk/app/BatchCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/UnattendedServices.h"
 
@@ -24,41 +26,146 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-const char* CBatchCommand::UsageText() {
-  return "usage: Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]\n"
-         "       Kovidesk --inspect FILE\n";
+const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
+  static const std::vector<Form> forms{
+      {Action::Publish,
+       {"--publish", "PROJECT.kvd", &CBatchCommand::m_strProject, true},
+       {{"--output", "NAME", &CBatchCommand::m_strOutput, true},
+        {"--icon", "FILE.ico", &CBatchCommand::m_strIcon, false}},
+       "publishes the project as the magazine NAME.exe (with that icon)"},
+      {Action::Inspect,
+       {"--inspect", "FILE", &CBatchCommand::m_strFile, true},
+       {},
+       "checks a published magazine and lists the files it carries"},
+  };
+  return forms;
 }
 
-CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
+std::string CBatchCommand::UsageText() {
+  std::string text = "usage: Kovidesk [PROJECT.kvd]\n";
+  for (const Form& form : Forms()) {
+    text += std::string("       Kovidesk ") + form.command.name + " " + form.command.value;
+    for (const ValueOption& option : form.options)
+      text += option.required ? std::string(" ") + option.name + " " + option.value
+                              : std::string(" [") + option.name + " " + option.value + "]";
+    text += "\n";
+  }
+  text += "       Kovidesk --help | --version\n\n";
+  text += "  (no option)  opens the maker's window, with the project if one is named\n";
+  for (const Form& form : Forms()) {
+    std::string name = form.command.name;
+    text +=
+        "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + form.help + "\n";
+  }
+  text +=
+      "  --help       this text\n"
+      "  --version    the maker's version\n\n"
+      "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong use.\n";
+  return text;
+}
+
+CBatchCommand CBatchCommand::Refuse(std::string problem) {
   CBatchCommand command;
-  if (args.empty() || (args[0] != "--publish" && args[0] != "--inspect")) return command;
   command.m_action = Action::Usage;
-  if (args[0] == "--inspect") {
-    if (args.size() != 2) return command;
-    command.m_strFile = args[1];
-    command.m_action = Action::Inspect;
+  command.m_strProblem = std::move(problem);
+  return command;
+}
+
+namespace {
+
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg.starts_with("-"); }
+
+}  // namespace
+
+CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
+  if (args.empty() || IsCommandLineMessage(args.front())) return {};
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      CBatchCommand command;
+      command.m_action = Action::Help;
+      return command;
+    }
+    if (arg == "--version") {
+      CBatchCommand command;
+      command.m_action = Action::Version;
+      return command;
+    }
+  }
+  for (const Form& form : Forms()) {
+    if (args.front() != form.command.name) continue;
+    CBatchCommand command;
+    if (!command.ReadForm(form, args)) return Refuse(command.m_strProblem);
+    command.m_action = form.action;
     return command;
   }
-  if (args.size() < 2) return command;
-  command.m_strProject = args[1];
-  for (size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return command;
-    if (args[i] == "--output" && command.m_strOutput.empty()) command.m_strOutput = args[i + 1];
-    else if (args[i] == "--icon" && command.m_strIcon.empty()) command.m_strIcon = args[i + 1];
-    else return command;
+  // The window's line: at most one project, and no option.
+  for (const std::string& arg : args) {
+    if (!LooksLikeOption(arg)) continue;
+    for (const Form& form : Forms()) {
+      if (arg == form.command.name) return Refuse(arg + " must come first");
+      for (const ValueOption& option : form.options)
+        if (arg == option.name) return Refuse(arg + " goes with " + form.command.name);
+    }
+    return Refuse("unknown option " + arg);
   }
-  if (command.m_strOutput.empty()) return command;
-  command.m_action = Action::Publish;
-  return command;
+  if (args.size() > 1) return Refuse("one project at a time (" + args[1] + " is one too many)");
+  return {};
+}
+
+bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& args) {
+  // An option's value is the next argument, unless that is missing or is an option itself.
+  auto valueAt = [&](size_t i, const ValueOption& option) {
+    if (i < args.size() && !args[i].starts_with("--")) {
+      this->*option.field = args[i];
+      return true;
+    }
+    m_strProblem = std::string(option.name) + " needs a value (" + option.value + ")";
+    return false;
+  };
+  if (!valueAt(1, form.command)) return false;
+  std::vector<const ValueOption*> given;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    auto known = std::find_if(form.options.begin(), form.options.end(),
+                              [&](const ValueOption& option) { return args[i] == option.name; });
+    if (known == form.options.end()) {
+      m_strProblem = LooksLikeOption(args[i]) ? args[i] + " does not go with " + form.command.name
+                                              : "unexpected argument " + args[i];
+      return false;
+    }
+    if (std::find(given.begin(), given.end(), &*known) != given.end()) {
+      m_strProblem = args[i] + " is given twice";
+      return false;
+    }
+    given.push_back(&*known);
+    if (!valueAt(i + 1, *known)) return false;
+  }
+  for (const ValueOption& option : form.options) {
+    if (option.required && std::find(given.begin(), given.end(), &option) == given.end()) {
+      m_strProblem = std::string(form.command.name) + " needs " + option.name + " " + option.value;
+      return false;
+    }
+  }
+  return true;
 }
 
 int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
   switch (m_action) {
-    case Action::Publish: return Publish(paths, out, err);
-    case Action::Inspect: return Inspect(out, err);
+    case Action::Publish:
+      return Publish(paths, out, err);
+    case Action::Inspect:
+      return Inspect(out, err);
+    case Action::Help:
+      out << UsageText();
+      return 0;
+    case Action::Version:
+      out << "Kovidesk " << KOVI_VERSION << "\n";
+      return 0;
     case Action::Usage:
-    case Action::None: err << UsageText(); return 2;
+    case Action::None:
+      break;
   }
+  if (!m_strProblem.empty()) err << "Kovidesk: " << m_strProblem << "\n";
+  err << UsageText();
   return 2;
 }
 
@@ -103,6 +210,10 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
     return 1;
   }
   out << FormatMagazineReport(report);
+  if (report.Damaged()) {
+    err << "Kovidesk: " << m_strFile << " is damaged: download or publish it again\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -1,6 +1,9 @@
-// The maker's command line for scripts, which needs no display:
+// The maker's command line. The batch commands, for scripts, need no display:
 //   Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]
 //   Kovidesk --inspect FILE
+// "--help" and "--version" answer and end; anything else (nothing, a project to open, a command
+// message starting with "/") is the window's. A new batch command is one row of Forms() and a
+// member that runs it.
 #pragma once
 
 #include <iosfwd>
@@ -13,20 +16,41 @@
 namespace kovi {
 
 class CBatchCommand {
-public:
-  enum class Action { None, Publish, Inspect, Usage };
+ public:
+  enum class Action { None, Publish, Inspect, Help, Version, Usage };
 
   // Reads the arguments after the program name. Action::None: not a batch command line (the
-  // maker's window would handle it); Action::Usage: a batch option used wrongly.
+  // maker's window handles it); Action::Usage: the line is used wrongly, Problem() says how.
   static CBatchCommand Parse(const std::vector<std::string>& args);
 
   Action GetAction() const { return m_action; }
-  // Runs the command; the process exit code. out/err receive the report and the messages.
+  const std::string& Problem() const { return m_strProblem; }
+  // Runs the command; the process exit code (0 done, 1 failed, 2 wrong use). out/err receive the
+  // report and the messages.
   int Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
 
-  static const char* UsageText();
+  static std::string UsageText();
 
-private:
+ private:
+  // An option with a value: where the value goes, and whether the command needs it.
+  struct ValueOption {
+    const char* name;
+    const char* value;
+    std::string CBatchCommand::*field;
+    bool required;
+  };
+  // A batch command: the option that names it with its own value, the options that may follow,
+  // and one line of help.
+  struct Form {
+    Action action;
+    ValueOption command;
+    std::vector<ValueOption> options;
+    const char* help;
+  };
+  static const std::vector<Form>& Forms();
+  static CBatchCommand Refuse(std::string problem);
+  bool ReadForm(const Form& form, const std::vector<std::string>& args);
+
   int Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
   int Inspect(std::ostream& out, std::ostream& err) const;
 

@@ -1,4 +1,5 @@
-// Kovidesk, the maker. A batch command runs without a display; anything else starts the window.
+// Kovidesk, the maker. A batch command, "--help" and "--version" run without a display; anything
+// else starts the window.
 #include <cstdio>
 #include <iostream>
 
@@ -6,7 +7,9 @@
 #include "Kovidesk/base/WorkingTree.h"
 #ifdef KOVI_WITH_WINDOW
 #include <wx/app.h>
+
 #include "Kovidesk/ui/KovideskApp.h"
+#include "platform/DisplayAccess.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -15,14 +18,23 @@ int main(int argc, char** argv) {
   if (command.GetAction() != kovi::CBatchCommand::Action::None)
     return command.Run(kovi::AppPaths::FromRunningExecutable(), std::cout, std::cerr);
 #ifdef KOVI_WITH_WINDOW
-  wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(),
-                                                kovi::ui::ReadStartupArguments(args)));
+  kovi::ui::StartupRequest request = kovi::ui::ReadStartupArguments(args);
+  if (!request.problem.empty()) {
+    std::cerr << "Kovidesk: " << request.problem << "\n";
+    return 1;
+  }
+  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
+    std::cerr << "Kovidesk: no display to open the maker's window on (" << problem
+              << "); the batch commands need none (Kovidesk --help).\n";
+    return 1;
+  }
+  wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));
   // Only the program name goes to the toolkit: the arguments were read above.
   int toolkitArgc = 1;
   return wxEntry(toolkitArgc, argv);
 #else
   std::fputs("Kovidesk: this build has no window (KOVI_GUI=OFF). Available:\n", stderr);
-  std::fputs(kovi::CBatchCommand::UsageText(), stderr);
+  std::fputs(kovi::CBatchCommand::UsageText().c_str(), stderr);
   return 1;
 #endif
 }

@@ -13,6 +13,8 @@ public:
   virtual void ShowNotification(const std::string& title, const std::string& text) = 0;
   // Queues a menu command to the frame (runs after the current handler returns).
   virtual void PostCommand(int commandId) = 0;
+  // Ends the maker without asking again (the author has answered already).
+  virtual void CloseWithoutAsking() {}
 };
 
 }  // namespace kovi

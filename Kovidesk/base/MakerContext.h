@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/ModalServices.h"
@@ -17,6 +18,9 @@ namespace kovi {
 struct CMakerState {
   int m_nEditType = 2;
   bool m_bNewAfterSave = false;      // a New waits for the save it asked for
+  bool m_bOpenAfterSave = false;     // an Open waits for the save it asked for
+  bool m_bExitAfterSave = false;     // the end of the maker waits for the save it asked for
+  bool m_bModified = false;          // the editing movie holds changes not yet saved
   std::string m_strMagazinePath;     // the project file last opened or saved
   std::string m_strCommandLine;      // decoded command-line message
 };
@@ -29,6 +33,8 @@ public:
   virtual const std::string& GetAppFolder() = 0;
   virtual const AppPaths& Paths() const = 0;
   virtual IModalServices& Ui() = 0;
+  // Where saving, opening and publishing run.
+  virtual IBackgroundWork& Work() = 0;
   virtual IFrameServices& Frame() = 0;
   virtual CKoviProject& Project() = 0;
   virtual CMakerState& State() = 0;

@@ -15,6 +15,18 @@ inline constexpr const char* kMakerTitle = "制作器";
 
 enum class MessageIcon { None, Information, Warning, Error };
 
+// The author's answer to a question. Cancel is also what a box closed without an answer gives
+// (its title bar's close button, Escape): such a box must leave everything as it was.
+enum class Reply { Yes, No, Cancel };
+
+struct Question {
+  std::string text;
+  std::string yesLabel = "是";
+  std::string noLabel = "否";
+  std::string cancelLabel;  // empty: no third button
+  std::string caption = kMakerTitle;
+};
+
 struct FileDialogSpec {
   std::string title;
   std::string filter;         // "description|patterns|...||" notation
@@ -49,8 +61,18 @@ public:
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None,
                            const std::string& caption = kMakerTitle) = 0;
+  // A message with a text the author can select and copy (a path, licence notices) below it, and
+  // an OK button. Without a box of its own, one message holding both.
+  virtual void ShowSelectableText(const std::string& text, const std::string& selectable,
+                                  const std::string& caption = kMakerTitle) {
+    ShowMessage(text + "\n" + selectable, MessageIcon::Information, caption);
+  }
   // A message box with Yes and No buttons; true for Yes.
   virtual bool AskYesNo(const std::string& text, const std::string& caption = kMakerTitle) = 0;
+  // A question where closing the box without an answer must change nothing.
+  virtual Reply Ask(const Question& question) {
+    return AskYesNo(question.text, question.caption) ? Reply::Yes : Reply::No;
+  }
 
   // Open dialog: the chosen full paths in the dialog's order, empty when cancelled.
   virtual std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) = 0;
@@ -64,13 +86,16 @@ public:
   // The publish settings dialog, modal: the settings on confirm, nothing otherwise.
   virtual std::optional<PublishSettings> AskPublishSettings() = 0;
 
-  // Long work on this thread (saving, opening, publishing): BeginProgress says what it is,
+  // Long work (saving, opening, publishing): BeginProgress says what it is,
   // ReportProgress how far it has got (done of total units; total 0 when not known), EndProgress
   // that it is over. Begin and End come in pairs and may nest; only the outermost text is shown.
   // The defaults show nothing.
   virtual void BeginProgress(const std::string& /*text*/) {}
   virtual void ReportProgress(uint64_t /*done*/, uint64_t /*total*/) {}
   virtual void EndProgress() {}
+  // True once the author has given the long work up (the progress window's 取消). The work looks
+  // at it in its loops and stops, leaving behind what was there before it began.
+  virtual bool CancelRequested() const { return false; }
 };
 
 // Begin and End of long work around a scope.

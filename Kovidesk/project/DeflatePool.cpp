@@ -108,6 +108,16 @@ void DeflatePool::Finish(DeflatedFile* job) {
   done_.wait(lock, [job] { return job->state == DeflatedFile::State::Done; });
 }
 
+void DeflatePool::Withdraw(DeflatedFile* job) {
+  std::unique_lock lock(mutex_);
+  if (job->state == DeflatedFile::State::Queued) {
+    queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+    job->state = DeflatedFile::State::Done;
+    return;
+  }
+  done_.wait(lock, [job] { return job->state == DeflatedFile::State::Done; });
+}
+
 void DeflatePool::Work() {
   Deflater deflater;
   std::unique_lock lock(mutex_);

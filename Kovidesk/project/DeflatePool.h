@@ -93,6 +93,8 @@ public:
   void Submit(DeflatedFile* job);
   // Returns once job is done.
   void Finish(DeflatedFile* job);
+  // The writer no longer wants job: it leaves the queue, or is waited for when a helper has it.
+  void Withdraw(DeflatedFile* job);
 
 private:
   void Work();

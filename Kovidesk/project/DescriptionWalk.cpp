@@ -1,6 +1,8 @@
-// The walk over a project description that stages every referenced media file.
+// The walk over a project description that finds every referenced media file.
+#include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlDocument.h"
@@ -11,7 +13,8 @@ namespace {
 
 class DescriptionWalk {
 public:
-  explicit DescriptionWalk(const AppPaths& paths) : m_paths(paths) {}
+  // visit: called with each library-relative path the description names, in document order.
+  explicit DescriptionWalk(std::function<void(const std::string&)> visit) : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
 
@@ -34,7 +37,7 @@ public:
 
 private:
   void Stage(const std::string& relativePath) {
-    if (!relativePath.empty()) StageResource(m_paths, relativePath, m_folders);
+    if (!relativePath.empty()) m_visit(relativePath);
   }
 
   void ReadPage() {
@@ -82,19 +85,33 @@ private:
     }
   }
 
-  const AppPaths& m_paths;
+  std::function<void(const std::string&)> m_visit;
   CXmlDocument m_doc;
-  std::unordered_set<std::string> m_folders;  // staging folders made or checked during this walk
   bool m_flashClips = false;
 };
 
 }  // namespace
 
-std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips) {
-  DescriptionWalk walk(paths);
+std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips,
+                             const std::function<bool()>& cancelled) {
+  // Staging folders made or checked during this walk are not looked at again.
+  std::unordered_set<std::string> folders;
+  DescriptionWalk walk([&](const std::string& file) {
+    if (!cancelled || !cancelled()) StageResource(paths, file, folders);
+  });
   std::string text = walk.Run(description);
   if (flashClips) *flashClips = walk.FoundFlashClips();
   return text;
+}
+
+std::vector<std::string> ListResources(std::string_view description) {
+  std::vector<std::string> files;
+  std::unordered_set<std::string> seen;
+  DescriptionWalk walk([&](const std::string& file) {
+    if (seen.insert(file).second) files.push_back(file);
+  });
+  walk.Run(description);
+  return files;
 }
 
 }  // namespace kovi

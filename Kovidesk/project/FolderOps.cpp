@@ -82,6 +82,14 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   return ok;
 }
 
+std::string TemporaryBeside(const std::string& target) {
+  std::string pattern = target + ".part-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  close(fd);
+  return pattern;
+}
+
 bool MoveFileReplacing(const std::string& source, const std::string& target) {
   struct stat sourceStat {};
   if (lstat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;

@@ -79,7 +79,7 @@ enum class Choice { Deflate, Store, ByContent };
 // Adds one file under entryName. Nested archives are stored as they are: compressing them again
 // would only cost time.
 bool AddFile(zipFile zip, const std::string& source, const std::string& entryName, Choice choice,
-             std::vector<char>& buffer) {
+             std::vector<char>& buffer, const IModalServices& ui) {
   // Non-blocking, so that a pipe among the files cannot stall the packing; only files are added.
   int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -106,6 +106,10 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
                                    flags, zip64);
   bool ok = rc == ZIP_OK;
   for (bool first = true; ok; first = false) {
+    if (ui.CancelRequested()) {
+      ok = false;
+      break;
+    }
     if (!first) got = fread(buffer.data(), 1, buffer.size(), in);
     if (got > 0 && zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(got)) != ZIP_OK) {
       ok = false;
@@ -306,7 +310,7 @@ struct Packer {
       }
     };
 
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && !ui.CancelRequested(); ++i) {
       readAhead(i);
       const fs::directory_entry& entry = entries[i];
       const std::string name = entry.path().filename().string();
@@ -314,7 +318,7 @@ struct Packer {
       // Linked folders are not followed: a link back up would never end.
       if (entry.is_symlink(statusError) && entry.is_directory(statusError)) continue;
       if (entry.is_directory(statusError)) {
-        if (!AddFolder(zip, entry.path(), name + ".zip", depth)) {
+        if (!AddFolder(zip, entry.path(), name + ".zip", depth) && !ui.CancelRequested()) {
           ui.ShowMessage(kAddFailed + name + ".zip");
         }
         continue;
@@ -327,11 +331,15 @@ struct Packer {
       }
       bool added = file && file->ok
                        ? AddDeflated(zip, *file, name)
-                       : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer);
-      if (!added) ui.ShowMessage(kAddFailed + name);
+                       : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer, ui);
+      if (!added && !ui.CancelRequested()) ui.ShowMessage(kAddFailed + name);
       std::error_code sizeError;
       packedBytes += entry.is_regular_file(sizeError) ? entry.file_size(sizeError) : 0;
       ui.ReportProgress(std::min(packedBytes, totalBytes), totalBytes);
+    }
+    // A cancel leaves files read ahead: the pool must let go of them before they are freed.
+    for (std::unique_ptr<DeflatedFile>& file : ahead) {
+      if (file) pool.Withdraw(file.get());
     }
 
     if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
@@ -353,7 +361,7 @@ struct Packer {
     std::string nested = MakeScratchFile(scratchFolder, folder.filename().string());
     if (nested.empty()) return false;
     PackTo(folder, zipOpen64(nested.c_str(), APPEND_STATUS_CREATE), depth + 1);
-    bool added = AddFile(zip, nested, entryName, Choice::Store, buffer);
+    bool added = AddFile(zip, nested, entryName, Choice::Store, buffer, ui);
     unlink(nested.c_str());
     return added;
   }
@@ -485,6 +493,10 @@ struct Unpacker {
 
     open.push_back(bytes);
     for (uint64_t i = 0; i < count; ++i) {
+      if (ui.CancelRequested()) {
+        complete = false;
+        break;
+      }
       unz_file_info64 info{};
       std::optional<std::string> name = CurrentEntry(zip, i == 0, info);
       if (!name) {
@@ -581,6 +593,10 @@ struct Unpacker {
     int out = mkostemp(scratch.data(), O_CLOEXEC);
     bool ok = out >= 0;
     while (ok) {
+      if (ui.CancelRequested()) {
+        ok = false;
+        break;
+      }
       int got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
       if (got < 0) ok = false;
       if (got <= 0) break;
@@ -627,14 +643,18 @@ bool PackFolder(const std::string& folder, IModalServices& ui) {
 }
 
 bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit) {
+  return PackFolder(folder, folder + ".zip", ui, inMemoryNestLimit);
+}
+
+bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
+                uint64_t inMemoryNestLimit) {
   fs::path path(folder);
   Packer packer(ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
                 inMemoryNestLimit);
-  std::string archive = folder + ".zip";
   packer.totalBytes = FolderSize(path);
   ui.ReportProgress(0, packer.totalBytes);
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
-  return true;
+  return !ui.CancelRequested();
 }
 
 bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complete) {

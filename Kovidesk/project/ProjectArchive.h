@@ -11,13 +11,17 @@
 namespace kovi {
 
 // Packs folder (no trailing "/") into folder + ".zip" beside it. Problems are shown through ui and
-// the packing goes on; returns true.
+// the packing goes on. When ui asks to cancel, the packing stops between two buffers and returns
+// false; the archive is then incomplete and left to the caller to remove.
 bool PackFolder(const std::string& folder, IModalServices& ui);
 
 // Sub-folders whose files add up to at most this many bytes are packed in memory; bigger ones
 // through a scratch file beside the archive.
 inline constexpr uint64_t kInMemoryNestLimit = 128ull << 20;
 bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemoryNestLimit);
+// The same into archive, wherever it is.
+bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
+                uint64_t inMemoryNestLimit = kInMemoryNestLimit);
 
 // Unpacks archive into the folder named like it without its extension (created when missing),
 // unpacking nested ".zip" entries into folders of their own, then deletes the archive. Nothing is
@@ -26,7 +30,7 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
 // Problems are shown through ui and the unpacking goes on; false only when the folder is missing
 // and cannot be created. complete, when given, is set to whether every entry at every level came
 // out (an archive that cannot be opened, or any entry that cannot be read or extracted, makes it
-// false).
+// false). When ui asks to cancel, the unpacking stops between two buffers and complete is false.
 bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complete = nullptr);
 
 // The name an entry is extracted under: drive prefix, leading separators and everything up to the

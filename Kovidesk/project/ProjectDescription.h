@@ -2,9 +2,11 @@
 // that finds every media file it refers to and stages a copy of each in the staging folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "Kovidesk/base/AppPaths.h"
 
@@ -32,9 +34,14 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
 // refers to, and returns the text with every video element's name prefixed by "http://". When
-// flashClips is given, it is set to whether any element is a Flash clip.
+// flashClips is given, it is set to whether any element is a Flash clip. Once cancelled answers
+// true, nothing more is staged.
 std::string CollectResources(const AppPaths& paths, std::string_view description,
-                             bool* flashClips = nullptr);
+                             bool* flashClips = nullptr, const std::function<bool()>& cancelled = {});
+
+// Every media file the description names (library-relative, as written), each once, in the order
+// of the walk above.
+std::vector<std::string> ListResources(std::string_view description);
 
 // The installed folder of the code that plays Flash clips in the web view, below the resources
 // folder; a published magazine with clips carries it under the same name.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/base/MakerContext.h"
+#include "platform/FileCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +23,6 @@ namespace kovi {
 namespace {
 
 constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
-
-FileDialogSpec MagazineDialog(const IMakerContext& frame, const char* title) {
-  FileDialogSpec dialog;
-  dialog.title = title;
-  dialog.filter = kMagazineFilter;
-  dialog.initialFolder = frame.Paths().MagazineFolder();
-  return dialog;
-}
 
 bool IsRealFolder(const fs::path& path) {
   std::error_code ec;
@@ -41,9 +36,30 @@ bool IsRealFile(const fs::path& path) {
 
 }  // namespace
 
+FileDialogSpec CProjectFlows::MagazineDialog(const char* title) const {
+  FileDialogSpec dialog;
+  dialog.title = title;
+  dialog.filter = kMagazineFilter;
+  std::error_code ec;
+  if (!m_strLastFolder.empty() && fs::is_directory(m_strLastFolder, ec)) {
+    dialog.initialFolder = m_strLastFolder;
+  } else {
+    // A folder that does not exist sends the file chooser back to the program's own folder.
+    dialog.initialFolder = m_frame.Paths().MagazineFolder();
+    fs::create_directories(dialog.initialFolder, ec);
+  }
+  return dialog;
+}
+
+void CProjectFlows::RememberFolderOf(const std::string& chosenPath) {
+  const fs::path folder = fs::path(chosenPath).parent_path();
+  if (folder.is_absolute()) m_strLastFolder = folder.string() + "/";
+}
+
 bool CProjectFlows::OnSaveMagazine() {
-  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(m_frame, "保存杂志"));
+  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog("保存杂志"));
   if (!path) return false;
+  RememberFolderOf(*path);
   m_frame.State().m_strMagazinePath = *path;
   m_frame.Project().m_strPath = *path;
   m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
@@ -51,66 +67,148 @@ bool CProjectFlows::OnSaveMagazine() {
 }
 
 void CProjectFlows::SaveProject(const std::string& text) {
-  const AppPaths& paths = m_frame.Paths();
+  IBackgroundWork& work = m_frame.Work();
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
   CKoviProject& project = m_frame.Project();
-  ProgressScope progress(m_frame.Ui(), kSavingText);
-
-  WriteKoviInfo(paths, text);
+  if (project.m_strPath.find('/') == std::string::npos) {
+    project.m_strPath = m_frame.Paths().MagazineFolder() + project.m_strPath;
+  }
   project.m_strDescription = text;
-  project.m_strDescription = CollectResources(paths, project.m_strDescription);
+  auto outcome = std::make_shared<SaveOutcome>();
+  work.Start(
+      kSavingText,
+      [outcome, paths = m_frame.Paths(), text, path = project.m_strPath](IModalServices& ui) {
+        *outcome = WriteProjectArchive(paths, text, path, ui);
+      },
+      [this, outcome] { FinishSave(*outcome); });
+}
+
+SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, const std::string& text,
+                                               const std::string& path, IModalServices& ui) {
+  SaveOutcome outcome;
+  outcome.path = path;
+  const std::function<bool()> cancelled = [&ui] { return ui.CancelRequested(); };
+  WriteKoviInfo(paths, text);
+  outcome.description = CollectResources(paths, text, nullptr, cancelled);
   StageResource(paths, "koviInfo.xml");
   StageResource(paths, "onLineKoviInfo.xml");
 
+  // The archive is written beside the old one and replaces it only when whole, so a failed or
+  // cancelled save leaves the old file as it was.
   const std::string staging = paths.StagingFolder();
-  const std::string archive = staging + ".zip";
-  PackFolder(staging, m_frame.Ui());
-
-  if (project.m_strPath.find('/') == std::string::npos) {
-    project.m_strPath = paths.MagazineFolder() + project.m_strPath;
-  }
+  const std::string archive = TemporaryBeside(path);
+  bool saved = !archive.empty() && !cancelled() && PackFolder(staging, archive, ui) && !cancelled();
   DeleteFolder(staging);
-  bool saved = MoveFileReplacing(archive, project.m_strPath);
-  unlink(archive.c_str());
+  saved = saved && MoveFileReplacing(archive, path);
+  if (!archive.empty()) unlink(archive.c_str());
+  outcome.result = saved ? WorkResult::Done : cancelled() ? WorkResult::Cancelled : WorkResult::Failed;
+  return outcome;
+}
 
-  if (!saved) {
-    // The magazine in the movie is the only copy now: a pending New must not clear it.
-    m_frame.State().m_bNewAfterSave = false;
-    m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + project.m_strPath,
-                             MessageIcon::Error);
+void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
+  CMakerState& state = m_frame.State();
+  if (outcome.result != WorkResult::Done) {
+    // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
+    state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
+    if (outcome.result == WorkResult::Failed) {
+      m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + outcome.path,
+                               MessageIcon::Error);
+    }
     return;
   }
-  if (m_frame.State().m_bNewAfterSave) {
-    m_frame.State().m_bNewAfterSave = false;
+  m_frame.Project().m_strDescription = outcome.description;
+  // The movie keeps the magazine it handed out for this save as the saved one.
+  state.m_bModified = false;
+  m_frame.SetEditVariable(var::kOperateType, "onSaved");
+  if (state.m_bNewAfterSave) {
+    state.m_bNewAfterSave = false;
     m_frame.RebuildPageSelector(0);
     m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+  }
+  if (state.m_bOpenAfterSave) {
+    state.m_bOpenAfterSave = false;
+    OnOpenMagazine();
+  }
+  if (state.m_bExitAfterSave) {
+    state.m_bExitAfterSave = false;
+    m_frame.Frame().CloseWithoutAsking();
   }
 }
 
 void CProjectFlows::OnNewMagazine() {
-  if (!m_frame.Ui().AskYesNo("是否保存现有杂志？")) {
-    m_frame.RebuildPageSelector(0);
-    m_frame.SetEditVariable(var::kOperateType, "onNewFile");
-    return;
+  switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+    case Reply::No:
+      m_frame.RebuildPageSelector(0);
+      m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+      return;
+    case Reply::Yes:
+      // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
+      m_frame.State().m_bNewAfterSave = OnSaveMagazine();
+      return;
+    case Reply::Cancel:
+      return;
   }
-  // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
-  m_frame.State().m_bNewAfterSave = OnSaveMagazine();
 }
 
 void CProjectFlows::OnOpenMagazine() {
-  FileDialogSpec dialog = MagazineDialog(m_frame, "打开杂志");
+  if (m_frame.State().m_bModified) {
+    switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+      case Reply::Yes:
+        // The open dialog comes once the save is written.
+        m_frame.State().m_bOpenAfterSave = OnSaveMagazine();
+        return;
+      case Reply::No: break;
+      case Reply::Cancel: return;
+    }
+  }
+  FileDialogSpec dialog = MagazineDialog("打开杂志");
   dialog.multiple = false;
   dialog.mustExist = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
+  RememberFolderOf(chosen.front());
+  StartOpen(chosen.front());
+}
+
+void CProjectFlows::StartOpen(const std::string& archivePath) {
+  IBackgroundWork& work = m_frame.Work();
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
+  auto outcome = std::make_shared<OpenOutcome>();
+  work.Start(
+      kOpeningText,
+      [outcome, paths = m_frame.Paths(), archivePath](IModalServices& ui) {
+        *outcome = UnpackProject(paths, archivePath, ui);
+      },
+      [this, outcome] { FinishOpen(*outcome); });
+}
+
+void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   // An archive that could not be opened leaves the current magazine, its path included, as it was.
-  if (!OpenProject(chosen.front())) return;
-  m_frame.State().m_strMagazinePath = chosen.front();
+  if (outcome.result == WorkResult::Failed) {
+    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + outcome.archivePath,
+                             MessageIcon::Error);
+  }
+  if (outcome.result != WorkResult::Done) return;
+  m_frame.State().m_strMagazinePath = outcome.archivePath;
   m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
 }
 
 bool CProjectFlows::OpenProject(const std::string& archivePath) {
-  const AppPaths& paths = m_frame.Paths();
-  ProgressScope progress(m_frame.Ui(), kOpeningText);
+  OpenOutcome outcome;
+  {
+    ProgressScope progress(m_frame.Ui(), kOpeningText);
+    outcome = UnpackProject(m_frame.Paths(), archivePath, m_frame.Ui());
+  }
+  if (outcome.result == WorkResult::Failed) {
+    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
+  }
+  return outcome.result == WorkResult::Done;
+}
+
+OpenOutcome CProjectFlows::UnpackProject(const AppPaths& paths, const std::string& archivePath,
+                                         IModalServices& ui) {
+  OpenOutcome outcome;
+  outcome.archivePath = archivePath;
   const std::string temp = paths.TempFolder();
   std::error_code ec;
   fs::create_directories(temp, ec);
@@ -121,21 +219,27 @@ bool CProjectFlows::OpenProject(const std::string& archivePath) {
   DeleteFolder(openFolder);
   // Nothing reaches the resources folder unless the whole archive came out with its description:
   // half an archive merged would leave a magazine that is neither the old one nor the new one.
+  // The copy is only read and then removed: a second name for the author's file is enough.
   bool complete = false;
-  if (!CopyFileReplacing(archivePath, openCopy) || !UnpackArchive(openCopy, m_frame.Ui(), &complete) ||
-      !complete || !IsRealFile(fs::path(openFolder) / "koviInfo.xml")) {
+  const bool unpacked =
+      platform::LinkOrCopyReplacing(archivePath, openCopy) != platform::Placed::Failed &&
+      UnpackArchive(openCopy, ui, &complete) && complete &&
+      IsRealFile(fs::path(openFolder) / "koviInfo.xml");
+  // The point of no return: once the merge begins it runs to its end, and it only moves files.
+  if (!unpacked || ui.CancelRequested()) {
     unlink(openCopy.c_str());
     DeleteFolder(openFolder);
-    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
-    return false;
+    outcome.result = ui.CancelRequested() ? WorkResult::Cancelled : WorkResult::Failed;
+    return outcome;
   }
-  MergeOpenedProject(openFolder);
-  return true;
+  MergeOpenedProject(paths, openFolder);
+  outcome.result = WorkResult::Done;
+  return outcome;
 }
 
-void CProjectFlows::MergeOpenedProject(const std::string& folder) {
-  const fs::path resources = m_frame.Paths().ResourcesFolder();
-  const fs::path installed = m_frame.Paths().InstalledResourcesFolder();
+void CProjectFlows::MergeOpenedProject(const AppPaths& paths, const std::string& folder) {
+  const fs::path resources = paths.ResourcesFolder();
+  const fs::path installed = paths.InstalledResourcesFolder();
   enum class Merge { Everything, OnlyExisting };
   struct Library {
     const char* name;
@@ -156,7 +260,7 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
     const fs::path& entry = it->path();
     const std::string name = entry.filename().string();
     if (IsRealFile(entry)) {
-      if (name == "koviInfo.xml") CopyFileReplacing(entry.string(), (resources / name).string());
+      if (name == "koviInfo.xml") MoveFileReplacing(entry.string(), (resources / name).string());
       continue;
     }
     if (!IsRealFolder(entry)) continue;
@@ -178,7 +282,7 @@ void CProjectFlows::MergeOpenedProject(const std::string& folder) {
           std::error_code ignored;
           fs::create_directory(target, ignored);
         }
-        CopyFileReplacing(file->path().string(), destination.string());
+        MoveFileReplacing(file->path().string(), destination.string());
       }
     }
   }

@@ -1,12 +1,18 @@
 // New, Open and Save of a magazine project. Save is split in two: the command asks the editing
 // movie for its description, and SaveProject finishes when the movie answers with "onSaveKovi".
+// Writing and unpacking the archive run as long work (see BackgroundWork.h); what follows each
+// runs on the window's thread in FinishSave and FinishOpen.
 #pragma once
 
 #include <string>
 
+#include "Kovidesk/base/ModalServices.h"
+
 namespace kovi {
 
 class IMakerContext;
+class IModalServices;
+class AppPaths;
 
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
@@ -15,6 +21,22 @@ inline constexpr const char* kOpenFailedMessage = "打开杂志失败！";
 // What the progress window says while a project is saved or opened.
 inline constexpr const char* kSavingText = "正在保存杂志，请稍等……";
 inline constexpr const char* kOpeningText = "正在打开杂志，请稍等……";
+// Asked before New, and before Open when the movie holds changes not yet saved.
+inline constexpr const char* kSaveBeforeNewQuestion = "是否保存现有杂志？";
+
+// How long work ended. A cancelled one has left behind what was there before it began.
+enum class WorkResult { Done, Failed, Cancelled };
+
+struct SaveOutcome {
+  WorkResult result = WorkResult::Failed;
+  std::string path;         // the archive written, or that would have been
+  std::string description;  // the description as packed (video names rewritten)
+};
+
+struct OpenOutcome {
+  WorkResult result = WorkResult::Failed;
+  std::string archivePath;
+};
 
 class CProjectFlows {
 public:
@@ -23,23 +45,49 @@ public:
   // The save dialog; on a chosen path the movie is asked for its description. False when the
   // author cancelled the dialog.
   bool OnSaveMagazine();
-  // Writes the description, stages it with its media, packs the staging folder and copies the
-  // archive to the project path. Starts the pending new magazine only when the save succeeded.
+  // Starts writing the archive of the movie's description to the project path; FinishSave
+  // follows. A save while other long work runs is refused with a word.
   void SaveProject(const std::string& text);
-  // Asks whether to save first; clears the magazine at once or after the save completes.
+  // After the save, on the window's thread: tells the movie its magazine is saved and runs what
+  // waited for the save (New, Open, the end of the maker); after a failed or cancelled one, drops
+  // what waited (and tells the author of a failure).
+  void FinishSave(const SaveOutcome& outcome);
+  // Asks whether to save first; clears the magazine at once or after the save completes. A
+  // question closed without an answer changes nothing.
   void OnNewMagazine();
-  // The open dialog, then OpenProject; when it succeeds the movie reloads the description.
+  // With changes not yet saved, first offers to save them (as New does). Then the open dialog,
+  // then the open of the chosen archive.
   void OnOpenMagazine();
-  // Unpacks the archive in the "temp" work folder and merges it into the resources folder. False,
-  // with the author told, when the archive did not come out whole or holds no description; the
-  // resources folder is then left as it was.
+  // Starts unpacking the archive and merging it into the working tree; FinishOpen follows.
+  void StartOpen(const std::string& archivePath);
+  // After the open, on the window's thread: the movie reloads the description when it succeeded.
+  void FinishOpen(const OpenOutcome& outcome);
+  // The open at once, without the movie: false, with the author told, when the archive could
+  // not be opened (the working tree is then as it was).
   bool OpenProject(const std::string& archivePath);
-  // Copies an unpacked archive's description (as UTF-8) and library files into the resources
+
+  // The long work itself, away from the window: nothing here touches the window's state.
+  // Writes the description, stages it with its media and packs the staging folder into a new
+  // file beside path, which replaces path only when complete.
+  static SaveOutcome WriteProjectArchive(const AppPaths& paths, const std::string& text,
+                                         const std::string& path, IModalServices& ui);
+  // Unpacks the archive in the "temp" work folder and, once it came out whole with its
+  // description, merges it into the resources folder. Failed when it did not; the resources
+  // folder is then left as it was, as it is when the work is cancelled before the merge.
+  static OpenOutcome UnpackProject(const AppPaths& paths, const std::string& archivePath,
+                                   IModalServices& ui);
+  // Moves an unpacked archive's description (as UTF-8) and library files into the resources
   // folder, then deletes folder.
-  void MergeOpenedProject(const std::string& folder);
+  static void MergeOpenedProject(const AppPaths& paths, const std::string& folder);
 
 private:
+  // The save and open dialogs start in the folder the author last chose a magazine in during this
+  // session, at first in the working tree's magazine folder (made when missing).
+  FileDialogSpec MagazineDialog(const char* title) const;
+  void RememberFolderOf(const std::string& chosenPath);
+
   IMakerContext& m_frame;
+  std::string m_strLastFolder;  // with a trailing "/"; empty until a dialog was answered
 };
 
 }  // namespace kovi

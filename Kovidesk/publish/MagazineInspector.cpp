@@ -1,5 +1,6 @@
 #include "Kovidesk/publish/MagazineInspector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -21,6 +22,33 @@ MagazineReport Invalid(MagazineReport report, std::string problem) {
   report.valid = false;
   report.problem = std::move(problem);
   return report;
+}
+
+// Each entry's verdict against the digest table, for a report whose layout is valid.
+void CheckDigests(MagazineReport& report, const uint8_t* file) {
+  auto table = std::find_if(report.entries.begin(), report.entries.end(),
+                            [](const InspectedEntry& entry) { return entry.name == kDigestTableName; });
+  if (table == report.entries.end()) return;
+  auto records = ParseDigestTable({reinterpret_cast<const char*>(file + table->offset),
+                                   static_cast<size_t>(table->size)});
+  report.digests = records ? DigestTableState::Present : DigestTableState::Unreadable;
+  if (!records) return;
+  std::set<std::string, std::less<>> present;
+  for (auto& entry : report.entries) {
+    if (entry.name == kDigestTableName) continue;
+    present.insert(entry.name);
+    auto record = records->find(entry.name);
+    entry.verdict = record == records->end()
+                        ? FileVerdict::NotListed
+                        : JudgeFile(record->second, entry.size, [&] {
+                            return std::optional(platform::Sha256Of(file + entry.offset,
+                                                                    static_cast<size_t>(entry.size)));
+                          });
+    if (entry.verdict != FileVerdict::Whole) ++report.damagedFiles;
+  }
+  for (const auto& [name, record] : *records)
+    if (!present.contains(name)) report.missing.push_back(name);
+  report.damagedFiles += report.missing.size();
 }
 
 }  // namespace
@@ -88,6 +116,7 @@ MagazineReport InspectMagazine(const std::string& path) {
   if (!report.entries.empty() && expected != directory)
     return Invalid(report, "the data area does not end where the directory begins");
   report.valid = true;
+  CheckDigests(report, p);
   return report;
 }
 
@@ -102,8 +131,23 @@ std::string FormatMagazineReport(const MagazineReport& report) {
   out << "version:          " << report.version << "\n";
   out << "stub size:        " << report.stubSize << "\n";
   out << "files:            " << report.entries.size() << "\n";
-  for (const auto& entry : report.entries)
-    out << "  " << entry.size << "\t" << entry.offset << "\t" << ReadableName(entry.name) << "\n";
+  for (const auto& entry : report.entries) {
+    out << "  " << entry.size << "\t" << entry.offset << "\t" << ReadableName(entry.name);
+    if (entry.verdict) out << "\t" << FileVerdictText(*entry.verdict);
+    out << "\n";
+  }
+  for (const auto& name : report.missing)
+    out << "  -\t-\t" << ReadableName(name) << "\t" << FileVerdictText(FileVerdict::Missing) << "\n";
+  switch (report.digests) {
+    case DigestTableState::Absent:
+      out << "digests:          none (published before magazines carried a digest table)\n";
+      break;
+    case DigestTableState::Unreadable: out << "digests:          the digest table is damaged\n"; break;
+    case DigestTableState::Present:
+      if (report.damagedFiles == 0) out << "digests:          every file is whole\n";
+      else out << "digests:          " << report.damagedFiles << " files damaged or missing\n";
+      break;
+  }
   return out.str();
 }
 

@@ -1,10 +1,14 @@
 // Reads a published magazine back and checks it against the format: the trailer's fields, and a
-// directory that runs from the end of the stub to the trailer with every entry in its place.
+// directory that runs from the end of the stub to the trailer with every entry in its place; then
+// every file against the digest table, when the magazine carries one.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "Kovidesk/base/MagazineDigests.h"
 
 namespace kovi {
 
@@ -12,7 +16,10 @@ struct InspectedEntry {
   std::string name;
   int32_t size = 0;
   int32_t offset = 0;
+  std::optional<FileVerdict> verdict;  // none for the digest table itself, or without a table
 };
+
+enum class DigestTableState { Absent, Unreadable, Present };
 
 struct MagazineReport {
   bool valid = false;
@@ -26,6 +33,11 @@ struct MagazineReport {
   std::string version;
   uint64_t stubSize = 0;
   std::vector<InspectedEntry> entries;
+  DigestTableState digests = DigestTableState::Absent;
+  std::vector<std::string> missing;  // in the digest table, not in the directory
+  size_t damagedFiles = 0;           // entries not whole, and missing files
+
+  bool Damaged() const { return damagedFiles > 0 || digests == DigestTableState::Unreadable; }
 };
 
 MagazineReport InspectMagazine(const std::string& path);

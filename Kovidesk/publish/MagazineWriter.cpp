@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
 #include <vector>
 
+#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovidesk/base/MagazineFormat.h"
+#include "Kovidesk/publish/FileDigester.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "platform/FileCopy.h"
 
@@ -19,6 +22,8 @@ namespace kovi {
 namespace {
 
 constexpr size_t kBufferSize = 128 << 10;
+// How much of one file is copied between two looks at the author's cancel.
+constexpr uint64_t kCopyStep = 8 << 20;
 constexpr uint64_t kLimit = INT32_MAX;
 
 bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
@@ -64,11 +69,16 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
+// Appends the files and records their entries; digester, when given, is handed each file as it
+// is copied.
 ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
-                          const PayloadProgress& progress = {}) {
+                          const PayloadProgress& progress = {}, CFileDigester* digester = nullptr,
+                          const std::function<bool()>& cancelled = {}) {
+  auto stopped = [&cancelled] { return cancelled && cancelled(); };
   uint64_t total = 0, done = 0;
   for (const auto& file : files) total += file.size;
   for (const auto& file : files) {
+    if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (progress) progress(done, total);
     done += file.size;
     std::string name = NameOf(project, file.path);
@@ -87,13 +97,46 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
       ::close(in);
       return ReleaseResult::Failure(ReleaseError::TooLarge);
     }
-    bool copied = CopyBytes(in, outFd, size);
+    int forDigest = digester ? ::dup(in) : -1;
+    if (digester && forDigest < 0) {
+      ::close(in);
+      return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    }
+    if (digester) digester->Add(forDigest, size);
+    bool copied = true;
+    for (uint64_t left = size; copied && left > 0 && !stopped();) {
+      const uint64_t step = std::min(left, kCopyStep);
+      copied = CopyBytes(in, outFd, step);
+      left -= step;
+    }
     ::close(in);
+    if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
     project.m_entries.push_back(
         MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
   }
   if (progress) progress(total, total);
+  return ReleaseResult::Success();
+}
+
+// The digest table as the payload's last file, after every file it lists (the entries so far,
+// whose files were handed to digester in order).
+ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, CFileDigester& digester) {
+  std::vector<std::optional<platform::Sha256Digest>> digests = digester.Finish();
+  if (digests.size() != project.m_entries.size()) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  std::string table;
+  for (size_t i = 0; i < digests.size(); ++i) {
+    const DirectoryEntry& entry = project.m_entries[i];
+    if (!digests[i]) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+    table += DigestTableLine(entry.name.data(), entry.size, *digests[i]);
+  }
+  off_t offset = lseek(outFd, 0, SEEK_END);
+  if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  if (static_cast<uint64_t>(offset) + table.size() > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
+  if (!WriteAllBytes(outFd, reinterpret_cast<const uint8_t*>(table.data()), table.size()))
+    return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  project.m_entries.push_back(MakeDirectoryEntry(static_cast<int32_t>(table.size()),
+                                                 static_cast<int32_t>(offset), kDigestTableName));
   return ReleaseResult::Success();
 }
 
@@ -141,7 +184,8 @@ ReleaseResult AppendFolder(CKoviProject& project, int outFd, const std::string& 
 }
 
 ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath,
-                            const std::string& folder, const PayloadProgress& progress) {
+                            const std::string& folder, const PayloadProgress& progress,
+                            const std::function<bool()>& cancelled) {
   project.m_entries.clear();
   int out = ::open(outputPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
@@ -151,19 +195,24 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   // payload the format cannot hold never leaves a half-written magazine behind.
   std::vector<PayloadFile> files;
   ListPayload(folder, files);
+  // The digest table's name is the writer's own: a file of that name is never published.
+  std::erase_if(files, [&](const PayloadFile& file) { return NameOf(project, file.path) == kDigestTableName; });
+  // The table's entry, and its line for each file at most.
   uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) +
-                   files.size() * kDirectoryEntrySize + kTrailerSize;
+                   (files.size() + 1) * kDirectoryEntrySize + kTrailerSize;
   std::string longName;
   for (const auto& file : files) {
-    total += file.size;
     std::string name = NameOf(project, file.path);
+    total += file.size + DigestTableLine(name, static_cast<int64_t>(file.size), {}).size();
     if (name.size() > kMaxEntryNameLength && longName.empty()) longName = name;
   }
   ReleaseResult result;
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (result.Ok()) result = AppendFiles(project, out, files, progress);
+  CFileDigester digester;
+  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digester, cancelled);
+  if (result.Ok()) result = AppendDigestTable(project, out, digester);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/FolderOps.h"
@@ -21,16 +23,6 @@ namespace {
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A new file beside target that becomes target only when the release is complete, so a failed
-// release never leaves a half-written magazine, nor destroys the one it would have replaced.
-std::string TemporaryBeside(const std::string& target) {
-  std::string pattern = target + ".part-XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return pattern;
 }
 
 // Runs like an installed program: read and run for everyone, written by its owner. The mode is
@@ -64,9 +56,30 @@ void CReleaseFlow::OnReleaseMagazine() {
 }
 
 void CReleaseFlow::OnReleaseKovi(const std::string& text) {
+  IBackgroundWork& work = m_frame.Work();
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
   m_frame.Project().m_strDescription = text;
+  // The work has a copy of the record of its own; the window's one takes it back at the end.
+  auto outcome = std::make_shared<ReleaseOutcome>();
+  outcome->project = m_frame.Project();
+  work.Start(
+      kPublishingText,
+      [outcome, paths = m_frame.Paths()](IModalServices& ui) {
+        outcome->result = BuildReleaseQuietly(paths, outcome->project, ui);
+      },
+      [this, outcome] { FinishRelease(std::move(*outcome)); });
+}
+
+void CReleaseFlow::FinishRelease(ReleaseOutcome outcome) {
+  CKoviProject& project = m_frame.Project();
+  project.m_strPath = outcome.project.m_strPath;
+  project.m_strDescription = outcome.project.m_strDescription;
+  project.m_strPayloadRoot = outcome.project.m_strPayloadRoot;
+  project.m_entries = std::move(outcome.project.m_entries);
+  const std::string message = ReleaseErrorMessage(outcome.result);
+  if (!message.empty()) m_frame.Ui().ShowMessage(message, MessageIcon::Error);
   // Without a magazine there is no cover to render and nothing to hand to the client.
-  if (BuildRelease(m_frame.Project())) m_frame.SetEditVariable(var::kPriviewType, "getCoverPage");
+  if (outcome.result.Ok()) m_frame.SetEditVariable(var::kPriviewType, "getCoverPage");
 }
 
 bool CReleaseFlow::BuildRelease(CKoviProject& project) {
@@ -80,14 +93,19 @@ bool CReleaseFlow::BuildRelease(CKoviProject& project) {
 }
 
 ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
-  const AppPaths& paths = m_frame.Paths();
+  return BuildReleaseQuietly(m_frame.Paths(), project, m_frame.Ui());
+}
+
+ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProject& project,
+                                                IModalServices& ui) {
+  const std::function<bool()> cancelled = [&ui] { return ui.CancelRequested(); };
   WriteOnLineKoviInfo(paths, project.m_strDescription);
   if (project.m_strPath.find('/') == std::string::npos) {
     project.m_strPath = paths.MagazineFolder() + project.m_strPath;
     mkdir(paths.MagazineFolder().c_str(), 0777);  // the default folder is made on first use
   }
   bool flashClips = false;
-  project.m_strDescription = CollectResources(paths, project.m_strDescription, &flashClips);
+  project.m_strDescription = CollectResources(paths, project.m_strDescription, &flashClips, cancelled);
   // The player's movie plays clips with code it finds beside the magazine's files; magazines
   // without clips do not carry its megabytes.
   if (flashClips) StageFlashPlayer(paths);
@@ -96,13 +114,15 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
 
   std::string output = TemporaryBeside(project.m_strPath);
   ReleaseResult result;
-  if (output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
+  if (cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
+  if (result.Ok() && output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
-  IModalServices& ui = m_frame.Ui();
   if (result.Ok()) {
-    result = AppendPayload(project, output, project.m_strPayloadRoot,
-                           [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); });
+    result = AppendPayload(
+        project, output, project.m_strPayloadRoot,
+        [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); }, cancelled);
   }
+  if (result.Ok() && cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
   if (result.Ok() && (!MakeRunnable(output) ||
                       std::rename(output.c_str(), project.m_strPath.c_str()) != 0)) {
     result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);

@@ -5,13 +5,20 @@
 
 #include <string>
 
+#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
 
 namespace kovi {
 
 class IMakerContext;
-class CKoviProject;
+class IModalServices;
 class AppPaths;
+
+// How a release ended, and the project record as the release left it.
+struct ReleaseOutcome {
+  ReleaseResult result;
+  CKoviProject project;
+};
 
 // What the progress window says while a magazine is published.
 inline constexpr const char* kPublishingText = "正在发布杂志，请稍等……";
@@ -26,8 +33,12 @@ public:
 
   // The publish command: the settings dialog, then the request for the description.
   void OnReleaseMagazine();
-  // The movie's description arrived: publish, then ask for the cover when the release succeeded.
+  // The movie's description arrived: starts the release as long work; FinishRelease follows. A
+  // release while other long work runs is refused with a word.
   void OnReleaseKovi(const std::string& text);
+  // After the release, on the window's thread: the project record takes the release's result,
+  // the movie is asked for the cover when it succeeded, the author told when it failed.
+  void FinishRelease(ReleaseOutcome outcome);
 
   // Publishes the project's description to the project's path. On failure nothing is left at
   // the output path (an older file there stays as it was), the staging folder is removed and
@@ -35,6 +46,11 @@ public:
   bool BuildRelease(CKoviProject& project);
   // The same without the author: the result says what went wrong.
   ReleaseResult BuildReleaseQuietly(CKoviProject& project);
+  // The release itself, away from the window: progress and the cancel through ui only. The
+  // magazine is written under a temporary name in the target folder and takes the project's
+  // path only when complete; a failed or cancelled one is removed.
+  static ReleaseResult BuildReleaseQuietly(const AppPaths& paths, CKoviProject& project,
+                                           IModalServices& ui);
 
   // Stages both descriptions and writes the stub (with the project's icon, if any) to
   // outputPath.

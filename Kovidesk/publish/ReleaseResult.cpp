@@ -15,6 +15,7 @@ std::string ReleaseErrorMessage(const ReleaseResult& result) {
     case ReleaseError::TooLarge: return "杂志内容超过2GB，无法发布！";
     case ReleaseError::NameTooLong: return withDetail("文件名超过255个字节，无法发布：");
     case ReleaseError::WriteFailed: return withDetail("无法写入杂志文件，发布失败！");
+    case ReleaseError::Cancelled: return {};  // the author's own choice needs no message
   }
   return {};
 }

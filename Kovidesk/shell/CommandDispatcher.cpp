@@ -1,5 +1,6 @@
 #include "Kovidesk/shell/CommandDispatcher.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "Kovidesk/flash/HostMessages.h"
@@ -26,6 +27,12 @@ struct CommandEntry {
 }  // namespace
 
 void CCommandDispatcher::OnFSCommand(const std::string& command, const std::string& argument) {
+  // What the movie says while the project is saved, opened or published waits for the work: it
+  // could change the project, ask for another save or expect an answer from the window.
+  if (m_frame.Work().Busy()) {
+    m_frame.Work().WhenIdle([this, command, argument] { OnFSCommand(command, argument); });
+    return;
+  }
   static const FSCommandEntry kTable[] = {
       {"message", [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
          self.HandleCommandMessage(arg);
@@ -50,8 +57,22 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
          // The movie switched to text editing by itself: only the check mark follows.
          frame.m_nEditType = kEditTypeText;
        }},
+      {"onEditTypeChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         // The author changed the panel inside the movie (its rail, a selection): the check mark
+         // follows; the movie already shows that panel, so nothing is sent back.
+         int type = 0;
+         const char* end = arg.data() + arg.size();
+         const auto [last, error] = std::from_chars(arg.data(), end, type);
+         if (error == std::errc() && last == end) frame.m_nEditType = type;
+       }},
       {"onPageShown", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnPageShown(arg);
+       }},
+      {"onModifiedChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.OnModifiedChange(arg == "true");
+       }},
+      {"onRecoveryCopy", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.KeepRecoveryCopy(arg);
        }},
       {"onMessageTip", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Ui().ShowMessage(arg);

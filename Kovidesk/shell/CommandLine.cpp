@@ -18,6 +18,10 @@ std::string DecodeCommandLine(std::string_view text) {
   return out;
 }
 
+bool IsCommandLineMessage(std::string_view argument) {
+  return argument.starts_with("/") && argument.find('<') != std::string_view::npos;
+}
+
 std::string JoinCommandLine(int argc, const char* const* argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,9 @@
 
 namespace kovi {
 
+// Whether an argument is such a message: "/" and, somewhere after it, the message's root element
+// (a file path has no "<").
+bool IsCommandLineMessage(std::string_view argument);
 // Every "[CDATA!]" replaced by one blank.
 std::string DecodeCommandLine(std::string_view text);
 // The text after the program name as the system would pass it: arguments joined by one blank.

@@ -1,6 +1,7 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -10,7 +11,9 @@
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaImporter.h"
+#include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
@@ -23,6 +26,7 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
     : m_paths(std::move(paths)),
       m_ui(ui),
       m_frame(frame),
+      m_pWork(std::make_unique<CSynchronousWork>(ui)),
       m_pProject(std::make_unique<CKoviProject>()),
       m_pPageSelector(std::make_unique<CPageSelector>()),
       m_pCommands(std::make_unique<CCommandDispatcher>(*this)),
@@ -31,13 +35,17 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
       m_pMedia(std::make_unique<CMediaImporter>(*this, *m_pJobs)),
       m_pRelease(std::make_unique<CReleaseFlow>(*this)),
       m_pHandOff(std::make_unique<CClientHandOff>(*this)),
-      m_pPreview(std::make_unique<CPreview>(*this, *m_pJobs, *m_pHandOff)) {
+      m_pPreview(std::make_unique<CPreview>(*this, *m_pJobs, *m_pHandOff)),
+      m_pRecovery(std::make_unique<CRecoveryCopies>(m_paths.ResourcesFolder() + "recovery")) {
   m_pJobs->SetCoverPictureHandler(
       [this](const std::string& picture) { m_pPreview->OnCoverPictureReady(picture); });
 }
 
-// Jobs go first: their worker must stop before anything it may still read is destroyed.
-CMainFrameCore::~CMainFrameCore() { m_pJobs.reset(); }
+// The workers go first: they must stop before anything they may still read is destroyed.
+CMainFrameCore::~CMainFrameCore() {
+  m_pWork->CancelAndWait();
+  m_pJobs.reset();
+}
 
 const std::string& CMainFrameCore::GetAppFolder() {
   if (m_strAppFolder.empty()) m_strAppFolder = m_paths.BaseFolder();
@@ -104,6 +112,10 @@ void CMainFrameCore::OnEditTypeCommand(int commandId) {
 }
 
 bool CMainFrameCore::OnCommand(int commandId) {
+  if (m_pWork->Busy() && IdleCommandState(commandId).enabled) {
+    m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
+    return true;
+  }
   if (const EditTypeCommand* entry = FindEditType(commandId)) {
     if (!entry->sendsToMovie) return false;
     OnEditTypeCommand(commandId);
@@ -133,6 +145,13 @@ bool CMainFrameCore::OnCommand(int commandId) {
 }
 
 CommandState CMainFrameCore::GetCommandState(int commandId) const {
+  CommandState state = IdleCommandState(commandId);
+  // Each of them changes the project or tells the movie something: both wait for the work.
+  if (m_pWork->Busy()) state.enabled = false;
+  return state;
+}
+
+CommandState CMainFrameCore::IdleCommandState(int commandId) const {
   CommandState state;
   if (const EditTypeCommand* entry = FindEditType(commandId)) {
     state.enabled = entry->sendsToMovie;
@@ -257,6 +276,71 @@ void CMainFrameCore::OnEditPageTemplet(const CCommandMessage& message) {
   CopyTempletMovie(request.flashPath);
   if (std::optional<std::string> data = m_ui.EditPageTemplate(request)) {
     SetEditVariable(var::kAddFile, TemplateResultMessage(*data));
+  }
+}
+
+}  // namespace kovi
+
+namespace kovi {
+
+void CMainFrameCore::OnModifiedChange(bool modified) {
+  m_bModified = modified;
+  if (!modified) m_pRecovery->Discard();
+}
+
+void CMainFrameCore::KeepRecoveryCopy(const std::string& description) {
+  if (!m_bModified) return;
+  m_pRecovery->Write(m_strMagazinePath, description, ListResources(description), std::time(nullptr));
+}
+
+bool CMainFrameCore::ConfirmExit() {
+  if (m_ui.Ask(Question{kExitQuestion}) != Reply::Yes) return false;
+  if (!m_bModified) return true;
+  switch (m_ui.Ask(Question{kSaveBeforeExitQuestion, "保存", "不保存", "取消"})) {
+    case Reply::No: return true;
+    case Reply::Cancel: return false;
+    case Reply::Yes: break;
+  }
+  // Cancelling the save dialog keeps the maker running with the changes.
+  m_bExitAfterSave = m_pProjectFlows->OnSaveMagazine();
+  return false;
+}
+
+void CMainFrameCore::EndSession(bool answered) {
+  if (answered || !m_bModified) m_pRecovery->Discard();
+}
+
+void CMainFrameCore::OfferRecovery() {
+  for (const RecoveryCopy& copy : m_pRecovery->LeftBehind()) {
+    const std::string name = copy.projectPath.empty()
+                                 ? std::string("未保存的新杂志")
+                                 : std::filesystem::path(copy.projectPath).filename().string();
+    const std::string text = "制作器上次没有正常退出。\n是否恢复杂志“" + name + "”在 " +
+                             FormatRecoveryTime(copy.savedAt) + " 的修改？";
+    switch (m_ui.Ask(Question{text, "恢复", "不恢复"})) {
+      case Reply::Yes: RestoreRecoveryCopy(copy); return;
+      case Reply::No: CRecoveryCopies::Remove(copy); break;
+      case Reply::Cancel: return;
+    }
+  }
+}
+
+void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
+  WriteKoviInfo(m_paths, copy.description);
+  m_pRecovery->Adopt(copy);
+  m_strMagazinePath = copy.projectPath;
+  m_pProject->m_strPath = copy.projectPath;
+  m_bModified = true;
+  SetEditVariable(var::kOperateType, "onRecoverOpen");
+  std::string missing;
+  for (const std::string& file : copy.media) {
+    std::optional<std::string> path = m_paths.ResolveLibraryPath(file);
+    std::error_code ec;
+    if (path && !std::filesystem::exists(*path, ec)) missing += "\n" + file;
+  }
+  if (!missing.empty()) {
+    m_ui.ShowMessage("恢复的杂志用到的这些文件已不在素材库中，页面上将缺少它们：" + missing,
+                     MessageIcon::Warning);
   }
 }
 

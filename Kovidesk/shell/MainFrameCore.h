@@ -51,10 +51,16 @@ inline constexpr int kPreviewAll = 32796;
 inline constexpr int kPublish = 32798;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
+inline constexpr int kAbout = 32803;
 }  // namespace cmd
 
 // The edit type the movie is told when text editing starts, also on the movie's own initiative.
 inline constexpr int kEditTypeText = 10;
+
+// Asked on every way of closing the maker.
+inline constexpr const char* kExitQuestion = "确定要退出吗？";
+// Asked next when the editing movie holds changes not yet saved.
+inline constexpr const char* kSaveBeforeExitQuestion = "杂志的修改还没有保存，退出前要保存吗？";
 
 // "不能删除封面": removing the cover or the back cover is refused with this text.
 inline constexpr const char* kCannotRemoveCover = "不能删除封面";
@@ -75,6 +81,8 @@ class CConversionJobs;
 class CReleaseFlow;
 class CPreview;
 class CClientHandOff;
+class CRecoveryCopies;
+struct RecoveryCopy;
 
 class CMainFrameCore : public IMakerContext, public CMakerState {
 public:
@@ -87,6 +95,9 @@ public:
   const std::string& GetAppFolder() override;
   const AppPaths& Paths() const override { return m_paths; }
   IModalServices& Ui() override { return m_ui; }
+  IBackgroundWork& Work() override { return *m_pWork; }
+  // The window runs long work on a worker; without it the work runs at once.
+  void SetBackgroundWork(std::unique_ptr<IBackgroundWork> work) { m_pWork = std::move(work); }
   IFrameServices& Frame() override { return m_frame; }
   CKoviProject& Project() override { return *m_pProject; }
   CMakerState& State() override { return *this; }
@@ -103,7 +114,9 @@ public:
   bool ReadCommandLineMessage(const std::string& rawCommandLine);
 
   // Runs one of the commands this class handles (New, Open, Save, undo, the edit types and the
-  // page commands); false for a command it does not handle.
+  // page commands); false for a command it does not handle. While a save, open or publish runs
+  // every one of them is disabled and refused with a word: each would change the project or tell
+  // the movie something.
   bool OnCommand(int commandId);
   CommandState GetCommandState(int commandId) const;
 
@@ -133,6 +146,23 @@ public:
   // same page without telling the movie again. A value naming no entry changes nothing.
   void OnPageShown(const std::string& value);
   void OnEditPageTemplet(const CCommandMessage& message);
+  // The movie's word on whether it holds changes not yet saved; without any, no recovery copy is
+  // kept.
+  void OnModifiedChange(bool modified);
+  // A description the movie handed over while changes are not saved: kept as the recovery copy.
+  void KeepRecoveryCopy(const std::string& description);
+
+  // Every way of closing the maker asks this first: "确定要退出吗？", then, with changes not yet
+  // saved, whether to save them (the maker then ends once the save is written). True when the
+  // maker may end now.
+  bool ConfirmExit();
+  // The maker ends: a recovery copy goes unless the author never answered (a forced end keeps it).
+  void EndSession(bool answered);
+  // At start: offers the newest copy left by a maker that ended without closing its project.
+  // Recovering writes its description and tells the movie; declining removes the copy; a question
+  // closed without an answer keeps it for the next start.
+  void OfferRecovery();
+  CRecoveryCopies& Recovery() { return *m_pRecovery; }
   // Copies the template movie (library-relative) over "pageTemplets/pageTemplet.swf".
   bool CopyTempletMovie(const std::string& flashPath);
 
@@ -146,11 +176,15 @@ public:
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
 private:
+  // What a command's state is while no long work runs.
+  CommandState IdleCommandState(int commandId) const;
+
   AppPaths m_paths;
   IModalServices& m_ui;
   IFrameServices& m_frame;
   std::string m_strAppFolder;
   IFlashMovie* m_pEditFlash = nullptr;
+  std::unique_ptr<IBackgroundWork> m_pWork;
   std::unique_ptr<CKoviProject> m_pProject;
   std::unique_ptr<CPageSelector> m_pPageSelector;
   std::unique_ptr<CCommandDispatcher> m_pCommands;
@@ -162,6 +196,9 @@ private:
   std::unique_ptr<CReleaseFlow> m_pRelease;
   std::unique_ptr<CClientHandOff> m_pHandOff;
   std::unique_ptr<CPreview> m_pPreview;
+  std::unique_ptr<CRecoveryCopies> m_pRecovery;
+
+  void RestoreRecoveryCopy(const RecoveryCopy& copy);
 };
 
 }  // namespace kovi

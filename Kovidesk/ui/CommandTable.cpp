@@ -42,6 +42,7 @@ const std::vector<CommandInfo>& Commands() {
       {cmd::kPublish, "发布杂志", "发布杂志", "document-send", "发布杂志"},
       {cmd::kWebSite, "科维网站", "科维网站", "web-browser", "科维网站"},
       {cmd::kHelp, "帮助", "帮助", "help-browser", "帮助"},
+      {cmd::kAbout, "关于(&A)...", "关于", "help-about", ""},
       {cmd::kPageSelector, "", "", "", ""},
       {kUnnamedTool, "", "", "", ""},
   };
@@ -67,7 +68,7 @@ const std::vector<MenuInfo>& MenuBar() {
         cmd::kAddPage, cmd::kRemovePage}},
       {"插入(&I)", {cmd::kInsertPicture, cmd::kInsertFlash, cmd::kInsertVideo, cmd::kInsertAudio}},
       {"工具(&T)", {cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish}},
-      {"帮助(&H)", {cmd::kWebSite, cmd::kHelp}},
+      {"帮助(&H)", {cmd::kWebSite, cmd::kHelp, cmd::kAbout}},
   };
   return menus;
 }

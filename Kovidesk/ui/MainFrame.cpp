@@ -1,9 +1,12 @@
 #include "Kovidesk/ui/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -21,6 +24,7 @@
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 #include "Kovidesk/ui/WxModalServices.h"
 
@@ -31,7 +35,21 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 wxString Wx(const char* text) { return wxString::FromUTF8(text); }
 
 constexpr int kFirstCommandId = 32700, kLastCommandId = 57700;
-constexpr int kPageSelectorWidth = 61;
+constexpr int kPageSelectorButtonWidth = 16;
+
+// Wide enough for the widest label the list can hold, in the control's own font: what the drop
+// button and borders take is read off the control, so a theme's sizes count too.
+void FitPageSelector(wxOwnerDrawnComboBox* selector) {
+  int widest = 0;
+  for (const std::string& label : {std::string(kCoverLabel), std::string(kBackCoverLabel),
+                                   CPageSelector::PageLabel(kMaxPageCount)}) {
+    widest = std::max(widest, selector->GetTextExtent(Wx(label)).x);
+  }
+  const int around = selector->GetSize().x - selector->GetTextRect().width + selector->GetMargins().x;
+  const wxSize size(widest + around, selector->GetSize().y);
+  selector->SetMinSize(size);
+  selector->SetSize(size);
+}
 
 // The icon theme's picture where one fits, our own drawing otherwise.
 wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
@@ -79,6 +97,10 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
   m_replies = std::make_shared<CWorkerReplies>(this);
   m_core = std::make_unique<CMainFrameCore>(paths, *m_ui, *this);
+  m_core->SetBackgroundWork(std::make_unique<CThreadedWork>(*m_ui, [this] {
+    SyncPageSelector();
+    UpdateConversionBar();
+  }));
   // The movies come from the installation; what the author makes is read from the working tree.
   CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
@@ -180,11 +202,12 @@ void CMainFrame::CreateToolbars() {
       if (id == kSeparator) {
         bar->AddSeparator();
       } else if (id == cmd::kPageSelector) {
-        // 61 pixels wide with a list as wide; a narrow drop button leaves room for the label.
+        // A list as wide as the control; a narrow drop button leaves room for the label.
         m_pPageSelector = new wxOwnerDrawnComboBox(bar, ToolkitId(id), wxEmptyString,
-                                                   wxDefaultPosition, wxSize(kPageSelectorWidth, -1),
+                                                   wxDefaultPosition, wxDefaultSize,
                                                    0, nullptr, wxCB_READONLY);
-        m_pPageSelector->SetButtonPosition(16, -1, wxRIGHT, 0);
+        m_pPageSelector->SetButtonPosition(kPageSelectorButtonWidth, -1, wxRIGHT, 0);
+        FitPageSelector(m_pPageSelector);
         m_pPageSelector->SetPopupMaxHeight(400);
         m_pPageSelector->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
           m_core->OnPageSelected(event.GetSelection());
@@ -244,11 +267,12 @@ void CMainFrame::OnEditingMovieLoaded() {
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     m_core->m_strMagazinePath = path;
-    if (m_core->ProjectFlows().OpenProject(path)) {
-      m_core->SetEditVariable(var::kOperateType, "onFileOpen");
-    }
+    m_core->ProjectFlows().StartOpen(path);
+  } else if (!m_bMovieLoaded) {
+    // Once the load event is over: the question is modal.
+    CallAfter([this] { m_core->OfferRecovery(); });
   }
-  m_bMovieLoaded = true;
+  m_core->Work().WhenIdle([this] { m_bMovieLoaded = true; });
 }
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
@@ -264,6 +288,7 @@ void CMainFrame::RunCommand(int commandId) {
     case cmd::kExit: Close(); return;
     case cmd::kWebSite: OnWebSite(); break;
     case cmd::kHelp: OnHelp(); break;
+    case cmd::kAbout: ShowAbout(*m_ui); break;
     default: m_core->OnCommand(commandId); break;
   }
   SyncPageSelector();
@@ -274,7 +299,8 @@ CommandState CMainFrame::StateOf(int commandId) const {
   switch (commandId) {
     case cmd::kExit:
     case cmd::kWebSite:
-    case cmd::kHelp: return CommandState{true, false};
+    case cmd::kHelp:
+    case cmd::kAbout: return CommandState{true, false};
     default: return m_core->GetCommandState(commandId);
   }
 }
@@ -327,17 +353,40 @@ void CMainFrame::UpdateConversionBar() {
 void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
 
 void CMainFrame::OnHelp() {
-  const std::string document = HelpDocument(m_core->Paths());
-  if (document.ends_with(".html")) wxLaunchDefaultBrowser(Wx("file://" + document));
-  else wxLaunchDefaultApplication(Wx(document));
+  OpenHelp(m_core->Paths(), *m_ui, [](const std::string& document) {
+    // The toolkit's own report of the failure would come first, without the path to copy.
+    wxLogNull quiet;
+    if (document.ends_with(".html")) return wxLaunchDefaultBrowser(Wx("file://" + document));
+    return wxLaunchDefaultApplication(Wx(document));
+  });
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && !m_ui->AskYesNo(kExitQuestion, kMakerTitle)) {
+  if (!StopWorkBeforeClosing(event)) return;
+  if (event.CanVeto() && !m_bExitAnswered && !m_core->ConfirmExit()) {
     event.Veto();
     return;
   }
+  // A close nobody could answer (the desktop session ending) keeps the recovery copy.
+  m_core->EndSession(event.CanVeto());
   Destroy();
+}
+
+void CMainFrame::CloseWithoutAsking() {
+  m_bExitAnswered = true;
+  CallAfter([this] { Close(); });
+}
+
+bool CMainFrame::StopWorkBeforeClosing(wxCloseEvent& event) {
+  if (!m_core->Work().Busy()) return true;
+  if (event.CanVeto() && !m_ui->AskYesNo(kStopWorkQuestion, kMakerTitle)) {
+    event.Veto();
+    return false;
+  }
+  // The work may have ended while the question was up; if not, it removes what it had begun.
+  m_core->Work().CancelAndWait();
+  Destroy();
+  return false;
 }
 
 }  // namespace kovi::ui

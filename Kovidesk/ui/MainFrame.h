@@ -30,8 +30,8 @@ class CNotificationPopup;
 class CConversionBar;
 class CWorkerReplies;
 
-// "确定要退出吗？": asked on every way of closing the maker.
-inline constexpr const char* kExitQuestion = "确定要退出吗？";
+// Asked instead when the maker is closed while a magazine is saved, opened or published.
+inline constexpr const char* kStopWorkQuestion = "杂志正在保存、打开或发布。要取消并退出吗？";
 inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
@@ -60,6 +60,7 @@ public:
   // IFrameServices
   void ShowNotification(const std::string& title, const std::string& text) override;
   void PostCommand(int commandId) override;
+  void CloseWithoutAsking() override;
 
   // A reply of the conversion worker, on the user-interface thread.
   void OnWorkerReply(uint32_t message, int32_t jobId);
@@ -80,6 +81,9 @@ private:
   void OnWebSite();
   void OnHelp();
   void OnClose(wxCloseEvent& event);
+  // Long work is given up when the author agrees (the window is then destroyed); false when the
+  // close is dealt with here.
+  bool StopWorkBeforeClosing(wxCloseEvent& event);
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;
@@ -94,6 +98,7 @@ private:
   std::unique_ptr<CMainFrameCore> m_core;
   std::string m_strProjectToOpen;
   bool m_bMovieLoaded = false;
+  bool m_bExitAnswered = false;  // the author has already said the maker may end
 };
 
 }  // namespace kovi::ui

@@ -10,8 +10,7 @@ namespace kovi::ui {
 StartupRequest ReadStartupArguments(const std::vector<std::string>& args) {
   StartupRequest request;
   if (args.empty()) return request;
-  // A message starts with "/" and holds its root element; a file path has no "<".
-  if (args.front().starts_with("/") && args.front().find('<') != std::string::npos) {
+  if (IsCommandLineMessage(args.front())) {
     std::vector<const char*> argv{"Kovidesk"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     request.commandLine = JoinCommandLine(static_cast<int>(argv.size()), argv.data());
@@ -20,7 +19,10 @@ StartupRequest ReadStartupArguments(const std::vector<std::string>& args) {
   if (args.size() == 1 && !args.front().starts_with("-")) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(args.front(), ec);
-    if (!ec && std::filesystem::is_regular_file(path, ec)) request.projectToOpen = path.string();
+    if (!ec && std::filesystem::is_regular_file(path, ec))
+      request.projectToOpen = path.string();
+    else
+      request.problem = "cannot read the project " + args.front();
   }
   return request;
 }

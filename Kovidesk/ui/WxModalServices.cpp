@@ -1,13 +1,20 @@
 #include "Kovidesk/ui/WxModalServices.h"
 
+#include <algorithm>
+
+#include <wx/button.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 #include <wx/generic/msgdlgg.h>
 
 #include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
 
 namespace kovi::ui {
@@ -40,12 +47,37 @@ void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
   box.ShowModal();
 }
 
+void CWxModalServices::ShowSelectableText(const std::string& text, const std::string& selectable,
+                                          const std::string& caption) {
+  wxDialog box(Parent(), wxID_ANY, Wx(caption));
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(new wxStaticText(&box, wxID_ANY, Wx(text)), 0, wxALL, 12);
+  const bool lines = selectable.find('\n') != std::string::npos;
+  auto* field = new wxTextCtrl(&box, wxID_ANY, Wx(selectable), wxDefaultPosition,
+                               lines ? wxSize(480, 160) : wxDefaultSize,
+                               wxTE_READONLY | (lines ? wxTE_MULTILINE : 0));
+  // A one-line path is shown whole, up to a width that still fits the screen.
+  if (!lines) field->SetMinSize(wxSize(std::min(field->GetTextExtent(Wx(selectable)).x + 24, 720), -1));
+  column->Add(field, 1, wxLEFT | wxRIGHT | wxEXPAND, 12);
+  auto* ok = new wxButton(&box, wxID_OK, Wx("确定"));
+  ok->SetDefault();
+  column->Add(ok, 0, wxALL | wxALIGN_RIGHT, 12);
+  box.SetSizerAndFit(column);
+  box.CentreOnParent();
+  ok->SetFocus();
+  box.ShowModal();
+}
+
 bool CWxModalServices::AskYesNo(const std::string& text, const std::string& caption) {
-  wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxYES_NO | wxICON_QUESTION);
-  // Not the toolkit's own translated words ("是(&Y)"): for those it puts up the system's stock
-  // buttons, which speak the system's language.
-  box.SetYesNoLabels(Wx("是"), Wx("否"));
-  return box.ShowModal() == wxID_YES;
+  Question question;
+  question.text = text;
+  question.caption = caption;
+  return Ask(question) == Reply::Yes;
+}
+
+Reply CWxModalServices::Ask(const Question& question) {
+  CQuestionDialog box(Parent(), question);
+  return box.AskModal();
 }
 
 std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpec& request) {
@@ -101,6 +133,7 @@ CWxModalServices::~CWxModalServices() = default;
 void CWxModalServices::BeginProgress(const std::string& text) {
   if (!m_pacing.Begin(CProgressPacing::Clock::now())) return;
   m_progressText = text;
+  m_cancelRequested = false;
   wxBeginBusyCursor();
 }
 
@@ -108,18 +141,17 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
   const CProgressPacing::Step step = m_pacing.Report(CProgressPacing::Clock::now());
   if (step == CProgressPacing::Step::Nothing) return;
   if (step == CProgressPacing::Step::Show) {
-    m_progress = std::make_unique<wxProgressDialog>(
-        wxString::FromUTF8(kMakerTitle), wxString::FromUTF8(m_progressText), 1000, Parent(),
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    m_progress = new CProgressWindow(Parent(), wxString::FromUTF8(m_progressText),
+                                     [this] { m_cancelRequested = true; });
+    m_progress->Show();
   }
-  const int permille = CProgressPacing::Permille(done, total);
-  if (permille < 0) m_progress->Pulse();
-  else m_progress->Update(permille);
+  if (m_progress) m_progress->ShowPermille(CProgressPacing::Permille(done, total));
 }
 
 void CWxModalServices::EndProgress() {
   if (!m_pacing.End()) return;
-  m_progress.reset();
+  if (m_progress) m_progress->Destroy();
+  m_progress = nullptr;
   wxEndBusyCursor();
 }
 

@@ -9,8 +9,8 @@
 
 #include "Kovidesk/base/ModalServices.h"
 #include "Kovidesk/ui/ProgressPacing.h"
+#include "Kovidesk/ui/ProgressWindow.h"
 
-class wxProgressDialog;
 
 namespace kovi {
 class CMainFrameCore;
@@ -28,16 +28,24 @@ public:
   void SetFrameCore(CMainFrameCore* core) { m_core = core; }
 
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
+  // The selectable part in a read-only text field, so a path or a notice can be copied.
+  void ShowSelectableText(const std::string& text, const std::string& selectable,
+                          const std::string& caption) override;
   bool AskYesNo(const std::string& text, const std::string& caption) override;
+  Reply Ask(const Question& question) override;
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override;
   std::optional<std::string> ChooseFileToSave(const FileDialogSpec& dialog) override;
   std::optional<Rgb> ChooseColour() override;
   std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) override;
   std::optional<PublishSettings> AskPublishSettings() override;
-  // A busy pointer at once; a progress window once the work has taken a moment.
+  // A busy pointer at once; a progress window with 取消 once the work has taken a moment.
   void BeginProgress(const std::string& text) override;
   void ReportProgress(uint64_t done, uint64_t total) override;
   void EndProgress() override;
+  // True once 取消 was pressed during the current work.
+  bool CancelRequested() const override { return m_cancelRequested; }
+  // The progress window while it is shown.
+  CProgressWindow* ProgressWindow() const { return m_progress.get(); }
   ~CWxModalServices() override;
 
 private:
@@ -46,7 +54,8 @@ private:
   CMainFrameCore* m_core = nullptr;
   CProgressPacing m_pacing;
   std::string m_progressText;
-  std::unique_ptr<wxProgressDialog> m_progress;
+  wxWeakRef<CProgressWindow> m_progress;
+  bool m_cancelRequested = false;
 };
 
 }  // namespace kovi::ui

@@ -15,6 +15,7 @@ public:
     notifications.emplace_back(title, text);
     if (journal != nullptr) journal->push_back("notify " + title);
   }
+  void CloseWithoutAsking() override { ++closedWithoutAsking; }
   void PostCommand(int commandId) override {
     posted.push_back(commandId);
     if (journal != nullptr) journal->push_back("post " + std::to_string(commandId));
@@ -22,6 +23,7 @@ public:
 
   std::vector<std::pair<std::string, std::string>> notifications;
   std::vector<int> posted;
+  int closedWithoutAsking = 0;
   std::vector<std::string>* journal = nullptr;  // shared event log, when order across fakes matters
 };
 

@@ -20,11 +20,24 @@ public:
     icons.push_back(icon);
     Note("message " + text);
   }
+  void ShowSelectableText(const std::string& text, const std::string& selectable,
+                          const std::string& caption) override {
+    selectableTexts.push_back({text, selectable, caption});
+    Note("selectable " + text);
+  }
   bool AskYesNo(const std::string& text, const std::string& caption) override {
     questions.push_back(text);
     questionCaptions.push_back(caption);
     Note("ask " + text);
     return Next(yesNo, false);
+  }
+  // Takes the next scripted Reply; without one, the next yes/no answer.
+  Reply Ask(const Question& question) override {
+    if (answers.empty()) return IModalServices::Ask(question);
+    questions.push_back(question.text);
+    questionCaptions.push_back(question.caption);
+    Note("ask " + question.text);
+    return Next(answers, Reply::Cancel);
   }
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
     fileDialogs.push_back(dialog);
@@ -52,9 +65,13 @@ public:
     if (progressDepth == 0) reportsOutsideWork += 1;
   }
   void EndProgress() override { --progressDepth; }
+  bool CancelRequested() const override {
+    return cancelAfterReports >= 0 && progress.size() >= static_cast<size_t>(cancelAfterReports);
+  }
 
   // Answers, taken front first.
   std::deque<bool> yesNo;
+  std::deque<Reply> answers;
   std::deque<std::vector<std::string>> filesToOpen;
   std::deque<std::optional<std::string>> fileToSave;
   std::deque<std::optional<Rgb>> colours;
@@ -63,6 +80,10 @@ public:
 
   // What was shown or asked.
   std::vector<std::string> messages;
+  struct SelectableText {
+    std::string text, selectable, caption;
+  };
+  std::vector<SelectableText> selectableTexts;
   std::vector<std::string> captions;  // caption of each message
   std::vector<MessageIcon> icons;     // icon of each message
   std::vector<std::string> questions;
@@ -74,6 +95,8 @@ public:
   std::vector<std::pair<uint64_t, uint64_t>> progress;
   int progressDepth = 0;
   int reportsOutsideWork = 0;
+  // The author presses 取消 once this many progress reports have come; never when negative.
+  int cancelAfterReports = -1;
 
   // A shared event log, when the order across fakes matters.
   std::vector<std::string>* journal = nullptr;

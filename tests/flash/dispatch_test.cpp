@@ -94,6 +94,27 @@ TEST_F(DispatchTest, ReeditTextOnlyMovesTheCheckMark) {
   EXPECT_TRUE(movie.variables.empty());
 }
 
+// The author changed the panel in the movie: the mark follows any type the movie names, and
+// nothing that is not a number moves it.
+TEST_F(DispatchTest, EditTypeChangedInTheMovieMovesTheCheckMark) {
+  struct Case {
+    const char* value;
+    int editType;
+    int checkedCommand;
+  };
+  const Case cases[] = {
+      {"13", 13, cmd::kEditFlash}, {"6", 6, cmd::kEditOrdering}, {"", 6, cmd::kEditOrdering},
+      {"x", 6, cmd::kEditOrdering}, {"8 ", 6, cmd::kEditOrdering}, {"99999999999", 6, cmd::kEditOrdering},
+      {"14", 14, cmd::kEditPageTemplate}, {"2", 2, cmd::kEditPicture},
+  };
+  for (const Case& c : cases) {
+    Raise("onEditTypeChange", c.value);
+    EXPECT_EQ(core.m_nEditType, c.editType) << c.value;
+    EXPECT_TRUE(core.GetCommandState(c.checkedCommand).checked) << c.value;
+  }
+  EXPECT_TRUE(movie.variables.empty());
+}
+
 // The author picked a page in the movie's own strip: the page list follows, silently.
 TEST_F(DispatchTest, PageShownInTheMovieIsSelectedInThePageList) {
   core.RebuildPageSelector(3);  // cover, three pages, back cover

@@ -18,12 +18,12 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
-#include "Kovidesk/publish/ReleaseFlow.h"
-#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovirun/PlayerFrame.h"
+#include "PlayerMovie.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
+#include "publish/PublishTestSupport.h"
 #include "platform/ChildProcess.h"
 #include "threads/TestMedia.h"
 
@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::GuiSession;
+using test::kReaderState;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
@@ -84,31 +85,9 @@ class PlayerTest : public ::testing::Test {
           return true;
         });
   }
-
-  // A project with this description, its media laid into the author's library by `media`,
-  // published by the maker's release flow from an installation that has the player and the code
-  // that plays Flash clips.
   template <class Media>
   fs::path Publish(const std::string& description, Media media) {
-    fs::path base = m_temp.path() / "maker";
-    fs::path installed = base / "SoftWareResources/FlashResources";
-    fs::path stage = fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources";
-    fs::create_directories(installed / "Kovirun");
-    fs::copy_file(stage / "Kovirun/Kovirun.exe", installed / "Kovirun/Kovirun.exe");
-    fs::copy(stage / "ruffle", installed / "ruffle");
-    AppPaths paths(base.string(), (m_temp.path() / "author").string());
-    for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp"})
-      fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
-    EXPECT_TRUE(media(fs::path(paths.ResourcesFolder()))) << "the project's media could not be made";
-    test::ScriptedUi ui;
-    test::RecordingFrame frame;
-    CMainFrameCore core(paths, ui, frame);
-    const fs::path magazine = m_temp.path() / "Spring.Issue";
-    ui.publishSettings.push_back(PublishSettings{magazine.string(), "", "", ""});
-    core.Release().OnReleaseMagazine();
-    core.Release().OnReleaseKovi(description);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{});
-    return m_temp.path() / "Spring.Issue.exe";
+    return test::PublishMagazine(m_temp.path(), description, media);
   }
 
   std::optional<std::string> AwaitResult() {
@@ -128,37 +107,12 @@ class PlayerTest : public ::testing::Test {
     m_frame->Show();
   }
 
-  // What a script in the movie evaluates to, as text; nullopt when it failed or gave no answer.
-  std::optional<std::string> Evaluate(const std::string& script) {
-    wxWebView* view = m_frame->Flash()->WebView();
-    std::optional<std::string> result;
-    bool answered = false;
-    int tag = 0;  // tells this script's result from those of the host's own scripts
-    auto handler = [&](wxWebViewEvent& event) {
-      if (event.GetClientData() != &tag) {
-        event.Skip();
-        return;
-      }
-      answered = true;
-      if (!event.IsError()) result = event.GetString().utf8_string();
-    };
-    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    view->RunScriptAsync(script, &tag);
-    GuiSession::WaitUntil([&] { return answered; }, 5000);
-    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    return result;
-  }
-
-  // Asks the movie again and again until its answer satisfies `holds`; the last answer is kept
-  // in m_state for the failure message.
   template <class Holds>
   bool AwaitMovie(const std::string& script, Holds holds, int milliseconds = 30000) {
-    return GuiSession::WaitUntil(
-        [&] {
-          m_state = Evaluate(script).value_or("(no answer)");
-          return holds(m_state);
-        },
-        milliseconds);
+    test::MovieProbe probe(m_frame->Flash()->WebView());
+    bool held = probe.Await(script, holds, milliseconds);
+    m_state = probe.State();
+    return held;
   }
 
   TempFolder m_temp;
@@ -168,33 +122,6 @@ class PlayerTest : public ::testing::Test {
   std::optional<std::string> m_tried;
   std::vector<std::string> m_opened;
 };
-
-// What the reader has in front of them: whether the movie has drawn its first spread, the spread,
-// what its pages show, and where the page button is on the screen (the view's own pixels).
-constexpr const char* kReaderState = R"((function () {
-  const reader = window.koviReader;
-  if (!reader) return "";
-  const book = reader.bookForTests;
-  const shells = book.visibleShells();
-  const count = (selector) => shells.reduce((n, s) => n + s.querySelectorAll(selector).length, 0);
-  const video = shells.map((s) => s.querySelector("video")).find(Boolean);
-  const button = shells.map((s) => s.querySelector(".k-button")).find(Boolean);
-  const box = button ? button.getBoundingClientRect() : null;
-  return [
-    "drawn=" + (document.documentElement.dataset.drawn ? "yes" : "no"),
-    "keyboard=" + (document.hasFocus() ? "yes" : "no"),
-    "spread=" + book.spread + "/" + book.total,
-    "pictures=" + (count("canvas") + shells.reduce((n, s) => n + [...s.querySelectorAll("img")].filter((i) => i.naturalWidth > 0).length, 0)),
-    "missing=" + count(".k-missing"),
-    "video=" + (video ? (video.readyState >= 2 ? "playing" : "loading:" + video.readyState + ":" + (video.error ? video.error.code : "")) : "none"),
-    "sound=" + count(".k-sound"),
-    "clip=" + shells.map((s) => s.querySelector(".k-ruffle")).filter(Boolean)
-        .map((c) => (c.ruffle && c.ruffle().metadata ? c.ruffle().metadata.width + "x" + c.ruffle().metadata.height : "loading"))
-        .join(",") + ":" + count(".k-type-flash .k-missing"),
-    "button=" + (box ? Math.round(box.left + box.width / 2) + "," + Math.round(box.top + box.height / 2) : "none"),
-    "text=" + shells.map((s) => s.textContent.trim()).join("|"),
-  ].join(" ");
-})())";
 
 // The magazine a reader gets: a cover with a picture and a title, a spread with a video, a Flash
 // clip and a sound, and a back cover whose button leads back to the cover. Media made with ffmpeg.
@@ -310,13 +237,10 @@ TEST_F(PlayerTest, ServesThePublishedMagazineByBothRules) {
                 " 200:15:video/x-flv 404:0:text/plain 206:4:video/x-flv"
                 " 404:0:text/plain 404:0:text/plain 404:0:text/plain 404:0:text/plain");
   EXPECT_EQ(m_frame->FocusMoves(), 1);
-  EXPECT_TRUE(GuiSession::WaitUntil(
-      [&] {
-        wxWindow* focus = wxWindow::FindFocus();
-        return focus && (focus == static_cast<wxWindow*>(m_frame->Flash()->WebView()) ||
-                         m_frame->Flash()->WebView()->IsDescendant(focus));
-      },
-      3000));
+  // The window's focus is on the engine's own view (inside wx's web view), the one that reads keys.
+  auto* engine = static_cast<GtkWidget*>(m_frame->Flash()->WebView()->GetNativeBackend());
+  auto* window = GTK_WINDOW(m_frame->GetHandle());
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return gtk_window_get_focus(window) == engine; }, 3000));
   // The movie's FSCommands ("quit", "fullscreen") changed nothing; of its three addresses only
   // the web one went to the browser.
   EXPECT_TRUE(m_frame->IsShown());
@@ -373,6 +297,34 @@ TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
   EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;
   EXPECT_EQ(player.outcome, platform::ProgramRun::Outcome::Cancelled)
       << "the player ended by itself: " << player.errors;
+}
+
+// A picture damaged in transit: the movie gets it as missing and shows its placeholder, and the
+// player says once, in the window, that the magazine is damaged.
+TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazineIsDamaged) {
+  if (!test::RunQuietly({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
+  fs::path magazine = Publish(
+      R"(<kovi title="Spring"><coverPage letfBg="" rightBg="" musicBg="">)"
+      R"(<element elementType="picture"><commonAttribute id="p1" name="pictureLib\cover.bmp" x="0" y="0" width="200" height="150"/></element>)"
+      R"(<element elementType="picture"><commonAttribute id="p2" name="pictureLib\inside.jpg" x="0" y="160" width="200" height="150"/></element>)"
+      R"(</coverPage></kovi>)",
+      [](const fs::path& library) {
+        return test::MakePicture(library / "pictureLib/cover.bmp", "navy") &&
+               test::MakePicture(library / "pictureLib/inside.jpg", "olive");
+      });
+  // A bitmap: with a byte of its pixels flipped it would still draw, were it served.
+  std::string bytes = ReadFile(magazine);
+  test::FlipByteOf(bytes, "pictureLib/cover.bmp");
+  WriteFile(magazine, bytes);
+  Open(magazine, std::nullopt);
+
+  ASSERT_TRUE(AwaitMovie(kReaderState, [](const std::string& state) {
+    return state.find("missing=1") != std::string::npos && state.find("pictures=1") != std::string::npos;
+  })) << m_state;
+  const std::string notices = R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); })) << m_state;
+  EXPECT_EQ(m_state, CPlayerFrame::kDamagedNotice);
+  EXPECT_TRUE(m_frame->ToldDamaged());
 }
 
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {

@@ -91,7 +91,7 @@ TEST_F(MakerFlowsTest, SavedProjectOpensAgainWithItsMedia) {
   EXPECT_EQ(ReadFile(Resources() / "pictureLib/cover.jpg"), "cover bytes");
   EXPECT_EQ(ReadFile(Resources() / "audios/song.mp3"), "song bytes");
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);
-  EXPECT_EQ(Sent(var::kOperateType), std::vector<std::string>{"onFileOpen"});
+  EXPECT_EQ(Sent(var::kOperateType), (std::vector<std::string>{"onSaved", "onFileOpen"}));
   EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 // the reader asks for, synchronously and through the main loop as the web engine reads it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Kovidesk/flash/host/FileSliceStream.h"
@@ -79,6 +80,47 @@ TEST_F(ResponseStreamTest, SliceBeyondTheFileEndFailsAfterTheBytesThereAre) {
   EXPECT_EQ(ReadAll(stream, 8192, &failure), content.substr(700 * 1024 - 10));
   EXPECT_NE(failure, "");
   g_object_unref(stream);
+}
+
+// A check that keeps what it was given and accepts or refuses the whole.
+struct RecordingCheck : IBodyCheck {
+  explicit RecordingCheck(bool accept) : accept(accept) {}
+  void Take(const uint8_t* data, size_t size) override {
+    taken.append(reinterpret_cast<const char*>(data), size);
+  }
+  bool Finish() override {
+    ++finished;
+    return accept;
+  }
+  bool accept;
+  std::string taken;
+  int finished = 0;
+};
+
+TEST_F(ResponseStreamTest, ACheckSeesEveryByteOnceAndARefusalWithholdsTheLastOnes) {
+  for (size_t piece : {size_t{8192}, size_t{300000}}) {  // through the read-ahead, and past it
+    for (bool accept : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (accept ? "accepted" : "refused") << " by " << piece);
+      auto check = std::make_shared<RecordingCheck>(accept);
+      GInputStream* stream = NewFileSliceStream(file, 1000, 600000, check);
+      std::string failure;
+      std::string body = ReadAll(stream, piece, &failure);
+      EXPECT_EQ(check->taken, content.substr(1000, 600000));
+      EXPECT_EQ(check->finished, 1);
+      if (accept) {
+        EXPECT_EQ(body, check->taken);
+        EXPECT_EQ(failure, "");
+      } else {
+        EXPECT_LT(body.size(), 600000u);
+        EXPECT_EQ(body, content.substr(1000, body.size()));
+        EXPECT_NE(failure, "");
+        // Asked again, it still refuses: the last bytes never come.
+        char more[16];
+        EXPECT_EQ(g_input_stream_read(stream, more, sizeof more, nullptr, nullptr), -1);
+      }
+      g_object_unref(stream);
+    }
+  }
 }
 
 struct AsyncRead {

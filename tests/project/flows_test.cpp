@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
@@ -9,6 +12,8 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
 #include "project/WindowsArchives.h"
+#include "fakes/CancelGate.h"
+#include "fakes/HeldWork.h"
 #include "fakes/MakerFixture.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +74,45 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
                      "videoTemplates.zip/skin.swf", "videos.zip", "videos.zip/v.flv"}));
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
   EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
+}
+
+// The save and open dialogs start in the magazine folder, made when missing (the file chooser
+// would otherwise fall back to the program's folder), then where the author last chose a magazine.
+TEST_F(FlowsTest, MagazineDialogsStartInTheMagazineFolderThenInTheFolderLastUsed) {
+  fs::remove_all(paths.MagazineFolder());
+  core.OnCommand(cmd::kSaveAs);  // cancelled
+  core.OnCommand(cmd::kOpen);    // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
+  EXPECT_EQ(ui.fileDialogs[1].initialFolder, paths.MagazineFolder());
+  EXPECT_TRUE(fs::is_directory(paths.MagazineFolder()));
+
+  const fs::path elsewhere = temp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  Save((elsewhere / "trip.kvd").string(), "<magazine/>");
+  ASSERT_TRUE(ui.messages.empty());
+  core.OnCommand(cmd::kOpen);  // cancelled
+  core.OnCommand(cmd::kSave);  // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 5u);
+  EXPECT_EQ(ui.fileDialogs[3].initialFolder, elsewhere.string() + "/");
+  EXPECT_EQ(ui.fileDialogs[4].initialFolder, elsewhere.string() + "/");
+
+  // A magazine opened from a third folder moves the next dialog there.
+  const fs::path third = temp.path() / "third";
+  fs::create_directories(third);
+  fs::copy_file(elsewhere / "trip.kvd", third / "trip.kvd");
+  ui.filesToOpen.push_back({(third / "trip.kvd").string()});
+  core.OnCommand(cmd::kOpen);
+  ASSERT_TRUE(ui.messages.empty());
+  core.OnCommand(cmd::kSaveAs);  // cancelled
+  ASSERT_EQ(ui.fileDialogs.size(), 7u);
+  EXPECT_EQ(ui.fileDialogs[6].initialFolder, third.string() + "/");
+
+  // Once that folder is gone, the magazine folder again.
+  fs::remove_all(third);
+  core.OnCommand(cmd::kSaveAs);
+  ASSERT_EQ(ui.fileDialogs.size(), 8u);
+  EXPECT_EQ(ui.fileDialogs[7].initialFolder, paths.MagazineFolder());
 }
 
 TEST_F(FlowsTest, SaveWithoutMediaAndAfterARelease) {
@@ -281,7 +325,7 @@ TEST_F(FlowsTest, MergeCopiesOnlyWhatBelongsToTheLibraries) {
   WriteFile(temp.path() / "outside.jpg", "outside");
   fs::create_symlink(temp.path() / "outside.jpg", folder / "pictureLib/link.jpg");
 
-  Flows().MergeOpenedProject(folder.string());
+  CProjectFlows::MergeOpenedProject(paths, folder.string());
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<merged/>");
   EXPECT_FALSE(fs::exists(paths.OnLineKoviInfoFile()));
   EXPECT_EQ(Tree(Resources() / "pictureLib"), Strings{"p.jpg"});
@@ -304,11 +348,8 @@ TEST_F(FlowsTest, AnOpenedArchiveLandsInTheWorkingTreeOnly) {
   ASSERT_TRUE(LayOutWorkingTree(apart, false));
   WriteFile(Resources() / "videoTemplates/shipped.swf", "installed template");
   WriteFile(Resources() / "koviInfo.xml", "<installed/>");
-  ScriptedUi otherUi;
-  RecordingFrame otherFrame;
-  CMainFrameCore other(apart, otherUi, otherFrame);
 
-  other.ProjectFlows().MergeOpenedProject(folder.string());
+  CProjectFlows::MergeOpenedProject(apart, folder.string());
   const fs::path working = apart.ResourcesFolder();
   EXPECT_EQ(ReadFile(working / "koviInfo.xml"), "<opened/>");
   EXPECT_EQ(ReadFile(working / "pictureLib/p.jpg"), "p");
@@ -339,7 +380,7 @@ TEST_F(FlowsTest, NewMagazine) {
   EXPECT_FALSE(core.m_bNewAfterSave);
   Save(Magazine("later.kvd"), "<magazine/>");
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
-  EXPECT_TRUE(Sent(var::kOperateType).empty());
+  EXPECT_EQ(Sent(var::kOperateType), Strings{"onSaved"});
 
   // Yes with a path: the magazine is cleared only once the save has completed.
   movie.variables.clear();
@@ -354,7 +395,92 @@ TEST_F(FlowsTest, NewMagazine) {
   EXPECT_TRUE(fs::exists(Magazine("before-new.kvd")));
   EXPECT_FALSE(core.m_bNewAfterSave);
   EXPECT_EQ(core.PageSelector().PageCount(), 0);
-  EXPECT_EQ(Sent(var::kOperateType), Strings{"onNewFile"});
+  EXPECT_EQ(Sent(var::kOperateType), (Strings{"onSaved", "onNewFile"}));
+}
+
+// A question closed without an answer (its title bar's close button, Escape) changes nothing;
+// changes not yet saved are offered for saving before Open and before the maker ends.
+TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
+  core.OnCommand(cmd::kAddPage);
+  core.Commands().OnFSCommand("onModifiedChange", "true");
+  movie.variables.clear();
+
+  // New, closed: the pages stay.
+  ui.answers.push_back(Reply::Cancel);
+  core.OnCommand(cmd::kNew);
+  EXPECT_EQ(ui.questions, Strings{"是否保存现有杂志？"});
+  EXPECT_EQ(core.PageSelector().PageCount(), 1);
+  EXPECT_TRUE(movie.variables.empty());
+
+  // Open with changes: closed, nothing; Yes, the save comes first and the open dialog once it is written.
+  ui.questions.clear();
+  ui.answers.push_back(Reply::Cancel);
+  core.OnCommand(cmd::kOpen);
+  EXPECT_EQ(ui.questions, Strings{"是否保存现有杂志？"});
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  ui.answers.push_back(Reply::Yes);
+  ui.fileToSave.push_back(Magazine("before-open.kvd"));
+  core.OnCommand(cmd::kOpen);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "保存杂志");
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[1].title, "打开杂志");
+  EXPECT_FALSE(core.m_bModified);
+  // Without changes, Open asks nothing.
+  ui.questions.clear();
+  core.OnCommand(cmd::kOpen);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(ui.fileDialogs.size(), 3u);
+
+  // The end of the maker: each answer and what it leads to.
+  struct Case {
+    bool modified;
+    std::vector<Reply> answers;
+    std::optional<std::string> saveAs;  // the save dialog's choice
+    bool endsNow;
+    size_t questions;
+    bool savesThenEnds;
+  };
+  const Case cases[] = {
+      {false, {Reply::Cancel}, {}, false, 1, false},
+      {false, {Reply::No}, {}, false, 1, false},
+      {false, {Reply::Yes}, {}, true, 1, false},
+      {true, {Reply::Yes, Reply::No}, {}, true, 2, false},
+      {true, {Reply::Yes, Reply::Cancel}, {}, false, 2, false},
+      {true, {Reply::Yes, Reply::Yes}, std::nullopt, false, 2, false},
+      {true, {Reply::Yes, Reply::Yes}, Magazine("before-exit.kvd"), false, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modified " << c.modified << ", " << c.answers.size() << " answers");
+    core.Commands().OnFSCommand("onModifiedChange", c.modified ? "true" : "false");
+    ui.questions.clear();
+    ui.answers.assign(c.answers.begin(), c.answers.end());
+    ui.fileToSave.clear();
+    ui.fileToSave.push_back(c.saveAs);
+    frame.closedWithoutAsking = 0;
+    EXPECT_EQ(core.ConfirmExit(), c.endsNow);
+    ASSERT_EQ(ui.questions.size(), c.questions);
+    EXPECT_EQ(ui.questions[0], "确定要退出吗？");
+    if (c.questions > 1) EXPECT_EQ(ui.questions[1], "杂志的修改还没有保存，退出前要保存吗？");
+    EXPECT_EQ(core.m_bExitAfterSave, c.savesThenEnds);
+    if (c.savesThenEnds) {
+      EXPECT_EQ(frame.closedWithoutAsking, 0) << "the maker waits for the save";
+      core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+      EXPECT_TRUE(fs::exists(Magazine("before-exit.kvd")));
+      EXPECT_EQ(frame.closedWithoutAsking, 1);
+    }
+  }
+
+  // A save that fails keeps the maker running.
+  core.Commands().OnFSCommand("onModifiedChange", "true");
+  ui.answers.assign({Reply::Yes, Reply::Yes});
+  ui.fileToSave.push_back(paths.BaseFolder() + "no such folder/x.kvd");
+  frame.closedWithoutAsking = 0;
+  EXPECT_FALSE(core.ConfirmExit());
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
+  EXPECT_EQ(frame.closedWithoutAsking, 0);
+  EXPECT_FALSE(core.m_bExitAfterSave);
 }
 
 TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
@@ -379,6 +505,158 @@ TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
   Save(Magazine("dir.kvd"), "<magazine/>");
   EXPECT_EQ(ui.messages, Strings{std::string("保存杂志失败！\n") + Magazine("dir.kvd")});
   EXPECT_EQ(ReadFile(Magazine("dir.kvd/inside.txt")), "inside");
+}
+
+// 取消 at several points of a save, up to the moment the packing ends: the old archive keeps its
+// bytes, nothing is left beside it or in the resources folder, and the New that waited for the
+// save is dropped with the magazine kept.
+TEST_F(FlowsTest, ACancelledSaveLeavesTheOldArchiveAsItWas) {
+  Save(Magazine("trip.kvd"), "<magazine/>");
+  const std::string old = ReadFile(Magazine("trip.kvd"));
+  MakeMedia();
+  // One report as the packing starts, one after each of the seven files.
+  for (int reports : {1, 4, 8}) {
+    SCOPED_TRACE(reports);
+    core.OnCommand(cmd::kAddPage);
+    const int pages = core.PageSelector().PageCount();
+    movie.variables.clear();
+    ui.yesNo.push_back(true);
+    ui.fileToSave.push_back(Magazine("trip.kvd"));
+    core.OnCommand(cmd::kNew);
+    ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+    core.Commands().OnFSCommand("onSaveKovi", kDescription);
+    ui.cancelAfterReports = -1;
+
+    EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
+    EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
+    EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+    EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(core.m_bNewAfterSave);
+    EXPECT_TRUE(Sent(var::kOperateType).empty());
+    EXPECT_EQ(core.PageSelector().PageCount(), pages);
+    EXPECT_EQ(ui.progressDepth, 0);
+  }
+  // Without the cancel the same save replaces it.
+  Save(Magazine("trip.kvd"));
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")).size(), 13u);
+}
+
+// 取消 at several points of an open, up to the moment the last entry came out: the description,
+// the libraries and the magazine's path stay as they were, the movie hears nothing, and the
+// temporary copies are gone.
+TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
+  MakeMedia();
+  Save(Magazine("trip.kvd"));
+  const std::string archive = ReadFile(Magazine("trip.kvd"));
+  const char* current[] = {"pictureLib/c.jpg", "audios/m.mp3", "videos/v.flv", "buttonTempletes/btn.png"};
+  // One report as the unpacking starts, one after each of the seven files, one at its end.
+  for (int reports : {1, 4, 9}) {
+    SCOPED_TRACE(reports);
+    WriteFile(paths.KoviInfoFile(), "<current/>");
+    for (const char* file : current) WriteFile(Resources() / file, "current");
+    const Strings before = Tree(Resources());
+    core.m_strMagazinePath = "current.kvd";
+    movie.variables.clear();
+    ui.filesToOpen.push_back({Magazine("trip.kvd")});
+    ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+    core.OnCommand(cmd::kOpen);
+    ui.cancelAfterReports = -1;
+
+    EXPECT_EQ(Tree(Resources()), before);
+    EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
+    for (const char* file : current) EXPECT_EQ(ReadFile(Resources() / file), "current") << file;
+    EXPECT_EQ(core.m_strMagazinePath, "current.kvd");
+    EXPECT_TRUE(movie.variables.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadFile(Magazine("trip.kvd")), archive);
+  }
+}
+
+// The save on a worker thread of its own, as the window runs it, cancelled from this thread while
+// it packs: the worker stops and the old archive keeps its bytes.
+TEST_F(FlowsTest, ASaveOnAWorkerStopsWhenCancelledFromAnotherThread) {
+  Save(Magazine("trip.kvd"), "<magazine/>");
+  const std::string old = ReadFile(Magazine("trip.kvd"));
+  MakeMedia();
+  CWorkerServices worker;
+  SaveOutcome outcome;
+  std::thread thread([&] {
+    CancelGate gate(worker);
+    outcome = CProjectFlows::WriteProjectArchive(paths, kDescription, Magazine("trip.kvd"), gate);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (worker.Progress().second == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_GT(worker.Progress().second, 0u);
+  worker.Cancel();
+  thread.join();
+  EXPECT_EQ(outcome.result, WorkResult::Cancelled);
+  EXPECT_EQ(ReadFile(Magazine("trip.kvd")), old);
+  EXPECT_EQ(Tree(paths.MagazineFolder()), Strings{"trip.kvd"});
+}
+
+// Nothing can be asked from the worker: a question is answered as a box closed without an answer.
+TEST(WorkerServicesTest, AQuestionFromTheWorkerChangesNothing) {
+  CWorkerServices worker;
+  EXPECT_EQ(worker.Ask(Question{"是否保存现有杂志？"}), Reply::Cancel);
+  EXPECT_FALSE(worker.AskYesNo("该文件名已存在，是否覆盖？", kMakerTitle));
+}
+
+// While a save runs the maker waits: every command is disabled and refused with a word, a second
+// save is refused, and what the movie says waits for the work. The work's own messages are shown
+// only after it, then what follows it.
+TEST_F(FlowsTest, WhileLongWorkRunsTheMakerWaitsForIt) {
+  auto held = std::make_unique<HeldWork>(ui);
+  HeldWork& work = *held;
+  core.SetBackgroundWork(std::move(held));
+  MakeMedia();
+  ui.fileToSave.push_back(Magazine("trip.kvd"));
+  core.OnCommand(cmd::kSave);
+  core.Commands().OnFSCommand("onSaveKovi", kDescription);
+  ASSERT_TRUE(work.Busy());
+  EXPECT_EQ(work.texts, Strings{kSavingText});
+
+  for (int command : {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kPublish, cmd::kUndo,
+                      cmd::kInsertPicture, cmd::kInsertVideo, cmd::kAddPage, cmd::kRemovePage,
+                      cmd::kNextPage, cmd::kEditText, cmd::kPreviewAll}) {
+    EXPECT_FALSE(core.GetCommandState(command).enabled) << command;
+  }
+  EXPECT_TRUE(core.GetCommandState(cmd::kEditPicture).checked);  // the marks stay
+  movie.variables.clear();
+  const int pages = core.PageSelector().PageCount();
+  EXPECT_TRUE(core.OnCommand(cmd::kAddPage));
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_EQ(core.PageSelector().PageCount(), pages);
+  core.Commands().OnFSCommand("onSaveKovi", "<second/>");
+  core.Commands().OnFSCommand("onMessageTip", "after the save");
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_TRUE(movie.variables.empty());
+  EXPECT_FALSE(fs::exists(Magazine("trip.kvd")));
+
+  // The held "onSaveKovi" comes once the first save is over: it is a save of its own, and the
+  // tip waits for that one too.
+  work.RunHeld();
+  EXPECT_TRUE(work.Busy());
+  EXPECT_EQ(ui.messages, Strings{kWorkRunningMessage});
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")).size(), 13u);
+  work.RunHeld();
+  EXPECT_FALSE(work.Busy());
+  EXPECT_EQ(ui.messages, (Strings{kWorkRunningMessage, "after the save"}));
+  EXPECT_EQ(ListArchive(Magazine("trip.kvd")), Strings{"koviInfo.xml"});
+  EXPECT_TRUE(core.GetCommandState(cmd::kAddPage).enabled);
+
+  // An archive that cannot be opened: the unpacking's messages, then the open's own.
+  ui.messages.clear();
+  WriteFile(Magazine("garbage.kvd"), "this is not an archive");
+  ui.filesToOpen.push_back({Magazine("garbage.kvd")});
+  core.OnCommand(cmd::kOpen);
+  EXPECT_TRUE(ui.messages.empty());
+  work.RunHeld();
+  ASSERT_GE(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages.front(), "* Failed to open folders.zip");
+  EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine("garbage.kvd"));
 }
 
 TEST_F(FlowsTest, SaveDialogCancelledChangesNothing) {

@@ -138,8 +138,9 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   ASSERT_EQ(inspect.code, 0) << inspect.err;
   EXPECT_NE(inspect.out.find("brand:            Zentra\n"), std::string::npos) << inspect.out;
   EXPECT_NE(inspect.out.find("version:          kovi-magazine-compiler-version1.0\n"), std::string::npos);
-  EXPECT_NE(inspect.out.find("files:            4\n"), std::string::npos) << inspect.out;
-  for (const char* name : {"\tkoviInfo.xml\n", "\tonLineKoviInfo.xml\n", "\tpictureLib/cover.jpg\n", "\tvideos/clip.flv\n"})
+  EXPECT_NE(inspect.out.find("files:            5\n"), std::string::npos) << inspect.out;
+  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tonLineKoviInfo.xml\twhole\n", "\tpictureLib/cover.jpg\twhole\n",
+                           "\tvideos/clip.flv\twhole\n", "\t:kovi/digests.sha256\n", "digests:          every file is whole\n"})
     EXPECT_NE(inspect.out.find(name), std::string::npos) << name;
 
   // The magazine is the player: it runs and finds its own payload.
@@ -167,7 +168,7 @@ TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
     if (entry.name == "koviInfo.xml") description = bytes.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Strings{"audios/背景音乐.mp3", "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/封面.jpg",
+  EXPECT_EQ(names, (Strings{":kovi/digests.sha256", "audios/背景音乐.mp3", "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/封面.jpg",
                             "pictureLib/春天 花.jpg", "pictureLib/謀略.png", "videos/访谈.flv"}));
   EXPECT_TRUE(IsValidUtf8(description)) << description;
   EXPECT_NE(description.find("encoding=\"UTF-8\""), std::string::npos) << description;
@@ -182,7 +183,7 @@ TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
 
   Outcome inspect = Kovidesk("--inspect 春天.exe");
   ASSERT_EQ(inspect.code, 0) << inspect.err;
-  EXPECT_NE(inspect.out.find("\tpictureLib/封面.jpg\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("\tpictureLib/封面.jpg\twhole\n"), std::string::npos) << inspect.out;
 }
 
 // A magazine published by a Windows maker carries code page 936 names: the inspector prints them
@@ -201,7 +202,7 @@ TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
 
   Outcome inspect = Kovidesk("--inspect windows.exe");
   ASSERT_EQ(inspect.code, 0) << inspect.err;
-  for (const char* name : {"\tkoviInfo.xml\n", "\tpictureLib/封面.jpg\n", "\tpictureLib/謀略.png\n"})
+  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tpictureLib/封面.jpg\twhole\n", "\tpictureLib/謀略.png\twhole\n"})
     EXPECT_NE(inspect.out.find(name), std::string::npos) << name << inspect.out;
   EXPECT_TRUE(IsValidUtf8(inspect.out)) << inspect.out;
 }
@@ -232,7 +233,7 @@ TEST_F(BatchCommandTest, PublishProblemsAndWrongUseAreReported) {
     int code;
     const char* message;
   } cases[] = {
-      {"--publish 'Spring Issue.kvd'", 2, "usage: Kovidesk --publish"},
+      {"--publish 'Spring Issue.kvd'", 2, "Kovidesk: --publish needs --output NAME\nusage:"},
       {"--publish 'Spring Issue.kvd' --output a --output b", 2, "usage:"},
       {"--inspect", 2, "usage:"},
       {"--publish missing.kvd --output x", 1, "cannot read the project"},
@@ -277,6 +278,40 @@ TEST_F(BatchCommandTest, DamagedMagazinesFailInspection) {
   }
   WriteFile(temp.path() / "damaged.exe", good.substr(0, good.size() - 1));
   EXPECT_EQ(Kovidesk("--inspect damaged.exe").code, 1);
+}
+
+// A picture with one byte flipped and another cut short in transit: the published magazine's
+// "--verify" and the maker's "--inspect" both name them and why; the untouched magazine is whole.
+TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine) {
+  const std::string text =
+      "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"pictureLib\\back.jpg\" musicBg=\"\">"
+      "</coverPage></kovi>";
+  SaveProject("Spring Issue.kvd", text,
+              {{"pictureLib/cover.jpg", "cover picture bytes"}, {"pictureLib/back.jpg", "back picture bytes"}});
+  ASSERT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output Spring").code, 0);
+  const fs::path magazine = temp.path() / "Spring.exe";
+  Outcome whole = Shell("'" + magazine.string() + "' --verify");
+  EXPECT_EQ(whole.code, 0) << whole.out << whole.err;
+  EXPECT_EQ(whole.out, "Spring: all 4 files are whole.\n");
+
+  std::string bytes = ReadFile(magazine);
+  FlipByteOf(bytes, "pictureLib/cover.jpg");
+  CutFileOf(bytes, "pictureLib/back.jpg", 4);
+  WriteFile(magazine, bytes);
+  Outcome verify = Shell("'" + magazine.string() + "' --verify");
+  EXPECT_EQ(verify.code, 1);
+  EXPECT_NE(verify.out.find("damaged: pictureLib/cover.jpg: digest mismatch\n"), std::string::npos) << verify.out;
+  EXPECT_NE(verify.out.find("damaged: pictureLib/back.jpg: truncated\n"), std::string::npos) << verify.out;
+  EXPECT_NE(verify.out.find("Spring: 2 of 4 files are damaged: download the magazine again.\n"), std::string::npos)
+      << verify.out;
+
+  Outcome inspect = Kovidesk("--inspect Spring.exe");
+  EXPECT_EQ(inspect.code, 1);
+  EXPECT_NE(inspect.out.find("\tpictureLib/cover.jpg\tdigest mismatch\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("\tpictureLib/back.jpg\ttruncated\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("\tkoviInfo.xml\twhole\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("digests:          2 files damaged or missing\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.err.find("is damaged"), std::string::npos) << inspect.err;
 }
 
 // Projects that cannot be opened publish nothing: the reason is named, the exit code is 1, and
@@ -360,7 +395,7 @@ TEST_F(BatchCommandTest, PublishesSideBySideEachGiveTheirOwnMagazine) {
     auto payload = Payload(temp.path() / ("out-" + p.file + ".exe"));
     std::map<std::string, std::string> names;
     for (const auto& [name, bytes] : payload) names[name] = "";
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{std::string(kDigestTableName), ""}, {"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
                                                           {"pictureLib/" + p.picture, ""}, {"audios/" + p.audio, ""}}));
     EXPECT_EQ(payload["pictureLib/" + p.picture], p.pictureBytes);
     EXPECT_EQ(payload["audios/" + p.audio], p.audioBytes);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
 #include "publish/StubImages.h"
@@ -67,20 +68,28 @@ TEST(ReleaseIdentifierTest, ThirdGroupInLowerCaseAndEverythingElseInUpperCase) {
   EXPECT_EQ(FormatReleaseIdentifier(zero), std::string(32, '0'));
 }
 
-TEST_F(FormatTest, OneFileGivesStubDataEntryAndTrailer) {
+TEST_F(FormatTest, OneFileGivesStubDataDigestTableEntriesAndTrailer) {
   WriteFile(root + "/koviInfo.xml", std::string(1000, 'k'));
   ASSERT_TRUE(Publish().Ok());
   std::string out = ReadFile(output);
   const size_t S = stub.size();
-  ASSERT_EQ(out.size(), S + 1000 + 264 + 100);
+  // The SHA-256 of 1000 letters "k", as sha256sum prints it.
+  const std::string table =
+      "27fed049cf80e0eff71ab837c82a50327b7677ebda22305d3f353f0989488669 1000 koviInfo.xml\n";
+  const size_t T = table.size(), D = S + 1000 + T;
+  ASSERT_EQ(out.size(), D + 2 * 264 + 100);
   EXPECT_EQ(out.substr(0, S), stub);
   EXPECT_EQ(out.substr(S, 1000), std::string(1000, 'k'));
-  EXPECT_EQ(IntAt(out, S + 1000), 1000);
-  EXPECT_EQ(IntAt(out, S + 1004), static_cast<int32_t>(S));
-  EXPECT_EQ(out.substr(S + 1008, 256), std::string("koviInfo.xml") + std::string(256 - 12, '\0'));
+  EXPECT_EQ(out.substr(S + 1000, T), table);
+  EXPECT_EQ(IntAt(out, D), 1000);
+  EXPECT_EQ(IntAt(out, D + 4), static_cast<int32_t>(S));
+  EXPECT_EQ(out.substr(D + 8, 256), std::string("koviInfo.xml") + std::string(256 - 12, '\0'));
+  EXPECT_EQ(IntAt(out, D + 264), static_cast<int32_t>(T));
+  EXPECT_EQ(IntAt(out, D + 268), static_cast<int32_t>(S + 1000));
+  EXPECT_EQ(out.substr(D + 272, 256), std::string(kDigestTableName) + std::string(256 - kDigestTableName.size(), '\0'));
 
   std::string trailer = Trailer(out);
-  EXPECT_EQ(IntAt(trailer, 0), static_cast<int32_t>(S + 1000));
+  EXPECT_EQ(IntAt(trailer, 0), static_cast<int32_t>(D));
   EXPECT_EQ(IntAt(trailer, 4), 2);
   EXPECT_EQ(trailer.substr(8, 4), "\xFF\xFF\xFF\xFF");
   EXPECT_EQ(trailer.substr(12, 6), "Zentra");
@@ -93,7 +102,7 @@ TEST_F(FormatTest, OneFileGivesStubDataEntryAndTrailer) {
                 (lowerGroup ? (id[i] >= 'a' && id[i] <= 'f') : (id[i] >= 'A' && id[i] <= 'F')))
         << "character " << i << " of " << id;
   }
-  ASSERT_EQ(project.m_entries.size(), 1u);
+  ASSERT_EQ(project.m_entries.size(), 2u);
   EXPECT_EQ(project.m_entries[0].offset, static_cast<int32_t>(S));
 }
 
@@ -110,6 +119,10 @@ TEST_F(FormatTest, DirectoryFollowsTheFolderWalkWithSlashNamesAndEmptyFiles) {
   std::vector<std::string> expected;
   Walk(root, "", expected);
   std::vector<ReadEntry> entries = ReadDirectory(out);
+  // The digest table comes last, after the files it lists.
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().name, kDigestTableName);
+  expected.push_back(entries.back().name);
   ASSERT_EQ(entries.size(), expected.size());
   int32_t next = static_cast<int32_t>(stub.size());
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -118,7 +131,9 @@ TEST_F(FormatTest, DirectoryFollowsTheFolderWalkWithSlashNamesAndEmptyFiles) {
     EXPECT_EQ(entries[i].name.find('\\'), std::string::npos);
     EXPECT_EQ(entries[i].field.find_first_not_of('\0', entries[i].name.size()), std::string::npos);
     EXPECT_EQ(entries[i].offset, next);  // data back to back in directory order
-    EXPECT_EQ(out.substr(entries[i].offset, entries[i].size), ReadFile(root + "/" + entries[i].name));
+    if (i + 1 < entries.size()) {
+      EXPECT_EQ(out.substr(entries[i].offset, entries[i].size), ReadFile(root + "/" + entries[i].name));
+    }
     next += entries[i].size;
   }
   EXPECT_EQ(next, IntAt(Trailer(out), 0));  // the directory starts right after the data
@@ -139,11 +154,30 @@ TEST_F(FormatTest, TwoReleasesDifferOnlyInTheIdentifier) {
   EXPECT_EQ(first, second);
 }
 
-TEST_F(FormatTest, EmptyStagingFolderGivesAnEmptyDirectory) {
+TEST_F(FormatTest, EmptyStagingFolderGivesAnEmptyDigestTableAlone) {
   ASSERT_TRUE(Publish().Ok());
   std::string out = ReadFile(output);
-  ASSERT_EQ(out.size(), stub.size() + 100);
+  ASSERT_EQ(out.size(), stub.size() + 264 + 100);
   EXPECT_EQ(IntAt(Trailer(out), 0), static_cast<int32_t>(stub.size()));
+  std::vector<ReadEntry> entries = ReadDirectory(out);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, kDigestTableName);
+  EXPECT_EQ(entries[0].size, 0);
+}
+
+// A file in the staging folder by the table's own name is never published: the one entry of that
+// name is the writer's table.
+TEST_F(FormatTest, AStagedFileCannotTakeTheDigestTablesName) {
+  WriteFile(root + "/" + std::string(kDigestTableName), "forged table");
+  WriteFile(root + "/koviInfo.xml", "<info/>");
+  ASSERT_TRUE(Publish().Ok());
+  std::string out = ReadFile(output);
+  std::vector<ReadEntry> entries = ReadDirectory(out);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "koviInfo.xml");
+  EXPECT_EQ(entries[1].name, kDigestTableName);
+  EXPECT_EQ(out.substr(entries[1].offset, entries[1].size),
+            DigestTableLine("koviInfo.xml", 7, platform::Sha256Of("<info/>", 7)));
 }
 
 TEST_F(FormatTest, NamesUpTo255BytesFitLongerOnesAreRefusedBeforeWriting) {

@@ -101,7 +101,7 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub
   MagazineReport report = InspectMagazine(output);
   ASSERT_TRUE(report.valid) << report.problem;
-  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
+  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
                                            "audios/song.mp3", "videos/clip.flv",
                                            "videos/clip.jpg"}));  // the video's still picture
   // The released description names the video with the prefix the player strips again; the
@@ -138,7 +138,7 @@ TEST_F(ReleaseFlowTest, MagazineWithFlashClipsCarriesTheirPlayer) {
     Release(temp.base() + "Clips", "", description);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(PayloadNames(temp.base() + "Clips.exe"),
-              (std::set<std::string>{"koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
+              (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
                                      "ruffle/core.ruffle.1.js", "ruffle/1.wasm"}));
   }
 }
@@ -204,6 +204,37 @@ TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuth
     EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});  // no cover request
     EXPECT_TRUE(core.Project().m_entries.empty());
   }
+}
+
+// 取消 at several points of a release, up to the moment the payload is complete: no magazine is
+// left under its name or a temporary one, yesterday's stays as it was, the staging folder is
+// gone, nobody is told of a failure and the movie is not asked for the cover.
+TEST_F(ReleaseFlowTest, ACancelledReleaseLeavesNoMagazineBehind) {
+  const fs::path out = temp.path() / "out";
+  fs::create_directories(out);
+  // One report before each of the six payload files, one when all are in.
+  for (int reports : {1, 4, 7}) {
+    for (bool yesterday : {false, true}) {
+      SCOPED_TRACE(std::to_string(reports) + (yesterday ? " over yesterday's" : " new"));
+      fs::remove(out / "Spring.exe");
+      if (yesterday) WriteFile(out / "Spring.exe", "the magazine published yesterday");
+      ui.messages.clear();
+      movie.variables.clear();
+      ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
+      Release((out / "Spring").string());
+      ui.cancelAfterReports = -1;
+
+      EXPECT_EQ(FilesIn(out), yesterday ? std::vector<std::string>{"Spring.exe"} : std::vector<std::string>{});
+      if (yesterday) EXPECT_EQ(ReadFile(out / "Spring.exe"), "the magazine published yesterday");
+      EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+      EXPECT_TRUE(ui.messages.empty());
+      EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});
+      EXPECT_TRUE(core.Project().m_entries.empty());
+    }
+  }
+  // Without the cancel the same release is written.
+  Release((out / "Spring").string());
+  EXPECT_TRUE(InspectMagazine((out / "Spring.exe").string()).valid);
 }
 
 TEST_F(ReleaseFlowTest, OutputFolderThatDoesNotExistIsReported) {

@@ -12,6 +12,10 @@
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -21,12 +25,14 @@
 
 #include "GuiSession.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
+#include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
 namespace {
@@ -102,6 +108,9 @@ void GuideShot(const char* name) {
 
 // The file dialogs and questions answered from the test's script; everything else (the template
 // editor above all) is the real window.
+// Set for the maker started to be killed: its base folder.
+constexpr const char* kKilledMakerBase = "KOVI_TEST_KILLED_MAKER_BASE";
+
 class ScriptedDialogs : public ui::CWxModalServices {
 public:
   ScriptedDialogs() : CWxModalServices(nullptr) {}
@@ -111,6 +120,14 @@ public:
     const bool answer = yesNo.front();
     yesNo.pop_front();
     return answer;
+  }
+  // With realQuestions the box is the real one, answered by real input.
+  Reply Ask(const Question& question) override {
+    if (realQuestions) {
+      questions.push_back(question.text);
+      return CWxModalServices::Ask(question);
+    }
+    return AskYesNo(question.text, question.caption) ? Reply::Yes : Reply::No;
   }
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
     dialogs.push_back(dialog.title);
@@ -131,6 +148,7 @@ public:
   }
 
   std::deque<bool> yesNo;
+  bool realQuestions = false;
   std::deque<std::vector<std::string>> filesToOpen;
   std::deque<std::string> fileToSave;
   std::vector<std::string> questions, dialogs, messages;
@@ -153,14 +171,16 @@ protected:
     const fs::path resources = m_paths.ResourcesFolder();
     fs::create_directories(resources);
     for (const char* file : {"koviFlashMake.swf", "koviFlashTemplete.swf"}) {
-      fs::copy_file(BuiltResources() / file, resources / file);
+      fs::copy_file(BuiltResources() / file, resources / file, fs::copy_options::skip_existing);
     }
-    fs::copy(BuiltResources() / "pageTemplets", resources / "pageTemplets", fs::copy_options::recursive);
+    fs::copy(BuiltResources() / "pageTemplets", resources / "pageTemplets",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
     for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp"}) {
       fs::create_directories(resources / folder);
     }
     CShockwaveFlash::SetResourcesFolder(m_paths.ResourcesFolder());
     auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs->realQuestions = m_realQuestions;
     m_dialogs = dialogs.get();
     m_frame = new CMainFrame(m_paths, ui::StartupRequest{}, std::move(dialogs));
     m_frame->Show();
@@ -246,10 +266,49 @@ protected:
   }
 
   TempFolder m_temp;
-  AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
+  AppPaths m_paths{BaseFolder()};
   CMainFrame* m_frame = nullptr;
   ScriptedDialogs* m_dialogs = nullptr;
+  bool m_realQuestions = false;  // the questions of the next Start are real boxes
+
+private:
+  // The maker killed in the recovery test works in its parent's folder.
+  std::string BaseFolder() const {
+    const char* given = std::getenv(kKilledMakerBase);
+    return given != nullptr ? given : m_temp.base() + "Kovi Maker/";
+  }
 };
+
+// The panel chosen on the movie's own rail checks its tool on the maker's edit-type bar, and a
+// tool chosen on the bar lights the rail's button.
+TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
+  Start();
+  MovieDrawn();
+  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command)); };
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(cmd::kEditPicture); }));
+  const struct {
+    int type;
+    int command;
+  } rail[] = {{7, cmd::kEditVideo}, {6, cmd::kEditOrdering}, {10, cmd::kEditText}};
+  for (const auto& button : rail) {
+    const std::string selector = ".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]";
+    const std::optional<wxPoint> place = CentreOf(selector);
+    ASSERT_TRUE(place) << button.type;
+    // The click goes in once the movie has seen the pointer over the button: a press the web
+    // engine takes before it knows where the pointer is does not reach the page.
+    Xdotool("mousemove " + std::to_string(place->x) + " " + std::to_string(place->y));
+    ASSERT_EQ(Movie("String(document.querySelector('" + selector + "').matches(':hover'))",
+                    [](auto& v) { return v == "true"; }), "true") << button.type;
+    ClickAt(*place);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
+    EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
+    EXPECT_EQ(m_frame->Core().m_nEditType, button.type);
+  }
+  ClickAt(ToolCentre(1, cmd::kEditFlash));
+  EXPECT_EQ(Movie("document.querySelector('.rail .rail-btn.on').dataset.type",
+                  [](auto& v) { return v == "13"; }), "13");
+  EXPECT_TRUE(checked(cmd::kEditFlash));
+}
 
 TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
   Start();
@@ -293,7 +352,8 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   const std::string archive = m_temp.base() + "Harbour.kvd";
   m_dialogs->fileToSave.push_back(archive);
   m_frame->RunCommand(cmd::kSave);
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive); }));
+  // Saving runs off the window's thread: the next command waits for it to end.
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
   EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
 
   // New asks whether to save the magazine first; No clears it.
@@ -401,6 +461,86 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
                   "return r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
                   [](auto& v) { return v == "true"; }),
             "true");
+}
+
+TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  // The movie has told the maker that it holds changes not yet saved.
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().m_bModified; }));
+
+  m_dialogs->realQuestions = true;
+  // The first box is closed with the Escape key pressed on it, the next as its title bar's close
+  // button does (a close request); neither is answered.
+  int closed = 0;
+  DialogAnswerer closer;
+  closer.ActInstead([&closed](wxDialog& dialog) {
+    if (closed++ == 0) {
+      // The pointer on the box's text (no button), a click to be sure it has the keyboard, Escape.
+      const wxRect box = dialog.GetScreenRect();
+      ClickAt(wxPoint(box.x + box.width / 2, box.y + 30));
+      Xdotool("key Escape");
+    } else {
+      dialog.Close();
+    }
+  });
+  m_frame->RunCommand(cmd::kNew);
+  EXPECT_EQ(closed, 1);
+  m_frame->RunCommand(cmd::kOpen);
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(m_dialogs->questions, (std::vector<std::string>{"是否保存现有杂志？", "是否保存现有杂志？"}));
+  EXPECT_TRUE(m_dialogs->dialogs.empty()) << "no open dialog after a question closed";
+  // The page is still there, in the movie and in the maker's page list.
+  EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)"), "1");
+  EXPECT_EQ(m_frame->PageSelector()->GetCount(), 3u);
+  EXPECT_TRUE(m_frame->Core().m_bModified);
+}
+
+// The maker that is killed: it adds a page with the pointer, waits for its recovery copy, says so
+// and waits to be killed. Run only by the test below.
+TEST_F(EditingSurfaceTest, KilledMakerRole) {
+  if (std::getenv(kKilledMakerBase) == nullptr) GTEST_SKIP() << "started by the recovery test only";
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().Recovery().HasCopy(); }, 20000));
+  WriteFile(m_paths.BaseFolder() + "copied", "yes");
+  GuiSession::WaitUntil([] { return false; }, 120000);
+}
+
+TEST_F(EditingSurfaceTest, MakerKilledWhileEditingOffersItsWorkAtTheNextStart) {
+  const std::string base = m_paths.BaseFolder();
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  setenv(kKilledMakerBase, base.c_str(), 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(self.c_str(), self.c_str(), "--gtest_filter=EditingSurfaceTest.KilledMakerRole", nullptr);
+    _exit(127);
+  }
+  unsetenv(kKilledMakerBase);
+  ASSERT_GE(child, 0);
+  const bool copied = GuiSession::WaitUntil([&] { return fs::exists(base + "copied"); }, 90000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(copied) << "the killed maker never kept a recovery copy";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // The next start asks, and 恢复 clicked with the pointer brings the page back as unsaved work.
+  DialogAnswerer answerer;
+  m_realQuestions = true;
+  Start();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !answerer.asked.empty(); }, 10000));
+  ASSERT_EQ(m_dialogs->questions.size(), 1u);
+  EXPECT_NE(m_dialogs->questions[0].find("未保存的新杂志"), std::string::npos) << m_dialogs->questions[0];
+  EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)+' '+koviEditor.store.modified",
+                  [](auto& v) { return v == "1 true"; }),
+            "1 true");
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3u; }));
+  EXPECT_TRUE(m_frame->Core().m_bModified);
+  // The copy is the running maker's own now, until the work is saved.
+  EXPECT_TRUE(m_frame->Core().Recovery().HasCopy());
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/msgdlg.h>
 #include <wx/odcombo.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
+#include <wx/button.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,16 +27,22 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/ProgressWindow.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
+#include "Kovidesk/ui/ThreadedWork.h"
+#include "Kovidesk/ui/WxModalServices.h"
 #include "Kovidesk/publish/PublishSettings.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
 #include "fakes/RecordingWorker.h"
 #include "Kovithreads/ThreadMessages.h"
+#include "fakes/CancelGate.h"
 #include "fakes/ScriptedUi.h"
+#include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
 namespace {
@@ -54,59 +64,22 @@ void ClickAt(wxPoint point) {
   ASSERT_EQ(std::system("xdotool click 1"), 0);
 }
 
-// The click waits until the window has taken in the pointer's arrival: a button reacts only to
-// a press that comes after the pointer entered it.
-void ClickOn(wxWindow* window) {
-  const wxRect rect = window->GetScreenRect();
-  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  bool entered = false;
-  auto onEnter = [&entered](wxMouseEvent& event) {
-    entered = true;
-    event.Skip();
-  };
-  window->Bind(wxEVT_ENTER_WINDOW, onEnter);
-  const std::string move =
-      "xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y);
-  EXPECT_EQ(std::system(move.c_str()), 0) << move;
-  wxPoint seen;
-  // A pointer that was there already brings no arrival: then its place is enough.
-  GuiSession::WaitUntil([&] { return entered; }, 3000);
-  window->Unbind(wxEVT_ENTER_WINDOW, onEnter);
-  ASSERT_EQ(std::system("xdotool click 1"), 0);
-}
-
-// Answers every message box that opens by clicking one of its buttons, as the author would.
-class DialogAnswerer : public wxEventFilter {
+// The window's own runner, the work behind a CancelGate.
+class GatedWork : public IBackgroundWork {
 public:
-  DialogAnswerer() { wxEvtHandler::AddFilter(this); }
-  ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-  void Answer(int buttonId) { m_nButton = buttonId; }
-  std::vector<wxString> asked;
-
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_SHOW) {
-      auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog);
-      if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
-        asked.push_back(dialog->GetTitle());
-        ClickWhenMapped(dialog);
-      }
-    }
-    return Event_Skip;
+  explicit GatedWork(IModalServices& ui) : m_inner(ui) {}
+  bool Busy() const override { return m_inner.Busy(); }
+  bool Start(const std::string& text, Work work, Finish finish) override {
+    return m_inner.Start(text, [work](IModalServices& worker) {
+      CancelGate gate(worker);
+      work(gate);
+    }, std::move(finish));
   }
+  void WhenIdle(std::function<void()> then) override { m_inner.WhenIdle(std::move(then)); }
+  void CancelAndWait() override { m_inner.CancelAndWait(); }
 
 private:
-  void ClickWhenMapped(wxWeakRef<wxDialog> dialog) {
-    wxTheApp->CallAfter([this, dialog] {
-      if (!dialog) return;
-      wxWindow* button = dialog->FindWindow(m_nButton);
-      if (button == nullptr || !button->IsShownOnScreen() || button->GetScreenRect().IsEmpty()) {
-        ClickWhenMapped(dialog);
-        return;
-      }
-      ClickOn(button);
-    });
-  }
-  int m_nButton = wxID_YES;
+  ui::CThreadedWork m_inner;
 };
 
 class MakerWindowTest : public ::testing::Test {
@@ -178,6 +151,62 @@ protected:
     return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
   }
 
+  // True when the web view answers a script: the window's thread is free to serve it.
+  bool MovieAnswers() {
+    wxWebView* view = m_frame->EditFlash()->WebView();
+    bool answered = false;
+    int tag = 0;
+    auto handler = [&](wxWebViewEvent& event) {
+      if (event.GetClientData() == &tag) answered = event.GetString() == "2";
+      else event.Skip();
+    };
+    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    view->RunScriptAsync("1 + 1", &tag);
+    GuiSession::WaitUntil([&] { return answered; }, 5000);
+    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
+    return answered;
+  }
+
+  // Pictures of random bytes (which no packing shrinks), megabytes each, in the picture library;
+  // the description that shows them.
+  std::string MakeBigProject(int pictures, int megabytes) {
+    std::string description = "<magazine><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\">";
+    for (int i = 0; i < pictures; ++i) {
+      const std::string name = "big" + std::to_string(i) + ".jpg";
+      const fs::path file = fs::path(m_paths.ResourcesFolder()) / "pictureLib" / name;
+      const std::string make = "head -c " + std::to_string(megabytes) + "M /dev/urandom > '" + file.string() + "'";
+      EXPECT_EQ(std::system(make.c_str()), 0) << make;
+      description += "<element elementType=\"picture\"><commonAttribute name=\"pictureLib\\" + name +
+                     "\"/></element>";
+    }
+    return description + "</coverPage></magazine>";
+  }
+
+  // The save as the movie's answer to the save command starts it.
+  void StartSave(const std::string& path, const std::string& description) {
+    m_frame->Core().Project().m_strPath = path;
+    m_frame->Core().Commands().OnFSCommand("onSaveKovi", description);
+  }
+
+  // Where the author keeps magazines: a folder of its own, so that a stray file shows.
+  fs::path MagazinesFolder() {
+    const fs::path folder = fs::path(m_temp.base()) / "magazines";
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  ui::CProgressWindow* ProgressWindow() {
+    return dynamic_cast<ui::CWxModalServices&>(m_frame->Core().Ui()).ProgressWindow();
+  }
+
+  // Names in a folder, sorted.
+  static std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   bool ToolChecked(int command) {
     return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command));
   }
@@ -214,7 +243,14 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
   wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
-  EXPECT_EQ(selector->GetSize().x, 61);
+  // Every label the list can hold fits the text area in the control's font, beside the button.
+  const int room = selector->GetTextRect().width - selector->GetMargins().x;
+  for (const std::string& label : {std::string("第 6 页"), std::string("第 999 页"),
+                                   std::string(kCoverLabel), CPageSelector::PageLabel(kMaxPageCount)}) {
+    EXPECT_GE(room, selector->GetTextExtent(wxString::FromUTF8(label)).x) << label;
+  }
+  // The toolbar gives it that width.
+  EXPECT_EQ(selector->GetSize().x, selector->GetMinSize().x);
   ASSERT_EQ(selector->GetCount(), 2u);
 
   // The cover cannot be removed: a message box, answered with its OK button.
@@ -335,6 +371,79 @@ TEST_F(MakerWindowTest, ConversionStripShowsProgressAndItsButtonGivesTheConversi
   m_frame->OnWorkerReply(threads::WM_VIDEO_PICTURE_MADE, id);
   m_frame->OnWorkerReply(threads::WM_VIDEO_CONVERTED, id);
   EXPECT_TRUE(jobs.VideoJobs().empty());
+}
+
+// A save of some hundred megabytes runs off the window's thread: the window keeps serving the
+// movie, the commands are disabled, the progress window shows, and its 取消, clicked with the
+// pointer, leaves the old magazine byte for byte with nothing beside it. The window answers the
+// pointer again afterwards.
+TEST_F(MakerWindowTest, ABigSaveIsCancelledWithThePointerAndKeepsTheOldMagazine) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_OK);
+  Start(/*askAtStart=*/false);
+  const fs::path folder = MagazinesFolder();
+  const std::string magazine = (folder / "Spring.kvd").string();
+  // Yesterday's magazine, saved through the same window.
+  StartSave(magazine, "<magazine/>");
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_frame->Core().Work().Busy(); }));
+  ASSERT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  const std::string yesterday = ReadFile(magazine);
+  ASSERT_FALSE(yesterday.empty());
+
+  const std::string description = MakeBigProject(3, 100);
+  m_frame->Core().SetBackgroundWork(std::make_unique<GatedWork>(m_frame->Core().Ui()));
+  StartSave(magazine, description);
+  ASSERT_TRUE(m_frame->Core().Work().Busy());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    return ProgressWindow() != nullptr && ProgressWindow()->CancelButton()->IsShownOnScreen();
+  }));
+  EXPECT_TRUE(MovieAnswers());
+  for (int command : {cmd::kSave, cmd::kOpen, cmd::kNew, cmd::kPublish, cmd::kAddPage}) {
+    EXPECT_FALSE(m_frame->StateOf(command).enabled) << command;
+  }
+  EXPECT_EQ(ProgressWindow()->CancelButton()->GetLabel().utf8_string(), ui::kCancelLabel);
+
+  ClickOn(ProgressWindow()->CancelButton());
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_frame->Core().Work().Busy(); }));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_TRUE(ReadFile(magazine) == yesterday) << "the old magazine changed";
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
+  for (const std::string& name : Names(m_paths.ResourcesFolder())) {
+    EXPECT_EQ(name.find("MakeData"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(answerer.asked.empty());  // a cancel is no failure to report
+
+  // The window answers the pointer again.
+  const unsigned pages = m_frame->PageSelector()->GetCount();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == pages + 1; }));
+  EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=addOne"));
+}
+
+// Closing the maker while it saves asks first; Yes gives the save up and the maker closes with the
+// old magazine as it was and nothing beside it.
+TEST_F(MakerWindowTest, ClosingDuringASaveGivesItUpCleanly) {
+  DialogAnswerer answerer;
+  answerer.Answer(wxID_YES);
+  Start(/*askAtStart=*/false);
+  const fs::path folder = MagazinesFolder();
+  const std::string magazine = (folder / "Spring.kvd").string();
+  WriteFile(magazine, "the magazine saved yesterday");
+  const std::string description = MakeBigProject(1, 50);
+  m_frame->Core().SetBackgroundWork(std::make_unique<GatedWork>(m_frame->Core().Ui()));
+  StartSave(magazine, description);
+  ASSERT_TRUE(m_frame->Core().Work().Busy());
+
+  wxWeakRef<CMainFrame> frame(m_frame);
+  m_frame->Close();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !frame; }));
+  m_frame = nullptr;
+  ASSERT_EQ(answerer.texts.size(), 1u);
+  EXPECT_EQ(answerer.texts[0].utf8_string(), ui::kStopWorkQuestion);
+  EXPECT_EQ(ReadFile(magazine), "the magazine saved yesterday");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
+  EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
 }
 
 TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {

@@ -155,6 +155,7 @@ TEST(StartupArgumentsTest, MessageProjectOrNothing) {
     std::vector<std::string> args;
     std::string commandLine;
     std::string projectToOpen;
+    std::string problem;
   };
   const Case cases[] = {
       {{}, "", ""},
@@ -163,12 +164,15 @@ TEST(StartupArgumentsTest, MessageProjectOrNothing) {
       {{project}, "", project},
       {{"--no-such-option"}, "", ""},
       {{project, project}, "", ""},
-      {{(temp.path() / "missing.kvd").string()}, "", ""},
+      {{(temp.path() / "missing.kvd").string()}, "", "",
+       "cannot read the project " + (temp.path() / "missing.kvd").string()},
+      {{"/not a message"}, "", "", "cannot read the project /not a message"},
   };
   for (const Case& c : cases) {
     StartupRequest request = ReadStartupArguments(c.args);
     EXPECT_EQ(request.commandLine, c.commandLine) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_EQ(request.projectToOpen, c.projectToOpen) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(request.problem, c.problem) << (c.args.empty() ? "" : c.args[0]);
   }
 }
 

@@ -21,6 +21,22 @@ struct SliceState {
   std::vector<uint8_t> ahead;
   int64_t aheadFirst = 0;  // slice position of ahead[0]
   int64_t aheadEnd = 0;    // one past the last slice position held in ahead
+  std::shared_ptr<IBodyCheck> check;
+  bool refused = false;  // the check refused the slice: every read fails from now on
+
+  // The check takes the bytes about to be given; false (error set) when it refuses the slice.
+  bool Checked(const void* given, int64_t count, GError** error) {
+    if (!check || count <= 0) return true;
+    check->Take(static_cast<const uint8_t*>(given), static_cast<size_t>(count));
+    if (position + count < length || check->Finish()) return true;
+    refused = true;
+    return Refuse(error);
+  }
+  static bool Refuse(GError** error) {
+    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_INVALID_DATA,
+                        "The bytes are not the ones published: the file is damaged.");
+    return false;
+  }
 
   // Reads up to count bytes at the slice position from the file into to; -1 with error set.
   gssize ReadFile(void* to, int64_t count, GError** error) {
@@ -39,11 +55,16 @@ struct SliceState {
   }
 
   gssize Read(void* buffer, gsize count, GError** error) {
+    if (refused) {
+      Refuse(error);
+      return -1;
+    }
     int64_t wanted = std::min<int64_t>(static_cast<int64_t>(count), length - position);
     if (wanted <= 0) return 0;
     if (position < aheadFirst || position >= aheadEnd) {
       if (wanted >= kReadAhead) {  // a large read goes straight into the caller's buffer
         gssize got = ReadFile(buffer, wanted, error);
+        if (got > 0 && !Checked(buffer, got, error)) return -1;
         if (got > 0) position += got;
         return got;
       }
@@ -55,6 +76,7 @@ struct SliceState {
     }
     int64_t given = std::min(wanted, aheadEnd - position);
     std::memcpy(buffer, ahead.data() + (position - aheadFirst), static_cast<size_t>(given));
+    if (!Checked(buffer, given, error)) return -1;
     position += given;
     return given;
   }
@@ -139,12 +161,13 @@ static void kovi_file_slice_stream_pollable_init(GPollableInputStreamInterface* 
 namespace kovi {
 
 GInputStream* NewFileSliceStream(std::shared_ptr<const platform::OpenFile> file, int64_t offset,
-                                 int64_t length) {
+                                 int64_t length, std::shared_ptr<IBodyCheck> check) {
   auto* stream =
       static_cast<KoviFileSliceStream*>(g_object_new(kovi_file_slice_stream_get_type(), nullptr));
   stream->state->file = std::move(file);
   stream->state->offset = offset;
   stream->state->length = std::max<int64_t>(length, 0);
+  stream->state->check = std::move(check);
   return G_INPUT_STREAM(stream);
 }
 

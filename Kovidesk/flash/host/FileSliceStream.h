@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "Kovidesk/flash/host/MovieSource.h"
 #include "platform/OpenFile.h"
 
 namespace kovi {
 
 // A new stream (the caller owns the reference). The file stays open for as long as the stream
-// lives. A file that ends before the slice does makes the read fail with an error.
+// lives. A file that ends before the slice does makes the read fail with an error, and so does a
+// check that refuses the slice once it has taken all of it (the last bytes are then withheld).
 GInputStream* NewFileSliceStream(std::shared_ptr<const platform::OpenFile> file, int64_t offset,
-                                 int64_t length);
+                                 int64_t length, std::shared_ptr<IBodyCheck> check = nullptr);
 
 }  // namespace kovi

@@ -15,6 +15,16 @@
 
 namespace kovi {
 
+// Watches a body read from a file as the engine reads it: Take gets every byte in order, and once
+// the last bytes are taken Finish says whether they may be handed over; when not, the read fails
+// instead, so the engine never has the whole of a body that failed its check.
+class IBodyCheck {
+ public:
+  virtual ~IBodyCheck() = default;
+  virtual void Take(const uint8_t* data, size_t size) = 0;
+  virtual bool Finish() = 0;
+};
+
 struct SchemeRequest {
   std::string url;
   std::string method = "GET";
@@ -33,6 +43,8 @@ struct SchemeResponse {
   // page of a large mapping.
   std::shared_ptr<const platform::OpenFile> file;
   int64_t fileOffset = 0;
+  // Checks the body on its way (only a body read from file; a source checks others itself).
+  std::shared_ptr<IBodyCheck> bodyCheck;
 
   std::string_view Body() const { return {reinterpret_cast<const char*>(data), size}; }
   const std::string* Header(std::string_view name) const;

@@ -104,6 +104,8 @@ void CMovieViewBinding::Clear() {
   webkit_web_view_load_uri(m_view, "about:blank");
 }
 
+void CMovieViewBinding::TakeKeyboard() { gtk_widget_grab_focus(GTK_WIDGET(m_view)); }
+
 void CMovieViewBinding::SetVariable(const std::string& name, const std::string& value) {
   if (!m_bLoaded) return;
   std::string script = "window.kovi&&window.kovi.setVariable&&window.kovi.setVariable(" +

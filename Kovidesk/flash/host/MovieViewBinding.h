@@ -44,6 +44,9 @@ class CMovieViewBinding {
   // Calls the movie's setVariable, after any call made before; dropped until the page has loaded.
   void SetVariable(const std::string& name, const std::string& value);
   bool IsLoaded() const { return m_bLoaded; }
+  // Gives the engine's view the keyboard focus within its window (keys reach the movie once the
+  // window is active).
+  void TakeKeyboard();
 
   // The script placed in every page before its own scripts run.
   static const char* BridgeScript();

@@ -105,7 +105,9 @@ void CShockwaveFlash::SetVariable(const std::string& name, const std::string& va
 }
 
 void CShockwaveFlash::FocusMovie() {
-  if (m_pView) m_pView->SetFocus();
+  if (!m_pView) return;
+  m_pView->SetFocus();
+  m_pBinding->TakeKeyboard();
 }
 
 void CShockwaveFlash::OnFSCommand(const std::string& command, const std::string& argument) {

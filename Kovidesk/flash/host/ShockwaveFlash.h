@@ -58,6 +58,8 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   bool HasEngine() const { return m_pView != nullptr; }
   bool IsMovieLoaded() const { return m_pBinding && m_pBinding->IsLoaded(); }
   wxWebView* WebView() const { return m_pView; }
+  // Gives the movie the keyboard. wx's web view is a scrolled window around the engine's view,
+  // and only the engine's view reads keys, so focusing the web view alone is not enough.
   void FocusMovie();
 
   // Folder whose "ruffle/" holds the Flash player code and under which movies see the whole

@@ -7,6 +7,7 @@ import { Imports } from './imports';
 import { handleKey } from './keyboard';
 import { Protocol } from './protocol';
 import { describeMagazine, keepPageTextsWhenIdle, openDescription } from './describe';
+import { EditTypes } from './editTypes';
 import { Questions } from './questions';
 import { EditorStore } from './store';
 import { installedFonts } from './view/fonts';
@@ -15,6 +16,7 @@ import { EDIT_TYPES, Panel } from './view/panels';
 import { Stage } from './view/stage';
 import { Strip } from './view/strip';
 import { Toolbar } from './view/toolbar';
+import { UnsavedWork } from './unsaved';
 import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
@@ -49,6 +51,12 @@ function measure(path: string): Promise<{ width: number; height: number } | null
   });
 }
 
+const unsaved = new UnsavedWork(store, (c, a) => kovi.fscommand(c, a), describeMagazine, {
+  set: (run, ms) => setTimeout(run, ms),
+  clear: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+});
+// Subscribed before the views: they draw the panel a new selection opens.
+const editTypes = new EditTypes(store, (c, a) => kovi.fscommand(c, a));
 const questions = new Questions(ctx.host);
 const imports = new Imports(ctx, measure);
 const protocol = new Protocol(ctx, imports, questions, loadText, (m) => console.info(m));
@@ -96,21 +104,10 @@ for (const t of RAIL_TYPES) {
 
 document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
 
-// A single selected element shows its own panel, except in the panels that apply to any element.
-const PANEL_OF_TYPE: Record<string, number> = { picture: 2, text: 10, flash: 13, spceffectFlash: 13, video: 7, audio: 4, button: 8, pageTemplet: 14 };
-let lastSelection = '';
-
 let frame = 0;
 let pendingDocChange = false;
 store.subscribe((_s, docChanged) => {
   pendingDocChange ||= docChanged;
-  const sel = store.view.selection.join(',');
-  if (sel !== lastSelection) {
-    lastSelection = sel;
-    const only = store.selectedElements();
-    const t = only.length === 1 ? PANEL_OF_TYPE[only[0]!.type] : undefined;
-    if (t !== undefined && store.view.editType !== 6 && store.view.editType !== 11 && store.view.editType !== t) store.view.editType = t;
-  }
   stage.schedule();
   if (frame) return;
   frame = requestAnimationFrame(() => {
@@ -137,7 +134,7 @@ document.addEventListener('keydown', (e) => {
 
 kovi.onAny((value, name) => {
   const before = store.doc;
-  protocol.handle(name, value);
+  editTypes.fromHost(name, () => protocol.handle(name, value));
   // A magazine just opened: its pages' texts are written in the background, ready for the first save.
   if (name === 'clsCommunicateToVc.operateType' && value.trim() === 'onFileOpen') {
     void protocol.lastOpen?.then(() => {
@@ -153,5 +150,6 @@ stage.render();
   store,
   protocol,
   stage,
+  unsaved,
   roundTrip: (text: string) => describeMagazine(openDescription(text)),
 };

@@ -13,6 +13,7 @@ import { describeMagazine, describePage, openDescription } from './describe';
 import { HostPages, openFinished } from './hostPages';
 import type { Imports } from './imports';
 import { emptyDoc } from './model';
+import type { Doc } from './model';
 import type { Questions } from './questions';
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
@@ -29,6 +30,8 @@ export type LoadText = (path: string) => Promise<string>;
 
 export class Protocol {
   private loading = 0;
+  /** The magazine handed out with the last "onSaveKovi", until the maker says it is written. */
+  private savingDoc: Doc | undefined;
   /** The last "onFileOpen" being read (or read). */
   lastOpen: Promise<void> | null = null;
   /** The maker's page list, kept in step with the pages. */
@@ -48,6 +51,12 @@ export class Protocol {
   handle(name: string, value: string): void {
     if (name === Variables.messageDecideReturn) {
       if (value.trim() === 'yes') this.questions.yes();
+      return;
+    }
+    // Work the maker finished in the background, not an answer of the author's.
+    if (name === Variables.operateType && value.trim() === 'onSaved') {
+      if (this.savingDoc !== undefined) this.ctx.store.markSaved(this.savingDoc);
+      this.savingDoc = undefined;
       return;
     }
     // The maker's question box is modal: a request of the author's (a page, a type, a preview, an
@@ -109,6 +118,7 @@ export class Protocol {
       this.questions.tip('杂志描述写出失败，请重试。');
       return;
     }
+    if (answer.command === 'onSaveKovi') this.savingDoc = store.doc;
     this.ctx.host.fscommand(answer.command, text);
   }
 
@@ -122,6 +132,9 @@ export class Protocol {
       store.reset(emptyDoc());
     } else if (kind === 'onFileOpen') {
       this.lastOpen = this.open();
+    } else if (kind === 'onRecoverOpen') {
+      // A copy kept while the maker last ran: the author has not saved it anywhere yet.
+      this.lastOpen = this.open(true);
     }
   }
 
@@ -130,7 +143,7 @@ export class Protocol {
    * cannot be read leaves the work on screen as it was, tells the author, and still answers (with
    * the count on screen), so that the maker's page list matches what is shown.
    */
-  async open(): Promise<void> {
+  async open(unsaved = false): Promise<void> {
     const generation = ++this.loading;
     const store = this.ctx.store;
     let doc;
@@ -144,7 +157,7 @@ export class Protocol {
     if (generation !== this.loading) return; // a later open or new replaced this one
     if (doc) {
       this.hostPages.rebuilt(doc.pages.length);
-      store.reset(doc);
+      store.reset(doc, 'coverPage', unsaved);
     } else {
       this.questions.tip(problem);
     }

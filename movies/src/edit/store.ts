@@ -26,6 +26,8 @@ export class EditorStore {
   doc: Doc = emptyDoc();
   view: ViewState = { page: 'coverPage', selection: [], editType: 2, zoom: 0, editingText: null };
   readonly history = new History<Snapshot>();
+  /** The magazine as last opened, begun or saved; null when what is shown was never saved (a recovered copy). */
+  savedDoc: Doc | null = this.doc;
   /** Elements copied by the author, as records (identity is renewed on paste). */
   clipboard: readonly ElementRecord[] = [];
   private listeners: Listener[] = [];
@@ -76,9 +78,21 @@ export class EditorStore {
     this.emit(false);
   }
 
-  /** Replaces everything (open, new): the history starts again. */
-  reset(doc: Doc, page: PageRef = 'coverPage'): void {
+  /** True while the magazine differs from the one last opened, begun or saved. */
+  get modified(): boolean {
+    return this.doc !== this.savedDoc;
+  }
+
+  /** The maker has written `doc` to its file. */
+  markSaved(doc: Doc | null): void {
+    this.savedDoc = doc;
+    this.emit(false);
+  }
+
+  /** Replaces everything (open, new): the history starts again. With `unsaved`, the new magazine is not in any file yet. */
+  reset(doc: Doc, page: PageRef = 'coverPage', unsaved = false): void {
     this.doc = doc;
+    this.savedDoc = unsaved ? null : doc;
     this.history.clear();
     this.mergeKey = null;
     this.view = { ...this.view, page, selection: [], editingText: null };

@@ -4,7 +4,7 @@
 import "./player.css";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
-import { showMessage } from "./message";
+import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
@@ -23,6 +23,11 @@ function drawn(): void {
   document.documentElement.dataset.drawn = "1";
   kovi.fscommand("koviDrawn", "");
 }
+
+// The player says so when a file of its magazine turns out damaged.
+kovi.on("koviNotice", (text) => {
+  if (text) showNotice(document.body, text);
+});
 
 async function start(): Promise<void> {
   document.documentElement.lang = "en";

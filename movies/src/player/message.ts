@@ -1,4 +1,5 @@
-// The one message a reader sees when the magazine cannot be shown at all.
+// The one message a reader sees when the magazine cannot be shown at all, and the notice the
+// player's host can lay over a magazine that plays (a damaged one).
 export function showMessage(parent: HTMLElement, message: string, detail: string): HTMLElement {
   const box = document.createElement("div");
   box.className = "k-message";
@@ -14,5 +15,16 @@ export function showMessage(parent: HTMLElement, message: string, detail: string
     box.appendChild(more);
   }
   parent.replaceChildren(box);
+  return box;
+}
+
+// A short line over the top of the page, which otherwise plays on; a second notice replaces it.
+export function showNotice(parent: HTMLElement, message: string): HTMLElement {
+  parent.querySelector(":scope > .k-notice")?.remove();
+  const box = document.createElement("div");
+  box.className = "k-notice";
+  box.setAttribute("role", "alert");
+  box.textContent = message;
+  parent.appendChild(box);
   return box;
 }
