@@ -6,6 +6,7 @@ import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
 import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
+import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
 
@@ -64,7 +65,7 @@ async function start(): Promise<void> {
     drawn();
     return;
   }
-  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn });
+  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: spreadFromFragment(location.hash) });
   reader.mount(document.body);
   // For tests and benchmarks driving the real engine.
   (window as unknown as { koviReader?: Reader }).koviReader = reader;

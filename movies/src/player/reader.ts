@@ -11,6 +11,7 @@ import { search, searchablePages } from "./search";
 import { layoutSpreads, pageTotal, spreadLabel, spreadOfPage, spreadOfRef, type ReadingSpread } from "./spreads";
 import { Sound } from "./media/sound";
 import { ZoomPan } from "./zoom";
+import { SPREAD_COMMAND } from "./resumePlace";
 
 export interface ReaderOptions {
   url(location: string): string | null;
@@ -219,6 +220,7 @@ export class Reader {
   }
 
   private arrived(reading: number): void {
+    this.options.bridge.fscommand(SPREAD_COMMAND, String(reading));
     this.showPosition();
     const spread = this.spreads[reading];
     const label = spreadLabel(spread);
