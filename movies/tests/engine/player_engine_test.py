@@ -318,6 +318,32 @@ class PlayerInTheEngine(unittest.TestCase):
         self.assertEqual(self.video_requests(movie), 2, "the second attempt played")
         self.assertFalse([e for e in movie.seen if e.get("command") == "test:video-failed"], "no message shown")
 
+    def test_a_movie_that_stops_answering_comes_back_at_its_spread(self):
+        driver = os.path.join(self.work, "freeze.js")
+        with open(REPORTER, encoding="utf-8") as f:
+            reporter = f.read()
+        with open(driver, "w", encoding="utf-8") as f:
+            # Soon after the video's spread is open (and reported), the page's main thread blocks
+            # for good, as the engine's media pipeline has been seen to block it; the page opened
+            # again does not.
+            f.write(reporter + "\nif (!location.hash) (async () => {"
+                    " const book = () => window.koviReader && window.koviReader.bookForTests;"
+                    " while (!(book() && book().spread === 2 && !book().turning))"
+                    " await new Promise((r) => setTimeout(r, 50));"
+                    " await new Promise((r) => setTimeout(r, 500));"
+                    # The message leaves the page only once the current task has ended.
+                    " window.kovi.fscommand('test:freezing', '');"
+                    " setTimeout(() => { for (;;) {} }, 300); })();\n")
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver)
+        self.open_the_video_spread(movie)
+        movie.wait_command("test:freezing")
+        restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=60)
+        self.assertEqual(restart["spread"], 2, "the spread the player named last")
+        self.assertEqual(movie.spread(2)["label"], "4-5", "opened again where the reader was")
+        movie.focus()
+        movie.key("Right")
+        movie.spread(3)
+
     def test_cover_player_draws_the_cover_and_says_so(self):
         resources = os.path.join(self.work, "resources")
         shutil.copytree(self.magazine, resources, dirs_exist_ok=True)
