@@ -176,3 +176,21 @@ test("a page let go stops its video wherever it stands, and nothing starts after
     assert.equal(pending.size, 0, `${phase}: no timer is left running`);
   }
 });
+
+test("a video held back shows its play control at once and starts only when play is pressed", () => {
+  const { machine, log, advance } = rig();
+  machine.holdBack("the engine stopped here");
+  machine.begin(); // arriving at the page starts nothing
+  advance(60 * 1000);
+  assert.deepEqual(log, ["gave up: the engine stopped here"]);
+  assert.equal(machine.retry(), true);
+  assert.deepEqual(log.slice(1), ["start 1"]);
+  machine.failed(1, "again");
+  assert.deepEqual(log.slice(2), ["stop 1", "gave up: again"], "a press is one attempt, as after giving up");
+  // Once an attempt is under way, holding back changes nothing.
+  const started = rig();
+  started.machine.begin();
+  started.machine.holdBack("late");
+  assert.equal(started.machine.phase, "trying");
+  assert.deepEqual(started.log, ["start 1"]);
+});

@@ -65,7 +65,9 @@ async function start(): Promise<void> {
     drawn();
     return;
   }
-  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: spreadFromFragment(location.hash) });
+  // An address that names a spread is a host starting the player again after the engine stopped.
+  const resumeAt = spreadFromFragment(location.hash);
+  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
   reader.mount(document.body);
   // For tests and benchmarks driving the real engine.
   (window as unknown as { koviReader?: Reader }).koviReader = reader;

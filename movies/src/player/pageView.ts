@@ -21,6 +21,8 @@ export interface PageContext {
   onButton(button: ButtonProps, element: PageElement): void;
   /** Sounds started on this page, so that the one mute control reaches them. */
   muted(): boolean;
+  /** True while videos must not start by themselves (see FlvVideo's heldBack). */
+  videosHeldBack?(): boolean;
 }
 
 export interface PageView {
@@ -279,6 +281,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           label: `Video ${fileName(e.name)}`,
           still,
           muted: () => ctx.muted(),
+          heldBack: () => ctx.videosHeldBack?.() ?? false,
         });
         body.appendChild(video.element);
         videos.push(video);

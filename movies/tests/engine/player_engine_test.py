@@ -185,7 +185,11 @@ class PlayerInTheEngine(unittest.TestCase):
         return folder
 
     def video_requests(self, movie):
-        return sum(1 for e in movie.seen if e.get("event") == "request" and e.get("name") == "http://videos\\clip.flv")
+        return self.video_requests_since(movie, 0)
+
+    def video_requests_since(self, movie, first):
+        return sum(1 for e in movie.seen[first:]
+                   if e.get("event") == "request" and e.get("name") == "http://videos\\clip.flv")
 
     def open_the_video_spread(self, movie):
         movie.spread(0)
@@ -339,8 +343,16 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.wait_command("test:freezing")
         restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=60)
         self.assertEqual(restart["spread"], 2, "the spread the player named last")
+        since = len(movie.seen)
         self.assertEqual(movie.spread(2)["label"], "4-5", "opened again where the reader was")
+        # The video that likely stopped the engine waits for the reader: still, play control, message.
+        held = movie.wait_command("test:video-failed", "the video held back")
+        self.assertEqual(held["message"], "This video cannot be played.")
+        self.assertTrue(held["still"], "the still picture shows")
+        self.assertEqual(self.video_requests_since(movie, since), 0, "not fetched by itself")
         movie.focus()
+        movie.click(held["retry"]["x"], held["retry"]["y"])
+        movie.wait_command("test:video", "the video playing after a press")
         movie.key("Right")
         movie.spread(3)
 

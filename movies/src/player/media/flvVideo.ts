@@ -15,6 +15,8 @@ export interface VideoOptions {
   still: string | null;
   muted(): boolean;
   policy?: AttemptPolicy;
+  /** True when the video must not start by itself: its page was started again after the engine stopped there. */
+  heldBack?(): boolean;
 }
 
 export const VIDEO_FAILED_MESSAGE = "This video cannot be played.";
@@ -101,6 +103,7 @@ export class FlvVideo {
 
   /** The page is being read: the first attempt starts, or a drawn video plays again. */
   enter(): void {
+    if (this.options.heldBack?.()) this.attempts.holdBack("the page was started again after the engine stopped at it");
     if (this.options.autoplay) this.wantsPlay = true;
     this.attempts.begin();
     const a = this.attempt;
@@ -145,8 +148,8 @@ export class FlvVideo {
       const ranges = video.buffered;
       if (video.readyState < HTMLMediaElement.HAVE_METADATA || video.seeking || !ranges.length) return;
       // 0.1 s where the range allows: mpegts.js takes this engine for Safari and moves any seek
-      // below a second there, so both seeks go to one place.
-      if (video.currentTime < ranges.start(0)) video.currentTime = Math.min(Math.max(ranges.start(0) + 0.02, 0.1), ranges.end(0));
+      // below a second there.
+      if (video.currentTime < ranges.start(0)) this.seek(a, Math.min(Math.max(ranges.start(0) + 0.02, 0.1), ranges.end(0)));
     };
     video.addEventListener("loadedmetadata", intoRange);
     video.addEventListener("progress", intoRange);
@@ -229,6 +232,16 @@ export class FlvVideo {
     }, 0);
   }
 
+  /**
+   * Seeks through the player when it is there: a seek made on the element behind its back makes
+   * it seek a second time from inside the "seeking" event (below a second, taking this engine for
+   * Safari), while the first is still under way in a pipeline that may not have started yet.
+   */
+  private seek(a: Attempt, seconds: number): void {
+    if (a.player) a.player.currentTime = seconds;
+    else a.video.currentTime = seconds;
+  }
+
   private gaveUp(reason: string): void {
     console.warn(`${this.options.label}: gave up (${reason})`);
     this.element.dataset.reason = reason;
@@ -268,7 +281,7 @@ export class FlvVideo {
       for (let i = 0; i < ranges.length; i++) {
         if (ranges.end(i) > last + 0.2 && ranges.start(i) <= last + 0.2) {
           nudges++;
-          video.currentTime = Math.max(last, ranges.start(i)) + 0.1;
+          this.seek(a, Math.max(last, ranges.start(i)) + 0.1);
           return;
         }
       }

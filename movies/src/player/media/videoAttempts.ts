@@ -80,6 +80,21 @@ export class VideoAttempts {
     return true;
   }
 
+  /**
+   * No attempt of its own: the still, the play control and the message at once (the page was
+   * started again after the engine stopped at it). Play makes one attempt, as after giving up.
+   */
+  holdBack(reason: string): void {
+    if (this.phase_ !== "idle") return;
+    this.lastReason = reason;
+    this.phase_ = "failed";
+    try {
+      this.steps.gaveUp(reason);
+    } catch {
+      // As after the last attempt: the machine stays settled.
+    }
+  }
+
   /** Bytes arrived, metadata was read: the attempt is alive. */
   progress(n: number): void {
     if (n === this.current && this.phase_ === "trying") this.arm(this.policy.patienceMs, () => this.failed(n, "nothing arrived in time"));
