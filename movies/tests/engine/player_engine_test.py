@@ -72,7 +72,8 @@ class Movie:
         while True:
             left = limit - time.monotonic()
             if left <= 0:
-                raise AssertionError(f"waited {timeout} s for {what}; saw {self.seen[-12:]}")
+                restarts = [e for e in self.seen if e.get("event") == "restart"]
+                raise AssertionError(f"waited {timeout} s for {what}; restarts {restarts}; saw {self.seen[-12:]}")
             try:
                 event = self.events.get(timeout=left)
             except queue.Empty:
@@ -340,7 +341,7 @@ class PlayerInTheEngine(unittest.TestCase):
                     " setTimeout(() => { for (;;) {} }, 300); })();\n")
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver)
         self.open_the_video_spread(movie)
-        movie.wait_command("test:freezing")
+        # Waits for the restart itself: the engine may freeze on the video before the driver does.
         restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=60)
         self.assertEqual(restart["spread"], 2, "the spread the player named last")
         since = len(movie.seen)
