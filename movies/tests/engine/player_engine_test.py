@@ -43,12 +43,21 @@ def missing_prerequisite():
     return None
 
 
+class EngineFroze(AssertionError):
+    """The harness restarted a page that stopped answering although the test did not freeze it:
+    the engine's media pipeline blocked the page's main thread, as it now and then does right after
+    a video begins to load (docs/player-movies.md). What the test waited for may never come then."""
+
+
 class Movie:
     """One movie in the harness; its events arrive on a queue, the test waits for them."""
 
-    def __init__(self, *args, driver=REPORTER):
+    def __init__(self, *args, driver=REPORTER, freezes=0):
         self.events = queue.Queue()
         self.seen = []
+        # Restarts the test brings about itself; any other is the engine's own freeze.
+        self.freezes = freezes
+        self.restarts = 0
         self.process = subprocess.Popen(
             ["/usr/bin/python3", HARNESS, "--driver", driver, "--timeout", "170", *args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -62,10 +71,10 @@ class Movie:
                 continue  # the engine's own console lines
             self.events.put(event)
 
-    def wait(self, predicate, what, timeout=120, earlier=False):
-        """The next event that matches; with earlier=True one already seen counts too."""
+    def wait(self, predicate, what, timeout=120, earlier=False, since=0):
+        """The next event that matches; with earlier=True one already seen (from `since` on) counts too."""
         if earlier:
-            for event in self.seen:
+            for event in self.seen[since:]:
                 if predicate(event):
                     return event
         limit = time.monotonic() + timeout
@@ -79,6 +88,11 @@ class Movie:
             except queue.Empty:
                 continue
             self.seen.append(event)
+            if event.get("event") == "restart":
+                self.restarts += 1
+                if self.restarts > self.freezes:
+                    raise EngineFroze(f"the engine froze by itself at spread {event.get('spread')} "
+                                      f"while the test waited for {what}")
             if event.get("command") == "test:error":
                 raise AssertionError("the movie failed: " + event.get("argument", ""))
             if predicate(event):
@@ -173,14 +187,25 @@ class PlayerInTheEngine(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def open(self, *args, driver=REPORTER):
-        movie = Movie(*args, driver=driver)
+    def open(self, *args, driver=REPORTER, freezes=0):
+        movie = Movie(*args, driver=driver, freezes=freezes)
         self.addCleanup(movie.close)
         return movie
+
+    def unless_the_engine_freezes(self, check):
+        """Runs check(); when the engine freezes by itself on a video meanwhile (the players
+        restart the page, and the test's own steps are lost), runs it once more from the start.
+        A second freeze fails the test."""
+        try:
+            check()
+        except EngineFroze as freeze:
+            print(f"\n  {self.id()}: {freeze}; checked once more", file=sys.stderr, flush=True)
+            check()
 
     def magazine_with(self, name, change):
         """A copy of the sample magazine, changed by `change(folder)`."""
         folder = os.path.join(self.work, name)
+        shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(self.magazine, folder)
         change(folder)
         return folder
@@ -201,6 +226,9 @@ class PlayerInTheEngine(unittest.TestCase):
         return movie.spread(2)
 
     def test_published_magazine_reads_by_keyboard_and_mouse(self):
+        self.unless_the_engine_freezes(self.read_the_published_magazine)
+
+    def read_the_published_magazine(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
         first = movie.spread(0)
         self.assertEqual(first["label"], "1", "opens at the cover")
@@ -279,27 +307,33 @@ class PlayerInTheEngine(unittest.TestCase):
             # The bytes never come: the wait for them ends at the attempt's deadline.
             ("stalled", self.magazine, ["--stall", "http://videos\\clip.flv"]),
         ]
+        def check(magazine, serving):
+            movie = self.open("--payload-dir", magazine, "--movie", PLAYER_MOVIE, *serving)
+            self.open_the_video_spread(movie)
+            failed = movie.wait_command("test:video-failed", "the video giving up")
+            self.assertEqual(failed["message"], "This video cannot be played.")
+            self.assertTrue(failed["still"], "the still picture shows")
+            self.assertEqual(failed["videos"], 0, "no video element is left to take input")
+            self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
+            # Play on the video tries once more, and gives up again.
+            movie.click(failed["retry"]["x"], failed["retry"]["y"])
+            movie.wait_command("test:video-failed", "the video giving up again")
+            self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
+            # The rest of the magazine goes on.
+            movie.key("Right")
+            movie.spread(3)
+            movie.key("Home")
+            movie.spread(0)
+            movie.close()
+
         for name, magazine, serving in cases:
             with self.subTest(name):
-                movie = self.open("--payload-dir", magazine, "--movie", PLAYER_MOVIE, *serving)
-                self.open_the_video_spread(movie)
-                failed = movie.wait_command("test:video-failed", "the video giving up")
-                self.assertEqual(failed["message"], "This video cannot be played.")
-                self.assertTrue(failed["still"], "the still picture shows")
-                self.assertEqual(failed["videos"], 0, "no video element is left to take input")
-                self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
-                # Play on the video tries once more, and gives up again.
-                movie.click(failed["retry"]["x"], failed["retry"]["y"])
-                movie.wait_command("test:video-failed", "the video giving up again")
-                self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
-                # The rest of the magazine goes on.
-                movie.key("Right")
-                movie.spread(3)
-                movie.key("Home")
-                movie.spread(0)
-                movie.close()
+                self.unless_the_engine_freezes(lambda: check(magazine, serving))
 
     def test_a_video_the_pipeline_refuses_once_plays_on_its_second_attempt(self):
+        self.unless_the_engine_freezes(self.play_a_video_refused_once)
+
+    def play_a_video_refused_once(self):
         def autoplay(folder):
             info = os.path.join(folder, "koviInfo.xml")
             with open(info, encoding="utf-8") as f:
@@ -324,6 +358,9 @@ class PlayerInTheEngine(unittest.TestCase):
         self.assertFalse([e for e in movie.seen if e.get("command") == "test:video-failed"], "no message shown")
 
     def test_a_movie_that_stops_answering_comes_back_at_its_spread(self):
+        self.unless_the_engine_freezes(self.come_back_from_a_freeze)
+
+    def come_back_from_a_freeze(self):
         driver = os.path.join(self.work, "freeze.js")
         with open(REPORTER, encoding="utf-8") as f:
             reporter = f.read()
@@ -339,13 +376,21 @@ class PlayerInTheEngine(unittest.TestCase):
                     # The message leaves the page only once the current task has ended.
                     " window.kovi.fscommand('test:freezing', '');"
                     " setTimeout(() => { for (;;) {} }, 300); })();\n")
-        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver)
-        self.open_the_video_spread(movie)
-        # Waits for the restart itself: the engine may freeze on the video before the driver does.
-        restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=60)
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver, freezes=1)
+        movie.spread(0)
+        movie.focus()
+        movie.key("Right")
+        movie.spread(1)
+        movie.key("Right")
+        # The restart itself, whoever froze the page: the engine may freeze on the video before the
+        # driver does, even before the spread is reported.
+        restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=90,
+                             earlier=True)
         self.assertEqual(restart["spread"], 2, "the spread the player named last")
-        since = len(movie.seen)
-        self.assertEqual(movie.spread(2)["label"], "4-5", "opened again where the reader was")
+        since = movie.seen.index(restart)
+        back = movie.wait(lambda e: e.get("command") == "test:spread", "the page opened again", earlier=True,
+                          since=since)
+        self.assertEqual(json.loads(back["argument"])["label"], "4-5", "opened again where the reader was")
         # The video that likely stopped the engine waits for the reader: still, play control, message.
         held = movie.wait_command("test:video-failed", "the video held back")
         self.assertEqual(held["message"], "This video cannot be played.")
