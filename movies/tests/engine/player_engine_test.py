@@ -43,10 +43,11 @@ def missing_prerequisite():
     return None
 
 
-class EngineFroze(AssertionError):
-    """The harness restarted a page that stopped answering although the test did not freeze it:
-    the engine's media pipeline blocked the page's main thread, as it now and then does right after
-    a video begins to load (docs/player-movies.md). What the test waited for may never come then."""
+class EngineFault(AssertionError):
+    """The engine's media pipeline failed by itself during a video case: it blocked the page's main
+    thread (the harness restarted a page the test did not freeze), as it now and then does right
+    after a video begins to load, or it refused a video it can play (docs/player-movies.md). The
+    case's own steps are lost then."""
 
 
 class Movie:
@@ -91,7 +92,7 @@ class Movie:
             if event.get("event") == "restart":
                 self.restarts += 1
                 if self.restarts > self.freezes:
-                    raise EngineFroze(f"the engine froze by itself at spread {event.get('spread')} "
+                    raise EngineFault(f"the engine froze by itself at spread {event.get('spread')} "
                                       f"while the test waited for {what}")
             if event.get("command") == "test:error":
                 raise AssertionError("the movie failed: " + event.get("argument", ""))
@@ -192,13 +193,12 @@ class PlayerInTheEngine(unittest.TestCase):
         self.addCleanup(movie.close)
         return movie
 
-    def unless_the_engine_freezes(self, check):
-        """Runs check(); when the engine freezes by itself on a video meanwhile (the players
-        restart the page, and the test's own steps are lost), runs it once more from the start.
-        A second freeze fails the test."""
+    def unless_the_engine_fails(self, check):
+        """Runs check(); when the engine fails by itself on a video meanwhile (EngineFault), runs
+        it once more from the start. A second fault fails the test."""
         try:
             check()
-        except EngineFroze as freeze:
+        except EngineFault as freeze:
             print(f"\n  {self.id()}: {freeze}; checked once more", file=sys.stderr, flush=True)
             check()
 
@@ -226,7 +226,7 @@ class PlayerInTheEngine(unittest.TestCase):
         return movie.spread(2)
 
     def test_published_magazine_reads_by_keyboard_and_mouse(self):
-        self.unless_the_engine_freezes(self.read_the_published_magazine)
+        self.unless_the_engine_fails(self.read_the_published_magazine)
 
     def read_the_published_magazine(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
@@ -328,10 +328,10 @@ class PlayerInTheEngine(unittest.TestCase):
 
         for name, magazine, serving in cases:
             with self.subTest(name):
-                self.unless_the_engine_freezes(lambda: check(magazine, serving))
+                self.unless_the_engine_fails(lambda: check(magazine, serving))
 
     def test_a_video_the_pipeline_refuses_once_plays_on_its_second_attempt(self):
-        self.unless_the_engine_freezes(self.play_a_video_refused_once)
+        self.unless_the_engine_fails(self.play_a_video_refused_once)
 
     def play_a_video_refused_once(self):
         def autoplay(folder):
@@ -345,20 +345,27 @@ class PlayerInTheEngine(unittest.TestCase):
             reporter = f.read()
         with open(driver, "w", encoding="utf-8") as f:
             # The media pipeline refuses the first piece of the video, as the engine's does now
-            # and then ("Failed to push buffer").
+            # and then ("Failed to push buffer"); in its own words, to tell it from the engine's.
             f.write("(() => { const append = SourceBuffer.prototype.appendBuffer; let refused = false;"
                     " SourceBuffer.prototype.appendBuffer = function (data) {"
-                    " if (!refused) { refused = true; throw new DOMException('Failed to push buffer', 'InvalidStateError'); }"
+                    " if (!refused) { refused = true; throw new DOMException('Refused by the test', 'InvalidStateError'); }"
                     " return append.call(this, data); }; })();\n" + reporter)
         movie = self.open("--payload-dir", self.magazine_with("refused", autoplay), "--movie", PLAYER_MOVIE,
                           driver=driver)
         self.open_the_video_spread(movie)
-        movie.wait_command("test:video", "the video playing")
+
+        def playing_or_failed_by_itself(event):
+            argument = str(event.get("argument", ""))
+            if (event.get("command") == "test:warn" and ", attempt " in argument
+                    and "Refused by the test" not in argument):
+                raise EngineFault(f"the engine failed an attempt by itself: {argument}")
+            return event.get("command") == "test:video"
+        movie.wait(playing_or_failed_by_itself, "the video playing")
         self.assertEqual(self.video_requests(movie), 2, "the second attempt played")
         self.assertFalse([e for e in movie.seen if e.get("command") == "test:video-failed"], "no message shown")
 
     def test_a_movie_that_stops_answering_comes_back_at_its_spread(self):
-        self.unless_the_engine_freezes(self.come_back_from_a_freeze)
+        self.unless_the_engine_fails(self.come_back_from_a_freeze)
 
     def come_back_from_a_freeze(self):
         driver = os.path.join(self.work, "freeze.js")

@@ -188,7 +188,10 @@ export class FlvVideo {
       { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
     );
     a.player = player;
-    player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.fail(a, `${kind}: ${detail}`));
+    // The pipeline's own words, when it gave any, say more than the kind of error.
+    player.on(mpegts.Events.ERROR, (kind: string, detail: string, info?: { msg?: string }) =>
+      this.fail(a, `${kind}: ${detail}${info?.msg ? ` (${info.msg})` : ""}`),
+    );
     player.attachMediaElement(a.video);
     player.load();
     if (this.wantsPlay) this.play(a);
