@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 
 #include "Kovidesk/base/WorkingTree.h"
@@ -25,6 +27,19 @@ std::string Absolute(const std::string& path) {
   return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
+// The first line of the file ("-": standard input), without its line end.
+std::optional<std::string> ReadPasswordLine(const std::string& file) {
+  std::string line;
+  if (file == "-") {
+    if (!std::getline(std::cin, line) && line.empty()) return std::nullopt;
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || (!std::getline(in, line) && line.empty())) return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
@@ -43,7 +58,7 @@ const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
        {{"--output", "PROJECT.kvd", &CBatchCommand::m_strOutput, true},
         {"--into", "EXISTING.kvd", &CBatchCommand::m_strInto, false},
         {"--pages", "A-B", &CBatchCommand::m_strPages, false},
-        {"--password", "PASSWORD", &CBatchCommand::m_strPassword, false},
+        {"--password-file", "FILE", &CBatchCommand::m_strPasswordFile, false},
         {"--all-inner", nullptr, &CBatchCommand::m_strAllInner, false},
         {"--spreads", nullptr, &CBatchCommand::m_strSpreads, false}},
        "makes a project of the PDF's pages (added after the pages of EXISTING.kvd)"},
@@ -235,7 +250,16 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   }
   options.allInner = !m_strAllInner.empty();
   options.spreads = !m_strSpreads.empty();
-  options.password = m_strPassword;
+  if (!m_strPasswordFile.empty()) {
+    // Read from a file (or standard input, "-"), never from the command line, where every user
+    // of the machine could read it in the process list.
+    std::optional<std::string> password = ReadPasswordLine(m_strPasswordFile);
+    if (!password) {
+      err << "Kovidesk: the password could not be read from " << m_strPasswordFile << "\n";
+      return 1;
+    }
+    options.password = *password;
+  }
   const std::string pdf = Absolute(m_strFile);
   const std::string output = Absolute(m_strOutput);
 
@@ -265,7 +289,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
       kovi::ImportPdf(pdf, options, description, working.Paths().ResourcesFolder(), console);
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
-    if (imported.openError == PdfOpenError::NeedsPassword) err << "Kovidesk: give it with --password\n";
+    if (imported.openError == PdfOpenError::NeedsPassword) err << "Kovidesk: give it with --password-file FILE (- reads it from standard input)\n";
     return 1;
   }
   SaveOutcome saved =

@@ -64,7 +64,7 @@ class CBatchCommand {
   std::string m_strFile;
   std::string m_strInto;
   std::string m_strPages;
-  std::string m_strPassword;
+  std::string m_strPasswordFile;
   std::string m_strAllInner;
   std::string m_strSpreads;
   std::string m_strProblem;

@@ -114,6 +114,38 @@ TEST_F(PdfBatchTest, MakesAProjectAndAppendsToACopyOfAnother) {
   EXPECT_NE(words[5].find("Goodbye"), std::string::npos);
 }
 
+TEST_F(PdfBatchTest, AnEncryptedDocumentOpensWithThePasswordReadFromAFile) {
+  ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt sesame owner 256 -- '" +
+                         (temp.path() / "Harbour.pdf").string() + "' '" +
+                         (temp.path() / "locked.pdf").string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0)
+      << "qpdf (scripts/install-deps.sh) makes the encrypted fixture";
+  std::ofstream(temp.path() / "right.txt") << "sesame\n";
+  std::ofstream(temp.path() / "wrong.txt") << "guess\n";
+  struct Case {
+    std::vector<std::string> extra;
+    int code;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {{}, 1, "--password-file"},
+      {{"--password-file", "@wrong.txt"}, 1, "密码"},
+      {{"--password-file", "@absent.txt"}, 1, "could not be read"},
+      {{"--password", "sesame"}, 2, "--password"},
+      {{"--password-file", "@right.txt"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--import-pdf", "@locked.pdf", "--output", "@locked.kvd"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    SCOPED_TRACE(args.back());
+    Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.code, c.code) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  EXPECT_TRUE(fs::exists(temp.path() / "locked.kvd"));
+}
+
 TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
   std::ofstream(temp.path() / "notes.pdf") << "plain text";
   struct Case {
