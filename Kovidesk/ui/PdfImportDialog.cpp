@@ -26,6 +26,9 @@ CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName
   m_spreads = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("横向的PDF页是跨页，分成左右两页"));
   column->Add(m_spreads, 0, wxLEFT | wxRIGHT, 10);
   column->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+  // The maker's own words on the buttons, as in its other boxes.
+  if (auto* ok = FindWindow(wxID_OK)) ok->SetLabel(wxString::FromUTF8("确定"));
+  if (auto* cancel = FindWindow(wxID_CANCEL)) cancel->SetLabel(wxString::FromUTF8("取消"));
   SetSizerAndFit(column);
   CentreOnParent();
 }
