@@ -17,6 +17,7 @@ PACKAGES=(
   libpugixml-dev libssl-dev
   unzip zip python3
   fonts-noto-cjk
+  chromium nginx-light
 )
 
 missing=()

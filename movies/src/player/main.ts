@@ -1,6 +1,7 @@
 // The player movie in its four forms: the whole magazine ("KoviPlayer.swf", from the resources
 // folder), the page being edited ("KoviPagePlayer.swf"), the cover alone for the cover picture
-// ("KoviCoverPlayer.swf"), and the movie inside a published magazine (served from its payload).
+// ("KoviCoverPlayer.swf"), the movie inside a published magazine (served from its payload), and
+// the web player of an exported site (files beside its page, reached by relative URLs).
 import "./player.css";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
@@ -8,6 +9,8 @@ import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
+import { WebAddress } from "./webAddress";
+import { loadWebDescription } from "./webDescription";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
@@ -32,7 +35,7 @@ kovi.on("koviNotice", (text) => {
 async function start(): Promise<void> {
   document.documentElement.lang = "en";
   document.body.className = `k-body k-form-${form}`;
-  const loaded = await loadDescription();
+  const loaded = form === "web" ? await loadWebDescription() : await loadDescription();
   // The benchmark reads how long fetching and reading the description took.
   performance.mark?.("kovi:description-read");
   if (!loaded.ok) {
@@ -62,6 +65,22 @@ async function start(): Promise<void> {
   if (pageCount === 0) {
     showMessage(document.body, "This magazine has no pages yet.", "");
     drawn();
+    return;
+  }
+  if (form === "web") {
+    // The plain texts are for readers without scripts and for search engines; the magazine
+    // takes their place.
+    document.getElementById("k-text-pages")?.remove();
+    let address: WebAddress | null = null;
+    const reader = new Reader(magazine, {
+      url,
+      bridge: kovi,
+      onFirstDrawn: drawn,
+      onSpread: (reading) => address?.arrived(reading),
+    });
+    address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
+    reader.mount(document.body, address.startSpread());
+    (window as unknown as { koviReader?: Reader }).koviReader = reader;
     return;
   }
   const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn });

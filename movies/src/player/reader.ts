@@ -17,6 +17,8 @@ export interface ReaderOptions {
   bridge: Bridge;
   /** Called once when the first spread is drawn. */
   onFirstDrawn?: () => void;
+  /** Called whenever the book arrives at a spread (its reading index). */
+  onSpread?: (reading: number) => void;
 }
 
 const ICONS: Record<string, string> = {
@@ -178,8 +180,9 @@ export class Reader {
       button("Zoom out", "zoomOut", () => this.zoom.step(-1)),
       button("Zoom in", "zoomIn", () => this.zoom.step(1)),
       this.muteButton,
-      button("Full screen", "full", () => this.toggleFullScreen()),
     );
+    // A frame that does not allow full screen gets no control that cannot work.
+    if (document.fullscreenEnabled !== false) right.append(button("Full screen", "full", () => this.toggleFullScreen()));
     bar.append(left, middle, right);
     root.appendChild(bar);
 
@@ -209,9 +212,19 @@ export class Reader {
   private readonly startSpread: number;
 
   /** Puts the reader into the page and opens the book (the host element must be laid out). */
-  mount(parent: HTMLElement): void {
+  mount(parent: HTMLElement, spread = this.startSpread): void {
     parent.appendChild(this.root);
-    this.book.open(this.startSpread);
+    this.book.open(spread);
+  }
+
+  /** The spreads in reading order. */
+  get readingSpreads(): ReadingSpread[] {
+    return this.spreads;
+  }
+
+  /** Goes to a spread as the contents do. */
+  go(reading: number): void {
+    this.book.go(reading);
   }
 
   get bookForTests(): Book {
@@ -220,6 +233,7 @@ export class Reader {
 
   private arrived(reading: number): void {
     this.showPosition();
+    this.options.onSpread?.(reading);
     const spread = this.spreads[reading];
     const label = spreadLabel(spread);
     const kinds = spread.sides.map((s) => s.source.kind);
