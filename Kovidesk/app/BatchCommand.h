@@ -1,6 +1,7 @@
 // The maker's command line. The batch commands, for scripts, need no display:
 //   Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]
 //   Kovidesk --inspect FILE
+//   Kovidesk --export-web PROJECT.kvd --output DIR
 // "--help" and "--version" answer and end; anything else (nothing, a project to open, a command
 // message starting with "/") is the window's. A new batch command is one row of Forms() and a
 // member that runs it.
@@ -17,7 +18,7 @@ namespace kovi {
 
 class CBatchCommand {
  public:
-  enum class Action { None, Publish, Inspect, Help, Version, Usage };
+  enum class Action { None, Publish, Inspect, ExportWeb, Help, Version, Usage };
 
   // Reads the arguments after the program name. Action::None: not a batch command line (the
   // maker's window handles it); Action::Usage: the line is used wrongly, Problem() says how.
@@ -53,6 +54,7 @@ class CBatchCommand {
 
   int Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
   int Inspect(std::ostream& out, std::ostream& err) const;
+  int ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
 
   Action m_action = Action::None;
   std::string m_strProject;
