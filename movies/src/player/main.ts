@@ -77,6 +77,8 @@ async function start(): Promise<void> {
       bridge: kovi,
       onFirstDrawn: drawn,
       onSpread: (reading) => address?.arrived(reading),
+      // The export makes an MP4 of every FLV, which the browser plays by itself.
+      nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     reader.mount(document.body, address.startSpread());

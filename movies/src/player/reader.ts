@@ -19,6 +19,8 @@ export interface ReaderOptions {
   onFirstDrawn?: () => void;
   /** Called whenever the book arrives at a spread (its reading index). */
   onSpread?: (reading: number) => void;
+  /** See PageContext.nativeVideo. */
+  nativeVideo?(url: string): string | null;
 }
 
 const ICONS: Record<string, string> = {
@@ -115,6 +117,7 @@ export class Reader {
       mode: "live",
       onButton: (b, e) => this.press(b, e),
       muted: () => this.music.muted,
+      nativeVideo: options.nativeVideo,
     };
     this.book = new Book(zoomLayer, this.spreads, {
       rtl,
