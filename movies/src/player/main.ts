@@ -16,6 +16,8 @@ const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
 const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
 const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+// Where the web player shows one page at a time.
+const ONE_PAGE_QUERY = "(orientation: portrait), (max-width: 720px)";
 // The cover picture is taken when every medium of the cover is drawn, or after this long at most.
 const DRAWN_LIMIT_MS = 15000;
 
@@ -72,7 +74,13 @@ async function start(): Promise<void> {
     // takes their place.
     document.getElementById("k-text-pages")?.remove();
     let address: WebAddress | null = null;
+    // Below a width where two pages would be unreadable, or on a portrait screen, one page at a
+    // time. The reader is laid out for one of the two: crossing over lays the page out again, at
+    // the page the address holds.
+    const onePage = matchMedia(ONE_PAGE_QUERY);
+    onePage.addEventListener("change", () => location.reload());
     const reader = new Reader(magazine, {
+      single: onePage.matches,
       url,
       bridge: kovi,
       onFirstDrawn: drawn,

@@ -19,6 +19,8 @@ export interface ReaderOptions {
   onFirstDrawn?: () => void;
   /** Called whenever the book arrives at a spread (its reading index). */
   onSpread?: (reading: number) => void;
+  /** One page at a time (phones, portrait screens). */
+  single?: boolean;
   /** See PageContext.nativeVideo. */
   nativeVideo?(url: string): string | null;
 }
@@ -86,6 +88,7 @@ export class Reader {
       pageCount: magazine.pageCount,
       hasBack: !!magazine.backCover,
       rtl,
+      single: options.single,
     });
 
     const root = document.createElement("div");
@@ -124,7 +127,8 @@ export class Reader {
       pageWidth: magazine.pageWidth,
       pageHeight: magazine.pageHeight,
       reducedMotion: this.reducedMotion,
-      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.half, context),
+      single: options.single,
+      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, context),
       onSpread: (i) => this.arrived(i),
     });
 
