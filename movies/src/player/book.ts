@@ -147,7 +147,7 @@ export class Book {
     // turn never repaints it) and the turning layer's own block, which it removes when destroyed.
     if (!this.frame) {
       this.frame = document.createElement("div");
-      this.frame.className = this.options.single ? "k-bookframe k-single" : "k-bookframe";
+      this.frame.className = this.options.single ? "k-bookframe k-one-page" : "k-bookframe";
       this.shadow = document.createElement("div");
       this.shadow.className = "k-shadow";
       this.frame.appendChild(this.shadow);
