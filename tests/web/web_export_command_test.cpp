@@ -46,7 +46,7 @@ class WebExportCommandTest : public ::testing::Test {
 
   Outcome Kovidesk(const std::string& args) {
     Outcome run;
-    const fs::path err = temp.path() / "stderr.txt";
+    const fs::path err = base / "stderr.txt";
     const std::string command = "cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() +
                                 "' " + args + " 2>'" + err.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
@@ -111,7 +111,7 @@ TEST_F(WebExportCommandTest, WritesTheSiteWithThePlayerTheDescriptionAndOnlyTheN
   const std::string index = ReadFile(site / "index.html");
   EXPECT_NE(index.find("<title>Spring</title>"), std::string::npos) << index;
   EXPECT_NE(index.find("Spring issue"), std::string::npos) << index;
-  EXPECT_NE(ReadFile(site / "koviInfo.js").find("window.koviDescription = \"<magazine"), std::string::npos);
+  EXPECT_NE(ReadFile(site / "koviInfo.js").find("window.koviDescription = \"\\u003cmagazine"), std::string::npos);
   // A web server reads the folder as any other user.
   struct stat info {};
   ASSERT_EQ(stat(site.c_str(), &info), 0);

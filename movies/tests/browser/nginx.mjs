@@ -53,7 +53,6 @@ error_log ${path.join(work, "error.log")} warn;
 events { worker_connections 64; }
 http {
   ${mimeTypes ? `include ${mimeTypes};` : ""}
-  types { application/javascript mjs; application/wasm wasm; }
   default_type application/octet-stream;
   access_log ${path.join(work, "access.log")};
   client_body_temp_path ${path.join(work, "temp")};
@@ -74,6 +73,8 @@ http {
   await whenListening(port, server);
   return {
     url: `http://127.0.0.1:${port}/`,
+    // The same server under another name: another origin, as a site embedding the magazine is.
+    otherOrigin: `http://localhost:${port}/`,
     async stop() {
       if (server.exitCode !== null) return;
       const ended = new Promise((resolve) => server.once("exit", resolve));

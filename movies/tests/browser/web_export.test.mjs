@@ -32,8 +32,11 @@ before(async () => {
   writeFileSync(path.join(www, "host.html"),
     "<!DOCTYPE html><html lang=\"en\"><title>Host</title><body><script>window.heard = [];" +
     "addEventListener('message', (e) => heard.push(e.data));</script>" +
-    "<iframe src=\"site/index.html#p=1\" title=\"Magazine\" width=\"900\" height=\"640\"></iframe></body></html>");
+    "<iframe src=\"SITE/index.html#p=1\" title=\"Magazine\" width=\"900\" height=\"640\"></iframe></body></html>");
   server = await startNginx(www, path.join(work, "nginx"));
+  // The host page lives on another origin than the magazine, as on a real site.
+  const host = path.join(www, "host.html");
+  writeFileSync(host, readFileSync(host, "utf8").replace("SITE/", server.url + "site/"));
   chromium = await launchChromium();
 });
 
@@ -92,14 +95,15 @@ test("served by nginx: the cover shows, keys and a click turn, every turn is tol
   assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Harbour Town/);
   assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"]'), "the cover's picture is on the page");
   await shot(page, "cover");
+  const entries = await page.evaluate(() => history.length);
   await page.keyboard.press("ArrowRight");
   await waitHash(page, "#p=1");
   await page.click('button[aria-label="Next page"]');
   await waitHash(page, "#p=3");
   assert.equal(await spreadOf(page), 2);
   assert.deepEqual(await page.evaluate(() => window.pageChanges), ["cover", "1", "3"]);
-  // One history entry for all of it: turning is no navigation.
-  assert.equal(await page.evaluate(() => history.length), 1);
+  // No history entry for any of it: turning is no navigation.
+  assert.equal(await page.evaluate(() => history.length), entries);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -119,6 +123,7 @@ test("an address opens its spread; Back returns to it after a jump", { skip }, a
 
 test("a video plays from the server with ranges and seeks", { skip }, async () => {
   const page = await chromium.browser.newPage();
+  await page.setCacheEnabled(false);
   const statuses = [];
   page.on("response", (r) => r.url().includes("videos/") && statuses.push([r.url().split("/").pop(), r.status()]));
   await page.goto(server.url + "site/#p=3");
@@ -143,7 +148,7 @@ test("the browser's own find finds a page's text", { skip }, async () => {
 
 test("inside a frame: page changes reach the site, full screen is not offered", { skip }, async () => {
   const page = await chromium.browser.newPage();
-  await page.goto(server.url + "host.html");
+  await page.goto(server.otherOrigin + "host.html");
   await page.waitForFunction(() => window.heard.some((m) => m && m.type === "kovi:pagechange" && m.page === "1"));
   const frame = page.frames().find((f) => f.url().includes("/site/"));
   await frame.waitForFunction(() => document.documentElement.dataset.drawn === "1");
