@@ -51,7 +51,13 @@ async function open(url, viewport = { width: 1280, height: 800 }) {
   await page.setViewport(viewport);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => m.type() === "error" && problems.push(m.text()));
+  page.on("console", (m) => m.type() === "error" && !m.text().startsWith("Failed to load resource") && problems.push(m.text()));
+  // Only what the export said is missing may be missing on the server.
+  const reported = [...exported.stderr.matchAll(/missing, [^:]*: (.*)/g)].map((m) => m[1].replace(/\\/g, "/"));
+  page.on("response", (r) => {
+    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+    if (r.status() >= 400 && !reported.includes(file)) problems.push(`${r.status()} ${r.url()}`);
+  });
   await page.evaluateOnNewDocument(() => {
     window.pageChanges = [];
     addEventListener("kovi:pagechange", (e) => window.pageChanges.push(e.detail.page));
@@ -143,6 +149,33 @@ test("the browser's own find finds a page's text", { skip }, async () => {
   const page = await open(server.url + "site/#p=3");
   assert.equal(await page.evaluate(() => window.find("Boats at dawn, from the lighthouse")), true);
   assert.equal(await page.evaluate(() => window.find("words on no page at all")), false);
+  await page.close();
+});
+
+test("a phone: one page at a time, a swipe turns, the bar fits the screen", { skip }, async () => {
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const page = await open(server.url + "site/#p=1", phone);
+  const shown = () => page.evaluate(() => window.koviReader.bookForTests.visibleShells().map((s) => s.getAttribute("aria-label")));
+  assert.deepEqual(await shown(), ["Page 2"]);
+  // The page fills the width of the screen, inside it.
+  const box = await page.evaluate(() => {
+    const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+    return { left: r.left, right: r.right, width: r.width };
+  });
+  assert.ok(box.left >= 0 && box.right <= 390 && box.width > 300, JSON.stringify(box));
+  await shot(page, "phone");
+  const swipe = async (from, to) => {
+    await page.touchscreen.touchStart(from, 400);
+    for (const x of [from + (to - from) / 3, from + (2 * (to - from)) / 3, to]) await page.touchscreen.touchMove(x, 400);
+    await page.touchscreen.touchEnd();
+  };
+  await swipe(340, 40);
+  await waitHash(page, "#p=2");
+  assert.deepEqual(await shown(), ["Page 3"]);
+  // Every control of the bar lies on the screen.
+  const outside = await page.$$eval(".k-bar button, .k-bar input", (els) =>
+    els.filter((e) => { const r = e.getBoundingClientRect(); return r.right > innerWidth || r.bottom > innerHeight || r.left < 0; }).length);
+  assert.equal(outside, 0);
   await page.close();
 });
 
