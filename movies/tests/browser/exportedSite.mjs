@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 const movies = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 
 // The project archive: the description and one archive per media folder, each with bare names.
-function packProject(folder, kvd) {
+export function packProject(folder, kvd) {
   const entries = ["koviInfo.xml"];
   for (const name of readdirSync(folder)) {
     const sub = path.join(folder, name);
