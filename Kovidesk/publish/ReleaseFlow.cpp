@@ -62,6 +62,7 @@ void CReleaseFlow::OnExportWebCommand() {
   FileDialogSpec dialog;
   dialog.title = "导出网页版：新文件夹的名称";
   dialog.initialFolder = m_frame.Paths().MagazineFolder();
+  mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
   std::optional<std::string> folder = m_frame.Ui().ChooseFileToSave(dialog);
   if (!folder || folder->empty()) return;
   m_strWebFolder = *folder;
