@@ -31,6 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
+# A sanitized build reports the toolkit's own leaks at exit; they are not the pictures' concern.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Photographs the screen once two pictures taken in a row are alike (the window has settled), at

@@ -1,11 +1,12 @@
 #include "Kovidesk/ui/EditTempleteDlg.h"
 
+#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
-
 
 namespace kovi::ui {
 
@@ -29,6 +30,12 @@ wxBitmapBundle ToolPicture(const char* iconName, const wxArtID& fallback) {
   wxBitmapBundle bundle = wxArtProvider::GetBitmapBundle(iconName, wxART_TOOLBAR, wxSize(16, 16));
   if (!bundle.IsOk()) bundle = wxArtProvider::GetBitmapBundle(fallback, wxART_TOOLBAR, wxSize(16, 16));
   return bundle;
+}
+
+wxRect AreaToCover(wxWindow* frame) {
+  if (auto* skinned = dynamic_cast<ZOdivoZirov*>(frame)) return skinned->Client()->GetScreenRect();
+  if (frame != nullptr) return wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+  return wxRect(0, 0, 1014, 617);
 }
 }  // namespace
 
@@ -63,9 +70,9 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   layout->Add(body, 1, wxEXPAND);
   SetSizer(layout);
 
-  // At the frame's corner, moved 5 pixels right and 49 down.
-  const wxPoint corner = frame != nullptr ? frame->GetScreenPosition() : wxPoint(0, 0);
-  SetSize(corner.x + 5, corner.y + 49, 1014, 617);
+  // The editor covers the maker's window below its caption: a menu or page bar left half in view
+  // would look usable while the editor holds the input.
+  SetSize(AreaToCover(frame));
 
   m_core = std::make_unique<CTemplateEditorCore>(core, *m_wndFlash, request);
   m_wndFlash->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {

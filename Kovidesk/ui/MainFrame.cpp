@@ -104,7 +104,7 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   // The movies come from the installation; what the author makes is read from the working tree.
   CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
-  if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->SetFrameCore(m_core.get());
+  if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->AttachTo(this, m_core.get());
   m_core->Jobs().SetReplyTarget(m_replies.get());
   SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));
 

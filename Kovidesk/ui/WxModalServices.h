@@ -24,8 +24,12 @@ std::string ToWildcard(const std::string& filter);
 class CWxModalServices : public IModalServices {
 public:
   explicit CWxModalServices(wxWindow* parent);
-  // The template editor needs the frame's core (paths, libraries, questions).
-  void SetFrameCore(CMainFrameCore* core) { m_core = core; }
+  // The frame the dialogs belong to (when none was given) and its core, which the template
+  // editor needs (paths, libraries, questions).
+  void AttachTo(wxWindow* frame, CMainFrameCore* core) {
+    if (!m_parent) m_parent = frame;
+    m_core = core;
+  }
 
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
   // The selectable part in a read-only text field, so a path or a notice can be copied.

@@ -4,6 +4,8 @@ import {
   layoutSpreads,
   pageTotal,
   shellSlots,
+  spokenSide,
+  spokenSpread,
   spreadLabel,
   spreadOfPage,
   spreadOfRef,
@@ -18,11 +20,11 @@ const brief = (spreads: ReadingSpread[]) => spreads.map((s) => s.sides.map(name)
 
 test("a magazine lies open as cover, pages two by two, back cover", () => {
   const cases: Array<[string, [boolean, number, boolean, boolean], string[]]> = [
-    ["even pages", [true, 4, true, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 p3/r5", "back/l6"]],
-    ["odd pages: the last one faces a blank", [true, 3, true, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 blank/r", "back/l5"]],
-    ["odd pages, no back cover", [true, 3, false, false], ["cover/r1", "p0/l2 p1/r3", "p2/l4 blank/r"]],
-    ["right to left: cover on the left, right page read first", [true, 4, true, true], ["cover/l1", "p1/l3 p0/r2", "p3/l5 p2/r4", "back/r6"]],
-    ["right to left, odd pages", [true, 1, true, true], ["cover/l1", "blank/l p0/r2", "back/r3"]],
+    ["even pages", [true, 4, true, false], ["cover/r", "p0/l1 p1/r2", "p2/l3 p3/r4", "back/l"]],
+    ["odd pages: the last one faces a blank", [true, 3, true, false], ["cover/r", "p0/l1 p1/r2", "p2/l3 blank/r", "back/l"]],
+    ["odd pages, no back cover", [true, 3, false, false], ["cover/r", "p0/l1 p1/r2", "p2/l3 blank/r"]],
+    ["right to left: cover on the left, right page read first", [true, 4, true, true], ["cover/l", "p1/l2 p0/r1", "p3/l4 p2/r3", "back/r"]],
+    ["right to left, odd pages", [true, 1, true, true], ["cover/l", "blank/l p0/r1", "back/r"]],
     ["no cover, no back", [false, 2, false, false], ["p0/l1 p1/r2"]],
     ["nothing at all", [false, 0, false, false], []],
   ];
@@ -31,14 +33,21 @@ test("a magazine lies open as cover, pages two by two, back cover", () => {
   }
 });
 
-test("page numbers and page references find their spread", () => {
+test("pages go by the maker's names: 封面, 1 to N, 封底; typed names and references find their spread", () => {
   const spreads = layoutSpreads({ hasCover: true, pageCount: 3, hasBack: true, rtl: true });
-  assert.equal(pageTotal(spreads), 5);
-  const byNumber: Array<[number, number | null]> = [[1, 0], [2, 1], [3, 1], [4, 2], [5, 3], [6, null], [0, null], [2.5, null]];
-  for (const [number, spread] of byNumber) assert.equal(spreadOfPage(spreads, number), spread, `page ${number}`);
+  assert.equal(pageTotal(spreads), 3, "the covers are not counted");
+  const typed: Array<[string, number | null]> = [
+    ["封面", 0], [" cover ", 0], ["1", 1], ["2", 1], ["３", 2], ["3", 2], ["封底", 3], ["Back", 3],
+    ["4", null], ["0", null], ["2.5", null], ["", null], ["-1", null], ["页", null],
+  ];
+  for (const [text, spread] of typed) assert.equal(spreadOfPage(spreads, text), spread, `typed ${JSON.stringify(text)}`);
   const byRef: Array<[string, number | null]> = [["coverPage", 0], ["0", 1], ["1", 1], [" 2 ", 2], ["backCover", 3], ["3", null], ["-1", null], ["x", null]];
   for (const [ref, spread] of byRef) assert.equal(spreadOfRef(spreads, ref), spread, `ref ${ref}`);
-  assert.deepEqual(spreads.map(spreadLabel), ["1", "2-3", "4", "5"]);
+  assert.deepEqual(spreads.map(spreadLabel), ["封面", "1-2", "3", "封底"]);
+  assert.deepEqual(spreads.map(spokenSpread), ["Cover", "Pages 1-2", "Page 3", "Back cover"]);
+  assert.deepEqual(spreads[2].sides.map(spokenSide), ["Blank page", "Page 3"]);
+  // Without covers the first spread is still page 1.
+  assert.deepEqual(layoutSpreads({ hasCover: false, pageCount: 2, hasBack: false, rtl: false }).map(spreadLabel), ["1-2"]);
 });
 
 // The turning layer pairs its list as [0], [1,2], [3,4], ... with an even list's last page alone on

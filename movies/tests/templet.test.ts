@@ -1,6 +1,7 @@
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { TempletSession } from "../src/templet/session";
+import { loadXmlText } from "../src/shared/xmlText";
 import { parseCommandMessage } from "../src/shared/command";
 import { parseTemplate } from "../src/shared/templet";
 import { parseXml, firstChild, childElements, attr } from "../src/shared/xml";
@@ -62,6 +63,25 @@ describe("template editor movie", () => {
     assert.equal(b.session.template!.slots.length, 4);
     b.session.onPriviewType("onTempletOk");
     assert.ok(!b.sent[1].argument.includes("<?xml"), "the data travels inside messages without a declaration");
+  });
+
+  test("a template file written on the older makers in GBK opens like a UTF-8 one", async () => {
+    // "封面图片" in GBK as the first slot's name.
+    const [before, after] = data.replace('elementName="Photo"', 'elementName="@@"').split("@@");
+    const bytes = new Uint8Array([
+      ...new TextEncoder().encode('<?xml version="1.0" encoding="gb2312"?>\n' + before),
+      0xb7, 0xe2, 0xc3, 0xe6, 0xcd, 0xbc, 0xc6, 0xac,
+      ...new TextEncoder().encode(after),
+    ]);
+    const realFetch = globalThis.fetch;
+    globalThis.fetch = async () => new Response(bytes);
+    try {
+      const session = new TempletSession({ fscommand: () => undefined, loadText: (path) => loadXmlText(path) });
+      await session.onTempletData(load(""));
+      assert.equal(session.template!.slots[0].elementName, "封面图片");
+    } finally {
+      globalThis.fetch = realFetch;
+    }
   });
 
   test("unreadable data is reported in the movie and handed back unchanged", async () => {

@@ -389,6 +389,9 @@ public:
   ~TemplateEditorAnswerer() override { wxEvtHandler::RemoveFilter(this); }
   int listed = 0;
   bool opened = false;
+  // Whether the editor covered every window of the maker's below its caption (menus, toolbars,
+  // page bar), so nothing of the maker stayed half in view looking usable.
+  bool coveredTheMaker = false;
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
@@ -409,7 +412,8 @@ private:
       if (!dialog) return m_timer.Stop();
       listed = static_cast<int>(dialog->ElementList()->GetCount());
       auto* bar = dynamic_cast<wxToolBar*>(dialog->GetChildren().GetFirst()->GetData());
-      if (listed == 0 || bar == nullptr || !dialog->IsShownOnScreen()) {
+      if (listed > 0 && !m_drawn) AskWhetherDrawn(dialog->Flash()->WebView());
+      if (listed == 0 || bar == nullptr || !dialog->IsShownOnScreen() || !m_drawn) {
         if (std::chrono::steady_clock::now() < m_deadline) return;
         m_timer.Stop();
         // The editor's movie never listed its elements: the dialog goes, the test fails.
@@ -418,6 +422,9 @@ private:
         return;
       }
       m_timer.Stop();
+      if (auto* maker = dynamic_cast<ZOdivoZirov*>(dialog->GetParent())) {
+        coveredTheMaker = dialog->GetScreenRect().Contains(maker->Client()->GetScreenRect());
+      }
       GuideShot("template-editor");
       // A GTK toolbar does not tell where its tools are: 确定 is pressed by its id.
       wxCommandEvent press(wxEVT_TOOL, ui::CEditTempleteDlg::kOk);
@@ -426,6 +433,24 @@ private:
     });
     m_timer.Start(100);
   }
+  // Whether the editor's movie has drawn the template's slots on its page (asked without waiting:
+  // this runs inside a timer).
+  void AskWhetherDrawn(wxWebView* view) {
+    if (m_asking) return;
+    m_asking = true;
+    if (!m_listening) {
+      m_listening = true;
+      view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [this](wxWebViewEvent& event) {
+        m_asking = false;
+        if (!event.IsError() && event.GetString() == "drawn") m_drawn = true;
+      });
+    }
+    view->RunScriptAsync("(function(){var s=document.querySelector('.stage');"
+                         "return s&&s.childElementCount>0?'drawn':'';})()");
+  }
+  bool m_listening = false;
+  bool m_asking = false;
+  bool m_drawn = false;
   wxTimer m_timer;
 };
 
@@ -450,6 +475,7 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
       "return x.type==='pageTemplet';})[0];return e?String(JSON.stringify(e).length):'';})()",
       [](auto& v) { return !v.empty() && v != "<none>"; });
   EXPECT_GT(answerer.listed, 0);
+  EXPECT_TRUE(answerer.coveredTheMaker);
   EXPECT_TRUE(GuiSession::WaitUntil([] {
     for (wxWindow* window : wxTopLevelWindows) {
       if (wxDynamicCast(window, ui::CEditTempleteDlg)) return false;

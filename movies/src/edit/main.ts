@@ -2,6 +2,7 @@
 
 import { bridge } from '../shared/bridge';
 import { libraryUrl } from '../shared/resources';
+import { loadXmlText } from '../shared/xmlText';
 import type { ActionContext } from './action';
 import { Imports } from './imports';
 import { handleKey } from './keyboard';
@@ -25,14 +26,9 @@ const kovi = bridge();
 const store = new EditorStore();
 const ctx: ActionContext = { store, host: { fscommand: (c, a) => kovi.fscommand(c, a) } };
 
-/** Reads a file of the resources folder, relative to the movie. Descriptions written on the older makers are GBK. */
-async function loadText(path: string): Promise<string> {
-  const response = await fetch(libraryUrl(path), { cache: 'no-store' });
-  if (!response.ok) throw new Error(`${path}: ${response.status}`);
-  const bytes = new Uint8Array(await response.arrayBuffer());
-  const head = new TextDecoder('latin1').decode(bytes.subarray(0, 200));
-  const gbk = /encoding\s*=\s*["'](gbk|gb2312|gb18030)["']/i.test(head);
-  return new TextDecoder(gbk ? 'gb18030' : 'utf-8').decode(bytes);
+/** Reads a file of the resources folder, relative to the movie (never a stale copy). */
+function loadText(path: string): Promise<string> {
+  return loadXmlText(path, { cache: 'no-store' });
 }
 
 function measure(path: string): Promise<{ width: number; height: number } | null> {

@@ -6,6 +6,7 @@
 
 import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, newMagazine, newPage } from '../shared/description';
 import { unpublishedName } from '../shared/resources';
+import { BACK_NAME, COVER_NAME } from '../shared/pageNames';
 import type { Magazine, Page, PageElement } from '../shared/description';
 
 export type PageRef = 'coverPage' | 'backCover' | number;
@@ -116,8 +117,8 @@ export function pageHasContent(p: PageRecord): boolean {
 }
 
 export function pageLabel(ref: PageRef): string {
-  if (ref === 'coverPage') return '封面';
-  if (ref === 'backCover') return '封底';
+  if (ref === 'coverPage') return COVER_NAME;
+  if (ref === 'backCover') return BACK_NAME;
   return `第 ${ref + 1} 页`;
 }
 

@@ -5,7 +5,7 @@
 import { PageFlip } from "page-flip";
 import { useFoldShadow } from "./foldShadow";
 import { PageWindow } from "./pageWindow";
-import { shellSlots, spreadLabel, toVisual, type ReadingSpread, type Side } from "./spreads";
+import { shellSlots, spokenSide, spreadLabel, toVisual, type ReadingSpread, type Side } from "./spreads";
 import { target, type Move } from "./navigation";
 import type { PageView } from "./pageView";
 
@@ -88,7 +88,7 @@ export class Book {
       element.setAttribute("role", "group");
       element.setAttribute(
         "aria-label",
-        side.source.kind === "cover" ? "Cover" : side.source.kind === "back" ? "Back cover" : side.number ? `Page ${side.number}` : "Blank page",
+        spokenSide(side),
       );
       const scaler = document.createElement("div");
       scaler.className = "k-scaler";

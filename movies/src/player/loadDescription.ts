@@ -2,23 +2,12 @@
 // description module. A reader gets one clear sentence when it cannot be read; what went wrong in
 // detail goes to the second line for whoever supports them.
 import { DescriptionError, parseMagazineLazily, type LazyMagazine } from "../shared/description";
+import { decodeXmlText } from "../shared/xmlText";
 
 export type Loaded = { ok: true; magazine: LazyMagazine } | { ok: false; message: string; detail: string };
 
-/**
- * Description bytes as text: UTF-8, unless the bytes are not UTF-8 or the declaration names a
- * Chinese code page, as descriptions written on the older Windows makers are (GBK).
- */
-export function decodeDescription(bytes: Uint8Array): string {
-  const head = new TextDecoder("latin1").decode(bytes.subarray(0, 200));
-  const declared = /encoding\s*=\s*["']([^"']+)["']/i.exec(head)?.[1]?.toLowerCase() ?? "";
-  if (/^(gb2312|gbk|gb18030|cp936|x-gbk)$/.test(declared)) return new TextDecoder("gb18030").decode(bytes);
-  try {
-    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    return new TextDecoder("gb18030").decode(bytes);
-  }
-}
+/** Description bytes as text, decoded as every movie decodes its XML files. */
+export const decodeDescription = decodeXmlText;
 
 /** Parses description bytes into the magazine, or the message a reader sees. */
 export function readDescription(bytes: Uint8Array): Loaded {

@@ -8,7 +8,7 @@ import { BackgroundMusic, musicFor, pageOf } from "./music";
 import { moveForKey, moveForSide, WheelTurns, type Move } from "./navigation";
 import { renderPage, type PageContext, type PageView } from "./pageView";
 import { search, searchablePages } from "./search";
-import { layoutSpreads, pageTotal, spreadLabel, spreadOfPage, spreadOfRef, type ReadingSpread } from "./spreads";
+import { layoutSpreads, pageTotal, sideLabel, spokenSide, spokenSpread, spreadLabel, spreadOfPage, spreadOfRef, type ReadingSpread, type Side } from "./spreads";
 import { Sound } from "./media/sound";
 import { ZoomPan } from "./zoom";
 
@@ -146,10 +146,10 @@ export class Reader {
     this.pageField.className = "k-pagefield";
     this.pageField.inputMode = "numeric";
     this.pageField.setAttribute("aria-label", "Go to page number");
-    this.pageField.title = "Go to page (type a number, press Enter)";
+    this.pageField.title = "Go to page (type a number, 封面 or 封底, press Enter)";
     this.pageField.addEventListener("keydown", (ev) => {
       if (ev.key === "Enter") {
-        this.goToPageNumber(Number(this.pageField.value.trim()));
+        this.goToPage(this.pageField.value);
         ev.preventDefault();
       } else if (ev.key === "Escape") {
         this.pageField.value = "";
@@ -242,13 +242,8 @@ export class Reader {
     this.showPosition();
     this.options.onSpread?.(reading);
     const spread = this.spreads[reading];
-    const label = spreadLabel(spread);
-    const kinds = spread.sides.map((s) => s.source.kind);
-    this.live.textContent = kinds.includes("cover")
-      ? "Cover"
-      : kinds.includes("back")
-        ? "Back cover"
-        : `${label.includes("-") ? "Pages" : "Page"} ${label} of ${pageTotal(this.spreads)}`;
+    const spoken = spokenSpread(spread);
+    this.live.textContent = spread.sides.some((s) => s.number !== null) ? `${spoken} of ${pageTotal(this.spreads)}` : spoken;
     this.music.follow(musicFor(this.magazine, spread));
     for (const [name, entry] of this.panels) if (!entry.panel.hidden && name === "thumbs") this.markThumb();
     if (!this.firstDrawnSent) {
@@ -265,8 +260,8 @@ export class Reader {
     if (document.activeElement !== this.pageField) this.pageField.value = this.book.label();
   }
 
-  private goToPageNumber(n: number): void {
-    const at = spreadOfPage(this.spreads, n);
+  private goToPage(typed: string): void {
+    const at = spreadOfPage(this.spreads, typed);
     if (at === null) {
       this.live.textContent = `There is no page ${this.pageField.value.trim()}.`;
       this.pageField.select();
@@ -463,13 +458,18 @@ export class Reader {
     this.book.go(spread);
   }
 
-  private pageWords(ref: string): string {
+  /** The side a page reference of the description stands for, if the magazine has it. */
+  private sideOf(ref: string): Side | undefined {
     const at = spreadOfRef(this.spreads, ref);
-    if (at === null) return "";
-    const side = this.spreads[at].sides.find((s) =>
+    if (at === null) return undefined;
+    return this.spreads[at].sides.find((s) =>
       ref === "coverPage" ? s.source.kind === "cover" : ref === "backCover" ? s.source.kind === "back" : s.source.kind === "page" && String(s.source.index) === ref.trim(),
     );
-    return side?.number ? String(side.number) : "";
+  }
+
+  private pageWords(ref: string): string {
+    const side = this.sideOf(ref);
+    return side ? sideLabel(side) : "";
   }
 
   private fillContents(): void {
@@ -549,7 +549,8 @@ export class Reader {
         number.className = "k-entry-page";
         number.textContent = this.pageWords(hit.ref);
         b.append(words, number);
-        b.setAttribute("aria-label", `Page ${number.textContent}: ${hit.snippet}`);
+        const side = this.sideOf(hit.ref);
+        b.setAttribute("aria-label", side ? `${spokenSide(side)}: ${hit.snippet}` : hit.snippet);
         b.addEventListener("click", () => this.jump(spreadOfRef(this.spreads, hit.ref)));
         li.appendChild(b);
         results.appendChild(li);
@@ -642,7 +643,7 @@ export class Reader {
       item.className = "k-thumb";
       item.setAttribute("role", "listitem");
       item.style.left = `${v * itemWidth}px`;
-      item.setAttribute("aria-label", `Go to page ${spreadLabel(spread)}`);
+      item.setAttribute("aria-label", `Go to ${spokenSpread(spread)}`);
       const pages = document.createElement("div");
       pages.className = "k-thumb-pages";
       const views: PageView[] = [];

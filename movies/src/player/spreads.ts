@@ -5,6 +5,10 @@
 //
 // A last odd page faces an empty page, as in a printed magazine, so that the back cover still
 // closes the book on its own.
+//
+// Pages are numbered as the maker numbers them: the cover and the back cover by their names, the
+// pages between from 1.
+import { BACK_NAME, COVER_NAME, parsePageName } from "../shared/pageNames";
 
 export type Half = "left" | "right";
 
@@ -17,7 +21,7 @@ export type SideSource =
 export interface Side {
   source: SideSource;
   half: Half;
-  /** The page number the reader sees (1 = the first side of the magazine); null for a blank. */
+  /** The page's number (1 = the first page after the cover); null for the covers and a blank. */
   number: number | null;
   /** The half the page has in a two-page book, where it lies elsewhere (one page at a time). */
   face?: Half;
@@ -40,11 +44,10 @@ export interface MagazineShape {
 /** The spreads in reading order. */
 export function layoutSpreads(shape: MagazineShape): ReadingSpread[] {
   const spreads: ReadingSpread[] = [];
-  let next = 1;
   const side = (source: SideSource, half: Half): Side => ({
     source,
     half,
-    number: source.kind === "blank" ? null : next++,
+    number: source.kind === "page" ? source.index + 1 : null,
   });
   // The half a closed book shows its cover on (away from the spine), and the half read first.
   const outer: Half = shape.rtl ? "left" : "right";
@@ -73,17 +76,20 @@ export function layoutSpreads(shape: MagazineShape): ReadingSpread[] {
   return spreads;
 }
 
-/** The highest page number of a layout. */
+/** The number of numbered pages (the covers are not counted). */
 export function pageTotal(spreads: ReadingSpread[]): number {
   let most = 0;
   for (const s of spreads) for (const d of s.sides) if (d.number !== null) most = Math.max(most, d.number);
   return most;
 }
 
-/** The reading index of the spread that holds page `number`, or null when there is none. */
-export function spreadOfPage(spreads: ReadingSpread[], number: number): number | null {
-  if (!Number.isInteger(number)) return null;
-  const at = spreads.findIndex((s) => s.sides.some((d) => d.number === number));
+/** The reading index of the spread a reader's typed page name ("封面", "3", "封底") opens, or null. */
+export function spreadOfPage(spreads: ReadingSpread[], typed: string): number | null {
+  const name = parsePageName(typed);
+  if (!name) return null;
+  const at = spreads.findIndex((s) =>
+    s.sides.some((d) => (name.kind === "page" ? d.number === name.number : d.source.kind === name.kind)),
+  );
   return at < 0 ? null : at;
 }
 
@@ -107,11 +113,35 @@ export function toVisual(reading: number, total: number, rtl: boolean): number {
   return rtl ? total - 1 - reading : reading;
 }
 
-/** The words a reader hears or sees for a spread: "1", "2-3". */
+/** The name a reader sees for one side: "封面", "3", "封底"; empty for a blank. */
+export function sideLabel(side: Side): string {
+  if (side.source.kind === "cover") return COVER_NAME;
+  if (side.source.kind === "back") return BACK_NAME;
+  return side.number === null ? "" : String(side.number);
+}
+
+/** The name a reader sees for a spread: "封面", "1-2", "5" (facing a blank), "封底". */
 export function spreadLabel(spread: ReadingSpread): string {
   const numbers = spread.sides.map((d) => d.number).filter((n): n is number => n !== null);
+  if (numbers.length === 0) return spread.sides.map(sideLabel).filter((l) => l !== "").join("-");
   numbers.sort((a, b) => a - b);
-  return numbers.length > 1 ? `${numbers[0]}-${numbers[numbers.length - 1]}` : String(numbers[0] ?? "");
+  return numbers.length > 1 ? `${numbers[0]}-${numbers[numbers.length - 1]}` : String(numbers[0]);
+}
+
+/** What a screen reader says for one side: "Cover", "Page 3", "Back cover", "Blank page". */
+export function spokenSide(side: Side): string {
+  if (side.source.kind === "cover") return "Cover";
+  if (side.source.kind === "back") return "Back cover";
+  return side.number === null ? "Blank page" : `Page ${side.number}`;
+}
+
+/** What a screen reader says for a spread: "Cover", "Pages 1-2", "Page 5", "Back cover". */
+export function spokenSpread(spread: ReadingSpread): string {
+  const kinds = spread.sides.map((s) => s.source.kind);
+  if (kinds.includes("cover")) return "Cover";
+  if (kinds.includes("back")) return "Back cover";
+  const label = spreadLabel(spread);
+  return `${label.includes("-") ? "Pages" : "Page"} ${label}`;
 }
 
 /** What the page-turning layer is given: a short list of page shells. */

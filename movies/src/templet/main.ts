@@ -1,18 +1,14 @@
 // The page-template editor movie ("koviFlashTemplete.swf"), shown by the maker's template dialog.
 import "./templet.css";
 import { bridge, Variables } from "../shared/bridge";
-import { libraryUrl } from "../shared/resources";
+import { loadXmlText } from "../shared/xmlText";
 import { TempletSession } from "./session";
 import { TempletView } from "./view";
 
 const kovi = bridge();
 const session = new TempletSession({
   fscommand: (command, argument) => kovi.fscommand(command, argument),
-  loadText: async (path) => {
-    const response = await fetch(libraryUrl(path));
-    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    return response.text();
-  },
+  loadText: (path) => loadXmlText(path),
 });
 kovi.on(Variables.templetData, (value) => void session.onTempletData(value));
 kovi.on(Variables.editItemMessage, (value) => session.onEditItem(value));

@@ -17,7 +17,12 @@ export interface TempletHost {
   loadText(path: string): Promise<string>;
 }
 
-export type SessionEvent = "loaded" | "changed" | "selected" | "preview" | "failed";
+/**
+ * "changed": an edit made in the movie's own controls, which already show it (only the page is
+ * drawn again, so typing keeps its place); "filled": the slot changed from outside its controls
+ * (a picture or colour from the maker, a picture removed), so its controls are drawn again too.
+ */
+export type SessionEvent = "loaded" | "changed" | "filled" | "selected" | "preview" | "failed";
 
 export class TempletSession {
   template: TemplateData | null = null;
@@ -130,7 +135,7 @@ export class TempletSession {
     }
     slot.picture.picPath = path;
     slot.isUse = true;
-    this.emit("changed");
+    this.emit("filled");
     return true;
   }
 
@@ -142,7 +147,7 @@ export class TempletSession {
     if (slot.kind === SlotKind.text) slot.text.color = color;
     else if (slot.kind === SlotKind.color) slot.color.color = color;
     else return false;
-    this.emit("changed");
+    this.emit("filled");
     return true;
   }
 
@@ -154,6 +159,14 @@ export class TempletSession {
     } else if (value === "onTempletOk") {
       this.host.fscommand("onTempletOk", this.data());
     }
+  }
+
+  /** Empties the selected picture slot. */
+  removePicture(): void {
+    const slot = this.selectedSlot;
+    if (!slot || slot.kind !== SlotKind.picture || !slot.picture.picPath) return;
+    slot.picture.picPath = "";
+    this.emit("filled");
   }
 
   /** The movie's own requests to the maker: a picture from the library, a colour. */

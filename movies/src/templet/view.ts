@@ -17,6 +17,11 @@ function h<K extends keyof HTMLElementTagNameMap>(tag: K, props: Partial<HTMLEle
   return el;
 }
 
+/** The file name of a stored picture path ("pictureLib\\b.png" -> "b.png"). */
+export function pictureName(path: string): string {
+  return path.split(/[\\/]/).pop() ?? "";
+}
+
 export class TempletView {
   private readonly stageWrap = h("div", { className: "stage-wrap" });
   private readonly stage = h("div", { className: "stage" });
@@ -172,10 +177,10 @@ export class TempletView {
     this.inspector.append(
       this.button("选择图片…", () => this.session.askForPicture()),
       this.field("填充方式", fit),
-      h("p", { className: "path", textContent: slot.picture.picPath || "还没有图片" }),
+      h("p", { className: "path", textContent: pictureName(slot.picture.picPath) || "还没有图片", title: slot.picture.picPath }),
     );
     if (slot.picture.picPath) {
-      this.inspector.append(this.button("移除图片", () => this.session.edit((sl) => (sl.picture.picPath = ""))));
+      this.inspector.append(this.button("移除图片", () => this.session.removePicture()));
     }
   }
 

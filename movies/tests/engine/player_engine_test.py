@@ -180,11 +180,11 @@ class PlayerInTheEngine(unittest.TestCase):
     def test_published_magazine_reads_by_keyboard_and_mouse(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
         first = movie.spread(0)
-        self.assertEqual(first["label"], "1", "opens at the cover")
+        self.assertEqual(first["label"], "封面", "opens at the cover")
         self.assertEqual(first["filled"], [0, 1])
         movie.focus()
         movie.key("Right")
-        self.assertEqual(movie.spread(1)["label"], "2-3")
+        self.assertEqual(movie.spread(1)["label"], "1-2", "pages are numbered as the maker numbers them")
         movie.key("Next")  # Page Down
         opened = movie.spread(2)
         self.assertEqual(opened["filled"], [1, 2, 3], "only the spread and its neighbours are kept")
@@ -197,7 +197,7 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.wait_command("test:video", "the video playing")
         button = next(b for b in opened["buttons"] if "back cover" in b["label"])
         movie.click(button["x"], button["y"])
-        self.assertEqual(movie.spread(4)["label"], "8", "the button opens the back cover")
+        self.assertEqual(movie.spread(4)["label"], "封底", "the button opens the back cover")
         movie.key("Home")
         movie.spread(0)
         movie.key("End")
@@ -264,7 +264,7 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.spread(0)
         movie.focus()
         movie.key("Left")
-        self.assertEqual(movie.spread(1)["label"], "2-3")
+        self.assertEqual(movie.spread(1)["label"], "1-2")
         movie.key("Right")
         movie.spread(0)
 
