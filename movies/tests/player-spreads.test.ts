@@ -93,7 +93,7 @@ test("every window of shells, and every jump, pairs into exactly the spreads it 
 test("one page at a time: every side alone on the right, keeping its face and number", () => {
   for (const rtl of [false, true]) {
     const spreads = layoutSpreads({ hasCover: true, pageCount: 3, hasBack: true, rtl, single: true });
-    assert.deepEqual(brief(spreads), ["cover/r1", "p0/r2", "p1/r3", "p2/r4", "back/r5"], `rtl=${rtl}`);
+    assert.deepEqual(brief(spreads), ["cover/r", "p0/r1", "p1/r2", "p2/r3", "back/r"], `rtl=${rtl}`);
     const faces = spreads.map((s) => s.sides[0].face);
     // The back cover shows the face a left-hand page has (its "letfBg"), mirrored right to left.
     assert.deepEqual(faces, rtl ? ["left", "right", "left", "right", "right"] : ["right", "left", "right", "left", "left"]);

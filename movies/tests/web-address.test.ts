@@ -10,7 +10,7 @@ const book = layoutSpreads({ hasCover: true, pageCount: 5, hasBack: true, rtl: f
 test("an address names the spread of the author's page", () => {
   const cases: Array<[string, number | null]> = [
     ["#p=cover", 0], ["p=cover", 0], ["#p=COVER", 0], ["#p=1", 1], ["#p=2", 1], ["#p=3", 2], ["#p=5", 3],
-    ["#p=back", 4], ["#p=6", null], ["#p=0", null], ["#p=-1", null], ["#p=2.5", null], ["#p=01", null],
+    ["#p=back", 4], ["#p=6", null], ["#p=0", null], ["#p=-1", null], ["#p=2.5", null], ["#p=01", 1], ["#p=封面", 0], ["#p=%E5%B0%81%E5%BA%95", 4], ["#p=%E0", null],
     ["#p=", null], ["", null], ["#page=2", null], ["#p=%33", 2], ["#p=3&x=1", 2],
   ];
   for (const [hash, spread] of cases) assert.equal(spreadForAddress(book, hash), spread, hash);

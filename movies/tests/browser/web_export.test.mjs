@@ -156,7 +156,7 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const page = await open(server.url + "site/#p=1", phone);
   const shown = () => page.evaluate(() => window.koviReader.bookForTests.visibleShells().map((s) => s.getAttribute("aria-label")));
-  assert.deepEqual(await shown(), ["Page 2"]);
+  assert.deepEqual(await shown(), ["Page 1"]);
   // The page fills the width of the screen, inside it.
   const box = await page.evaluate(() => {
     const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
@@ -171,7 +171,7 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
   };
   await swipe(340, 40);
   await waitHash(page, "#p=2");
-  assert.deepEqual(await shown(), ["Page 3"]);
+  assert.deepEqual(await shown(), ["Page 2"]);
   // Every control of the bar lies on the screen.
   const outside = await page.$$eval(".k-bar button, .k-bar input", (els) =>
     els.filter((e) => { const r = e.getBoundingClientRect(); return r.right > innerWidth || r.bottom > innerHeight || r.left < 0; }).length);
