@@ -86,7 +86,7 @@ TEST(WebSitePage, DescriptionScriptIsOneStringLiteralWhateverTheTextHolds) {
 
 TEST(WebSitePage, ADamagedDescriptionGivesAnEmptyPageNotACrash) {
   for (const char* text : {"", "<magazine", "not xml at all", "<a><b></a>"}) {
-    MagazineTexts texts = ReadMagazineTexts(text);
+    EXPECT_TRUE(ReadMagazineTexts(text).pages.empty()) << text;
     const std::string page = FillWebPage("<title>{{TITLE}}</title>{{PAGES}}", text, false);
     EXPECT_NE(page.find("<title>"), std::string::npos) << text;
   }
