@@ -81,6 +81,7 @@ async function start(): Promise<void> {
     onePage.addEventListener("change", () => location.reload());
     const reader = new Reader(magazine, {
       single: onePage.matches,
+      fullScreenOnlyWhereAllowed: true,
       url,
       bridge: kovi,
       onFirstDrawn: drawn,

@@ -19,6 +19,8 @@ export interface ReaderOptions {
   onFirstDrawn?: () => void;
   /** Called whenever the book arrives at a spread (its reading index). */
   onSpread?: (reading: number) => void;
+  /** The full-screen control only where the page may go full screen (a web page in a frame). */
+  fullScreenOnlyWhereAllowed?: boolean;
   /** One page at a time (phones, portrait screens). */
   single?: boolean;
   /** See PageContext.nativeVideo. */
@@ -189,7 +191,7 @@ export class Reader {
       this.muteButton,
     );
     // A frame that does not allow full screen gets no control that cannot work.
-    if (document.fullscreenEnabled !== false) right.append(button("Full screen", "full", () => this.toggleFullScreen()));
+    if (!options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false) right.append(button("Full screen", "full", () => this.toggleFullScreen()));
     bar.append(left, middle, right);
     root.appendChild(bar);
 
