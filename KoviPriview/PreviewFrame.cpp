@@ -9,6 +9,7 @@ CPreviewFrame::CPreviewFrame()
   UseDocumentViewerCache();  // a reader, not a browser
   m_pFlash =
       new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::OpenInBrowser, Client()->GetSize());
+  m_pFlash->RestartWhenFrozen();
 }
 
 }  // namespace kovi

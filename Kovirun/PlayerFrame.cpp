@@ -54,6 +54,7 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   UseDocumentViewerCache();  // a reader, not a browser
   m_pFlash = new CShockwaveFlash(Client(), wxID_ANY, LinkPolicy::Refuse,
                                  wxSize(kMovieWidth, kMovieHeight));
+  m_pFlash->RestartWhenFrozen();
   m_openAddress = [](const std::string& address) {
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };

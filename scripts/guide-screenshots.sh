@@ -14,6 +14,7 @@ for tool in Xvfb xdotool import compare node ffmpeg python3; do
   command -v "$tool" >/dev/null || { echo "guide-screenshots: $tool is missing, no pictures made"; exit 0; }
 done
 for built in "$stage/Kovidesk" "$stage/KoviPriview.exe" "$build/tests/editing_surface_gui_tests" \
+             "$build/tests/pdf_fixture_writer" \
              "$stage/SoftWareResources/FlashResources/KoviPlayer.swf"; do
   [ -e "$built" ] || { echo "guide-screenshots: $built is not built; run scripts/build.sh first"; exit 1; }
 done
@@ -90,4 +91,26 @@ mkdir -p "$work/out"
 running+=($!)
 timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
 settled_shot published 1280x800+0+0
+kill "${running[-1]}"
+
+# 插入 → PDF文档… in a maker of its own: the menu and the file dialog answered with the pointer
+# and the keyboard, then the import's short dialog photographed.
+echo "Importing a PDF:"
+"$build/tests/pdf_fixture_writer" harbour "$work/Harbour.pdf"
+cp -a "$stage" "$work/pdfstage"
+# Started in the PDF's folder, where its file dialog opens: the name alone chooses the file.
+(cd "$work" && exec "$work/pdfstage/Kovidesk") &
+running+=($!)
+timeout 60 xdotool search --sync --onlyvisible --pid "${running[-1]}" >/dev/null
+settled_shot pdf-import 1024x712+0+0 >/dev/null
+xdotool mousemove 207 44 click 1
+sleep 1
+xdotool mousemove 245 182 click 1
+sleep 2
+xdotool mousemove 600 400
+xdotool key ctrl+l
+xdotool type --delay 20 "Harbour.pdf"
+xdotool key Return
+sleep 2
+settled_shot pdf-import 1024x712+0+0
 echo "Pictures are in $images"

@@ -17,6 +17,7 @@ PACKAGES=(
   libpugixml-dev libssl-dev
   unzip zip python3
   fonts-noto-cjk
+  libpoppler-glib-dev libgdk-pixbuf-2.0-dev qpdf poppler-utils
   chromium nginx-light
 )
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "Kovidesk/base/WorkingTree.h"
+#include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
@@ -38,6 +39,15 @@ const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
        {"--inspect", "FILE", &CBatchCommand::m_strFile, true},
        {},
        "checks a published magazine and lists the files it carries"},
+      {Action::ImportPdf,
+       {"--import-pdf", "FILE.pdf", &CBatchCommand::m_strFile, true},
+       {{"--output", "PROJECT.kvd", &CBatchCommand::m_strOutput, true},
+        {"--into", "EXISTING.kvd", &CBatchCommand::m_strInto, false},
+        {"--pages", "A-B", &CBatchCommand::m_strPages, false},
+        {"--password", "PASSWORD", &CBatchCommand::m_strPassword, false},
+        {"--all-inner", nullptr, &CBatchCommand::m_strAllInner, false},
+        {"--spreads", nullptr, &CBatchCommand::m_strSpreads, false}},
+       "makes a project of the PDF's pages (added after the pages of EXISTING.kvd)"},
       {Action::ExportWeb,
        {"--export-web", "PROJECT.kvd", &CBatchCommand::m_strProject, true},
        {{"--output", "DIR", &CBatchCommand::m_strOutput, true}},
@@ -50,9 +60,10 @@ std::string CBatchCommand::UsageText() {
   std::string text = "usage: Kovidesk [PROJECT.kvd]\n";
   for (const Form& form : Forms()) {
     text += std::string("       Kovidesk ") + form.command.name + " " + form.command.value;
-    for (const ValueOption& option : form.options)
-      text += option.required ? std::string(" ") + option.name + " " + option.value
-                              : std::string(" [") + option.name + " " + option.value + "]";
+    for (const ValueOption& option : form.options) {
+      std::string shown = option.value ? std::string(option.name) + " " + option.value : option.name;
+      text += option.required ? " " + shown : " [" + shown + "]";
+    }
     text += "\n";
   }
   text += "       Kovidesk --help | --version\n\n";
@@ -142,6 +153,11 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
       return false;
     }
     given.push_back(&*known);
+    if (!known->value) {
+      this->*known->field = "1";
+      --i;  // a switch takes no value
+      continue;
+    }
     if (!valueAt(i + 1, *known)) return false;
   }
   for (const ValueOption& option : form.options) {
@@ -159,6 +175,8 @@ int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& e
       return Publish(paths, out, err);
     case Action::Inspect:
       return Inspect(out, err);
+    case Action::ImportPdf:
+      return ImportPdf(paths, out, err);
     case Action::ExportWeb:
       return ExportWeb(paths, out, err);
     case Action::Help:
@@ -207,6 +225,63 @@ int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostrea
   record.m_strIconPath = m_strIcon.empty() ? std::string() : Absolute(m_strIcon);
   if (!frame.Release().BuildRelease(record)) return 1;
   out << record.m_strPath << "\n";
+  return 0;
+}
+
+int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  PdfImportOptions options;
+  if (!m_strPages.empty()) {
+    auto range = ParsePageRange(m_strPages);
+    if (!range) {
+      err << "Kovidesk: --pages needs a page range such as 2-5 (not " << m_strPages << ")\n"
+          << UsageText();
+      return 2;
+    }
+    options.firstPage = range->first;
+    options.lastPage = range->second;
+  }
+  options.allInner = !m_strAllInner.empty();
+  options.spreads = !m_strSpreads.empty();
+  options.password = m_strPassword;
+  const std::string pdf = Absolute(m_strFile);
+  const std::string output = Absolute(m_strOutput);
+
+  // Like --publish, the work is done in a private working tree.
+  CTemporaryWorkingTree working(paths.BaseFolder());
+  if (!working.IsReady()) {
+    err << "Kovidesk: no temporary working folder could be made\n";
+    return 1;
+  }
+  CUnattendedServices console(&err);
+  std::string description;
+  if (!m_strInto.empty()) {
+    const std::string into = Absolute(m_strInto);
+    std::error_code ec;
+    CMainFrameCore frame(working.Paths(), console, console);
+    if (!std::filesystem::is_regular_file(into, ec) || !frame.ProjectFlows().OpenProject(into)) {
+      err << "Kovidesk: " << into << " could not be opened as a magazine project\n";
+      return 1;
+    }
+    std::ifstream in(working.Paths().KoviInfoFile(), std::ios::binary);
+    description.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Appended after the project's last inner page.
+    options.placement = PdfPlacement::AfterPage;
+    options.afterPage = "backCover";
+  }
+  PdfImportResult imported =
+      kovi::ImportPdf(pdf, options, description, working.Paths().ResourcesFolder(), console);
+  if (imported.status != PdfImportStatus::Done) {
+    err << "Kovidesk: " << imported.message << "\n";
+    if (imported.openError == PdfOpenError::NeedsPassword) err << "Kovidesk: give it with --password\n";
+    return 1;
+  }
+  SaveOutcome saved =
+      CProjectFlows::WriteProjectArchive(working.Paths(), imported.description, output, console);
+  if (saved.result != WorkResult::Done) {
+    err << "Kovidesk: the project could not be written to " << output << "\n";
+    return 1;
+  }
+  out << output << "\n";
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The maker's command line. The batch commands, for scripts, need no display:
 //   Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]
 //   Kovidesk --inspect FILE
+//   Kovidesk --import-pdf FILE.pdf --output PROJECT.kvd [--into EXISTING.kvd] [--pages A-B] ...
 //   Kovidesk --export-web PROJECT.kvd --output DIR
 // "--help" and "--version" answer and end; anything else (nothing, a project to open, a command
 // message starting with "/") is the window's. A new batch command is one row of Forms() and a
@@ -18,7 +19,7 @@ namespace kovi {
 
 class CBatchCommand {
  public:
-  enum class Action { None, Publish, Inspect, ExportWeb, Help, Version, Usage };
+  enum class Action { None, Publish, Inspect, ImportPdf, ExportWeb, Help, Version, Usage };
 
   // Reads the arguments after the program name. Action::None: not a batch command line (the
   // maker's window handles it); Action::Usage: the line is used wrongly, Problem() says how.
@@ -33,7 +34,8 @@ class CBatchCommand {
   static std::string UsageText();
 
  private:
-  // An option with a value: where the value goes, and whether the command needs it.
+  // An option with a value: where the value goes, and whether the command needs it. An option
+  // without a value (value null) is a switch: its field becomes "1" when it is given.
   struct ValueOption {
     const char* name;
     const char* value;
@@ -54,6 +56,7 @@ class CBatchCommand {
 
   int Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
   int Inspect(std::ostream& out, std::ostream& err) const;
+  int ImportPdf(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
   int ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
 
   Action m_action = Action::None;
@@ -61,6 +64,11 @@ class CBatchCommand {
   std::string m_strOutput;
   std::string m_strIcon;
   std::string m_strFile;
+  std::string m_strInto;
+  std::string m_strPages;
+  std::string m_strPassword;
+  std::string m_strAllInner;
+  std::string m_strSpreads;
   std::string m_strProblem;
 };
 

@@ -54,6 +54,13 @@ struct PublishSettings {
   std::string introduction;
 };
 
+// What the short dialog of 插入 → PDF文档… gives back.
+struct PdfImportChoice {
+  bool replaceAll = false;  // the PDF's pages become the whole magazine; else after the current page
+  std::string pages;        // a page range ("2-5"); empty: every page
+  bool spreads = false;     // each wide PDF page is a two-page spread, split in halves
+};
+
 class IModalServices {
 public:
   virtual ~IModalServices() = default;
@@ -85,6 +92,14 @@ public:
   virtual std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) = 0;
   // The publish settings dialog, modal: the settings on confirm, nothing otherwise.
   virtual std::optional<PublishSettings> AskPublishSettings() = 0;
+  // The PDF import's options for the document named, which has pageCount pages; nothing when
+  // cancelled. Without a dialog of its own: nothing.
+  virtual std::optional<PdfImportChoice> AskPdfImport(const std::string& /*fileName*/,
+                                                      int /*pageCount*/) {
+    return std::nullopt;
+  }
+  // A password typed by the author (shown hidden) after text; nothing when cancelled.
+  virtual std::optional<std::string> AskPassword(const std::string& /*text*/) { return std::nullopt; }
 
   // Long work (saving, opening, publishing): BeginProgress says what it is,
   // ReportProgress how far it has got (done of total units; total 0 when not known), EndProgress

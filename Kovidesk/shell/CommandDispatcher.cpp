@@ -9,6 +9,7 @@
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/shell/PdfImportFlow.h"
 
 namespace kovi {
 
@@ -48,6 +49,8 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
          frame.Release().OnReleaseKovi(arg);
        }},
       {"onSaveKovi", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         // The PDF import asks for the description the same way a save does.
+         if (frame.PdfImport().WaitsForDescription()) return frame.PdfImport().OnDescription(arg);
          frame.ProjectFlows().SaveProject(arg);
        }},
       {"onGetCoverPage", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {

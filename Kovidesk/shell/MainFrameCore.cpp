@@ -19,6 +19,7 @@
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/PageSelector.h"
+#include "Kovidesk/shell/PdfImportFlow.h"
 
 namespace kovi {
 
@@ -36,7 +37,8 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
       m_pRelease(std::make_unique<CReleaseFlow>(*this)),
       m_pHandOff(std::make_unique<CClientHandOff>(*this)),
       m_pPreview(std::make_unique<CPreview>(*this, *m_pJobs, *m_pHandOff)),
-      m_pRecovery(std::make_unique<CRecoveryCopies>(m_paths.ResourcesFolder() + "recovery")) {
+      m_pRecovery(std::make_unique<CRecoveryCopies>(m_paths.ResourcesFolder() + "recovery")),
+      m_pPdfImport(std::make_unique<CPdfImportFlow>(*this)) {
   m_pJobs->SetCoverPictureHandler(
       [this](const std::string& picture) { m_pPreview->OnCoverPictureReady(picture); });
 }
@@ -137,6 +139,7 @@ bool CMainFrameCore::OnCommand(int commandId) {
     case cmd::kInsertFlash:
     case cmd::kInsertVideo:
     case cmd::kInsertAudio: return m_pMedia->OnInsertCommand(commandId);
+    case cmd::kInsertPdf: m_pPdfImport->OnInsertPdf(m_pPageSelector->CurrentPageValue()); return true;
     case cmd::kPreviewPage: m_pPreview->OnPreviewPageCommand(); return true;
     case cmd::kPreviewAll: m_pPreview->OnPreviewAllCommand(); return true;
     case cmd::kPublish: m_pRelease->OnReleaseMagazine(); return true;
@@ -164,7 +167,7 @@ CommandState CMainFrameCore::IdleCommandState(int commandId) const {
     case cmd::kGoCover: case cmd::kPreviousPage: case cmd::kNextPage: case cmd::kGoBackCover:
     case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
     case cmd::kInsertPicture: case cmd::kInsertFlash: case cmd::kInsertVideo:
-    case cmd::kInsertAudio: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
+    case cmd::kInsertAudio: case cmd::kInsertPdf: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
     case cmd::kExportWeb:
       state.enabled = true;
       break;

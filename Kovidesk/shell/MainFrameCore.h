@@ -46,6 +46,7 @@ inline constexpr int kInsertPicture = 32833;
 inline constexpr int kInsertFlash = 32834;
 inline constexpr int kInsertVideo = 32835;
 inline constexpr int kInsertAudio = 32837;
+inline constexpr int kInsertPdf = 32850;
 inline constexpr int kPreviewPage = 32793;
 inline constexpr int kPreviewAll = 32796;
 inline constexpr int kPublish = 32798;
@@ -83,6 +84,7 @@ class CReleaseFlow;
 class CPreview;
 class CClientHandOff;
 class CRecoveryCopies;
+class CPdfImportFlow;
 struct RecoveryCopy;
 
 class CMainFrameCore : public IMakerContext, public CMakerState {
@@ -171,6 +173,7 @@ public:
   CCommandDispatcher& Commands() { return *m_pCommands; }
   CProjectFlows& ProjectFlows() { return *m_pProjectFlows; }
   CMediaImporter& Media() { return *m_pMedia; }
+  CPdfImportFlow& PdfImport() { return *m_pPdfImport; }
   CConversionJobs& Jobs() { return *m_pJobs; }
   CReleaseFlow& Release() { return *m_pRelease; }
   CPreview& Preview() { return *m_pPreview; }
@@ -198,6 +201,7 @@ private:
   std::unique_ptr<CClientHandOff> m_pHandOff;
   std::unique_ptr<CPreview> m_pPreview;
   std::unique_ptr<CRecoveryCopies> m_pRecovery;
+  std::unique_ptr<CPdfImportFlow> m_pPdfImport;
 
   void RestoreRecoveryCopy(const RecoveryCopy& copy);
 };

@@ -38,6 +38,7 @@ const std::vector<CommandInfo>& Commands() {
       {cmd::kInsertFlash, "FLASH", "", "", ""},
       {cmd::kInsertVideo, "视频", "", "", ""},
       {cmd::kInsertAudio, "音频", "", "", ""},
+      {cmd::kInsertPdf, "PDF文档...", "", "", ""},
       {cmd::kPreviewPage, "预览本页", "预览本页", "document-print-preview", "预览本页"},
       {cmd::kPreviewAll, "预览成果", "预览成果", "x-office-presentation", "预览成果"},
       {cmd::kPublish, "发布杂志", "发布杂志", "document-send", "发布杂志"},
@@ -67,7 +68,8 @@ const std::vector<MenuInfo>& MenuBar() {
       {"视图(&V)",
        {cmd::kGoCover, cmd::kMakeContents, cmd::kPreviousPage, cmd::kNextPage, cmd::kGoBackCover,
         cmd::kAddPage, cmd::kRemovePage}},
-      {"插入(&I)", {cmd::kInsertPicture, cmd::kInsertFlash, cmd::kInsertVideo, cmd::kInsertAudio}},
+      {"插入(&I)",
+       {cmd::kInsertPicture, cmd::kInsertFlash, cmd::kInsertVideo, cmd::kInsertAudio, cmd::kInsertPdf}},
       {"工具(&T)", {cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish}},
       {"帮助(&H)", {cmd::kWebSite, cmd::kHelp, cmd::kAbout}},
   };

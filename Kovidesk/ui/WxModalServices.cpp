@@ -12,8 +12,10 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/textdlg.h>
 
 #include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/ui/PdfImportDialog.h"
 #include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
 
@@ -121,6 +123,19 @@ std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
   CReleaseDialog dialog(Parent(), *this);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.Result();
+}
+
+std::optional<PdfImportChoice> CWxModalServices::AskPdfImport(const std::string& fileName,
+                                                              int pageCount) {
+  CPdfImportDialog dialog(Parent(), fileName, pageCount);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.Result();
+}
+
+std::optional<std::string> CWxModalServices::AskPassword(const std::string& text) {
+  wxPasswordEntryDialog dialog(Parent(), wxString::FromUTF8(text), wxString::FromUTF8(kMakerTitle));
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.GetValue().utf8_string();
 }
 
 }  // namespace kovi::ui

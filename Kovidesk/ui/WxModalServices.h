@@ -42,6 +42,8 @@ public:
   std::optional<Rgb> ChooseColour() override;
   std::optional<std::string> EditPageTemplate(const TemplateEditRequest& request) override;
   std::optional<PublishSettings> AskPublishSettings() override;
+  std::optional<PdfImportChoice> AskPdfImport(const std::string& fileName, int pageCount) override;
+  std::optional<std::string> AskPassword(const std::string& text) override;
   // A busy pointer at once; a progress window with 取消 once the work has taken a moment.
   void BeginProgress(const std::string& text) override;
   void ReportProgress(uint64_t done, uint64_t total) override;

@@ -346,3 +346,20 @@ describe("page templates on pages", () => {
     ]);
   });
 });
+
+test("vertical text is read, kept on writing, and left out when it is off", () => {
+  const m = parseMagazine(
+    `<magazine version="1"><pages><page>` +
+      `<element elementType="text"><commonAttribute id="a" name="" opacity="0"/><textAttribute size="20" vertical="1"/><content>竖排</content></element>` +
+      `<element elementType="text"><commonAttribute id="b" name=""/><textAttribute size="20"/><content>横排</content></element>` +
+      `</page></pages></magazine>`,
+  );
+  const [vertical, across] = m.pages[0].elements;
+  assert.equal(vertical.text.vertical, true);
+  assert.equal(vertical.opacity, 0);
+  assert.equal(across.text.vertical, false);
+  vertical.text.vertical = false;
+  across.text.vertical = true;
+  const again = parseMagazine(serializeMagazine(m));
+  assert.deepEqual(again.pages[0].elements.map((e) => e.text.vertical), [false, true]);
+});

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { moveForKey, moveForSide, target, WheelTurns } from "../src/player/navigation";
+import { spreadFromFragment } from "../src/player/resumePlace";
 
 test("keys turn the book; arrows and corners follow the direction of the book", () => {
   const cases: Array<[string, boolean, boolean, string | null]> = [
@@ -45,4 +46,18 @@ test("a burst of wheel events turns one spread, a pause lets the next one turn",
   assert.equal(wheel.feed(30, 2000), null);
   assert.equal(wheel.feed(-30, 2010), null, "a change of direction starts counting again");
   assert.equal(wheel.feed(-40, 2020), "previous");
+});
+
+test("a restarted player opens at the spread its address names, and at the start otherwise", () => {
+  const cases: Array<[string, number | undefined]> = [
+    ["#spread=3", 3],
+    ["#spread=0", 0],
+    ["spread=12", 12],
+    ["", undefined],
+    ["#spread=", undefined],
+    ["#spread=-1", undefined],
+    ["#spread=2x", undefined],
+    ["#page=2", undefined],
+  ];
+  for (const [fragment, spread] of cases) assert.equal(spreadFromFragment(fragment), spread, fragment);
 });

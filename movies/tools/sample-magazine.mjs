@@ -80,6 +80,8 @@ if (plain) {
   ff("-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100",
     "-t", "6", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "96k",
     "-f", "flv", path.join(out, "videos", "clip.flv"));
+  // The video's still picture, as the maker takes it from the first frame.
+  ff("-i", path.join(out, "videos", "clip.flv"), "-frames:v", "1", "-q:v", "4", path.join(out, "videos", "clip.jpg"));
   ff("-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100", "-t", "20", "-c:a", "libmp3lame", "-b:a", "96k", path.join(out, "audios", "theme.mp3"));
   ff("-f", "lavfi", "-i", "sine=frequency=880:sample_rate=44100", "-t", "1", "-c:a", "libmp3lame", "-b:a", "96k", path.join(out, "audios", "horn.mp3"));
   writeFileSync(path.join(out, "flash", "clip.swf"), smallestSwf());
@@ -98,7 +100,7 @@ if (plain) {
     text("b2", 30, 30, 340, 480, body(1), 'font="Noto Serif CJK SC" size="15" color="#333333" align="justify" lineSpacing="1.6"') + `</page>`);
   innerPages.push(`<page letfBg="" rightBg="" musicBg="" title="Boats on film">` +
     text("v0", 40, 20, 320, 30, "Boats on film", 'size="22" bold="1"') +
-    element("video", { id: "v1", name: "videos\\clip.flv", x: 40, y: 60, width: 320, height: 240 }, '<videoAttrubute templateType="2" templateName="" autoplay="1"/>') +
+    element("video", { id: "v1", name: "videos\\clip.flv", x: 40, y: 60, width: 320, height: 240 }, '<videoAttrubute templateType="2" templateName="" picture="videos\\clip.jpg" autoplay="1"/>') +
     element("audio", { id: "a1", name: "audios\\horn.mp3", x: 0, y: 0, width: 32, height: 32 }, '<audioAttribute showControl="0"/>') +
     element("button", { id: "btn1", name: "buttonTempletes\\red.png", x: 120, y: 330, width: 160, height: 48 },
       '<textAttribute size="16" color="#ffffff" bold="1" align="center"/><content>Sound the horn</content><buttonAttribute action="playSound" page="" url="" sound="a1"/>',

@@ -13,6 +13,12 @@
                        window.kovi.fscommand("harness:pss", "label"),
                        window.kovi.fscommand("harness:exit", "text to print")
   --timeout SECONDS    give up (exit status 2) after this long
+  --stall NAME         requests for NAME (as the request event shows it) are never answered: a
+                       file whose bytes stop coming (repeatable)
+  --freeze-patience S  as the player programs do (Kovidesk/flash/host/FrozenMovieWatch.h): a page
+                       that leaves the host's question unanswered this long has its web process
+                       ended and is loaded again at the spread it last named ("restart" event);
+                       0 turns it off
 
 Every FSCommand of the movie is printed as one JSON line on standard output, with the seconds
 since start. A tool for development and benchmarks; the suite's own programs are the real hosts.
@@ -184,6 +190,8 @@ def main():
     parser.add_argument("--movie", required=True)
     parser.add_argument("--driver")
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--stall", action="append", default=[])
+    parser.add_argument("--freeze-patience", type=float, default=10)
     parser.add_argument("--size", default="802x587")
     parser.add_argument("--cache-model", choices=["web-browser", "document-viewer"], default="web-browser",
                         help="the engine's memory cache (a host may choose document-viewer)")
@@ -201,6 +209,8 @@ def main():
     context.set_cache_model(WebKit2.CacheModel.DOCUMENT_VIEWER if args.cache_model == "document-viewer"
                             else WebKit2.CacheModel.WEB_BROWSER)
 
+    stalled = []
+
     def on_player(request):
         path = request.get_path() or "/"
         if path == "/":
@@ -210,10 +220,16 @@ def main():
         if rest.startswith("@abs/"):
             name = unquote(rest[5:])
             emit("request", rule="absolute", name=name)
+            if name in args.stall:
+                stalled.append(request)  # kept, so that it is never finished
+                return
             answer(request, store.absolute(name), content_type(name[7:]))
         else:
             name = unquote(rest)
             emit("request", rule="relative", name=name)
+            if name in args.stall:
+                stalled.append(request)
+                return
             answer(request, store.relative(name), content_type(name))
 
     def on_resources(request):
@@ -285,6 +301,8 @@ def main():
             emit("exit", text=argument)
             Gtk.main_quit()
             return
+        if command == "koviSpread" and argument.isdigit():
+            watch["spread"] = int(argument)
         emit("fscommand", command=command, argument=argument)
 
     manager.connect("script-message-received::kovi", on_message)
@@ -299,7 +317,10 @@ def main():
     view.connect("decide-policy", on_policy)
 
     def on_load(_view, event):
+        if event == WebKit2.LoadEvent.STARTED:
+            watch["loaded"] = False
         if event == WebKit2.LoadEvent.FINISHED:
+            watch.update(loaded=True, asked=None, answered=time.monotonic())
             emit("loaded")
             if args.driver:
                 with open(args.driver, encoding="utf-8") as f:
@@ -312,12 +333,45 @@ def main():
         Gtk.main_quit()
         sys.exit(2)
 
+    # The frozen-page watch of the player programs, with their numbers: a question every 2 s, 10 s
+    # of patience, at most three restarts in ten minutes.
+    watch = {"loaded": False, "asked": None, "answered": 0.0, "spread": None, "restarts": []}
+
+    def on_answer(_view, result):
+        try:
+            view.evaluate_javascript_finish(result)
+        except GLib.Error:
+            pass  # an error is an answer too: the page's process runs
+        watch.update(asked=None, answered=time.monotonic())
+
+    def on_watch_tick():
+        now = time.monotonic()
+        if not watch["loaded"]:
+            return True
+        if watch["asked"] is None:
+            if now - watch["answered"] >= 2:
+                watch["asked"] = now
+                view.evaluate_javascript("0", -1, None, None, None, on_answer)
+            return True
+        if now - watch["asked"] < args.freeze_patience:
+            return True
+        watch["restarts"] = [t for t in watch["restarts"] if now - t < 600]
+        if len(watch["restarts"]) >= 3:
+            emit("frozen")
+            return False
+        watch["restarts"].append(now)
+        watch.update(loaded=False, asked=None)
+        emit("restart", spread=watch["spread"])
+        view.terminate_web_process()
+        view.load_uri(start_url + ("" if watch["spread"] is None else f"#spread={watch['spread']}"))
+        return True
+
+    if args.freeze_patience > 0:
+        GLib.timeout_add(250, on_watch_tick)
     GLib.timeout_add(int(args.timeout * 1000), on_timeout)
     window.show_all()
-    if args.resources:
-        view.load_uri("kovi://res/" + args.movie)
-    else:
-        view.load_uri("kovi-player://magazine/")
+    start_url = "kovi://res/" + args.movie if args.resources else "kovi-player://magazine/"
+    view.load_uri(start_url)
     Gtk.main()
 
 

@@ -56,6 +56,14 @@ public:
   std::optional<PublishSettings> AskPublishSettings() override {
     return Next(publishSettings, std::optional<PublishSettings>{});
   }
+  std::optional<PdfImportChoice> AskPdfImport(const std::string& fileName, int pageCount) override {
+    Note("pdf " + fileName + " " + std::to_string(pageCount));
+    return Next(pdfChoices, std::optional<PdfImportChoice>{});
+  }
+  std::optional<std::string> AskPassword(const std::string& text) override {
+    Note("password " + text);
+    return Next(passwords, std::optional<std::string>{});
+  }
   void BeginProgress(const std::string& text) override {
     progressTexts.push_back(text);
     ++progressDepth;
@@ -77,6 +85,8 @@ public:
   std::deque<std::optional<Rgb>> colours;
   std::deque<std::optional<std::string>> templateResults;
   std::deque<std::optional<PublishSettings>> publishSettings;
+  std::deque<std::optional<PdfImportChoice>> pdfChoices;
+  std::deque<std::optional<std::string>> passwords;
 
   // What was shown or asked.
   std::vector<std::string> messages;

@@ -147,6 +147,32 @@ TEST_F(MovieHostTest, AHostileMovieReachesNothingOutside) {
   EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
 }
 
+// Names its spread, then blocks its page's main thread for good, as the engine's media pipeline
+// has been seen to; opened again, it says where it was opened.
+constexpr const char* kFreezingMovie = R"(<!DOCTYPE html><html><body><script>
+if (location.hash) {
+  window.kovi.fscommand("resumed", location.hash);
+} else {
+  window.kovi.fscommand("koviSpread", "3");
+  window.kovi.fscommand("freezing", "");
+  setTimeout(() => { for (;;) {} }, 100);
+}
+</script></body></html>)";
+
+TEST_F(MovieHostTest, AMovieThatStopsAnsweringIsStartedAgainWhereTheReaderWas) {
+  using namespace std::chrono_literals;
+  m_flash->RestartWhenFrozen({.askEvery = 200ms, .patience = 2s});
+  WriteFile(m_folder.path() / "freezing.html", kFreezingMovie);
+  m_flash->Movie((m_folder.path() / "freezing.html").string());
+  ASSERT_TRUE(Await("freezing"));
+  auto resumed = Await("resumed");
+  ASSERT_TRUE(resumed) << "the frozen movie was never started again";
+  EXPECT_EQ(*resumed, "#spread=3");
+  // The new page answers: it is left alone.
+  ASSERT_FALSE(GuiSession::WaitUntil([&] { return m_received.size() > m_seen; }, 4000))
+      << m_received.back().command;
+}
+
 TEST_F(MovieHostTest, PaneCreatedOnceAndForwardsItsMovieCommands) {
   m_flash->Destroy();
   auto* pane = new CFlashPaneView;  // constructed with the frame, created when the pane shows

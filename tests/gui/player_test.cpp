@@ -19,7 +19,9 @@
 #include "GuiSession.h"
 #include "HostileMovie.h"
 #include "Kovirun/PlayerFrame.h"
+#include "Kovidesk/pdf/PdfImporter.h"
 #include "PlayerMovie.h"
+#include "pdf/PdfFixture.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
@@ -364,6 +366,92 @@ TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
     m_frame = nullptr;
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
   }
+}
+
+}  // namespace
+}  // namespace kovi
+
+namespace kovi {
+namespace {
+
+// What an imported PDF offers a reader: the cover's words, the hot spots by their labels, what a
+// search for a word of the third page finds, and the contents' entries.
+constexpr const char* kImportedState = R"((function () { try {
+  const reader = window.koviReader;
+  if (!reader || !document.documentElement.dataset.drawn) return "";
+  const book = reader.bookForTests;
+  const shells = book.visibleShells();
+  const spots = shells.flatMap((s) => [...s.querySelectorAll(".k-button")]).map((b) => {
+    const r = b.getBoundingClientRect();
+    return b.getAttribute("aria-label") + "@" + Math.round(r.left + r.width / 2) + "," + Math.round(r.top + r.height / 2);
+  });
+  const open = (label) => {
+    const toggle = document.querySelector(".k-tool[aria-label='" + label + "']");
+    if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();
+  };
+  open("Search the magazine");
+  const field = document.querySelector(".k-search");
+  // The word is written in escapes: the script travels as ASCII.
+  if (field && field.value !== "\u6e14\u8239") {
+    field.value = "\u6e14\u8239";
+    field.dispatchEvent(new Event("input"));
+  }
+  const found = [...document.querySelectorAll(".k-panel-search .k-entry")].map((b) => b.getAttribute("aria-label"));
+  open("Table of contents");
+  const contents = [...document.querySelectorAll(".k-panel-contents .k-entry")].map((b) => b.textContent);
+  return [
+    "spread=" + book.spread + "/" + book.total,
+    "pictures=" + shells.reduce((n, s) => n + [...s.querySelectorAll("img, canvas")].length, 0),
+    "words=" + shells.map((s) => [...s.querySelectorAll(".k-text")].map((t) => t.textContent).join(" ")).join("|"),
+    "spots=" + spots.join(";"),
+    "found=" + found.join(";"),
+    "contents=" + contents.join(";"),
+  ].join(" ~ ");
+  } catch (e) { return "error " + e; }
+})())";
+
+TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
+  // The PDF imported as the maker's batch command does, then published by the maker.
+  const fs::path pdf = m_temp.path() / "Harbour.pdf";
+  ASSERT_TRUE(test::WriteFixture("harbour", pdf));
+  const fs::path imported = m_temp.path() / "imported/";
+  fs::create_directories(imported / "pictureLib");
+  test::ScriptedUi quiet;
+  PdfImportResult result = ImportPdf(pdf.string(), {}, "", imported.string(), quiet);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  Open(Publish(result.description,
+               [&](const fs::path& library) {
+                 for (const auto& file : fs::directory_iterator(imported / "pictureLib"))
+                   fs::copy_file(file.path(), library / "pictureLib" / file.path().filename());
+                 return true;
+               }),
+       std::nullopt);
+
+  auto has = [](const std::string& part) {
+    return [part](const std::string& state) { return state.find(part) != std::string::npos; };
+  };
+  ASSERT_TRUE(AwaitMovie(kReaderState, has("drawn=yes"))) << m_state;
+  ASSERT_TRUE(AwaitMovie(kImportedState, has("found=Page 3"))) << m_state;
+  EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("pictures=1"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("Harbour 港口故事"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("Open https://example.org/harbour@"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("contents=Harbour cover1;Boats at sea3"), std::string::npos) << m_state;
+
+  // The link to the third PDF page turns to the spread that holds it.
+  size_t at = m_state.find("Go to page 3@");
+  ASSERT_NE(at, std::string::npos) << m_state;
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(m_state.c_str() + at + 13, "%d,%d", &x, &y), 2) << m_state;
+  // The panels opened by the probe are closed first: they cover the pages.
+  m_frame->Flash()->WebView()->RunScriptAsync("window.koviReader.bookForTests && document.querySelector('.k-tool[aria-expanded=\"true\"]')?.click()");
+  wxUIActionSimulator input;
+  wxPoint target = m_frame->Flash()->WebView()->ClientToScreen(wxPoint(x, y));
+  input.MouseMove(target);
+  GuiSession::WaitUntil([&] { return wxGetMousePosition() == target; }, 2000);
+  input.MouseClick();
+  EXPECT_TRUE(AwaitMovie(kReaderState, has("spread=1/3"))) << m_state;
+  EXPECT_NE(m_state.find("Boats"), std::string::npos) << m_state;
 }
 
 }  // namespace

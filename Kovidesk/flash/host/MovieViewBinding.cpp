@@ -79,6 +79,12 @@ CMovieViewBinding::CMovieViewBinding(WebKitWebView* view, LinkPolicy links,
 }
 
 CMovieViewBinding::~CMovieViewBinding() {
+  if (m_watchTimer) g_source_remove(m_watchTimer);
+  if (m_endedSignal) g_signal_handler_disconnect(m_view, m_endedSignal);
+  if (m_questions) {
+    g_cancellable_cancel(m_questions);
+    g_object_unref(m_questions);
+  }
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
   g_signal_handler_disconnect(content, m_signals[0]);
   for (int i = 1; i < 4; ++i) g_signal_handler_disconnect(m_view, m_signals[i]);
@@ -93,18 +99,79 @@ void CMovieViewBinding::Load(std::string_view scheme, std::shared_ptr<IMovieSour
   MovieSchemes::Bind(m_view, scheme, std::move(source));
   m_bLoaded = false;
   m_bLoadPending = true;
+  m_url = url;
+  if (m_watch) m_watch->Loading();
   webkit_web_view_load_uri(m_view, url.c_str());
 }
 
 void CMovieViewBinding::Clear() {
   MovieSchemes::Unbind(m_view);
   m_scheme.clear();
+  m_url.clear();
   m_bLoaded = false;
+  if (m_watch) m_watch->Loading();
   m_bLoadPending = true;
   webkit_web_view_load_uri(m_view, "about:blank");
 }
 
 void CMovieViewBinding::TakeKeyboard() { gtk_widget_grab_focus(GTK_WIDGET(m_view)); }
+
+void CMovieViewBinding::RestartWhenFrozen(FrozenMovieTiming timing) {
+  if (m_watch) return;
+  m_watch = std::make_unique<CFrozenMovieWatch>(timing);
+  if (m_bLoaded) m_watch->Loaded(CFrozenMovieWatch::Clock::now());
+  m_questions = g_cancellable_new();
+  m_watchTimer = g_timeout_add(250, G_SOURCE_FUNC(OnWatchTick), this);
+  m_endedSignal =
+      g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
+}
+
+int CMovieViewBinding::OnWatchTick(CMovieViewBinding* self) {
+  // Only a page of our own is watched; an empty view has nothing to lose.
+  if (self->m_url.empty()) return G_SOURCE_CONTINUE;
+  switch (self->m_watch->Tick(CFrozenMovieWatch::Clock::now())) {
+    case CFrozenMovieWatch::Step::Ask:
+      webkit_web_view_evaluate_javascript(self->m_view, "0", -1, nullptr, nullptr,
+                                          self->m_questions,
+                                          reinterpret_cast<GAsyncReadyCallback>(OnAnswer), self);
+      break;
+    case CFrozenMovieWatch::Step::Restart:
+      g_message("The movie stopped answering; its web process is restarted.");
+      webkit_web_view_terminate_web_process(self->m_view);
+      self->Restart();
+      break;
+    case CFrozenMovieWatch::Step::Wait:
+      break;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void CMovieViewBinding::OnAnswer(void* view, void* result, void* self) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+      WEBKIT_WEB_VIEW(view), static_cast<GAsyncResult*>(result), &error);
+  if (value) g_object_unref(value);
+  bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  // Any answer, even an error, shows the page's process is running.
+  if (!cancelled)
+    static_cast<CMovieViewBinding*>(self)->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+}
+
+void CMovieViewBinding::OnProcessEnded(WebKitWebView*, int reason, CMovieViewBinding* self) {
+  // Ended by us (a restart) is not a crash to answer again.
+  if (self->m_url.empty() || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (self->m_watch->Ended(CFrozenMovieWatch::Clock::now()) == CFrozenMovieWatch::Step::Restart) {
+    g_message("The movie's web process ended; it is started again.");
+    self->Restart();
+  }
+}
+
+void CMovieViewBinding::Restart() {
+  m_bLoaded = false;
+  m_bLoadPending = true;
+  webkit_web_view_load_uri(m_view, m_watch->RestartUrl(m_url).c_str());
+}
 
 void CMovieViewBinding::SetVariable(const std::string& name, const std::string& value) {
   if (!m_bLoaded) return;
@@ -123,6 +190,7 @@ void CMovieViewBinding::OnScriptMessage(void*, void* result, CMovieViewBinding* 
   std::string commandText = ToString(command), argumentText = ToString(argument);
   g_object_unref(command);
   g_object_unref(argument);
+  if (self->m_watch && commandText == "koviSpread") self->m_watch->Spread(argumentText);
   if (self->m_callbacks.onFSCommand) self->m_callbacks.onFSCommand(commandText, argumentText);
 }
 
@@ -130,8 +198,10 @@ void CMovieViewBinding::OnLoadChanged(WebKitWebView*, int event, CMovieViewBindi
   if (event == WEBKIT_LOAD_STARTED) {
     self->m_bLoadPending = false;
     self->m_bLoaded = false;
+    if (self->m_watch) self->m_watch->Loading();
   } else if (event == WEBKIT_LOAD_FINISHED && !self->m_bLoadPending) {
     self->m_bLoaded = true;
+    if (self->m_watch) self->m_watch->Loaded(CFrozenMovieWatch::Clock::now());
     if (self->m_callbacks.onLoaded) self->m_callbacks.onLoaded();
   }
 }

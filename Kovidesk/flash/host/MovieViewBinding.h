@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "Kovidesk/flash/host/FrozenMovieWatch.h"
 #include "Kovidesk/flash/host/MovieSource.h"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GCancellable GCancellable;
 
 namespace kovi {
 
@@ -47,6 +49,10 @@ class CMovieViewBinding {
   // Gives the engine's view the keyboard focus within its window (keys reach the movie once the
   // window is active).
   void TakeKeyboard();
+  // From now on a page that stops answering (FrozenMovieWatch.h) has its web process ended and is
+  // loaded again at the spread the player last named. For the programs that only show a magazine:
+  // the editing movie holds the author's work and is never restarted behind their back.
+  void RestartWhenFrozen(FrozenMovieTiming timing = {});
 
   // The script placed in every page before its own scripts run.
   static const char* BridgeScript();
@@ -57,6 +63,10 @@ class CMovieViewBinding {
   static int OnDecidePolicy(WebKitWebView* view, void* decision, int type, CMovieViewBinding* self);
   static void* OnCreate(WebKitWebView* view, void* action, CMovieViewBinding* self);
   bool AllowsNavigation(const std::string& url) const;
+  static int OnWatchTick(CMovieViewBinding* self);
+  static void OnAnswer(void* view, void* result, void* self);
+  static void OnProcessEnded(WebKitWebView* view, int reason, CMovieViewBinding* self);
+  void Restart();
 
   WebKitWebView* m_view;
   LinkPolicy m_links;
@@ -65,6 +75,12 @@ class CMovieViewBinding {
   bool m_bLoaded = false;
   bool m_bLoadPending = false;
   unsigned long m_signals[4] = {};
+  std::string m_url;
+  std::unique_ptr<CFrozenMovieWatch> m_watch;
+  unsigned m_watchTimer = 0;
+  unsigned long m_endedSignal = 0;
+  // Cancelled when the binding goes: a question still out then must not reach it.
+  GCancellable* m_questions = nullptr;
 };
 
 }  // namespace kovi

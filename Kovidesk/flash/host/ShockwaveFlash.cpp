@@ -110,6 +110,10 @@ void CShockwaveFlash::FocusMovie() {
   m_pBinding->TakeKeyboard();
 }
 
+void CShockwaveFlash::RestartWhenFrozen(FrozenMovieTiming timing) {
+  if (m_pBinding) m_pBinding->RestartWhenFrozen(timing);
+}
+
 void CShockwaveFlash::OnFSCommand(const std::string& command, const std::string& argument) {
   auto* event = new CFSCommandEvent(EVT_KOVI_FSCOMMAND, GetId());
   event->SetEventObject(this);

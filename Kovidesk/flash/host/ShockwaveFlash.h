@@ -61,6 +61,9 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   // Gives the movie the keyboard. wx's web view is a scrolled window around the engine's view,
   // and only the engine's view reads keys, so focusing the web view alone is not enough.
   void FocusMovie();
+  // A movie that stops answering is started again where the reader was (for the programs that
+  // only show a magazine; see CMovieViewBinding::RestartWhenFrozen).
+  void RestartWhenFrozen(FrozenMovieTiming timing = {});
 
   // Folder whose "ruffle/" holds the Flash player code and under which movies see the whole
   // folder; by default the resources folder beside the program.

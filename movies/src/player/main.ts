@@ -7,6 +7,7 @@ import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
 import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
+import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
@@ -94,7 +95,9 @@ async function start(): Promise<void> {
     (window as unknown as { koviReader?: Reader }).koviReader = reader;
     return;
   }
-  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn });
+  // An address that names a spread is a host starting the player again after the engine stopped.
+  const resumeAt = spreadFromFragment(location.hash);
+  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
   reader.mount(document.body);
   // For tests and benchmarks driving the real engine.
   (window as unknown as { koviReader?: Reader }).koviReader = reader;

@@ -22,6 +22,8 @@ export interface PageContext {
   onButton(button: ButtonProps, element: PageElement): void;
   /** Sounds started on this page, so that the one mute control reaches them. */
   muted(): boolean;
+  /** True while videos must not start by themselves (see FlvVideo's heldBack). */
+  videosHeldBack?(): boolean;
   /** The MP4 an export made of this FLV URL, where the browser should play that instead. */
   nativeVideo?(url: string): string | null;
 }
@@ -78,6 +80,20 @@ export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
   } else if (b.action === "openUrl") what = `Open ${b.url}`;
   else if (b.action === "playSound") what = "Play sound";
   return [text, what].filter(Boolean).join(": ") || "Button";
+}
+
+/**
+ * Runs `step` on every medium of a page. One medium that throws does not keep the others from
+ * starting or stopping, nor the turn that asked for it from finishing.
+ */
+function each<T>(media: T[], step: (m: T) => void): void {
+  for (const m of media) {
+    try {
+      step(m);
+    } catch (e) {
+      console.error("a medium of the page failed:", e);
+    }
+  }
 }
 
 class Tracker {
@@ -253,32 +269,40 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       }
       case "video": {
         const url = ctx.url(e.name);
+        const still = ctx.url(e.video.picture);
         if (!url || ctx.mode === "still" || (!FlvVideo.supported() && !ctx.nativeVideo)) {
-          const still = placeholder("Video", e.name);
-          still.classList.add("k-video-still");
-          body.appendChild(still);
+          // Where nothing plays, the video's still picture stands for it.
+          if (url && still) {
+            body.appendChild(picture(e.video.picture, ctx, track, { w: e.width, h: e.height }, "Video", "contain"));
+          } else {
+            const stand = placeholder("Video", e.name);
+            stand.classList.add("k-video-still");
+            body.appendChild(stand);
+          }
           break;
         }
-        const options = {
+        const flvOptions = {
           autoplay: e.video.autoplay,
           loop: e.video.loop,
           label: `Video ${fileName(e.name)}`,
+          still,
+          muted: () => ctx.muted(),
+          heldBack: () => ctx.videosHeldBack?.() ?? false,
         };
         const mp4 = ctx.nativeVideo?.(url) ?? null;
         if (mp4) {
           // Where the export could not make an MP4 the FLV is still there: played the FLV way.
           const native: NativeVideo = new NativeVideo(mp4, {
-            ...options,
+            autoplay: e.video.autoplay,
+            loop: e.video.loop,
+            label: `Video ${fileName(e.name)}`,
             onFailed: () => {
               const index = videos.indexOf(native);
               if (FlvVideo.supported() && location.protocol !== "file:" && index >= 0) {
-                const flv: FlvVideo = new FlvVideo(url, {
-                  ...options,
-                  onFailed: () => flv.element.replaceWith(placeholder("Video", e.name)),
-                });
+                const flv = new FlvVideo(url, flvOptions);
                 native.element.replaceWith(flv.element);
                 videos[index] = flv;
-                if (entered) void flv.enter();
+                if (entered) flv.enter();
               } else {
                 native.element.replaceWith(placeholder("Video", e.name));
               }
@@ -290,10 +314,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         }
         // A video is fetched only when its page is being read, so it is no part of the page being
         // drawn: a neighbour spread with a video is drawn as soon as its pictures are.
-        const video = new FlvVideo(url, {
-          ...options,
-          onFailed: () => video.element.replaceWith(placeholder("Video", e.name)),
-        });
+        const video = new FlvVideo(url, flvOptions);
         body.appendChild(video.element);
         videos.push(video);
         break;
@@ -388,7 +409,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         animations.push(el.animate(frames, { duration, delay, easing: "ease-out", fill: "backwards" }));
       }
       startClips();
-      for (const v of videos) void v.enter();
+      each(videos, (v) => v.enter());
       for (const s of autoplaySounds) {
         s.muted = ctx.muted();
         void s.play(true);
@@ -400,15 +421,15 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       for (const a of animations) a.cancel();
       animations = [];
       for (const { el } of entrances) el.classList.add("k-waiting");
-      for (const v of videos) v.leave();
-      for (const s of sounds) s.pause();
-      for (const c of clips) c.clip.pause();
+      each(videos, (v) => v.leave());
+      each(sounds, (s) => s.pause());
+      each(clips, (c) => c.clip.pause());
     },
     dispose() {
       for (const a of animations) a.cancel();
-      for (const v of videos) v.dispose();
-      for (const s of sounds) s.dispose();
-      for (const c of clips) c.clip.dispose();
+      each(videos, (v) => v.dispose());
+      each(sounds, (s) => s.dispose());
+      each(clips, (c) => c.clip.dispose());
       // Let go of the pictures themselves, not only of their elements, so the engine can drop
       // their decoded pixels now rather than when its cache next fills up.
       for (const img of root.querySelectorAll("img")) img.removeAttribute("src");

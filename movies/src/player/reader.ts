@@ -11,6 +11,7 @@ import { search, searchablePages } from "./search";
 import { layoutSpreads, pageTotal, sideLabel, spokenSide, spokenSpread, spreadLabel, spreadOfPage, spreadOfRef, type ReadingSpread, type Side } from "./spreads";
 import { Sound } from "./media/sound";
 import { ZoomPan } from "./zoom";
+import { SPREAD_COMMAND } from "./resumePlace";
 
 export interface ReaderOptions {
   url(location: string): string | null;
@@ -81,7 +82,7 @@ export class Reader {
   constructor(
     private readonly magazine: LazyMagazine,
     private readonly options: ReaderOptions,
-    start: { spread?: number } = {},
+    start: { spread?: number; restarted?: boolean } = {},
   ) {
     const rtl = magazine.direction === "rtl";
     this.reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
@@ -122,6 +123,9 @@ export class Reader {
       mode: "live",
       onButton: (b, e) => this.press(b, e),
       muted: () => this.music.muted,
+      // Opened again after the engine stopped: the videos of that spread wait for play, for one
+      // of them is likely what stopped it.
+      videosHeldBack: () => this.heldSpread === this.book.spread,
       nativeVideo: options.nativeVideo,
     };
     this.book = new Book(zoomLayer, this.spreads, {
@@ -215,8 +219,12 @@ export class Reader {
         this.book.open();
       }, 120);
     });
-    this.startSpread = start.spread ?? 0;
+    this.startSpread = Math.min(Math.max(start.spread ?? 0, 0), Math.max(this.spreads.length - 1, 0));
+    this.heldSpread = start.restarted ? this.startSpread : null;
   }
+
+  /** The spread a restarted player opened at, until the reader leaves it. */
+  private heldSpread: number | null;
 
   private readonly startSpread: number;
 
@@ -241,6 +249,8 @@ export class Reader {
   }
 
   private arrived(reading: number): void {
+    this.options.bridge.fscommand(SPREAD_COMMAND, String(reading));
+    if (reading !== this.heldSpread) this.heldSpread = null;
     this.showPosition();
     this.options.onSpread?.(reading);
     const spread = this.spreads[reading];

@@ -31,6 +31,7 @@ export function applyTextStyle(el: HTMLElement, s: TextStyle): void {
   el.style.fontWeight = s.bold ? "bold" : "normal";
   el.style.fontStyle = s.italic ? "italic" : "normal";
   el.style.textDecoration = s.underline ? "underline" : "none";
+  el.style.writingMode = s.vertical ? "vertical-rl" : "horizontal-tb";
   el.style.whiteSpace = "pre-wrap";
   el.style.overflowWrap = "break-word";
   el.style.overflow = "hidden";

@@ -17,6 +17,8 @@ export interface TextStyle {
   bold: boolean;
   italic: boolean;
   underline: boolean;
+  /** Columns from top to bottom, right to left (CJK vertical writing). */
+  vertical: boolean;
 }
 
 export const DEFAULT_TEXT_STYLE: Readonly<TextStyle> = {
@@ -28,6 +30,7 @@ export const DEFAULT_TEXT_STYLE: Readonly<TextStyle> = {
   bold: false,
   italic: false,
   underline: false,
+  vertical: false,
 };
 
 const ALIGNS: readonly TextAlign[] = ["left", "center", "right", "justify"];
@@ -67,6 +70,7 @@ export function readTextStyle(el: XmlElement | undefined): TextStyle {
     bold: readFlag(el, "bold", d.bold),
     italic: readFlag(el, "italic", d.italic),
     underline: readFlag(el, "underline", d.underline),
+    vertical: readFlag(el, "vertical", d.vertical),
   };
 }
 
@@ -83,4 +87,5 @@ export function writeTextStyle(el: XmlElement, s: TextStyle): void {
   writeFlag(el, "bold", s.bold, d.bold);
   writeFlag(el, "italic", s.italic, d.italic);
   writeFlag(el, "underline", s.underline, d.underline);
+  writeFlag(el, "vertical", s.vertical, d.vertical);
 }

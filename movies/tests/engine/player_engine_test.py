@@ -43,14 +43,24 @@ def missing_prerequisite():
     return None
 
 
+class EngineFault(AssertionError):
+    """The engine's media pipeline failed by itself during a video case: it blocked the page's main
+    thread (the harness restarted a page the test did not freeze), as it now and then does right
+    after a video begins to load, or it refused a video it can play (docs/player-movies.md). The
+    case's own steps are lost then."""
+
+
 class Movie:
     """One movie in the harness; its events arrive on a queue, the test waits for them."""
 
-    def __init__(self, *args):
+    def __init__(self, *args, driver=REPORTER, freezes=0):
         self.events = queue.Queue()
         self.seen = []
+        # Restarts the test brings about itself; any other is the engine's own freeze.
+        self.freezes = freezes
+        self.restarts = 0
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", HARNESS, "--driver", REPORTER, "--timeout", "170", *args],
+            ["/usr/bin/python3", HARNESS, "--driver", driver, "--timeout", "170", *args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -62,22 +72,28 @@ class Movie:
                 continue  # the engine's own console lines
             self.events.put(event)
 
-    def wait(self, predicate, what, timeout=120, earlier=False):
-        """The next event that matches; with earlier=True one already seen counts too."""
+    def wait(self, predicate, what, timeout=120, earlier=False, since=0):
+        """The next event that matches; with earlier=True one already seen (from `since` on) counts too."""
         if earlier:
-            for event in self.seen:
+            for event in self.seen[since:]:
                 if predicate(event):
                     return event
         limit = time.monotonic() + timeout
         while True:
             left = limit - time.monotonic()
             if left <= 0:
-                raise AssertionError(f"waited {timeout} s for {what}; saw {self.seen[-12:]}")
+                restarts = [e for e in self.seen if e.get("event") == "restart"]
+                raise AssertionError(f"waited {timeout} s for {what}; restarts {restarts}; saw {self.seen[-12:]}")
             try:
                 event = self.events.get(timeout=left)
             except queue.Empty:
                 continue
             self.seen.append(event)
+            if event.get("event") == "restart":
+                self.restarts += 1
+                if self.restarts > self.freezes:
+                    raise EngineFault(f"the engine froze by itself at spread {event.get('spread')} "
+                                      f"while the test waited for {what}")
             if event.get("command") == "test:error":
                 raise AssertionError("the movie failed: " + event.get("argument", ""))
             if predicate(event):
@@ -172,12 +188,47 @@ class PlayerInTheEngine(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def open(self, *args):
-        movie = Movie(*args)
+    def open(self, *args, driver=REPORTER, freezes=0):
+        movie = Movie(*args, driver=driver, freezes=freezes)
         self.addCleanup(movie.close)
         return movie
 
+    def unless_the_engine_fails(self, check):
+        """Runs check(); when the engine fails by itself on a video meanwhile (EngineFault), runs
+        it once more from the start. A second fault fails the test."""
+        try:
+            check()
+        except EngineFault as freeze:
+            print(f"\n  {self.id()}: {freeze}; checked once more", file=sys.stderr, flush=True)
+            check()
+
+    def magazine_with(self, name, change):
+        """A copy of the sample magazine, changed by `change(folder)`."""
+        folder = os.path.join(self.work, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(self.magazine, folder)
+        change(folder)
+        return folder
+
+    def video_requests(self, movie):
+        return self.video_requests_since(movie, 0)
+
+    def video_requests_since(self, movie, first):
+        return sum(1 for e in movie.seen[first:]
+                   if e.get("event") == "request" and e.get("name") == "http://videos\\clip.flv")
+
+    def open_the_video_spread(self, movie):
+        movie.spread(0)
+        movie.focus()
+        movie.key("Right")
+        movie.spread(1)
+        movie.key("Right")
+        return movie.spread(2)
+
     def test_published_magazine_reads_by_keyboard_and_mouse(self):
+        self.unless_the_engine_fails(self.read_the_published_magazine)
+
+    def read_the_published_magazine(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
         first = movie.spread(0)
         self.assertEqual(first["label"], "封面", "opens at the cover")
@@ -241,6 +292,122 @@ class PlayerInTheEngine(unittest.TestCase):
         # The right page's corner belongs to a soft leaf, which folds.
         movie.point(book["right"] - 6, book["bottom"] - 6)
         movie.wait_command("test:flip", "the soft corner folded", lambda state: state == "fold_corner")
+
+    def test_a_video_that_cannot_play_shows_its_still_and_the_magazine_goes_on(self):
+        def cut_short(folder):
+            # The file ends in the middle of its first frames: the engine draws nothing and raises
+            # no error; the video stayed black for ever.
+            path = os.path.join(folder, "videos", "clip.flv")
+            with open(path, "rb") as f:
+                head = f.read(3000)
+            with open(path, "wb") as f:
+                f.write(head)
+        cases = [
+            ("cut short", self.magazine_with("cut-short", cut_short), []),
+            # The bytes never come: the wait for them ends at the attempt's deadline.
+            ("stalled", self.magazine, ["--stall", "http://videos\\clip.flv"]),
+        ]
+        def check(magazine, serving):
+            movie = self.open("--payload-dir", magazine, "--movie", PLAYER_MOVIE, *serving)
+            self.open_the_video_spread(movie)
+            failed = movie.wait_command("test:video-failed", "the video giving up")
+            self.assertEqual(failed["message"], "This video cannot be played.")
+            self.assertTrue(failed["still"], "the still picture shows")
+            self.assertEqual(failed["videos"], 0, "no video element is left to take input")
+            self.assertEqual(self.video_requests(movie), 2, "two attempts, then the video gives up")
+            # Play on the video tries once more, and gives up again.
+            movie.click(failed["retry"]["x"], failed["retry"]["y"])
+            movie.wait_command("test:video-failed", "the video giving up again")
+            self.assertEqual(self.video_requests(movie), 3, "a press of play is one attempt")
+            # The rest of the magazine goes on.
+            movie.key("Right")
+            movie.spread(3)
+            movie.key("Home")
+            movie.spread(0)
+            movie.close()
+
+        for name, magazine, serving in cases:
+            with self.subTest(name):
+                self.unless_the_engine_fails(lambda: check(magazine, serving))
+
+    def test_a_video_the_pipeline_refuses_once_plays_on_its_second_attempt(self):
+        self.unless_the_engine_fails(self.play_a_video_refused_once)
+
+    def play_a_video_refused_once(self):
+        def autoplay(folder):
+            info = os.path.join(folder, "koviInfo.xml")
+            with open(info, encoding="utf-8") as f:
+                text = f.read()
+            with open(info, "w", encoding="utf-8") as f:
+                f.write(text.replace('picture="videos\\clip.jpg" autoplay="0"', 'picture="videos\\clip.jpg" autoplay="1"'))
+        driver = os.path.join(self.work, "refuse-once.js")
+        with open(REPORTER, encoding="utf-8") as f:
+            reporter = f.read()
+        with open(driver, "w", encoding="utf-8") as f:
+            # The media pipeline refuses the first piece of the video, as the engine's does now
+            # and then ("Failed to push buffer"); in its own words, to tell it from the engine's.
+            f.write("(() => { const append = SourceBuffer.prototype.appendBuffer; let refused = false;"
+                    " SourceBuffer.prototype.appendBuffer = function (data) {"
+                    " if (!refused) { refused = true; throw new DOMException('Refused by the test', 'InvalidStateError'); }"
+                    " return append.call(this, data); }; })();\n" + reporter)
+        movie = self.open("--payload-dir", self.magazine_with("refused", autoplay), "--movie", PLAYER_MOVIE,
+                          driver=driver)
+        self.open_the_video_spread(movie)
+
+        def playing_or_failed_by_itself(event):
+            argument = str(event.get("argument", ""))
+            if (event.get("command") == "test:warn" and ", attempt " in argument
+                    and "Refused by the test" not in argument):
+                raise EngineFault(f"the engine failed an attempt by itself: {argument}")
+            return event.get("command") == "test:video"
+        movie.wait(playing_or_failed_by_itself, "the video playing")
+        self.assertEqual(self.video_requests(movie), 2, "the second attempt played")
+        self.assertFalse([e for e in movie.seen if e.get("command") == "test:video-failed"], "no message shown")
+
+    def test_a_movie_that_stops_answering_comes_back_at_its_spread(self):
+        self.unless_the_engine_fails(self.come_back_from_a_freeze)
+
+    def come_back_from_a_freeze(self):
+        driver = os.path.join(self.work, "freeze.js")
+        with open(REPORTER, encoding="utf-8") as f:
+            reporter = f.read()
+        with open(driver, "w", encoding="utf-8") as f:
+            # Soon after the video's spread is open (and reported), the page's main thread blocks
+            # for good, as the engine's media pipeline has been seen to block it; the page opened
+            # again does not.
+            f.write(reporter + "\nif (!location.hash) (async () => {"
+                    " const book = () => window.koviReader && window.koviReader.bookForTests;"
+                    " while (!(book() && book().spread === 2 && !book().turning))"
+                    " await new Promise((r) => setTimeout(r, 50));"
+                    " await new Promise((r) => setTimeout(r, 500));"
+                    # The message leaves the page only once the current task has ended.
+                    " window.kovi.fscommand('test:freezing', '');"
+                    " setTimeout(() => { for (;;) {} }, 300); })();\n")
+        movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver, freezes=1)
+        movie.spread(0)
+        movie.focus()
+        movie.key("Right")
+        movie.spread(1)
+        movie.key("Right")
+        # The restart itself, whoever froze the page: the engine may freeze on the video before the
+        # driver does, even before the spread is reported.
+        restart = movie.wait(lambda e: e.get("event") == "restart", "the frozen page restarted", timeout=90,
+                             earlier=True)
+        self.assertEqual(restart["spread"], 2, "the spread the player named last")
+        since = movie.seen.index(restart)
+        back = movie.wait(lambda e: e.get("command") == "test:spread", "the page opened again", earlier=True,
+                          since=since)
+        self.assertEqual(json.loads(back["argument"])["label"], "4-5", "opened again where the reader was")
+        # The video that likely stopped the engine waits for the reader: still, play control, message.
+        held = movie.wait_command("test:video-failed", "the video held back")
+        self.assertEqual(held["message"], "This video cannot be played.")
+        self.assertTrue(held["still"], "the still picture shows")
+        self.assertEqual(self.video_requests_since(movie, since), 0, "not fetched by itself")
+        movie.focus()
+        movie.click(held["retry"]["x"], held["retry"]["y"])
+        movie.wait_command("test:video", "the video playing after a press")
+        movie.key("Right")
+        movie.spread(3)
 
     def test_cover_player_draws_the_cover_and_says_so(self):
         resources = os.path.join(self.work, "resources")

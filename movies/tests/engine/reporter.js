@@ -1,10 +1,29 @@
 // Runs inside the movie under test and tells the test what a reader would see: which spread is
-// open, whether the video plays, where the buttons are, and any message shown instead of pages.
+// open, whether the video plays or gave up, where the buttons are, and any message shown instead of pages.
 (async () => {
   const send = (name, value) => window.kovi.fscommand("test:" + name, typeof value === "string" ? value : JSON.stringify(value));
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   window.addEventListener("error", (e) => send("error", `${e.message} ${e.filename}:${e.lineno}`));
   window.addEventListener("unhandledrejection", (e) => send("error", String((e.reason && e.reason.stack) || e.reason)));
+  // Warnings (a video's failed attempt says why) land among the events a failing test shows.
+  const warn = console.warn;
+  console.warn = (...parts) => {
+    send("warn", parts.map(String).join(" "));
+    warn.apply(console, parts);
+  };
+  // Says so when the view stops drawing frames while its scripts still run (a test that then waits
+  // in vain shows which of the two stopped).
+  let frames = 0;
+  const count = () => {
+    frames++;
+    requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
+  let framesSeen = 0;
+  setInterval(() => {
+    if (frames === framesSeen) send("no-frames", "scripts run, but no frame was drawn for 5 s");
+    framesSeen = frames;
+  }, 5000);
   while (!document.documentElement.dataset.drawn) await frame();
   const message = document.querySelector(".k-message-text");
   if (message) return send("message", message.textContent);
@@ -12,6 +31,7 @@
   const book = window.koviReader.bookForTests;
   let spread = -1;
   let playing = false;
+  let shownFailure = null; // the attempt after which the shown message came
   let flipState = null;
   // Where the pointer last moved, reported after the page layer's state of the same frame: what a
   // move did to the layer is on record once its position arrives.
@@ -52,6 +72,23 @@
     if (pointer !== pointerSent) {
       pointerSent = pointer;
       send("pointer", pointer);
+    }
+    // A video that gave up: its message, whether its still picture is drawn, where its play control is.
+    const panel = document.querySelector(".k-shell:not([aria-hidden='true']) .k-video-failed:not([hidden])");
+    const failedAfter = panel && panel.parentElement.dataset.attempt;
+    if (failedAfter !== shownFailure) {
+      shownFailure = failedAfter;
+      if (panel) {
+        const still = panel.parentElement.querySelector(".k-video-picture");
+        const r = panel.querySelector(".k-video-retry").getBoundingClientRect();
+        send("video-failed", {
+          attempts: Number(failedAfter),
+          message: panel.querySelector(".k-video-message").textContent,
+          still: !!still && still.complete && still.naturalWidth > 0 && getComputedStyle(still).visibility === "visible",
+          videos: panel.parentElement.querySelectorAll("video").length,
+          retry: { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) },
+        });
+      }
     }
     const video = document.querySelector(".k-shell:not([aria-hidden='true']) video");
     if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {

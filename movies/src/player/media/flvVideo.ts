@@ -1,54 +1,96 @@
 // FLV video on a page: fetched whole, demuxed by mpegts.js into Media Source Extensions. The
 // bytes are fetched only when the page is being read, and let go when the page leaves the window.
+// The box shows the video's still picture until the first frame, and again, with a play control
+// and a short message, when the engine gives up on the video after its attempts (videoAttempts.ts).
 import mpegts from "mpegts.js";
 import { fetchBlobUrl, type BlobHandle } from "./blobUrl";
+import { VideoAttempts, VIDEO_ATTEMPTS, type AttemptPolicy } from "./videoAttempts";
 
 export interface VideoOptions {
   autoplay: boolean;
   loop: boolean;
+  /** The video's name for screen readers ("Video clip.flv"). */
   label: string;
-  /** Called once when the first frame is on screen, or the video failed. */
-  onDrawn?: (ok: boolean) => void;
-  onFailed?: (reason: string) => void;
+  /** The still picture's URL, or null when the description names none. */
+  still: string | null;
+  muted(): boolean;
+  policy?: AttemptPolicy;
+  /** True when the video must not start by itself: its page was started again after the engine stopped there. */
+  heldBack?(): boolean;
+}
+
+export const VIDEO_FAILED_MESSAGE = "This video cannot be played.";
+
+// How often a playing video is looked at, and how often a start stalled inside its buffered range
+// is nudged on before the stall counts as a failure.
+const WATCH_MS = 1500;
+const NUDGES = 3;
+
+/** What one attempt made; all of it goes when the attempt ends. */
+interface Attempt {
+  n: number;
+  video: HTMLVideoElement;
+  abort: AbortController;
+  blob: BlobHandle | null;
+  player: mpegts.Player | null;
+  watchdog: number | null;
 }
 
 export class FlvVideo {
-  readonly element: HTMLVideoElement;
-  private player: mpegts.Player | null = null;
-  private blob: BlobHandle | null = null;
-  private abort: AbortController | null = null;
-  private loading: Promise<void> | null = null;
-  private disposed = false;
-  private drawnSent = false;
-  private watchdog: number | null = null;
-  private restarted = false;
+  /** The video's box: still picture, the video element of the attempt, the failure panel. */
+  readonly element: HTMLElement;
+  private readonly attempts: VideoAttempts;
+  private readonly panel: HTMLElement;
+  private attempt: Attempt | null = null;
+  /** The author's autoplay or the reader's press: play as soon as the player is attached. */
+  private wantsPlay = false;
 
   constructor(
     private readonly url: string,
     private readonly options: VideoOptions,
   ) {
-    const video = document.createElement("video");
-    video.controls = true;
-    video.playsInline = true;
-    video.preload = "none";
-    video.loop = options.loop;
-    video.setAttribute("aria-label", options.label);
-    video.addEventListener("loadeddata", () => this.drawn(true), { once: true });
-    // A press of play loads a video that was never loaded, and plays it once it is attached: a
-    // press that comes while the video is still being fetched would otherwise be lost, since
-    // attaching resets the element to paused.
-    video.addEventListener("play", () => {
-      void this.load().then(() => {
-        if (this.player && !this.disposed && this.element.paused) this.element.play().catch(() => undefined);
-      });
+    const box = document.createElement("div");
+    box.className = "k-video";
+    box.setAttribute("role", "group");
+    box.setAttribute("aria-label", options.label);
+    if (options.still) {
+      const still = document.createElement("img");
+      still.className = "k-video-picture";
+      still.alt = "";
+      still.draggable = false;
+      still.decoding = "async";
+      still.onerror = () => still.remove();
+      still.src = options.still;
+      box.appendChild(still);
+    }
+    this.panel = document.createElement("div");
+    this.panel.className = "k-video-failed";
+    this.panel.hidden = true;
+    const again = document.createElement("button");
+    again.type = "button";
+    again.className = "k-video-retry";
+    again.setAttribute("aria-label", `Play ${options.label} again`);
+    again.title = "Try again";
+    again.addEventListener("click", () => {
+      this.wantsPlay = true;
+      this.panel.hidden = true;
+      this.attempts.retry();
     });
-    this.element = video;
-  }
+    const message = document.createElement("p");
+    message.className = "k-video-message";
+    message.setAttribute("role", "status");
+    this.panel.append(again, message);
+    box.appendChild(this.panel);
+    this.element = box;
 
-  private drawn(ok: boolean): void {
-    if (this.drawnSent) return;
-    this.drawnSent = true;
-    this.options.onDrawn?.(ok);
+    this.attempts = new VideoAttempts(
+      {
+        start: (n) => this.start(n),
+        stop: (n) => this.stop(n),
+        gaveUp: (reason) => this.gaveUp(reason),
+      },
+      options.policy ?? VIDEO_ATTEMPTS,
+    );
   }
 
   static supported(): boolean {
@@ -59,128 +101,198 @@ export class FlvVideo {
     }
   }
 
-  /** Fetches and attaches the video; resolves when the first frame can be drawn, or on failure. */
-  load(): Promise<void> {
-    if (this.loading) return this.loading;
-    this.loading = (async () => {
-      this.abort = new AbortController();
-      try {
-        this.blob = await fetchBlobUrl(this.url, this.abort.signal);
-        if (this.disposed) return this.blob.release();
-        this.attach(this.blob.url);
-      } catch (e) {
-        if (!this.disposed) this.fail(e instanceof Error ? e.message : String(e));
-      }
-    })();
-    return this.loading;
+  /** The page is being read: the first attempt starts, or a drawn video plays again. */
+  enter(): void {
+    if (this.options.heldBack?.()) this.attempts.holdBack("the page was started again after the engine stopped at it");
+    if (this.options.autoplay) this.wantsPlay = true;
+    this.attempts.begin();
+    const a = this.attempt;
+    if (!a?.player) return;
+    if (this.wantsPlay) this.play(a);
+    this.watch(a);
   }
 
-  private attach(url: string): void {
+  /** The page was turned away. */
+  leave(): void {
+    this.wantsPlay = false;
+    const a = this.attempt;
+    if (!a) return;
+    this.unwatch(a);
+    a.video.pause();
+  }
+
+  dispose(): void {
+    this.attempts.dispose();
+  }
+
+  private start(n: number): void {
+    const video = document.createElement("video");
+    video.controls = true;
+    video.playsInline = true;
+    video.preload = "none";
+    video.loop = this.options.loop;
+    video.muted = this.options.muted();
+    video.setAttribute("aria-label", this.options.label);
+    if (this.options.still) video.poster = this.options.still;
+    const a: Attempt = { n, video, abort: new AbortController(), blob: null, player: null, watchdog: null };
+    this.attempt = a;
+    this.element.dataset.attempt = String(n);
+
+    const alive = () => this.attempt === a;
+    video.addEventListener("loadedmetadata", () => this.attempts.progress(n));
+    // The engine does not start a video whose first frame is stamped a little after 0, and a seek
+    // to that very instant (the player's own start jump) may never complete; a pending seek on a
+    // pipeline that has not started is where the engine has been seen to block. One seek a little
+    // inside the buffered range, made before the player's own listeners run, starts it instead.
+    const intoRange = () => {
+      const ranges = video.buffered;
+      if (video.readyState < HTMLMediaElement.HAVE_METADATA || video.seeking || !ranges.length) return;
+      // 0.1 s where the range allows: mpegts.js takes this engine for Safari and moves any seek
+      // below a second there.
+      if (video.currentTime < ranges.start(0)) this.seek(a, Math.min(Math.max(ranges.start(0) + 0.02, 0.1), ranges.end(0)));
+    };
+    video.addEventListener("loadedmetadata", intoRange);
+    video.addEventListener("progress", intoRange);
+    video.addEventListener("loadeddata", () => {
+      if (!alive()) return;
+      this.attempts.drawn(n);
+      if (this.wantsPlay) this.play(a);
+    });
+    video.addEventListener("error", () => this.fail(a, video.error?.message || `media error ${video.error?.code ?? ""}`.trim()));
+    // A file cut short ends at once with nothing to show, and raises no error.
+    video.addEventListener("ended", () => {
+      if (this.attempts.phase === "trying" && video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) {
+        this.fail(a, "the video ended before its first frame");
+      }
+    });
+    // A press of play while the bytes are still coming would be lost when the player attaches
+    // (attaching resets the element to paused); it is remembered and honoured then.
+    video.addEventListener("play", () => (this.wantsPlay = true));
+    this.element.insertBefore(video, this.panel);
+
+    void (async () => {
+      try {
+        const blob = await fetchBlobUrl(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) });
+        if (!alive()) return blob.release();
+        a.blob = blob;
+        this.attach(a, blob.url);
+      } catch (e) {
+        this.fail(a, e instanceof Error ? e.message : String(e));
+      }
+    })();
+  }
+
+  private attach(a: Attempt, url: string): void {
     const player = mpegts.createPlayer(
       { type: "flv", isLive: false, url },
       { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
     );
-    this.player = player;
-    player.on(mpegts.Events.ERROR, (kind: string, detail: string) => this.failed(`${kind}: ${detail}`));
-    player.attachMediaElement(this.element);
+    a.player = player;
+    // The pipeline's own words, when it gave any, say more than the kind of error.
+    player.on(mpegts.Events.ERROR, (kind: string, detail: string, info?: { msg?: string }) =>
+      this.fail(a, `${kind}: ${detail}${info?.msg ? ` (${info.msg})` : ""}`),
+    );
+    player.attachMediaElement(a.video);
     player.load();
+    if (this.wantsPlay) this.play(a);
+    this.watch(a);
   }
 
-  private tearDownPlayer(): void {
-    try {
-      this.player?.unload();
-      this.player?.detachMediaElement();
-      this.player?.destroy();
-    } catch {
-      // A player that failed half way may refuse to be torn down; the element goes anyway.
-    }
-    this.player = null;
+  private fail(a: Attempt, reason: string): void {
+    if (this.attempt !== a) return;
+    console.warn(`${this.options.label}, attempt ${a.n}: ${reason}`);
+    this.attempts.failed(a.n, reason);
+  }
+
+  private play(a: Attempt): void {
+    if (this.attempt !== a || !a.player) return;
+    a.video.play().catch(() => undefined);
   }
 
   /**
-   * The engine's media pipeline now and then gives up on a video it can play ("Failed to push
-   * buffer", most often on a busy machine). The bytes are still here: the video starts once more
-   * from them before the reader is told it failed.
+   * The element leaves the page at once, so that nothing of a dead attempt can hold the focus or
+   * take clicks; the player itself is torn down in a task of its own, never inside one of its own
+   * events, and nothing waits for it.
    */
-  private failed(reason: string): void {
-    if (this.disposed) return;
-    if (!this.restarted && this.blob) {
-      this.restarted = true;
-      const wasPlaying = !this.element.paused;
-      this.tearDownPlayer();
-      this.attach(this.blob.url);
-      if (wasPlaying) this.element.play().catch(() => undefined);
-      return;
-    }
-    this.fail(reason);
+  private stop(n: number): void {
+    const a = this.attempt;
+    if (!a || a.n !== n) return;
+    this.attempt = null;
+    this.unwatch(a);
+    a.abort.abort();
+    a.video.remove();
+    setTimeout(() => {
+      try {
+        a.player?.unload();
+        a.player?.detachMediaElement();
+        a.player?.destroy();
+      } catch {
+        // A player that failed half way may refuse to be torn down; the element is gone anyway.
+      }
+      a.player = null;
+      a.video.removeAttribute("src");
+      a.blob?.release();
+    }, 0);
   }
 
-  private fail(reason: string): void {
-    this.drawn(false);
-    this.options.onFailed?.(reason);
+  /**
+   * Seeks through the player when it is there: a seek made on the element behind its back makes
+   * it seek a second time from inside the "seeking" event (below a second, taking this engine for
+   * Safari), while the first is still under way in a pipeline that may not have started yet.
+   */
+  private seek(a: Attempt, seconds: number): void {
+    if (a.player) a.player.currentTime = seconds;
+    else a.video.currentTime = seconds;
   }
 
-  /** The page is being read: load, and play when the author asked for it. */
-  async enter(): Promise<void> {
-    await this.load();
-    if (this.options.autoplay && this.player && !this.disposed) {
-      this.element.play().catch(() => undefined);
-    }
-    this.watchStalls();
+  private gaveUp(reason: string): void {
+    console.warn(`${this.options.label}: gave up (${reason})`);
+    this.element.dataset.reason = reason;
+    const message = this.panel.querySelector(".k-video-message");
+    if (message) message.textContent = VIDEO_FAILED_MESSAGE;
+    this.panel.hidden = false;
   }
 
   /**
    * The engine's media pipeline sometimes stops at the first buffered instant although the data
    * is there (ready state "metadata", not paused). A small seek inside the buffered range starts
-   * it again; a video that advances, is paused or has nothing buffered ahead is left alone.
+   * it again, a few times; a playing video that stays stuck past the attempts' patience failed.
    */
-  private watchStalls(): void {
-    if (this.watchdog !== null) return;
+  private watch(a: Attempt): void {
+    if (a.watchdog !== null) return;
     let last = -1;
+    let since = performance.now();
     let nudges = 0;
-    this.watchdog = window.setInterval(() => {
-      const video = this.element;
-      if (this.disposed) return;
-      if (video.error && this.player) {
-        this.failed(video.error.message || `media error ${video.error.code}`);
+    a.watchdog = window.setInterval(() => {
+      const video = a.video;
+      const now = performance.now();
+      if (video.paused || video.ended || video.error) {
+        since = now;
         return;
       }
-      if (video.paused || video.ended || nudges >= 5) return;
-      const now = video.currentTime;
-      if (now !== last || video.readyState >= 3) {
-        last = now;
+      if (video.currentTime !== last || video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
+        last = video.currentTime;
+        since = now;
         return;
       }
+      if (now - since > (this.options.policy ?? VIDEO_ATTEMPTS).patienceMs) {
+        this.fail(a, "the video stopped and did not go on");
+        return;
+      }
+      if (nudges >= NUDGES) return;
       const ranges = video.buffered;
       for (let i = 0; i < ranges.length; i++) {
-        if (ranges.end(i) > now + 0.2 && ranges.start(i) <= now + 0.2) {
+        if (ranges.end(i) > last + 0.2 && ranges.start(i) <= last + 0.2) {
           nudges++;
-          video.currentTime = Math.max(now, ranges.start(i)) + 0.1;
+          this.seek(a, Math.max(last, ranges.start(i)) + 0.1);
           return;
         }
       }
-    }, 1500);
+    }, WATCH_MS);
   }
 
-  private stopWatching(): void {
-    if (this.watchdog !== null) window.clearInterval(this.watchdog);
-    this.watchdog = null;
-  }
-
-  /** The page was turned away. */
-  leave(): void {
-    this.stopWatching();
-    this.element.pause();
-  }
-
-  dispose(): void {
-    this.disposed = true;
-    this.stopWatching();
-    this.abort?.abort();
-    this.element.pause();
-    this.tearDownPlayer();
-    this.element.removeAttribute("src");
-    this.blob?.release();
-    this.blob = null;
+  private unwatch(a: Attempt): void {
+    if (a.watchdog !== null) window.clearInterval(a.watchdog);
+    a.watchdog = null;
   }
 }

@@ -1,14 +1,23 @@
 // A video the browser plays by itself: the MP4 an export made of an FLV. It streams and seeks
 // through the browser's own requests (HTTP ranges on a server), and plays from the disk too, where
 // the FLV path (fetch, then demux) cannot.
-import type { VideoOptions } from "./flvVideo";
+
+export interface NativeVideoOptions {
+  autoplay: boolean;
+  loop: boolean;
+  /** The video's name for screen readers. */
+  label: string;
+  /** Called once when the first frame is on screen, or the video failed. */
+  onDrawn?: (ok: boolean) => void;
+  onFailed?: (reason: string) => void;
+}
 
 export class NativeVideo {
   readonly element: HTMLVideoElement;
   private disposed = false;
   private drawnSent = false;
 
-  constructor(url: string, private readonly options: VideoOptions) {
+  constructor(url: string, private readonly options: NativeVideoOptions) {
     const video = document.createElement("video");
     video.controls = true;
     video.playsInline = true;

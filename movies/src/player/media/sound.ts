@@ -2,6 +2,10 @@
 // that owns it leaves the window.
 import { fetchBlobUrl, type BlobHandle } from "./blobUrl";
 
+// A sound whose bytes stop coming gives up after this long, so a press of play is never left
+// waiting on it.
+const SOUND_IDLE_MS = 15000;
+
 export class Sound {
   readonly element: HTMLAudioElement;
   private blob: BlobHandle | null = null;
@@ -20,7 +24,7 @@ export class Sound {
 
   private load(): Promise<boolean> {
     if (!this.loading) {
-      this.loading = fetchBlobUrl(this.url).then(
+      this.loading = fetchBlobUrl(this.url, { idleMs: SOUND_IDLE_MS }).then(
         (blob) => {
           if (this.disposed) {
             blob.release();

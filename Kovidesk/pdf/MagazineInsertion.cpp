@@ -1,0 +1,267 @@
+#include "Kovidesk/pdf/MagazineInsertion.h"
+
+#include <glib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <unordered_set>
+
+namespace kovi {
+
+namespace {
+
+constexpr const char* kNewDescription =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<magazine version=\"1\" title=\"\" pageWidth=\"400\" pageHeight=\"560\" direction=\"ltr\"/>\n";
+
+// Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+bool Load(pugi::xml_document& doc, std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) text = kNewDescription;
+  return doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) &&
+         doc.document_element();
+}
+
+double NumberOr(const pugi::xml_attribute& a, double fallback) {
+  double value = fallback;
+  if (!a) return fallback;
+  std::string text = a.value();
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && value > 0 ? value : fallback;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+// Text from a PDF as the description may hold it: valid UTF-8 without control characters, which
+// XML cannot carry.
+std::string Clean(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out;
+  for (const gchar* p = valid; *p; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0xFFFE || c == 0xFFFF) continue;
+    out.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+  }
+  g_free(valid);
+  return out;
+}
+
+std::optional<int> PageIndex(const char* ref) {
+  std::string_view text(ref);
+  int value = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) return {};
+  return value;
+}
+
+// Identifiers not yet used in the magazine.
+class IdSource {
+ public:
+  explicit IdSource(const pugi::xml_node& root) {
+    for (pugi::xpath_node n : root.select_nodes("//commonAttribute[@id]"))
+      m_used.insert(n.node().attribute("id").value());
+  }
+  std::string Next() {
+    std::string id;
+    do id = "pdf" + std::to_string(++m_next);
+    while (m_used.count(id));
+    return id;
+  }
+
+ private:
+  std::unordered_set<std::string> m_used;
+  int m_next = 0;
+};
+
+void SetBox(pugi::xml_node common, const PdfRect& r) {
+  common.append_attribute("x") = Number(r.x).c_str();
+  common.append_attribute("y") = Number(r.y).c_str();
+  common.append_attribute("width") = Number(r.width).c_str();
+  common.append_attribute("height") = Number(r.height).c_str();
+}
+
+void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, std::string>& refOf,
+              IdSource& ids) {
+  node.append_attribute("letfBg") = page.picture.c_str();
+  node.append_attribute("rightBg") = page.picture.c_str();
+  node.append_attribute("musicBg") = "";
+  node.append_attribute("bgColor") = page.bgColour.c_str();
+  for (const PdfTextRun& run : page.texts) {
+    pugi::xml_node e = node.append_child("element");
+    e.append_attribute("elementType") = "text";
+    pugi::xml_node common = e.append_child("commonAttribute");
+    common.append_attribute("id") = ids.Next().c_str();
+    common.append_attribute("name") = "";
+    SetBox(common, run.box);
+    // The words stay readable, searchable and selectable; the picture below shows them.
+    common.append_attribute("opacity") = "0";
+    pugi::xml_node style = e.append_child("textAttribute");
+    style.append_attribute("size") = Number(run.fontSize).c_str();
+    style.append_attribute("color") = run.colour.c_str();
+    style.append_attribute("lineSpacing") = "1";
+    if (run.vertical) style.append_attribute("vertical") = "1";
+    e.append_child("content").append_child(pugi::node_pcdata).set_value(Clean(run.text).c_str());
+  }
+  for (const PdfLink& link : page.links) {
+    std::string target;
+    if (link.url.empty()) {
+      auto found = refOf.find(link.targetPage);
+      if (found == refOf.end()) continue;  // the page it goes to was not imported
+      target = found->second;
+    }
+    pugi::xml_node e = node.append_child("element");
+    e.append_attribute("elementType") = "button";
+    pugi::xml_node common = e.append_child("commonAttribute");
+    common.append_attribute("id") = ids.Next().c_str();
+    common.append_attribute("name") = "";
+    SetBox(common, link.box);
+    pugi::xml_node button = e.append_child("buttonAttribute");
+    button.append_attribute("action") = link.url.empty() ? "gotoPage" : "openUrl";
+    button.append_attribute("page") = target.c_str();
+    button.append_attribute("url") = Clean(link.url).c_str();
+    button.append_attribute("sound") = "";
+  }
+}
+
+// A group the magazine lacks goes after the groups that come before it, else before the ones
+// that come after it.
+pugi::xml_node Group(pugi::xml_node root, const char* name) {
+  if (pugi::xml_node found = root.child(name)) return found;
+  static const char* const order[] = {"coverPage", "pages", "backCover"};
+  pugi::xml_node after, later;
+  bool past = false;
+  for (const char* group : order) {
+    if (std::string_view(group) == name) {
+      past = true;
+      continue;
+    }
+    pugi::xml_node g = root.child(group);
+    if (g && !past) after = g;
+    if (g && past && !later) later = g;
+  }
+  if (after) return root.insert_child_after(name, after);
+  if (later) return root.insert_child_before(name, later);
+  return root.append_child(name);
+}
+
+void ClearPage(pugi::xml_node page) {
+  while (pugi::xml_node c = page.first_child()) page.remove_child(c);
+  while (pugi::xml_attribute a = page.first_attribute()) page.remove_attribute(a);
+}
+
+}  // namespace
+
+std::optional<MagazinePageSize> ReadPageSize(std::string_view description) {
+  pugi::xml_document doc;
+  if (!Load(doc, description)) return {};
+  pugi::xml_node root = doc.document_element();
+  MagazinePageSize size;
+  size.width = NumberOr(root.attribute("pageWidth"), size.width);
+  size.height = NumberOr(root.attribute("pageHeight"), size.height);
+  return size;
+}
+
+std::optional<std::string> InsertPdfPages(std::string_view description,
+                                          const PdfImportOptions& options,
+                                          const PdfPagesToInsert& input, std::string& problem) {
+  pugi::xml_document doc;
+  if (!Load(doc, description)) {
+    problem = "杂志的描述无法读取。";
+    return {};
+  }
+  pugi::xml_node root = doc.document_element();
+  IdSource ids(root);
+  const size_t count = input.pages.size();
+
+  // Where each slice goes: its page reference.
+  std::vector<std::string> refs(count);
+  size_t insertAt = 0;
+  if (options.placement == PdfPlacement::NewMagazine) {
+    for (const char* group : {"coverPage", "pages", "backCover", "catalogue"})
+      while (pugi::xml_node g = root.child(group)) root.remove_child(g);
+    size_t inner = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (!options.allInner && i == 0)
+        refs[i] = "coverPage";
+      else if (!options.allInner && count > 1 && i == count - 1)
+        refs[i] = "backCover";
+      else
+        refs[i] = std::to_string(inner++);
+    }
+  } else {
+    pugi::xml_node pages = Group(root, "pages");
+    size_t existing = 0;
+    for (pugi::xml_node p = pages.child("page"); p; p = p.next_sibling("page")) ++existing;
+    if (options.afterPage == "backCover")
+      insertAt = existing;
+    else if (auto index = PageIndex(options.afterPage.c_str()))
+      insertAt = std::min(existing, static_cast<size_t>(*index) + 1);
+    // Buttons and contents that named the pages now behind the new ones follow them.
+    for (pugi::xpath_node n :
+         root.select_nodes("//buttonAttribute[@page] | //catalogue/item[@page]")) {
+      pugi::xml_attribute page = n.node().attribute("page");
+      if (auto index = PageIndex(page.value()); index && static_cast<size_t>(*index) >= insertAt)
+        page = std::to_string(*index + count).c_str();
+    }
+    for (size_t i = 0; i < count; ++i) refs[i] = std::to_string(insertAt + i);
+  }
+  std::map<int, std::string> refOf;  // PDF page -> the page its first slice became
+  for (size_t i = 0; i < count; ++i) refOf.emplace(input.slices[i].pdfPage, refs[i]);
+
+  pugi::xml_node cover = Group(root, "coverPage");
+  pugi::xml_node pages = Group(root, "pages");
+  pugi::xml_node back = Group(root, "backCover");
+  if (options.placement == PdfPlacement::NewMagazine) {
+    for (pugi::xml_node group : {cover, back}) {
+      group.append_attribute("letfBg") = "";
+      group.append_attribute("rightBg") = "";
+      group.append_attribute("musicBg") = "";
+    }
+  }
+  pugi::xml_node before = pages.child("page");
+  for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling("page");
+  for (size_t i = 0; i < count; ++i) {
+    pugi::xml_node node;
+    if (refs[i] == "coverPage" || refs[i] == "backCover") {
+      node = refs[i] == "coverPage" ? cover : back;
+      ClearPage(node);
+    } else {
+      node = before ? pages.insert_child_before("page", before) : pages.append_child("page");
+    }
+    FillPage(node, input.pages[i], refOf, ids);
+  }
+
+  if (!input.outline.empty()) {
+    pugi::xml_node catalogue = root.child("catalogue");
+    if (!catalogue) catalogue = root.append_child("catalogue");
+    for (const PdfOutlineEntry& entry : input.outline) {
+      auto found = refOf.find(entry.page);
+      if (found == refOf.end()) continue;
+      pugi::xml_node item = catalogue.append_child("item");
+      item.append_attribute("title") = Clean(entry.title).c_str();
+      item.append_attribute("page") = found->second.c_str();
+    }
+  }
+  const std::string title = Clean(input.title);
+  if (!title.empty() && std::string_view(root.attribute("title").value()).empty()) {
+    if (!root.attribute("title")) root.append_attribute("title");
+    root.attribute("title") = title.c_str();
+  }
+
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace kovi

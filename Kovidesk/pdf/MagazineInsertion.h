@@ -1,0 +1,39 @@
+// Puts the pages made from a PDF into a magazine description: as the whole magazine (cover, pages,
+// back cover) or after one of its pages; links become hot spots to the pages they now stand on,
+// the outline becomes the contents.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Kovidesk/pdf/PdfImportPlan.h"
+#include "Kovidesk/pdf/PdfOutline.h"
+#include "Kovidesk/pdf/PdfPageElements.h"
+
+namespace kovi {
+
+struct MagazinePageSize {
+  double width = 400;
+  double height = 560;
+};
+
+// The page size the description sets (its defaults when it sets none); nothing when the text is
+// not a readable description.
+std::optional<MagazinePageSize> ReadPageSize(std::string_view description);
+
+struct PdfPagesToInsert {
+  std::vector<PdfSlice> slices;
+  std::vector<SlicePage> pages;  // one per slice
+  std::vector<PdfOutlineEntry> outline;
+  std::string title;
+};
+
+// The description with the pages in; nothing, with problem set, when the description cannot be
+// read. An empty description is a new magazine.
+std::optional<std::string> InsertPdfPages(std::string_view description,
+                                          const PdfImportOptions& options,
+                                          const PdfPagesToInsert& input, std::string& problem);
+
+}  // namespace kovi

@@ -1,0 +1,79 @@
+#include "Kovidesk/pdf/PdfImportPlan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace kovi {
+
+namespace {
+
+constexpr double kMaxAspect = 1000;
+
+std::optional<int> Number(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) return {};
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> ParsePageRange(const std::string& text) {
+  size_t dash = text.find('-');
+  if (dash == std::string::npos) {
+    auto page = Number(text);
+    if (!page) return {};
+    return std::pair{*page, *page};
+  }
+  std::string_view from = std::string_view(text).substr(0, dash);
+  std::string_view to = std::string_view(text).substr(dash + 1);
+  if (from.empty() && to.empty()) return {};
+  auto first = from.empty() ? std::optional<int>(1) : Number(from);
+  auto last = to.empty() ? std::optional<int>(0) : Number(to);
+  if (!first || !last || (*last != 0 && *last < *first)) return {};
+  return std::pair{*first, *last};
+}
+
+bool IsDrawablePageSize(const PdfPageSize& page) {
+  if (!std::isfinite(page.width) || !std::isfinite(page.height)) return false;
+  if (page.width <= 0 || page.height <= 0) return false;
+  double ratio = page.width / page.height;
+  return ratio <= kMaxAspect && ratio >= 1 / kMaxAspect;
+}
+
+std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
+                                 const std::vector<PdfPageSize>& pages, std::string& problem) {
+  std::vector<PdfSlice> slices;
+  int count = static_cast<int>(pages.size());
+  int first = std::max(options.firstPage, 1);
+  int last = options.lastPage <= 0 ? count : std::min(options.lastPage, count);
+  if (first > last) {
+    problem = "页码范围超出了PDF文档的页数（共" + std::to_string(count) + "页）。";
+    return slices;
+  }
+  for (int i = first - 1; i < last; ++i) {
+    const PdfPageSize& size = pages[static_cast<size_t>(i)];
+    if (options.spreads && size.width > size.height) {
+      slices.push_back({i, PageHalf::Left});
+      slices.push_back({i, PageHalf::Right});
+    } else {
+      slices.push_back({i, PageHalf::Whole});
+    }
+  }
+  return slices;
+}
+
+SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
+                        double pageHeight) {
+  SliceTransform t;
+  t.sourceWidth = half == PageHalf::Whole ? page.width : page.width / 2;
+  t.sourceHeight = page.height;
+  t.sourceX = half == PageHalf::Right ? page.width / 2 : 0;
+  t.scale = std::min(pageWidth / t.sourceWidth, pageHeight / t.sourceHeight);
+  t.offsetX = (pageWidth - t.sourceWidth * t.scale) / 2;
+  t.offsetY = (pageHeight - t.sourceHeight * t.scale) / 2;
+  return t;
+}
+
+}  // namespace kovi

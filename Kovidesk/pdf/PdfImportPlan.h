@@ -1,0 +1,70 @@
+// Which magazine pages a PDF becomes: the choices of the import, the PDF pages (or halves of
+// them) in order, and where each lands on a magazine page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kovidesk/pdf/PdfRect.h"
+
+namespace kovi {
+
+enum class PdfPlacement {
+  NewMagazine,  // the magazine's pages are replaced; first page the cover, last the back cover
+  AfterPage,    // inserted as pages after PdfImportOptions::afterPage
+};
+
+struct PdfImportOptions {
+  PdfPlacement placement = PdfPlacement::NewMagazine;
+  std::string afterPage = "coverPage";  // a page reference, for AfterPage
+  bool allInner = false;  // NewMagazine: every PDF page an inner page, the covers left empty
+  int firstPage = 1;      // from 1, inclusive
+  int lastPage = 0;       // inclusive; 0: the document's last
+  bool spreads = false;   // a page wider than tall is two magazine pages, split in halves
+  std::string password;
+};
+
+// "A-B", "A-", "-B" or "A" (pages from 1); nothing for anything else.
+std::optional<std::pair<int, int>> ParsePageRange(const std::string& text);
+
+enum class PageHalf { Whole, Left, Right };
+
+struct PdfSlice {
+  int pdfPage = 0;  // from 0
+  PageHalf half = PageHalf::Whole;
+};
+
+struct PdfPageSize {
+  double width = 0;
+  double height = 0;
+};
+
+// The slices of pages firstPage..lastPage in reading order; empty, with problem set, when the
+// range holds no page of the document.
+std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
+                                 const std::vector<PdfPageSize>& pages, std::string& problem);
+
+// Where a slice lands on a magazine page: the slice's part of the PDF page fitted into the page
+// with its aspect kept and centred.
+struct SliceTransform {
+  double sourceX = 0;  // left edge of the slice on the PDF page, points
+  double sourceWidth = 0, sourceHeight = 0;
+  double scale = 1;                 // page pixels per point
+  double offsetX = 0, offsetY = 0;  // page pixels
+
+  PdfRect ToPage(const PdfRect& r) const {
+    return {(r.x - sourceX) * scale + offsetX, r.y * scale + offsetY, r.width * scale,
+            r.height * scale};
+  }
+};
+
+SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
+                        double pageHeight);
+
+// A page of absurd size (nothing, not a number, or one side thousands of times the other) is
+// not drawn.
+bool IsDrawablePageSize(const PdfPageSize& page);
+
+}  // namespace kovi

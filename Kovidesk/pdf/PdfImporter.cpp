@@ -1,0 +1,249 @@
+#include "Kovidesk/pdf/PdfImporter.h"
+
+#include <poppler.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "Kovidesk/pdf/MagazineInsertion.h"
+#include "Kovidesk/pdf/PageRaster.h"
+#include "Kovidesk/pdf/PdfOutline.h"
+#include "Kovidesk/pdf/PdfPageElements.h"
+#include "Kovidesk/pdf/PictureEncoding.h"
+
+namespace kovi {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPictureLibrary = "pictureLib";
+
+void LowerToIdle() {
+  sched_param none{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
+// File names of the pictures: the PDF's name in plain letters, then a number that no picture of
+// the library uses yet, then the slice's number.
+std::string PictureStem(const std::string& pdfPath, const std::string& folder) {
+  std::string name;
+  for (char c : fs::path(pdfPath).stem().string())
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') name += c;
+  if (name.empty() || name.size() > 40) name = "pdf";
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    std::string stem = name + "-" + std::to_string(n);
+    bool used = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().starts_with(stem + "-p")) used = true;
+    if (!used) return stem;
+  }
+}
+
+std::string SliceFileStem(const std::string& stem, size_t index) {
+  char number[16];
+  std::snprintf(number, sizeof number, "-p%04zu", index + 1);
+  return stem + number;
+}
+
+// One worker's copy of the document and what it needs to draw slices.
+struct Job {
+  std::string pdfPath;
+  std::string password;
+  const std::vector<PdfSlice>* slices = nullptr;
+  MagazinePageSize pageSize;
+  int pictureWidth = 0, pictureHeight = 0;
+  std::string folder;  // the picture library, with "/"
+  std::string stem;
+  bool idle = true;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::optional<SlicePage>> results;
+  size_t finished = 0;
+  std::string failure;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  // Poppler sets up its colour handling on a thread's first page; the first pages are drawn one
+  // at a time.
+  std::mutex firstPage;
+};
+
+std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t index) {
+  const PdfSlice& slice = (*job.slices)[index];
+  PdfPagePtr page = document.Page(slice.pdfPage);
+  if (!page) return {};
+  PdfPageSize size;
+  poppler_page_get_size(page.get(), &size.width, &size.height);
+  SliceTransform transform = FitSlice(size, slice.half, job.pageSize.width, job.pageSize.height);
+  SlicePage result;
+  {
+    PagePicture picture =
+        DrawSlice(page.get(), transform, job.pageSize.width, job.pictureWidth, job.pictureHeight);
+    std::string file = WritePagePicture(picture, job.folder, SliceFileStem(job.stem, index));
+    if (file.empty()) return {};
+    result.picture = std::string(kPictureLibrary) + "\\" + file;
+    result.bgColour = picture.pageColour;
+  }
+  PlaceOnPage(ReadTextRuns(page.get()), ReadLinks(document.Raw(), page.get()), transform, result);
+  return result;
+}
+
+void Work(Job& job) {
+  if (job.idle) LowerToIdle();
+  PdfDocument::Opened opened = PdfDocument::Open(job.pdfPath, job.password);
+  bool first = true;
+  for (;;) {
+    if (job.stop.load()) break;
+    size_t index = job.next.fetch_add(1);
+    if (index >= job.slices->size()) break;
+    std::optional<SlicePage> page;
+    if (opened.document) {
+      std::unique_lock firstLock(job.firstPage, std::defer_lock);
+      if (first) firstLock.lock();
+      page = DrawOne(*opened.document, job, index);
+      first = false;
+    }
+    std::lock_guard lock(job.mutex);
+    if (page) {
+      job.results[index] = std::move(page);
+    } else if (job.failure.empty()) {
+      job.failure = "PDF文档第" + std::to_string((*job.slices)[index].pdfPage + 1) +
+                    "页无法转换为图片（磁盘已满或无法写入图片库？）。";
+      job.stop.store(true);
+    }
+    ++job.finished;
+    job.changed.notify_all();
+  }
+}
+
+PdfImportResult Failed(std::string message, PdfOpenError error = PdfOpenError::None) {
+  PdfImportResult result;
+  result.status = PdfImportStatus::Failed;
+  result.message = std::move(message);
+  result.openError = error;
+  return result;
+}
+
+void RemoveWritten(const Job& job) {
+  std::error_code ec;
+  for (size_t i = 0; i < job.slices->size(); ++i) {
+    std::string stem = SliceFileStem(job.stem, i);
+    for (const char* ext : {".jpg", ".png", ".jpg.part", ".png.part"})
+      fs::remove(job.folder + stem + ext, ec);
+  }
+}
+
+}  // namespace
+
+PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
+                          std::string_view description, const std::string& resourcesFolder,
+                          IModalServices& ui, const PdfImportSettings& settings) {
+  const std::string fileName = fs::path(pdfPath).filename().string();
+  PdfDocument::Opened opened = PdfDocument::Open(pdfPath, options.password);
+  if (!opened.document)
+    return Failed(fileName + "：" + PdfOpenErrorText(opened.error), opened.error);
+  const PdfDocument& document = *opened.document;
+
+  std::vector<PdfPageSize> sizes(static_cast<size_t>(document.PageCount()));
+  for (int i = 0; i < document.PageCount(); ++i) {
+    PdfPagePtr page = document.Page(i);
+    if (page)
+      poppler_page_get_size(page.get(), &sizes[static_cast<size_t>(i)].width,
+                            &sizes[static_cast<size_t>(i)].height);
+  }
+  std::string problem;
+  std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);
+  if (slices.empty()) return Failed(fileName + "：" + problem);
+  for (const PdfSlice& slice : slices)
+    if (!IsDrawablePageSize(sizes[static_cast<size_t>(slice.pdfPage)]))
+      return Failed(fileName + "：第" + std::to_string(slice.pdfPage + 1) +
+                    "页的尺寸不正常，无法导入。");
+  std::optional<MagazinePageSize> pageSize = ReadPageSize(description);
+  if (!pageSize) return Failed("杂志的描述无法读取。");
+
+  Job job;
+  job.pdfPath = pdfPath;
+  job.password = options.password;
+  job.slices = &slices;
+  job.pageSize = *pageSize;
+  PictureSize(pageSize->width, pageSize->height, job.pictureWidth, job.pictureHeight);
+  job.folder = resourcesFolder + kPictureLibrary + "/";
+  std::error_code ec;
+  fs::create_directories(job.folder, ec);
+  job.stem = PictureStem(pdfPath, job.folder);
+  job.idle = settings.idlePriority;
+  job.results.resize(slices.size());
+
+  PdfPagesToInsert input;
+  input.slices = slices;
+  input.outline = ReadOutline(document.Raw());
+  input.title = document.Title();
+  opened.document.reset();  // the workers open their own
+
+  unsigned threads = settings.threads > 0 ? static_cast<unsigned>(settings.threads)
+                                          : std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));
+
+  const uint64_t total = slices.size();
+  bool cancelled = false;
+  {
+    std::unique_lock lock(job.mutex);
+    size_t reported = static_cast<size_t>(-1);
+    while (job.finished < slices.size() && !job.stop.load()) {
+      if (job.finished != reported) {
+        reported = job.finished;
+        lock.unlock();
+        ui.ReportProgress(reported, total);
+        lock.lock();
+      }
+      // The cancel flag is the author's, read on this thread only.
+      job.changed.wait_for(lock, std::chrono::milliseconds(100));
+      if (ui.CancelRequested()) {
+        cancelled = true;
+        job.stop.store(true);
+      }
+    }
+  }
+  for (std::thread& t : workers) t.join();
+  if (!cancelled && ui.CancelRequested()) cancelled = true;
+  if (cancelled || !job.failure.empty()) {
+    RemoveWritten(job);
+    if (cancelled) {
+      PdfImportResult result;
+      result.status = PdfImportStatus::Cancelled;
+      return result;
+    }
+    return Failed(fileName + "：" + job.failure);
+  }
+  ui.ReportProgress(total, total);
+
+  for (auto& page : job.results) input.pages.push_back(std::move(*page));
+  std::optional<std::string> text = InsertPdfPages(description, options, input, problem);
+  if (!text) {
+    RemoveWritten(job);
+    return Failed(problem);
+  }
+  PdfImportResult result;
+  result.status = PdfImportStatus::Done;
+  result.description = std::move(*text);
+  result.magazinePages = static_cast<int>(input.pages.size());
+  for (const SlicePage& page : input.pages) result.pictures.push_back(page.picture);
+  return result;
+}
+
+}  // namespace kovi

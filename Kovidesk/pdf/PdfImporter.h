@@ -1,0 +1,40 @@
+// The import of a PDF document: its pages drawn into the picture library by worker threads (each
+// with its own copy of the document, at idle priority), their text, links and the outline put
+// into the description. Runs away from the window; it talks to the author only through the
+// progress and cancel of the services it is handed. A cancelled or failed import leaves the
+// picture library as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/pdf/PdfDocument.h"
+#include "Kovidesk/pdf/PdfImportPlan.h"
+
+namespace kovi {
+
+enum class PdfImportStatus { Done, Failed, Cancelled };
+
+struct PdfImportResult {
+  PdfImportStatus status = PdfImportStatus::Failed;
+  std::string message;                          // why it failed, for the author
+  PdfOpenError openError = PdfOpenError::None;  // NeedsPassword / WrongPassword: ask again
+  std::string description;                      // Done: the description with the new pages
+  std::vector<std::string> pictures;            // Done: library paths of the pictures written
+  int magazinePages = 0;
+};
+
+struct PdfImportSettings {
+  int threads = 0;           // 0: one per processor
+  bool idlePriority = true;  // benchmarks compare at the caller's own priority
+};
+
+// Imports pdfPath into the magazine described by description, writing its pictures into the
+// "pictureLib" folder of resourcesFolder (which ends in "/"). Progress counts magazine pages.
+PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
+                          std::string_view description, const std::string& resourcesFolder,
+                          IModalServices& ui, const PdfImportSettings& settings = {});
+
+}  // namespace kovi

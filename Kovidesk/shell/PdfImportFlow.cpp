@@ -1,0 +1,89 @@
+#include "Kovidesk/shell/PdfImportFlow.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "Kovidesk/base/BackgroundWork.h"
+#include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/ProjectDescription.h"
+
+namespace kovi {
+
+void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
+  IModalServices& ui = m_frame.Ui();
+  if (RefusedWhileBusy(m_frame.Work(), ui)) return;
+  FileDialogSpec dialog;
+  dialog.title = "插入PDF文档";
+  dialog.filter = "PDF文档 (*.pdf)|*.pdf;*.PDF||";
+  std::vector<std::string> chosen = ui.ChooseFilesToOpen(dialog);
+  if (chosen.empty()) return;
+  const std::string path = chosen.front();
+  const std::string name = std::filesystem::path(path).filename().string();
+
+  // The document is opened once here for its page count and, when it is locked, its password.
+  std::string password;
+  PdfDocument::Opened opened = PdfDocument::Open(path, password);
+  while (opened.error == PdfOpenError::NeedsPassword ||
+         opened.error == PdfOpenError::WrongPassword) {
+    std::optional<std::string> typed = ui.AskPassword(name + "：" + PdfOpenErrorText(opened.error));
+    if (!typed) return;
+    password = *typed;
+    opened = PdfDocument::Open(path, password);
+    if (opened.error == PdfOpenError::NeedsPassword) opened.error = PdfOpenError::WrongPassword;
+  }
+  if (!opened.document) {
+    ui.ShowMessage(name + "：" + PdfOpenErrorText(opened.error), MessageIcon::Error);
+    return;
+  }
+  const int pageCount = opened.document->PageCount();
+  opened.document.reset();
+
+  std::optional<PdfImportChoice> choice = ui.AskPdfImport(name, pageCount);
+  if (!choice) return;
+  PdfImportOptions options;
+  if (!choice->pages.empty()) {
+    auto range = ParsePageRange(choice->pages);
+    if (!range) {
+      ui.ShowMessage("页码范围应写成“2-5”这样的形式。", MessageIcon::Warning);
+      return;
+    }
+    options.firstPage = range->first;
+    options.lastPage = range->second;
+  }
+  options.placement = choice->replaceAll ? PdfPlacement::NewMagazine : PdfPlacement::AfterPage;
+  options.afterPage = currentPage;
+  options.spreads = choice->spreads;
+  options.password = password;
+  m_strPdf = path;
+  m_options = options;
+  m_bWaiting = true;
+  // The movie answers with its description ("onSaveKovi"), which OnDescription takes.
+  m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
+}
+
+void CPdfImportFlow::OnDescription(const std::string& description) {
+  m_bWaiting = false;
+  auto result = std::make_shared<PdfImportResult>();
+  const bool started = m_frame.Work().Start(
+      kImportingPdfText,
+      [result, pdf = m_strPdf, options = m_options, description,
+       resources = m_frame.Paths().ResourcesFolder()](IModalServices& ui) {
+        *result = ImportPdf(pdf, options, description, resources, ui);
+      },
+      [this, result] { Finish(*result); });
+  if (!started) m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
+}
+
+void CPdfImportFlow::Finish(const PdfImportResult& result) {
+  if (result.status == PdfImportStatus::Failed) {
+    m_frame.Ui().ShowMessage(result.message, MessageIcon::Error);
+    return;
+  }
+  if (result.status != PdfImportStatus::Done) return;
+  WriteKoviInfo(m_frame.Paths(), result.description);
+  // Read as a recovered magazine: the new pages are changes not yet saved.
+  m_frame.SetEditVariable(var::kOperateType, "onRecoverOpen");
+}
+
+}  // namespace kovi

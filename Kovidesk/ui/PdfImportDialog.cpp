@@ -1,0 +1,41 @@
+#include "Kovidesk/ui/PdfImportDialog.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace kovi::ui {
+
+CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName, int pageCount)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("插入PDF文档")) {
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(
+      new wxStaticText(this, wxID_ANY,
+                       wxString::FromUTF8(fileName + "（共" + std::to_string(pageCount) + "页）")),
+      0, wxALL, 10);
+  const wxString places[] = {wxString::FromUTF8("插入到当前页之后"),
+                             wxString::FromUTF8("替换全部页面（第一页为封面，最后一页为封底）")};
+  m_placement = new wxRadioBox(this, wxID_ANY, wxString::FromUTF8("位置"), wxDefaultPosition,
+                               wxDefaultSize, 2, places, 1, wxRA_SPECIFY_COLS);
+  column->Add(m_placement, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+  auto* range = new wxBoxSizer(wxHORIZONTAL);
+  range->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("页码范围：")), 0,
+             wxALIGN_CENTER_VERTICAL);
+  m_pages = new wxTextCtrl(this, wxID_ANY, "1-" + std::to_string(pageCount));
+  range->Add(m_pages, 1, wxLEFT, 6);
+  column->Add(range, 0, wxEXPAND | wxALL, 10);
+  m_spreads = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("横向的PDF页是跨页，分成左右两页"));
+  column->Add(m_spreads, 0, wxLEFT | wxRIGHT, 10);
+  column->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+  SetSizerAndFit(column);
+  CentreOnParent();
+}
+
+PdfImportChoice CPdfImportDialog::Result() const {
+  PdfImportChoice choice;
+  choice.replaceAll = m_placement->GetSelection() == 1;
+  choice.pages = m_pages->GetValue().Trim().Trim(false).utf8_string();
+  choice.spreads = m_spreads->GetValue();
+  return choice;
+}
+
+}  // namespace kovi::ui

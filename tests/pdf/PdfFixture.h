@@ -1,0 +1,164 @@
+// PDF documents drawn with cairo for the import tests: pages of given sizes and colours with
+// words on them, links to other pages and to web addresses, named destinations and an outline.
+// The tests have them written by pdf_fixture_writer (WriteFixture): cairo keeps caches and, in
+// its PDF writer, memory it never frees, which is not the import's to answer for.
+#pragma once
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kovi::test {
+
+struct FixtureWord {
+  std::string text;
+  double x = 0, y = 0;  // baseline start, points from the top left
+  double size = 24;
+  bool vertical = false;  // one character below the other
+};
+
+struct FixtureLink {
+  double x = 0, y = 0, width = 0, height = 0;  // points from the top left
+  std::string attributes;                      // "dest='name'" or "uri='https://...'"
+};
+
+struct FixturePage {
+  double width = 300, height = 420;
+  double red = 1, green = 1, blue = 1;  // the page's colour, painted over the whole page
+  std::vector<FixtureWord> words;
+  std::vector<FixtureLink> links;
+  std::string destination;  // a named destination at the page's top, when not empty
+};
+
+struct FixtureOutline {
+  std::string title;
+  std::string link;  // "page=N" or "dest='name'"
+};
+
+inline void WriteFixturePdf(const std::filesystem::path& path,
+                            const std::vector<FixturePage>& pages,
+                            const std::vector<FixtureOutline>& outline = {},
+                            const std::string& title = "") {
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create(path.c_str(), pages.front().width, pages.front().height);
+  if (!title.empty())
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_t* cr = cairo_create(surface);
+  for (const FixturePage& page : pages) {
+    cairo_pdf_surface_set_size(surface, page.width, page.height);
+    cairo_set_source_rgb(cr, page.red, page.green, page.blue);
+    cairo_paint(cr);
+    if (!page.destination.empty()) {
+      std::string attributes = "name='" + page.destination + "'";
+      cairo_tag_begin(cr, CAIRO_TAG_DEST, attributes.c_str());
+      cairo_tag_end(cr, CAIRO_TAG_DEST);
+    }
+    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const FixtureWord& word : page.words) {
+      cairo_set_font_size(cr, word.size);
+      if (!word.vertical) {
+        cairo_move_to(cr, word.x, word.y);
+        cairo_show_text(cr, word.text.c_str());
+        continue;
+      }
+      double y = word.y;
+      for (const char* p = word.text.c_str(); *p;) {
+        int length = 1;
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0xF0)
+          length = 4;
+        else if (c >= 0xE0)
+          length = 3;
+        else if (c >= 0xC0)
+          length = 2;
+        std::string one(p, static_cast<size_t>(length));
+        cairo_move_to(cr, word.x, y);
+        cairo_show_text(cr, one.c_str());
+        y += word.size * 1.2;
+        p += length;
+      }
+    }
+    for (const FixtureLink& link : page.links) {
+      char rect[128];
+      std::snprintf(rect, sizeof rect, "rect=[%g %g %g %g] ", link.x, link.y, link.width,
+                    link.height);
+      std::string attributes = rect + link.attributes;
+      cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.c_str());
+      cairo_tag_end(cr, CAIRO_TAG_LINK);
+    }
+    cairo_show_page(cr);
+  }
+  for (const FixtureOutline& entry : outline)
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, entry.title.c_str(),
+                                  entry.link.c_str(), CAIRO_PDF_OUTLINE_FLAG_OPEN);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+}
+
+// The harbour magazine: four portrait pages of distinct colours with Latin and Chinese words;
+// the cover links to the third page and to a web address; an outline of two entries.
+struct HarbourColour {
+  double r, g, b;
+  const char* hex;
+};
+inline const std::vector<HarbourColour>& HarbourColours() {
+  static const std::vector<HarbourColour> colours{{0.8, 0.2, 0.1, "#cc331a"},
+                                                  {0.1, 0.6, 0.2, "#1a9933"},
+                                                  {0.1, 0.2, 0.8, "#1a33cc"},
+                                                  {0.9, 0.8, 0.1, "#e6cc1a"}};
+  return colours;
+}
+
+inline void WriteHarbourPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(4);
+  const char* latin[] = {"Harbour", "Lighthouse", "Boats", "Goodbye"};
+  const char* chinese[] = {"港口故事", "灯塔", "渔船", "再见"};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i].red = HarbourColours()[i].r;
+    pages[i].green = HarbourColours()[i].g;
+    pages[i].blue = HarbourColours()[i].b;
+    pages[i].words = {{latin[i], 30, 60, 24}, {chinese[i], 30, 120, 24}};
+  }
+  pages[2].destination = "boats";
+  pages[0].links = {{30, 300, 120, 30, "dest='boats'"},
+                    {30, 350, 200, 30, "uri='https://example.org/harbour'"}};
+  WriteFixturePdf(path, pages, {{"Harbour cover", "page=1"}, {"Boats at sea", "dest='boats'"}},
+                  "Harbour Town");
+}
+
+// A landscape spread with a word on each half, between two portrait pages.
+inline void WriteSpreadPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(3);
+  pages[0].words = {{"Front", 30, 60}};
+  pages[1].width = 600;
+  pages[1].red = 0.1, pages[1].green = 0.2, pages[1].blue = 0.8;
+  pages[1].words = {{"Leftside", 30, 60}, {"Rightside", 330, 60}};
+  pages[2].words = {{"Back", 30, 60}};
+  WriteFixturePdf(path, pages);
+}
+
+// One page with a column of Chinese written top to bottom, one character below the other.
+inline void WriteVerticalPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(1);
+  pages[0].words = {{"竖排文字", 200, 60, 24, true}};
+  WriteFixturePdf(path, pages);
+}
+
+#ifdef KOVI_PDF_FIXTURE_WRITER
+// Has the named fixture ("harbour", "spread", "vertical") written to path by the writer program.
+inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
+  std::string command =
+      std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";
+  return std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+}
+#endif
+
+}  // namespace kovi::test

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Kovidesk/app/BatchCommand.h"
+#include "PdfFixture.h"
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace kovi;
+using namespace kovi::test;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// Every entry of a project archive, by name.
+std::map<std::string, std::string> ArchiveEntries(const fs::path& path) {
+  std::map<std::string, std::string> entries;
+  unzFile zip = unzOpen64(path.c_str());
+  if (!zip) return entries;
+  for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip)) {
+    char name[512];
+    unz_file_info64 info;
+    unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    std::string data(info.uncompressed_size, '\0');
+    if (unzOpenCurrentFile(zip) == UNZ_OK) {
+      unzReadCurrentFile(zip, data.data(), static_cast<unsigned>(data.size()));
+      unzCloseCurrentFile(zip);
+    }
+    entries[name] = data;
+  }
+  unzClose(zip);
+  return entries;
+}
+
+// The files of the project's picture library, which the archive holds as an archive of its own.
+std::map<std::string, std::string> PictureLibrary(const std::map<std::string, std::string>& project,
+                                                  const fs::path& scratch) {
+  for (const auto& [name, data] : project) {
+    if (!name.ends_with("pictureLib.zip")) continue;
+    std::ofstream(scratch, std::ios::binary) << data;
+    return ArchiveEntries(scratch);
+  }
+  return {};
+}
+
+std::string Description(const std::map<std::string, std::string>& entries) {
+  for (const auto& [name, data] : entries)
+    if (name.ends_with("koviInfo.xml")) return data;
+  return {};
+}
+
+class PdfBatchTest : public ::testing::Test {
+ protected:
+  PdfBatchTest() : base(temp.path() / "maker/") {
+    fs::create_directories(base / "SoftWareResources/FlashResources");
+    EXPECT_TRUE(WriteFixture("harbour", temp.path() / "Harbour.pdf"));
+  }
+  Outcome Run(std::vector<std::string> args) {
+    for (std::string& a : args)
+      if (a.starts_with("@")) a = (temp.path() / a.substr(1)).string();
+    Outcome outcome;
+    std::ostringstream out, err;
+    CBatchCommand command = CBatchCommand::Parse(args);
+    outcome.code = command.Run(AppPaths(base.string()), out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+  }
+
+  TempFolder temp;
+  fs::path base;
+};
+
+TEST_F(PdfBatchTest, MakesAProjectAndAppendsToACopyOfAnother) {
+  Outcome made = Run({"--import-pdf", "@Harbour.pdf", "--output", "@first.kvd"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.out, (temp.path() / "first.kvd").string() + "\n");
+  std::map<std::string, std::string> first = ArchiveEntries(temp.path() / "first.kvd");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(Description(first).c_str()));
+  std::vector<pugi::xml_node> pages = ReadingOrder(doc);
+  ASSERT_EQ(pages.size(), 4u);
+  // Every page's picture travels in the project.
+  std::map<std::string, std::string> pictures = PictureLibrary(first, temp.path() / "pictures.zip");
+  for (pugi::xml_node page : pages) {
+    std::string picture = page.attribute("rightBg").value();
+    ASSERT_TRUE(picture.starts_with("pictureLib\\")) << picture;
+    EXPECT_FALSE(pictures[picture.substr(11)].empty()) << picture;
+  }
+
+  // Pages 2-3, every one inner, after the pages of the first project; it stays as it was.
+  auto before = fs::last_write_time(temp.path() / "first.kvd");
+  Outcome added = Run({"--import-pdf", "@Harbour.pdf", "--into", "@first.kvd", "--pages", "2-3",
+                       "--all-inner", "--output", "@second.kvd"});
+  ASSERT_EQ(added.code, 0) << added.err;
+  EXPECT_EQ(fs::last_write_time(temp.path() / "first.kvd"), before);
+  pugi::xml_document second;
+  ASSERT_TRUE(second.load_string(Description(ArchiveEntries(temp.path() / "second.kvd")).c_str()));
+  std::vector<std::string> words;
+  for (pugi::xml_node page : ReadingOrder(second)) words.push_back(PageWords(page));
+  ASSERT_EQ(words.size(), 6u);
+  EXPECT_NE(words[0].find("Harbour"), std::string::npos);
+  EXPECT_NE(words[3].find("Lighthouse"), std::string::npos);
+  EXPECT_NE(words[4].find("Boats"), std::string::npos);
+  EXPECT_NE(words[5].find("Goodbye"), std::string::npos);
+}
+
+TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
+  std::ofstream(temp.path() / "notes.pdf") << "plain text";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {{"--import-pdf", "@Harbour.pdf"}, 2, "--import-pdf needs --output"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-2"}, 2, "--pages"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"},
+       2,
+       "does not go with"},
+      {{"--import-pdf", "@notes.pdf", "--output", "@x.kvd"}, 1, "不是PDF"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-"}, 1, "共4页"},
+      {{"--import-pdf", "@Harbour.pdf", "--into", "@missing.kvd", "--output", "@x.kvd"},
+       1,
+       "missing.kvd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.code, c.code) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  EXPECT_FALSE(fs::exists(temp.path() / "x.kvd"));
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Kovidesk/pdf/PdfImporter.h"
+#include "PdfFixture.h"
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace kovi;
+using namespace kovi::test;
+
+namespace {
+
+class PdfImportTest : public ::testing::Test {
+ protected:
+  PdfImportTest() : resources(temp.path() / "res/") {
+    fs::create_directories(resources / "pictureLib");
+  }
+
+  PdfImportResult Import(const fs::path& pdf, const PdfImportOptions& options = {},
+                         const std::string& description = "") {
+    return ImportPdf(pdf.string(), options, description, resources.string(), ui);
+  }
+  std::vector<fs::path> Library() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(resources / "pictureLib"))
+      files.push_back(entry.path());
+    return files;
+  }
+  fs::path Fixture(const std::string& name) {
+    fs::path pdf = temp.path() / (name + ".pdf");
+    if (!fs::exists(pdf)) {
+      EXPECT_TRUE(WriteFixture(name, pdf)) << name;
+    }
+    return pdf;
+  }
+  fs::path Harbour() { return Fixture("harbour"); }
+
+  TempFolder temp;
+  fs::path resources;
+  ImportUi ui;
+};
+
+std::vector<pugi::xml_node> ElementsOf(const pugi::xml_node& page, const char* type) {
+  std::vector<pugi::xml_node> out;
+  for (pugi::xml_node e : page.children("element"))
+    if (std::string(e.attribute("elementType").value()) == type) out.push_back(e);
+  return out;
+}
+
+TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
+  PdfImportResult result = Import(Harbour());
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  EXPECT_STREQ(doc.document_element().attribute("title").value(), "Harbour Town");
+
+  // First page the cover, last the back cover, the rest between.
+  std::vector<pugi::xml_node> pages = ReadingOrder(doc);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_STREQ(pages.front().name(), "coverPage");
+  EXPECT_STREQ(pages.back().name(), "backCover");
+  const char* latin[] = {"Harbour", "Lighthouse", "Boats", "Goodbye"};
+  const char* chinese[] = {"港口故事", "灯塔", "渔船", "再见"};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    const HarbourColour& colour = HarbourColours()[i];
+    int r = static_cast<int>(colour.r * 255 + 0.5), g = static_cast<int>(colour.g * 255 + 0.5),
+        b = static_cast<int>(colour.b * 255 + 0.5);
+    // The picture is twice the page, shows the page's colour, and is the page's background.
+    std::string bg = pages[i].attribute("rightBg").value();
+    EXPECT_EQ(bg, pages[i].attribute("letfBg").value());
+    Picture picture = ReadPicture(LibraryFile(resources, bg));
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 1120);
+    EXPECT_TRUE(Near(picture.at(0.9, 0.95), r, g, b));
+    EXPECT_TRUE(Near(picture.at(0.02, 0.02), r, g, b));
+    unsigned bgColour =
+        static_cast<unsigned>(std::strtoul(pages[i].attribute("bgColor").value() + 1, nullptr, 16));
+    EXPECT_TRUE(
+        Near({int(bgColour >> 16), int((bgColour >> 8) & 255), int(bgColour & 255)}, r, g, b))
+        << pages[i].attribute("bgColor").value();
+    // The words are text, Chinese included, invisible over the picture.
+    std::string words = PageWords(pages[i]);
+    EXPECT_NE(words.find(latin[i]), std::string::npos) << words;
+    EXPECT_NE(words.find(chinese[i]), std::string::npos) << words;
+    for (pugi::xml_node e : ElementsOf(pages[i], "text"))
+      EXPECT_STREQ(e.child("commonAttribute").attribute("opacity").value(), "0");
+  }
+
+  // The Latin word sits where it was drawn: (30, 60) baseline on a 300 x 420 page, 4/3 page
+  // pixels per point.
+  pugi::xml_node harbour = ElementsOf(pages[0], "text").front();
+  ASSERT_STREQ(harbour.child_value("content"), "Harbour");
+  pugi::xml_node box = harbour.child("commonAttribute");
+  EXPECT_NEAR(box.attribute("x").as_double(), 40, 4);
+  EXPECT_LT(box.attribute("y").as_double(), 80);
+  EXPECT_GT(box.attribute("y").as_double() + box.attribute("height").as_double(), 80);
+  EXPECT_LT(box.attribute("height").as_double(), 48);
+  EXPECT_NEAR(harbour.child("textAttribute").attribute("size").as_double(), 32, 1);
+
+  // Links: to the third PDF page (the second inner page) and to the web.
+  std::vector<pugi::xml_node> buttons = ElementsOf(pages[0], "button");
+  ASSERT_EQ(buttons.size(), 2u);
+  std::map<std::string, pugi::xml_node> byAction;
+  for (pugi::xml_node b : buttons)
+    byAction[b.child("buttonAttribute").attribute("action").value()] = b;
+  ASSERT_TRUE(byAction.count("gotoPage") && byAction.count("openUrl"));
+  EXPECT_STREQ(byAction["gotoPage"].child("buttonAttribute").attribute("page").value(), "1");
+  EXPECT_STREQ(byAction["openUrl"].child("buttonAttribute").attribute("url").value(),
+               "https://example.org/harbour");
+  pugi::xml_node spot = byAction["gotoPage"].child("commonAttribute");
+  EXPECT_STREQ(spot.attribute("name").value(), "");
+  EXPECT_NEAR(spot.attribute("x").as_double(), 40, 1);
+  EXPECT_NEAR(spot.attribute("y").as_double(), 400, 1);
+  EXPECT_NEAR(spot.attribute("width").as_double(), 160, 1);
+  EXPECT_NEAR(spot.attribute("height").as_double(), 40, 1);
+
+  // The outline is the contents.
+  std::vector<std::pair<std::string, std::string>> items;
+  for (pugi::xml_node item : doc.document_element().child("catalogue").children("item"))
+    items.push_back({item.attribute("title").value(), item.attribute("page").value()});
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, std::string>>{{"Harbour cover", "coverPage"},
+                                                                     {"Boats at sea", "1"}}));
+
+  EXPECT_EQ(Library().size(), 4u);
+  EXPECT_EQ(result.pictures.size(), 4u);
+  ASSERT_FALSE(ui.reports.empty());
+  EXPECT_EQ(ui.reports.back(), (std::pair<uint64_t, uint64_t>{4, 4}));
+}
+
+TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
+  const std::string existing =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<magazine version=\"1\" title=\"Mine\" pageWidth=\"400\" pageHeight=\"560\">\n"
+      "  <!-- kept -->\n"
+      "  <coverPage letfBg=\"\" rightBg=\"pictureLib\\own.jpg\" musicBg=\"\"/>\n"
+      "  <pages>\n"
+      "    <page letfBg=\"\" rightBg=\"\" musicBg=\"\" title=\"first\">\n"
+      "      <element elementType=\"button\"><commonAttribute id=\"pdf1\" name=\"\"/>"
+      "<buttonAttribute action=\"gotoPage\" page=\"1\" url=\"\" sound=\"\"/></element>\n"
+      "    </page>\n"
+      "    <page letfBg=\"\" rightBg=\"\" musicBg=\"\" title=\"second\"/>\n"
+      "  </pages>\n"
+      "  <backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/>\n"
+      "  <catalogue><item title=\"Second\" page=\"1\"/><item title=\"Front\" "
+      "page=\"coverPage\"/></catalogue>\n"
+      "</magazine>\n";
+  PdfImportOptions options;
+  options.placement = PdfPlacement::AfterPage;
+  options.afterPage = "0";
+  options.firstPage = 2;
+  options.lastPage = 3;
+  PdfImportResult result = Import(Harbour(), options, existing);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  EXPECT_NE(result.description.find("<!-- kept -->"), std::string::npos);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.attribute("title").value(), "Mine");  // the author's title stays
+  EXPECT_STREQ(root.child("coverPage").attribute("rightBg").value(), "pictureLib\\own.jpg");
+
+  std::vector<std::string> order;
+  for (pugi::xml_node p : root.child("pages").children("page"))
+    order.push_back(p.attribute("title").value() + std::string("|") + PageWords(p));
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], "first|");
+  EXPECT_NE(order[1].find("Lighthouse"), std::string::npos);
+  EXPECT_NE(order[2].find("Boats"), std::string::npos);
+  EXPECT_EQ(order[3], "second|");
+  // The old button and contents entry follow "second" to its new place; new ids do not clash.
+  pugi::xml_node oldButton = root.child("pages").child("page").child("element");
+  EXPECT_STREQ(oldButton.child("buttonAttribute").attribute("page").value(), "3");
+  std::vector<std::pair<std::string, std::string>> items;
+  for (pugi::xml_node item : root.child("catalogue").children("item"))
+    items.push_back({item.attribute("title").value(), item.attribute("page").value()});
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, std::string>>{
+                       {"Second", "3"}, {"Front", "coverPage"}, {"Boats at sea", "2"}}));
+  std::set<std::string> ids;
+  for (pugi::xpath_node n : doc.select_nodes("//commonAttribute[@id]"))
+    EXPECT_TRUE(ids.insert(n.node().attribute("id").value()).second)
+        << n.node().attribute("id").value();
+}
+
+TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
+  PdfImportOptions options;
+  options.spreads = true;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("spread"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> inner;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    inner.push_back(p);
+  ASSERT_EQ(inner.size(), 4u);
+  EXPECT_STREQ(doc.document_element().child("coverPage").attribute("rightBg").value(), "");
+  std::vector<std::string> words;
+  for (pugi::xml_node p : inner) words.push_back(PageWords(p));
+  EXPECT_EQ(words, (std::vector<std::string>{"Front ", "Leftside ", "Rightside ", "Back "}));
+  // The right half's word stands at the left of its own page.
+  pugi::xml_node right = inner[2].child("element").child("commonAttribute");
+  EXPECT_NEAR(right.attribute("x").as_double(), 40, 4);
+  Picture half = ReadPicture(LibraryFile(resources, inner[2].attribute("rightBg").value()));
+  EXPECT_TRUE(Near(half.at(0.5, 0.9), 26, 51, 204));
+}
+
+TEST_F(PdfImportTest, VerticalChineseColumnIsOneVerticalRun) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("vertical"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  pugi::xml_node text = doc.document_element().child("pages").child("page").child("element");
+  EXPECT_STREQ(text.child_value("content"), "竖排文字");
+  EXPECT_STREQ(text.child("textAttribute").attribute("vertical").value(), "1");
+  EXPECT_GT(text.child("commonAttribute").attribute("height").as_double(),
+            3 * text.child("commonAttribute").attribute("width").as_double());
+}
+
+TEST_F(PdfImportTest, CancelRemovesEveryPictureWritten) {
+  ui.cancelAfter = 1;
+  PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(), ui, {1, true});
+  EXPECT_EQ(result.status, PdfImportStatus::Cancelled);
+  EXPECT_TRUE(result.description.empty());
+  EXPECT_TRUE(Library().empty());
+}
+
+// Writes text as a file.
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A PDF whose page tree holds no page, written out by hand with a correct cross-reference table.
+std::string EmptyPageTreePdf() {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [] /Count 0 >>");
+  size_t xref = pdf.size();
+  pdf += "xref\n0 3\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
+  fs::path harbour = Harbour();
+  fs::path encrypted = temp.path() / "locked.pdf";
+  // cairo leaves a free object number in its cross-reference table, which qpdf warns about.
+  ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt open sesame 256 -- '" + harbour.string() +
+                         "' '" + encrypted.string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0)
+      << "qpdf (scripts/install-deps.sh) makes the encrypted fixture";
+  std::string head;
+  {
+    std::ifstream in(harbour, std::ios::binary);
+    head.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* name;
+    std::string content;  // empty with a path below: the file as is
+    fs::path path;
+    std::string password;
+    PdfOpenError error;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {"not a PDF", "PK\x03\x04 this is a zip, not a PDF", {}, "", PdfOpenError::NotPdf, "不是PDF"},
+      {"empty file", "", {}, "", PdfOpenError::NotPdf, "不是PDF"},
+      {"damaged",
+       "%PDF-1.5\n1 0 obj << /Type /Catalog garbage",
+       {},
+       "",
+       PdfOpenError::Damaged,
+       "损坏"},
+      {"no pages", EmptyPageTreePdf(), {}, "", PdfOpenError::NoPages, "没有页面"},
+      {"missing", "", temp.path() / "nowhere.pdf", "", PdfOpenError::Unreadable, "无法读取"},
+      {"encrypted, no password", "", encrypted, "", PdfOpenError::NeedsPassword, "密码"},
+      {"encrypted, wrong password", "", encrypted, "guess", PdfOpenError::WrongPassword,
+       "密码不正确"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path path = c.path;
+    if (path.empty()) {
+      path = temp.path() / (std::string(c.name) + ".pdf");
+      Write(path, c.content);
+    }
+    PdfImportOptions options;
+    options.password = c.password;
+    PdfImportResult result = Import(path, options, "<magazine/>");
+    EXPECT_EQ(result.status, PdfImportStatus::Failed);
+    EXPECT_EQ(result.openError, c.error);
+    EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(path.filename().string()), std::string::npos) << result.message;
+    EXPECT_TRUE(result.description.empty());
+    EXPECT_TRUE(Library().empty());
+  }
+
+  // A page range outside the document, and a description that is no description.
+  PdfImportOptions outside;
+  outside.firstPage = 7;
+  EXPECT_NE(Import(harbour, outside).message.find("共4页"), std::string::npos);
+  PdfImportResult unreadable = Import(harbour, {}, "<magazine><pages>");
+  EXPECT_EQ(unreadable.status, PdfImportStatus::Failed);
+  EXPECT_TRUE(Library().empty());
+
+  // The right password opens it.
+  PdfImportOptions right;
+  right.password = "sesame";
+  EXPECT_EQ(Import(encrypted, right).status, PdfImportStatus::Done);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Kovidesk/pdf/MagazineInsertion.h"
+#include "Kovidesk/pdf/PageRaster.h"
+#include "Kovidesk/pdf/PdfImportPlan.h"
+
+using namespace kovi;
+
+namespace {
+
+TEST(PdfPlanTest, PageRanges) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<int, int>> range;
+  };
+  const Case cases[] = {
+      {"3", std::pair{3, 3}},  {"2-5", std::pair{2, 5}}, {"4-", std::pair{4, 0}},
+      {"-6", std::pair{1, 6}}, {"5-2", std::nullopt},    {"0-3", std::nullopt},
+      {"-", std::nullopt},     {"", std::nullopt},       {"a-b", std::nullopt},
+      {"2-3x", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParsePageRange(c.text), c.range) << c.text;
+}
+
+TEST(PdfPlanTest, SlicesFollowRangeAndSplitOnlyWidePages) {
+  std::vector<PdfPageSize> sizes{{300, 420}, {600, 420}, {300, 420}};
+  PdfImportOptions options;
+  options.spreads = true;
+  options.firstPage = 2;
+  std::string problem;
+  std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);
+  ASSERT_EQ(slices.size(), 3u);
+  EXPECT_EQ(slices[0].pdfPage, 1);
+  EXPECT_EQ(slices[0].half, PageHalf::Left);
+  EXPECT_EQ(slices[1].half, PageHalf::Right);
+  EXPECT_EQ(slices[2].half, PageHalf::Whole);
+  options.firstPage = 4;
+  EXPECT_TRUE(PlanSlices(options, sizes, problem).empty());
+  EXPECT_FALSE(problem.empty());
+}
+
+TEST(PdfPlanTest, SliceIsFittedWithItsAspectAndCentred) {
+  // A square page on a 400 x 560 page: 400 wide, centred vertically.
+  SliceTransform t = FitSlice({100, 100}, PageHalf::Whole, 400, 560);
+  EXPECT_DOUBLE_EQ(t.scale, 4);
+  EXPECT_DOUBLE_EQ(t.offsetX, 0);
+  EXPECT_DOUBLE_EQ(t.offsetY, 80);
+  // The right half of a spread: its left edge is the page's middle.
+  SliceTransform right = FitSlice({600, 420}, PageHalf::Right, 400, 560);
+  PdfRect r = right.ToPage({300, 0, 30, 42});
+  EXPECT_DOUBLE_EQ(r.x, 0);
+  EXPECT_DOUBLE_EQ(r.width, 40);
+}
+
+TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(IsDrawablePageSize({595, 842}));
+  for (PdfPageSize bad : {PdfPageSize{0, 842}, PdfPageSize{-5, 5}, PdfPageSize{nan, 5},
+                          PdfPageSize{1, 14400}, PdfPageSize{1e9, 1}})
+    EXPECT_FALSE(IsDrawablePageSize(bad)) << bad.width << " x " << bad.height;
+  int w = 0, h = 0;
+  PictureSize(400, 560, w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 1120);
+  PictureSize(20000, 20000, w, h);
+  EXPECT_LE(int64_t{w} * h, kMaxPicturePixels);
+  EXPECT_EQ(w, h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
+  PdfPagesToInsert input;
+  input.slices = {{0, PageHalf::Whole}};
+  SlicePage page;
+  page.picture = "pictureLib\\a.jpg";
+  page.bgColour = "#ffffff";
+  PdfTextRun run;
+  run.text = std::string("Tab\there\x01 bad \xff byte & <tag>");
+  run.box = {1, 2, 3, 4};
+  run.fontSize = 10;
+  run.colour = "#000000";
+  page.texts = {run};
+  input.pages = {page};
+  input.outline = {{"Bell\x07", 0}};
+  input.title = "Title\x1b";
+  std::string problem;
+  std::optional<std::string> text = InsertPdfPages("", {}, input, problem);
+  ASSERT_TRUE(text) << problem;
+  for (char c : *text)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
+  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
+            std::string::npos)
+      << *text;
+  EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
+  EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
+}
+
+}  // namespace
