@@ -431,15 +431,15 @@ TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
     return [part](const std::string& state) { return state.find(part) != std::string::npos; };
   };
   ASSERT_TRUE(AwaitMovie(kReaderState, has("drawn=yes"))) << m_state;
-  ASSERT_TRUE(AwaitMovie(kImportedState, has("found=Page 3"))) << m_state;
+  ASSERT_TRUE(AwaitMovie(kImportedState, has("found=Page 2"))) << m_state;
   EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("pictures=1"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("Harbour 港口故事"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("Open https://example.org/harbour@"), std::string::npos) << m_state;
-  EXPECT_NE(m_state.find("contents=Harbour cover1;Boats at sea3"), std::string::npos) << m_state;
+  EXPECT_NE(m_state.find("contents=Harbour cover封面;Boats at sea2"), std::string::npos) << m_state;
 
-  // The link to the third PDF page turns to the spread that holds it.
-  size_t at = m_state.find("Go to page 3@");
+  // The link to the third PDF page (the maker's page 2) turns to the spread that holds it.
+  size_t at = m_state.find("Go to page 2@");
   ASSERT_NE(at, std::string::npos) << m_state;
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(m_state.c_str() + at + 13, "%d,%d", &x, &y), 2) << m_state;

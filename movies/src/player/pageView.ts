@@ -76,7 +76,7 @@ export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
   const b = e.button;
   let what = "";
   if (b.action === "gotoPage") {
-    what = b.page === "coverPage" ? "Go to the cover" : b.page === "backCover" ? "Go to the back cover" : `Go to page ${Number(b.page) + (magazine.cover ? 2 : 1)}`;
+    what = b.page === "coverPage" ? "Go to the cover" : b.page === "backCover" ? "Go to the back cover" : `Go to page ${Number(b.page) + 1}`;
   } else if (b.action === "openUrl") what = `Open ${b.url}`;
   else if (b.action === "playSound") what = "Play sound";
   return [text, what].filter(Boolean).join(": ") || "Button";

@@ -397,7 +397,7 @@ class PlayerInTheEngine(unittest.TestCase):
         since = movie.seen.index(restart)
         back = movie.wait(lambda e: e.get("command") == "test:spread", "the page opened again", earlier=True,
                           since=since)
-        self.assertEqual(json.loads(back["argument"])["label"], "4-5", "opened again where the reader was")
+        self.assertEqual(json.loads(back["argument"])["label"], "3-4", "opened again where the reader was")
         # The video that likely stopped the engine waits for the reader: still, play control, message.
         held = movie.wait_command("test:video-failed", "the video held back")
         self.assertEqual(held["message"], "This video cannot be played.")
