@@ -5,6 +5,8 @@
 //                                    (the installed "FlashResources" folder)
 //                  --player FILE     the published magazine's movie
 //                  --tests DIR       the test bundles run by `node --test`
+// The web player (the fifth form) lands in the resources folder's "web/" as separate files: a web
+// page's Content-Security-Policy allows no inline script.
 // Without arguments everything lands under out/.
 import * as esbuild from "esbuild";
 import { mkdir, readdir, readFile, writeFile, copyFile, rm } from "node:fs/promises";
@@ -32,6 +34,7 @@ const movies = [
   { entry: "src/player/main.ts", title: "Kovi cover", out: "KoviCoverPlayer.swf", form: "cover" },
   { entry: "src/player/main.ts", title: "Kovi magazine", file: playerFile, form: "published" },
 ];
+const webPlayer = { entry: "src/player/main.ts", form: "web", dir: path.join(resourcesDir, "web") };
 
 const escapeHtml = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
@@ -40,8 +43,8 @@ const escapeHtml = (text) =>
 const inlineScript = (js) => js.replace(/<\/(script)/gi, "<\\/$1");
 const inlineStyle = (css) => css.replace(/<\/(style)/gi, "<\\/$1");
 
-async function buildMovie(movie) {
-  const result = await esbuild.build({
+function bundle(movie) {
+  return esbuild.build({
     entryPoints: [path.join(here, movie.entry)],
     bundle: true,
     write: false,
@@ -55,6 +58,10 @@ async function buildMovie(movie) {
     define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? "") },
     logLevel: "warning",
   });
+}
+
+async function buildMovie(movie) {
+  const result = await bundle(movie);
   const js = result.outputFiles.filter((f) => f.path.endsWith(".js")).map((f) => f.text).join("\n");
   const css = result.outputFiles.filter((f) => f.path.endsWith(".css")).map((f) => f.text).join("\n");
   const html =
@@ -64,6 +71,17 @@ async function buildMovie(movie) {
   const target = movie.file ?? path.join(resourcesDir, movie.out);
   await mkdir(path.dirname(target), { recursive: true });
   await writeFile(target, html);
+}
+
+// The web player: its script, its style sheet and the page the export fills in (src/web/).
+async function buildWebPlayer() {
+  const result = await bundle(webPlayer);
+  const js = result.outputFiles.filter((f) => f.path.endsWith(".js")).map((f) => f.text).join("\n");
+  const css = result.outputFiles.filter((f) => f.path.endsWith(".css")).map((f) => f.text).join("\n");
+  await mkdir(webPlayer.dir, { recursive: true });
+  await writeFile(path.join(webPlayer.dir, "player.js"), js);
+  await writeFile(path.join(webPlayer.dir, "player.css"), css);
+  await copyFile(path.join(here, "src", "web", "index.html"), path.join(webPlayer.dir, "index.html"));
 }
 
 // Ruffle plays authors' own SWF clips: its loader, its cores and their WebAssembly, no source maps.
@@ -132,7 +150,7 @@ async function buildTests() {
 }
 
 if (!testsOnly) {
-  await Promise.all(movies.map(buildMovie));
+  await Promise.all([...movies.map(buildMovie), buildWebPlayer()]);
   await layRuffle();
   await layPageTemplates();
 }

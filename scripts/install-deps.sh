@@ -18,6 +18,7 @@ PACKAGES=(
   unzip zip python3
   fonts-noto-cjk
   libpoppler-glib-dev libgdk-pixbuf-2.0-dev qpdf poppler-utils
+  chromium nginx-light
 )
 
 missing=()

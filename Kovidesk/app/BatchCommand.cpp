@@ -13,6 +13,7 @@
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/publish/WebExport.h"
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/UnattendedServices.h"
@@ -62,6 +63,10 @@ const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
         {"--all-inner", nullptr, &CBatchCommand::m_strAllInner, false},
         {"--spreads", nullptr, &CBatchCommand::m_strSpreads, false}},
        "makes a project of the PDF's pages (added after the pages of EXISTING.kvd)"},
+      {Action::ExportWeb,
+       {"--export-web", "PROJECT.kvd", &CBatchCommand::m_strProject, true},
+       {{"--output", "DIR", &CBatchCommand::m_strOutput, true}},
+       "exports the project as a web site into DIR (new or empty)"},
   };
   return forms;
 }
@@ -187,6 +192,8 @@ int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& e
       return Inspect(out, err);
     case Action::ImportPdf:
       return ImportPdf(paths, out, err);
+    case Action::ExportWeb:
+      return ExportWeb(paths, out, err);
     case Action::Help:
       out << UsageText();
       return 0;
@@ -313,6 +320,54 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
     err << "Kovidesk: " << m_strFile << " is damaged: download or publish it again\n";
     return 1;
   }
+  return 0;
+}
+
+int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  const std::string project = Absolute(m_strProject);
+  const std::string output = Absolute(m_strOutput);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(project, ec)) {
+    err << "Kovidesk: cannot read the project " << project << "\n";
+    return 1;
+  }
+  // As --publish: a private working tree, removed at the end; the installation's is left alone.
+  CTemporaryWorkingTree working(paths.BaseFolder());
+  if (!working.IsReady()) {
+    err << "Kovidesk: no temporary working folder could be made\n";
+    return 1;
+  }
+  CUnattendedServices console(&err);
+  CMainFrameCore frame(working.Paths(), console, console);
+  if (!frame.ProjectFlows().OpenProject(project)) {
+    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
+    return 1;
+  }
+  std::ifstream file(working.Paths().KoviInfoFile(), std::ios::binary);
+  if (!file) {
+    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
+    return 1;
+  }
+  const std::string description{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  WebExportOptions options;
+  options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
+  const WebExportResult result = ExportWebSite(working.Paths(), description, output, options);
+  for (const std::string& missing : result.missing)
+    err << "Kovidesk: missing, the page shows a placeholder: " << missing << "\n";
+  for (const std::string& video : result.notRemuxed)
+    err << "Kovidesk: not made MP4 (plays only where FLV can): " << video << "\n";
+  if (!result.Ok()) {
+    std::string message;
+    switch (result.error) {
+      case WebExportError::OutputNotEmpty: message = "the output must be a new or empty folder: "; break;
+      case WebExportError::OutputReadOnly: message = "the output folder cannot be written: "; break;
+      case WebExportError::PlayerMissing: message = "the web player is not installed: "; break;
+      default: message = "the web site could not be written: "; break;
+    }
+    err << "Kovidesk: " << message << result.detail << "\n";
+    return 1;
+  }
+  out << output << "\n";
   return 0;
 }
 

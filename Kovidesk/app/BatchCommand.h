@@ -2,6 +2,7 @@
 //   Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]
 //   Kovidesk --inspect FILE
 //   Kovidesk --import-pdf FILE.pdf --output PROJECT.kvd [--into EXISTING.kvd] [--pages A-B] ...
+//   Kovidesk --export-web PROJECT.kvd --output DIR
 // "--help" and "--version" answer and end; anything else (nothing, a project to open, a command
 // message starting with "/") is the window's. A new batch command is one row of Forms() and a
 // member that runs it.
@@ -18,7 +19,7 @@ namespace kovi {
 
 class CBatchCommand {
  public:
-  enum class Action { None, Publish, Inspect, ImportPdf, Help, Version, Usage };
+  enum class Action { None, Publish, Inspect, ImportPdf, ExportWeb, Help, Version, Usage };
 
   // Reads the arguments after the program name. Action::None: not a batch command line (the
   // maker's window handles it); Action::Usage: the line is used wrongly, Problem() says how.
@@ -56,6 +57,7 @@ class CBatchCommand {
   int Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
   int Inspect(std::ostream& out, std::ostream& err) const;
   int ImportPdf(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
+  int ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const;
 
   Action m_action = Action::None;
   std::string m_strProject;

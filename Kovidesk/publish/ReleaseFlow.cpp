@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/FolderOps.h"
@@ -14,6 +15,7 @@
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/StubIcon.h"
+#include "Kovidesk/publish/WebExport.h"
 #include "Kovidesk/base/MakerContext.h"
 
 namespace kovi {
@@ -45,6 +47,7 @@ std::string WithExeExtension(const std::string& name) {
 }
 
 void CReleaseFlow::OnReleaseMagazine() {
+  m_strWebFolder.clear();  // an export whose description never came is given up
   std::optional<PublishSettings> settings = m_frame.Ui().AskPublishSettings();
   if (!settings) return;
   CKoviProject& project = m_frame.Project();
@@ -55,7 +58,50 @@ void CReleaseFlow::OnReleaseMagazine() {
   m_frame.SetEditVariable(var::kPriviewType, "releaseKovi");
 }
 
+void CReleaseFlow::OnExportWebCommand() {
+  FileDialogSpec dialog;
+  dialog.title = "导出网页版：新文件夹的名称";
+  dialog.initialFolder = m_frame.Paths().MagazineFolder();
+  mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
+  std::optional<std::string> folder = m_frame.Ui().ChooseFileToSave(dialog);
+  if (!folder || folder->empty()) return;
+  m_strWebFolder = *folder;
+  m_frame.SetEditVariable(var::kPriviewType, "releaseKovi");
+}
+
+void CReleaseFlow::StartWebExport(const std::string& description, const std::string& folder) {
+  IBackgroundWork& work = m_frame.Work();
+  if (RefusedWhileBusy(work, m_frame.Ui())) return;
+  auto result = std::make_shared<WebExportResult>();
+  work.Start(
+      kExportingWebText,
+      [result, description, folder, paths = m_frame.Paths()](IModalServices& ui) {
+        WebExportOptions options;  // the libraries are the author's: copied, never linked
+        options.progress = [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); };
+        options.cancelled = [&ui] { return ui.CancelRequested(); };
+        *result = ExportWebSite(paths, description, folder, options);
+      },
+      [this, result, folder] {
+        if (result->error == WebExportError::Cancelled) return;
+        if (!result->Ok()) {
+          m_frame.Ui().ShowMessage(WebExportMessage(*result), MessageIcon::Error);
+          return;
+        }
+        std::string text = "网页版已导出到：\n" + folder;
+        if (!result->missing.empty()) {
+          text += "\n\n以下文件丢失，网页上显示为占位图：";
+          for (const std::string& file : result->missing) text += "\n" + file;
+        }
+        m_frame.Ui().ShowMessage(text, result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);
+      });
+}
+
 void CReleaseFlow::OnReleaseKovi(const std::string& text) {
+  if (!m_strWebFolder.empty()) {
+    const std::string folder = std::exchange(m_strWebFolder, {});
+    StartWebExport(text, folder);
+    return;
+  }
   IBackgroundWork& work = m_frame.Work();
   if (RefusedWhileBusy(work, m_frame.Ui())) return;
   m_frame.Project().m_strDescription = text;

@@ -22,6 +22,8 @@ struct ReleaseOutcome {
 
 // What the progress window says while a magazine is published.
 inline constexpr const char* kPublishingText = "正在发布杂志，请稍等……";
+// ... and while it is exported as a web site.
+inline constexpr const char* kExportingWebText = "正在导出网页版，请稍等……";
 
 // The output name of a release: ".exe" is appended unless the text after the last full stop is
 // exactly "exe".
@@ -33,8 +35,11 @@ public:
 
   // The publish command: the settings dialog, then the request for the description.
   void OnReleaseMagazine();
-  // The movie's description arrived: starts the release as long work; FinishRelease follows. A
-  // release while other long work runs is refused with a word.
+  // The export command (文件 → 导出网页版…): the name of the new folder, then the request for
+  // the description, which the web export takes instead of a release.
+  void OnExportWebCommand();
+  // The movie's description arrived: starts the release (or the web export that asked for it) as
+  // long work; FinishRelease follows. Work while other long work runs is refused with a word.
   void OnReleaseKovi(const std::string& text);
   // After the release, on the window's thread: the project record takes the release's result,
   // the movie is asked for the cover when it succeeded, the author told when it failed.
@@ -58,7 +63,11 @@ public:
                                  const std::string& outputPath);
 
 private:
+  void StartWebExport(const std::string& description, const std::string& folder);
+
   IMakerContext& m_frame;
+  // The folder the web export asked the description for; empty when a release asked.
+  std::string m_strWebFolder;
 };
 
 }  // namespace kovi

@@ -143,6 +143,7 @@ bool CMainFrameCore::OnCommand(int commandId) {
     case cmd::kPreviewPage: m_pPreview->OnPreviewPageCommand(); return true;
     case cmd::kPreviewAll: m_pPreview->OnPreviewAllCommand(); return true;
     case cmd::kPublish: m_pRelease->OnReleaseMagazine(); return true;
+    case cmd::kExportWeb: m_pRelease->OnExportWebCommand(); return true;
     default: return false;
   }
 }
@@ -167,6 +168,7 @@ CommandState CMainFrameCore::IdleCommandState(int commandId) const {
     case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
     case cmd::kInsertPicture: case cmd::kInsertFlash: case cmd::kInsertVideo:
     case cmd::kInsertAudio: case cmd::kInsertPdf: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
+    case cmd::kExportWeb:
       state.enabled = true;
       break;
     default:

@@ -50,6 +50,7 @@ inline constexpr int kInsertPdf = 32850;
 inline constexpr int kPreviewPage = 32793;
 inline constexpr int kPreviewAll = 32796;
 inline constexpr int kPublish = 32798;
+inline constexpr int kExportWeb = 32799;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
 inline constexpr int kAbout = 32803;

@@ -10,6 +10,7 @@ const std::vector<CommandInfo>& Commands() {
       {cmd::kOpen, "打开(&O)...\tCtrl+O", "打开", "document-open", ""},
       {cmd::kSave, "保存(&S)\tCtrl+S", "保存", "document-save", ""},
       {cmd::kSaveAs, "另存为(&A)...", "另存为", "document-save-as", ""},
+      {cmd::kExportWeb, "导出网页版(&W)...", "导出网页版", "", ""},
       {cmd::kExit, "退出(&X)", "退出", "application-exit", "退出"},
       {cmd::kUndo, "撤消\tCtrl+Z", "撤消", "edit-undo", "撤消"},
       {cmd::kRedo, "重做\tCtrl+Y", "重做", "edit-redo", "重做"},
@@ -59,7 +60,7 @@ const CommandInfo* FindCommand(int id) {
 
 const std::vector<MenuInfo>& MenuBar() {
   static const std::vector<MenuInfo> menus = {
-      {"文件(&F)", {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kExit}},
+      {"文件(&F)", {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kExportWeb, cmd::kExit}},
       {"编辑(&E)",
        {cmd::kUndo, cmd::kRedo, cmd::kEditPicture, cmd::kEditFlash, cmd::kEditText, cmd::kEditVideo,
         cmd::kEditAudio, cmd::kEditDoodle, cmd::kEditEffects, cmd::kEditOrdering, cmd::kEditCamera,

@@ -1,2 +1,2 @@
 /** Which form of the player a build makes: set by the build for each player output. */
-declare const KOVI_PLAYER_FORM: "" | "magazine" | "page" | "cover" | "published";
+declare const KOVI_PLAYER_FORM: "" | "magazine" | "page" | "cover" | "published" | "web";

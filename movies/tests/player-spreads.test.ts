@@ -89,3 +89,27 @@ test("every window of shells, and every jump, pairs into exactly the spreads it 
     }
   }
 });
+
+test("one page at a time: every side alone on the right, keeping its face and number", () => {
+  for (const rtl of [false, true]) {
+    const spreads = layoutSpreads({ hasCover: true, pageCount: 3, hasBack: true, rtl, single: true });
+    assert.deepEqual(brief(spreads), ["cover/r", "p0/r1", "p1/r2", "p2/r3", "back/r"], `rtl=${rtl}`);
+    const faces = spreads.map((s) => s.sides[0].face);
+    // The back cover shows the face a left-hand page has (its "letfBg"), mirrored right to left.
+    assert.deepEqual(faces, rtl ? ["left", "right", "left", "right", "right"] : ["right", "left", "right", "left", "left"]);
+    const n = spreads.length;
+    for (const visual of [[0, 1, 2], [1, 2, 3], [2, 3, 4], [0, 3], [3, 4]]) {
+      const { slots, firstPageOf } = shellSlots(spreads, visual, rtl);
+      const label = `rtl=${rtl} [${visual}]`;
+      // Each page stands at an even place (the layer's right half), a blank shell before it.
+      visual.forEach((v) => {
+        const reading = toVisual(v, n, rtl);
+        const at = firstPageOf.get(reading)!;
+        assert.equal(at % 2, 0, label);
+        assert.equal(slots[at].spread, reading, label);
+        if (at > 0) assert.equal(slots[at - 1].spread, null, label);
+      });
+      assert.equal(slots.filter((s) => s.spread !== null).length, visual.length, label);
+    }
+  }
+});

@@ -14,6 +14,8 @@ export interface BookOptions {
   pageWidth: number;
   pageHeight: number;
   reducedMotion: boolean;
+  /** One page at a time: every spread is a single right-hand page, and only that half is shown. */
+  single?: boolean;
   /** Draws one side of a spread. */
   renderSide(side: Side): PageView;
   /** Called when the reader has arrived at a spread (after the turn). */
@@ -118,10 +120,11 @@ export class Book {
     const w = Math.max(100, this.host.clientWidth - 2 * margin);
     const h = Math.max(100, this.host.clientHeight - 2 * margin);
     const ratio = this.options.pageWidth / this.options.pageHeight;
+    const across = this.options.single ? 1 : 2;
     let height = h;
     let width = height * ratio;
-    if (width * 2 > w) {
-      width = w / 2;
+    if (width * across > w) {
+      width = w / across;
       height = width / ratio;
     }
     return { width: Math.floor(width), height: Math.floor(height) };
@@ -144,7 +147,7 @@ export class Book {
     // turn never repaints it) and the turning layer's own block, which it removes when destroyed.
     if (!this.frame) {
       this.frame = document.createElement("div");
-      this.frame.className = "k-bookframe";
+      this.frame.className = this.options.single ? "k-bookframe k-one-page" : "k-bookframe";
       this.shadow = document.createElement("div");
       this.shadow.className = "k-shadow";
       this.frame.appendChild(this.shadow);
@@ -271,7 +274,8 @@ export class Book {
   private settle(): void {
     if (!this.flip) return;
     const page = this.flip.getCurrentPageIndex();
-    const slot = this.slots[page];
+    // A pair the layer shows may begin with a blank shell: its spread is the page beside it.
+    const slot = this.slots[page]?.spread === null ? this.slots[page + 1] : this.slots[page];
     // The layer reports the first page of a spread; a lone left page is the spread's only page.
     const reached = slot && slot.spread !== null ? slot.spread : this.current;
     this.turning = false;

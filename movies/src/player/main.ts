@@ -1,6 +1,7 @@
 // The player movie in its four forms: the whole magazine ("KoviPlayer.swf", from the resources
 // folder), the page being edited ("KoviPagePlayer.swf"), the cover alone for the cover picture
-// ("KoviCoverPlayer.swf"), and the movie inside a published magazine (served from its payload).
+// ("KoviCoverPlayer.swf"), the movie inside a published magazine (served from its payload), and
+// the web player of an exported site (files beside its page, reached by relative URLs).
 import "./player.css";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
@@ -9,11 +10,15 @@ import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
+import { WebAddress } from "./webAddress";
+import { loadWebDescription } from "./webDescription";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
 const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
 const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+// Where the web player shows one page at a time.
+const ONE_PAGE_QUERY = "(orientation: portrait), (max-width: 720px)";
 // The cover picture is taken when every medium of the cover is drawn, or after this long at most.
 const DRAWN_LIMIT_MS = 15000;
 
@@ -33,7 +38,7 @@ kovi.on("koviNotice", (text) => {
 async function start(): Promise<void> {
   document.documentElement.lang = "en";
   document.body.className = `k-body k-form-${form}`;
-  const loaded = await loadDescription();
+  const loaded = form === "web" ? await loadWebDescription() : await loadDescription();
   // The benchmark reads how long fetching and reading the description took.
   performance.mark?.("kovi:description-read");
   if (!loaded.ok) {
@@ -63,6 +68,31 @@ async function start(): Promise<void> {
   if (pageCount === 0) {
     showMessage(document.body, "This magazine has no pages yet.", "");
     drawn();
+    return;
+  }
+  if (form === "web") {
+    // The plain texts are for readers without scripts and for search engines; the magazine
+    // takes their place.
+    document.getElementById("k-text-pages")?.remove();
+    let address: WebAddress | null = null;
+    // Below a width where two pages would be unreadable, or on a portrait screen, one page at a
+    // time. The reader is laid out for one of the two: crossing over lays the page out again, at
+    // the page the address holds.
+    const onePage = matchMedia(ONE_PAGE_QUERY);
+    onePage.addEventListener("change", () => location.reload());
+    const reader = new Reader(magazine, {
+      single: onePage.matches,
+      fullScreenOnlyWhereAllowed: true,
+      url,
+      bridge: kovi,
+      onFirstDrawn: drawn,
+      onSpread: (reading) => address?.arrived(reading),
+      // The export makes an MP4 of every FLV, which the browser plays by itself.
+      nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
+    });
+    address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
+    reader.mount(document.body, address.startSpread());
+    (window as unknown as { koviReader?: Reader }).koviReader = reader;
     return;
   }
   // An address that names a spread is a host starting the player again after the engine stopped.

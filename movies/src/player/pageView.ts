@@ -8,6 +8,7 @@ import { applyTextStyle } from "../shared/render-template";
 import type { Half } from "./spreads";
 import { entranceKeyframes, entranceTiming } from "./entrances";
 import { FlvVideo } from "./media/flvVideo";
+import { NativeVideo } from "./media/nativeVideo";
 import { Sound } from "./media/sound";
 import { FlashClip } from "./media/flashClip";
 import { canvasSize, fitRects, type Fit } from "./pictureFit";
@@ -23,6 +24,8 @@ export interface PageContext {
   muted(): boolean;
   /** True while videos must not start by themselves (see FlvVideo's heldBack). */
   videosHeldBack?(): boolean;
+  /** The MP4 an export made of this FLV URL, where the browser should play that instead. */
+  nativeVideo?(url: string): string | null;
 }
 
 export interface PageView {
@@ -53,14 +56,19 @@ function fileName(location: string): string {
 }
 
 /** A visible stand-in for a file that is not there (or cannot play here). */
-export function placeholder(kind: string, location: string): HTMLElement {
+export function placeholder(kind: string, location: string, why = ""): HTMLElement {
   const box = div("k-missing");
   box.setAttribute("role", "img");
-  box.setAttribute("aria-label", `${kind} not available: ${fileName(location)}`);
+  box.setAttribute("aria-label", `${kind} not available: ${fileName(location)}${why ? `. ${why}` : ""}`);
   div("k-missing-kind", box).textContent = kind;
   if (location) div("k-missing-name", box).textContent = fileName(location);
+  if (why) div("k-missing-why", box).textContent = why;
   return box;
 }
+
+// Flash clips play through WebAssembly, which a browser does not load from a page opened from the
+// disk; such a page says where the clip does play.
+const clipsCannotPlayHere = (): boolean => typeof location !== "undefined" && location.protocol === "file:";
 
 /** What a button does, in words for its label. */
 export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
@@ -202,7 +210,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   root.style.width = `${magazine.pageWidth}px`;
   root.style.height = `${magazine.pageHeight}px`;
   const track = new Tracker();
-  const videos: FlvVideo[] = [];
+  const videos: Array<FlvVideo | NativeVideo> = [];
   const sounds: Sound[] = [];
   const clips: Array<{ clip: FlashClip; box: HTMLElement; location: string; kind: string }> = [];
   const entrances: Array<{ el: HTMLElement; e: PageElement }> = [];
@@ -262,7 +270,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       case "video": {
         const url = ctx.url(e.name);
         const still = ctx.url(e.video.picture);
-        if (!url || ctx.mode === "still" || !FlvVideo.supported()) {
+        if (!url || ctx.mode === "still" || (!FlvVideo.supported() && !ctx.nativeVideo)) {
           // Where nothing plays, the video's still picture stands for it.
           if (url && still) {
             body.appendChild(picture(e.video.picture, ctx, track, { w: e.width, h: e.height }, "Video", "contain"));
@@ -273,16 +281,40 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           }
           break;
         }
-        // A video is fetched only when its page is being read, so it is no part of the page being
-        // drawn: a neighbour spread with a video is drawn as soon as its pictures are.
-        const video = new FlvVideo(url, {
+        const flvOptions = {
           autoplay: e.video.autoplay,
           loop: e.video.loop,
           label: `Video ${fileName(e.name)}`,
           still,
           muted: () => ctx.muted(),
           heldBack: () => ctx.videosHeldBack?.() ?? false,
-        });
+        };
+        const mp4 = ctx.nativeVideo?.(url) ?? null;
+        if (mp4) {
+          // Where the export could not make an MP4 the FLV is still there: played the FLV way.
+          const native: NativeVideo = new NativeVideo(mp4, {
+            autoplay: e.video.autoplay,
+            loop: e.video.loop,
+            label: `Video ${fileName(e.name)}`,
+            onFailed: () => {
+              const index = videos.indexOf(native);
+              if (FlvVideo.supported() && location.protocol !== "file:" && index >= 0) {
+                const flv = new FlvVideo(url, flvOptions);
+                native.element.replaceWith(flv.element);
+                videos[index] = flv;
+                if (entered) flv.enter();
+              } else {
+                native.element.replaceWith(placeholder("Video", e.name));
+              }
+            },
+          });
+          body.appendChild(native.element);
+          videos.push(native);
+          break;
+        }
+        // A video is fetched only when its page is being read, so it is no part of the page being
+        // drawn: a neighbour spread with a video is drawn as soon as its pictures are.
+        const video = new FlvVideo(url, flvOptions);
         body.appendChild(video.element);
         videos.push(video);
         break;
@@ -349,6 +381,11 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   // Clips start at once when a picture is made (the cover) and when the page is entered otherwise.
   const startClips = () => {
     for (const c of clips) {
+      if (clipsCannotPlayHere()) {
+        if (!c.box.querySelector(".k-missing"))
+          c.box.appendChild(placeholder(c.kind, c.location, "Plays when the magazine is opened from a web server."));
+        continue;
+      }
       const started = c.clip.start().then((ok) => {
         if (!ok && !c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location));
       });

@@ -18,6 +18,14 @@ export interface ReaderOptions {
   bridge: Bridge;
   /** Called once when the first spread is drawn. */
   onFirstDrawn?: () => void;
+  /** Called whenever the book arrives at a spread (its reading index). */
+  onSpread?: (reading: number) => void;
+  /** The full-screen control only where the page may go full screen (a web page in a frame). */
+  fullScreenOnlyWhereAllowed?: boolean;
+  /** One page at a time (phones, portrait screens). */
+  single?: boolean;
+  /** See PageContext.nativeVideo. */
+  nativeVideo?(url: string): string | null;
 }
 
 const ICONS: Record<string, string> = {
@@ -83,6 +91,7 @@ export class Reader {
       pageCount: magazine.pageCount,
       hasBack: !!magazine.backCover,
       rtl,
+      single: options.single,
     });
 
     const root = document.createElement("div");
@@ -117,13 +126,15 @@ export class Reader {
       // Opened again after the engine stopped: the videos of that spread wait for play, for one
       // of them is likely what stopped it.
       videosHeldBack: () => this.heldSpread === this.book.spread,
+      nativeVideo: options.nativeVideo,
     };
     this.book = new Book(zoomLayer, this.spreads, {
       rtl,
       pageWidth: magazine.pageWidth,
       pageHeight: magazine.pageHeight,
       reducedMotion: this.reducedMotion,
-      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.half, context),
+      single: options.single,
+      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, context),
       onSpread: (i) => this.arrived(i),
     });
 
@@ -182,8 +193,9 @@ export class Reader {
       button("Zoom out", "zoomOut", () => this.zoom.step(-1)),
       button("Zoom in", "zoomIn", () => this.zoom.step(1)),
       this.muteButton,
-      button("Full screen", "full", () => this.toggleFullScreen()),
     );
+    // A frame that does not allow full screen gets no control that cannot work.
+    if (!options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false) right.append(button("Full screen", "full", () => this.toggleFullScreen()));
     bar.append(left, middle, right);
     root.appendChild(bar);
 
@@ -217,9 +229,19 @@ export class Reader {
   private readonly startSpread: number;
 
   /** Puts the reader into the page and opens the book (the host element must be laid out). */
-  mount(parent: HTMLElement): void {
+  mount(parent: HTMLElement, spread = this.startSpread): void {
     parent.appendChild(this.root);
-    this.book.open(this.startSpread);
+    this.book.open(spread);
+  }
+
+  /** The spreads in reading order. */
+  get readingSpreads(): ReadingSpread[] {
+    return this.spreads;
+  }
+
+  /** Goes to a spread as the contents do. */
+  go(reading: number): void {
+    this.book.go(reading);
   }
 
   get bookForTests(): Book {
@@ -230,6 +252,7 @@ export class Reader {
     this.options.bridge.fscommand(SPREAD_COMMAND, String(reading));
     if (reading !== this.heldSpread) this.heldSpread = null;
     this.showPosition();
+    this.options.onSpread?.(reading);
     const spread = this.spreads[reading];
     const spoken = spokenSpread(spread);
     this.live.textContent = spread.sides.some((s) => s.number !== null) ? `${spoken} of ${pageTotal(this.spreads)}` : spoken;

@@ -23,6 +23,8 @@ export interface Side {
   half: Half;
   /** The page's number (1 = the first page after the cover); null for the covers and a blank. */
   number: number | null;
+  /** The half the page has in a two-page book, where it lies elsewhere (one page at a time). */
+  face?: Half;
 }
 
 export interface ReadingSpread {
@@ -35,6 +37,8 @@ export interface MagazineShape {
   pageCount: number;
   hasBack: boolean;
   rtl: boolean;
+  /** One page at a time (a phone, a portrait screen): every side is a spread of its own. */
+  single?: boolean;
 }
 
 /** The spreads in reading order. */
@@ -50,6 +54,15 @@ export function layoutSpreads(shape: MagazineShape): ReadingSpread[] {
   const inner: Half = shape.rtl ? "right" : "left";
   const inReadingOrder = (sides: Side[]) => ({ sides: shape.rtl ? sides.reverse() : sides });
 
+  if (shape.single) {
+    // Each page lies where a right-hand page lies; the book shows that half only. The page keeps
+    // the face (its background) it has in the two-page book.
+    const alone = (source: SideSource, face: Half) => spreads.push({ sides: [{ ...side(source, "right"), face }] });
+    if (shape.hasCover) alone({ kind: "cover" }, outer);
+    for (let index = 0; index < shape.pageCount; index++) alone({ kind: "page", index }, index % 2 === 0 ? inner : outer);
+    if (shape.hasBack) alone({ kind: "back" }, inner);
+    return spreads;
+  }
   if (shape.hasCover) spreads.push({ sides: [side({ kind: "cover" }, outer)] });
   for (let index = 0; index < shape.pageCount; index += 2) {
     const first = side({ kind: "page", index }, inner);
@@ -141,8 +154,10 @@ export interface ShellSlot {
 /**
  * The page list for the given visual spreads (ascending; neighbours on the table or not: a jump
  * puts the spread being left and the one being opened side by side). The turning layer shows its
- * first page alone on the right, then pairs, and an even list's last page alone on the left; so a
- * list that does not start with a lone right side is led by one blank shell.
+ * first page alone on the right, then pairs: a left side must stand at an odd place of the list and
+ * a right side at an even one, so a blank shell fills any place that would put a side on the wrong
+ * half (before a first spread that is not a lone right side; between single pages, each of which
+ * lies on the right).
  */
 export function shellSlots(
   spreads: ReadingSpread[],
@@ -152,13 +167,15 @@ export function shellSlots(
   const slots: ShellSlot[] = [];
   const firstPageOf = new Map<number, number>();
   const total = spreads.length;
-  visual.forEach((v, k) => {
+  const onRightHalf = (place: number) => place % 2 === 0;
+  visual.forEach((v) => {
     const reading = toVisual(v, total, rtl);
     const spread = spreads[reading];
-    const lonelyRight = spread.sides.length === 1 && spread.sides[0].half === "right";
-    if (k === 0 && !lonelyRight) slots.push({ spread: null, side: null });
-    firstPageOf.set(reading, slots.length);
-    for (const side of spread.sides) slots.push({ spread: reading, side });
+    spread.sides.forEach((side, k) => {
+      if (onRightHalf(slots.length) !== (side.half === "right")) slots.push({ spread: null, side: null });
+      if (k === 0) firstPageOf.set(reading, slots.length);
+      slots.push({ spread: reading, side });
+    });
   });
   return { slots, firstPageOf };
 }

@@ -1,0 +1,236 @@
+#include "Kovidesk/publish/WebExport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Kovidesk/project/FolderOps.h"
+#include "Kovidesk/project/ProjectDescription.h"
+#include "Kovidesk/publish/VideoRemux.h"
+#include "Kovidesk/publish/WebSitePage.h"
+#include "platform/FileCopy.h"
+
+namespace fs = std::filesystem;
+
+namespace kovi {
+
+namespace {
+
+// The web player's own files in the site, and where each comes from in the installation.
+constexpr const char* kPlayerScript = "player.js";
+constexpr const char* kPlayerStyle = "player.css";
+constexpr const char* kPageTemplate = "index.html";
+constexpr const char* kPlayerFolderInSite = "kovi";
+
+WebExportResult Failure(WebExportError error, std::string detail = {}) {
+  WebExportResult result;
+  result.error = error;
+  result.detail = std::move(detail);
+  return result;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// A copy of its own (a reflink where the file system shares extents, else a kernel copy).
+bool CopyInto(const std::string& source, const std::string& target) {
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info {};
+  bool ok = fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+  int out = ok ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+  ok = ok && out >= 0 &&
+       platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) != platform::Placed::Failed;
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok;
+}
+
+// Writable by its mode and for this user: a folder without any write permission is read-only to
+// whoever runs the export.
+bool Writable(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// What stands at the target: nothing or an empty folder may be replaced, anything else may not.
+WebExportResult CheckTarget(const std::string& outputDir, bool& replacesEmptyFolder) {
+  replacesEmptyFolder = false;
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(outputDir, ec);
+  if (!fs::exists(status)) return {};
+  if (!fs::is_directory(status) || !fs::is_empty(outputDir, ec) || ec)
+    return Failure(WebExportError::OutputNotEmpty, outputDir);
+  // An empty folder the author made read-only is not taken away behind their back (its mode is
+  // read, since access() grants everything to the superuser).
+  if (!Writable(outputDir)) return Failure(WebExportError::OutputReadOnly, outputDir);
+  replacesEmptyFolder = true;
+  return {};
+}
+
+// A new folder beside the target, readable as a web server expects a site to be.
+std::string MakeFolderBeside(const std::string& outputDir) {
+  fs::path target(outputDir);
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  mode_t mask = ::umask(0);
+  ::umask(mask);  // read back at once; only this thread's folder creation uses the value
+  ::chmod(pattern.c_str(), 0777 & ~mask);
+  return pattern;
+}
+
+struct StagedFile {
+  std::string relative;
+  uint64_t size = 0;
+};
+
+std::vector<StagedFile> ListStaged(const std::string& root) {
+  std::vector<StagedFile> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    files.push_back({fs::relative(it->path(), root, ec).string(), static_cast<uint64_t>(it->file_size(ec))});
+  }
+  return files;
+}
+
+bool EndsWithFlv(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".flv";
+}
+
+// Fills the new folder; the caller removes it when this fails.
+WebExportResult FillSite(const AppPaths& paths, const std::string& description, const std::string& site,
+                         const WebExportOptions& options) {
+  auto cancelled = [&options] { return options.cancelled && options.cancelled(); };
+  const std::string player = WebPlayerFolder(paths);
+  std::string pageTemplate;
+  if (!ReadWholeFile(player + kPageTemplate, pageTemplate))
+    return Failure(WebExportError::PlayerMissing, player + kPageTemplate);
+
+  WebExportResult result;
+  for (const std::string& file : ListResources(description)) {
+    std::optional<std::string> source = paths.ResolveLibraryPath(file);
+    std::error_code ec;
+    if (!source || !fs::is_regular_file(*source, ec)) result.missing.push_back(file);
+  }
+
+  // The release's staging: every file the description names, nothing else, no path leaving the
+  // library; Ruffle only for magazines with clips.
+  DeleteFolder(paths.StagingFolder());
+  bool flashClips = false;
+  const std::string collected = CollectResources(paths, description, &flashClips, options.cancelled);
+  if (flashClips) StageFlashPlayer(paths);
+  if (cancelled()) return Failure(WebExportError::Cancelled);
+
+  const std::vector<StagedFile> staged = ListStaged(paths.StagingFolder());
+  uint64_t total = 0, done = 0;
+  for (const StagedFile& file : staged) total += file.size;
+  std::vector<std::string> videos;
+  for (const StagedFile& file : staged) {
+    if (cancelled()) return Failure(WebExportError::Cancelled);
+    if (options.progress) options.progress(done, total);
+    const std::string from = paths.StagingFolder() + "/" + file.relative;
+    const std::string to = site + "/" + file.relative;
+    std::error_code ec;
+    fs::create_directories(fs::path(to).parent_path(), ec);
+    const bool placed = options.linkFiles ? platform::LinkOrCopyReplacing(from, to) != platform::Placed::Failed
+                                          : CopyInto(from, to);
+    if (ec || !placed) return Failure(WebExportError::WriteFailed, to);
+    if (EndsWithFlv(file.relative)) videos.push_back(to);
+    done += file.size;
+  }
+  if (options.progress) options.progress(total, total);
+
+  // Every browser plays MP4 in <video>, with seeking over HTTP ranges and from the disk alike.
+  for (const std::string& video : videos) {
+    if (cancelled()) return Failure(WebExportError::Cancelled);
+    const std::string mp4 = video.substr(0, video.size() - 4) + ".mp4";
+    if (RemuxToMp4(video, mp4, options.cancelled)) ::unlink(video.c_str());
+    else result.notRemuxed.push_back(fs::relative(video, site).string());
+  }
+
+  const std::string playerInSite = site + "/" + kPlayerFolderInSite;
+  std::error_code ec;
+  fs::create_directory(playerInSite, ec);
+  if (ec) return Failure(WebExportError::WriteFailed, playerInSite);
+  for (const char* name : {kPlayerScript, kPlayerStyle}) {
+    if (!fs::is_regular_file(player + name, ec)) return Failure(WebExportError::PlayerMissing, player + name);
+    if (!CopyInto(player + name, playerInSite + "/" + name))
+      return Failure(WebExportError::WriteFailed, playerInSite + "/" + name);
+  }
+  if (!WriteWholeFile(site + "/koviInfo.xml", collected) ||
+      !WriteWholeFile(site + "/koviInfo.js", DescriptionScript(collected)) ||
+      !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
+    return Failure(WebExportError::WriteFailed, site);
+  return result;
+}
+
+}  // namespace
+
+std::string WebPlayerFolder(const AppPaths& paths) { return paths.InstalledResourcesFolder() + "web/"; }
+
+WebExportResult ExportWebSite(const AppPaths& paths, const std::string& description,
+                              const std::string& outputDir, const WebExportOptions& options) {
+  fs::path normal = fs::path(outputDir).lexically_normal();
+  if (!normal.has_filename()) normal = normal.parent_path();  // "site/" names the folder "site"
+  const std::string target = normal.string();
+  bool replacesEmptyFolder = false;
+  if (WebExportResult refused = CheckTarget(target, replacesEmptyFolder); !refused.Ok()) return refused;
+  const std::string parent = fs::path(target).parent_path().string();
+  const std::string site = Writable(parent.empty() ? "." : parent) ? MakeFolderBeside(target) : std::string();
+  if (site.empty()) return Failure(WebExportError::OutputReadOnly, fs::path(target).parent_path().string());
+
+  WebExportResult result = FillSite(paths, description, site, options);
+  if (result.Ok() && options.cancelled && options.cancelled()) result = Failure(WebExportError::Cancelled);
+  // rename() puts a folder in the place of an empty one in one step.
+  if (result.Ok() && std::rename(site.c_str(), target.c_str()) != 0)
+    result = Failure(replacesEmptyFolder ? WebExportError::OutputNotEmpty : WebExportError::WriteFailed, target);
+  if (!result.Ok()) DeleteFolder(site);
+  DeleteFolder(paths.StagingFolder());
+  return result;
+}
+
+std::string WebExportMessage(const WebExportResult& result) {
+  auto withDetail = [&](std::string text) {
+    if (!result.detail.empty()) text += "\n" + result.detail;
+    return text;
+  };
+  switch (result.error) {
+    case WebExportError::None:
+    case WebExportError::Cancelled:
+      return {};
+    case WebExportError::OutputNotEmpty:
+      return withDetail("导出的文件夹必须是新的或空的文件夹：");
+    case WebExportError::OutputReadOnly:
+      return withDetail("无法写入导出的文件夹：");
+    case WebExportError::PlayerMissing:
+      return withDetail("网页版播放器文件丢失，无法导出：");
+    case WebExportError::WriteFailed:
+      return withDetail("无法写入文件，导出失败：");
+  }
+  return {};
+}
+
+}  // namespace kovi

@@ -1,0 +1,209 @@
+#include "Kovidesk/publish/WebSitePage.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "Kovidesk/xml/XmlDocument.h"
+
+namespace kovi {
+
+namespace {
+
+// The words of the page the document stands on: its title, its text elements and the texts of the
+// page templates it holds. The walk enters and leaves elements of the one document (a copy per
+// page would copy the whole description each time) and leaves it on the page.
+WebPageTexts ReadPage(CXmlDocument& doc, std::string address) {
+  WebPageTexts page{std::move(address), doc.GetAttribute("title"), {}};
+  auto keep = [&page](std::string text) {
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos) page.texts.push_back(std::move(text));
+  };
+  // Enters the named children one after the other; returns how many levels it went down.
+  auto enter = [&doc](std::initializer_list<const char*> path) {
+    int depth = 0;
+    for (const char* name : path) {
+      if (!doc.FindNext(name) || !doc.EnterElement()) break;
+      ++depth;
+    }
+    return depth;
+  };
+  auto leave = [&doc](int depth) {
+    while (depth-- > 0) doc.LeaveElement();
+  };
+  if (!doc.EnterElement()) return page;
+  while (doc.FindNext("element")) {
+    const std::string type = doc.GetAttribute("elementType");
+    if (type != "text" && type != "pageTemplet") continue;
+    if (!doc.EnterElement()) continue;
+    if (type == "text") {
+      if (doc.FindNext("content")) keep(doc.GetContent());
+    } else if (int depth = enter({"templetValue", "templateIxportData", "elements"}); depth == 3) {
+      while (doc.FindNext("element")) {
+        if (doc.GetAttribute("elementType") != "2" || !doc.EnterElement()) continue;
+        if (doc.FindNext("textData")) keep(doc.GetContent());
+        doc.LeaveElement();
+      }
+      leave(depth);
+    } else {
+      leave(depth);
+    }
+    doc.LeaveElement();
+  }
+  doc.LeaveElement();
+  return page;
+}
+
+// At most `limit` bytes of UTF-8 text, cut before a character and not inside one.
+std::string Shortened(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "…";
+}
+
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool blank = false;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (space) {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}
+
+std::string PageHeading(const WebPageTexts& page) {
+  const std::string number = page.address == "cover" ? "封面" : page.address == "back" ? "封底" : page.address;
+  return page.title.empty() ? number : number + " · " + page.title;
+}
+
+// Each page a section that the address "#p=..." reaches even without scripts.
+std::string PageSections(const MagazineTexts& texts) {
+  std::string html;
+  for (const WebPageTexts& page : texts.pages) {
+    const std::string address = "p=" + page.address;
+    html += "<section id=\"" + address + "\">\n<h2><a href=\"#" + address + "\">" +
+            HtmlEscape(PageHeading(page)) + "</a></h2>\n";
+    for (const std::string& text : page.texts) {
+      std::string paragraph = HtmlEscape(text);
+      for (size_t at = paragraph.find('\n'); at != std::string::npos; at = paragraph.find('\n', at + 5))
+        paragraph.replace(at, 1, "<br>");
+      html += "<p>" + paragraph + "</p>\n";
+    }
+    html += "</section>\n";
+  }
+  return html;
+}
+
+// A summary for search engines: the first words of the magazine, where it has any.
+std::string Summary(const MagazineTexts& texts) {
+  std::string words;
+  for (const WebPageTexts& page : texts.pages) {
+    for (const std::string& text : page.texts) {
+      if (words.size() > 200) break;
+      if (!words.empty()) words += ' ';
+      words += OneLine(text);
+    }
+  }
+  if (words.empty()) words = texts.title;
+  return Shortened(words, 200);
+}
+
+void ReplaceAll(std::string& text, std::string_view marker, const std::string& value) {
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+    text.replace(at, marker.size(), value);
+}
+
+}  // namespace
+
+MagazineTexts ReadMagazineTexts(std::string_view description) {
+  MagazineTexts texts;
+  CXmlDocument doc;
+  if (!doc.Parse(description)) return texts;
+  doc.ResetPosition();
+  if (!doc.FindNext()) return texts;
+  texts.title = doc.GetAttribute("title");
+  if (!doc.EnterElement()) return texts;
+  // The groups are found in this order only, as the maker finds them.
+  if (doc.FindNext("coverPage")) texts.pages.push_back(ReadPage(doc, "cover"));
+  if (doc.FindNext("pages")) {
+    if (doc.EnterElement()) {
+      for (int number = 1; doc.FindNext("page"); ++number)
+        texts.pages.push_back(ReadPage(doc, std::to_string(number)));
+      doc.LeaveElement();
+    }
+  }
+  if (doc.FindNext("backCover")) texts.pages.push_back(ReadPage(doc, "back"));
+  return texts;
+}
+
+std::string WebContentSecurityPolicy(bool flashClips) {
+  std::string policy =
+      "default-src 'self'; script-src 'self'";
+  if (flashClips) policy += " 'wasm-unsafe-eval'";
+  policy +=
+      "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; media-src 'self' blob:; "
+      "font-src 'self' data:; connect-src 'self'; worker-src 'self' blob:; object-src 'none'; "
+      "base-uri 'none'; form-action 'none'";
+  return policy;
+}
+
+std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips) {
+  const MagazineTexts texts = ReadMagazineTexts(description);
+  std::string page(pageTemplate);
+  ReplaceAll(page, "{{LANG}}", "zh-CN");
+  ReplaceAll(page, "{{CSP}}", WebContentSecurityPolicy(flashClips));
+  ReplaceAll(page, "{{TITLE}}", HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
+  ReplaceAll(page, "{{DESCRIPTION}}", HtmlEscape(Summary(texts)));
+  ReplaceAll(page, "{{PAGES}}", PageSections(texts));
+  return page;
+}
+
+std::string DescriptionScript(std::string_view description) {
+  std::string script = "window.koviDescription = \"";
+  script.reserve(description.size() + 64);
+  for (size_t i = 0; i < description.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(description[i]);
+    switch (c) {
+      case '"': script += "\\\""; break;
+      case '\\': script += "\\\\"; break;
+      case '\n': script += "\\n"; break;
+      case '\r': script += "\\r"; break;
+      case '\t': script += "\\t"; break;
+      // "</script" never appears in the script's text, whatever the description holds.
+      case '<': script += "\\u003c"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          script += escaped;
+        } else {
+          script += static_cast<char>(c);
+        }
+    }
+  }
+  script += "\";\n";
+  return script;
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace kovi

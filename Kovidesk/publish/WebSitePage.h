@@ -1,0 +1,43 @@
+// The texts of an exported web site that come from the description: the page "index.html" (the
+// web player's page with the magazine's title, a summary and the plain texts of every page, for
+// readers without scripts and for search engines) and the description as a script, which a page
+// opened from the disk can load where it may not fetch.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovi {
+
+// One page's words: its address in the web player ("cover", "back" or the author's number from
+// 1), its title and its texts in drawing order.
+struct WebPageTexts {
+  std::string address;
+  std::string title;
+  std::vector<std::string> texts;
+};
+
+// The magazine's title and the words of every page in reading order (cover, pages, back cover).
+struct MagazineTexts {
+  std::string title;
+  std::vector<WebPageTexts> pages;
+};
+
+MagazineTexts ReadMagazineTexts(std::string_view description);
+
+// The Content-Security-Policy of the page: everything from the site's own folder, nothing from
+// any other origin; Flash clips add the right to compile their player's WebAssembly.
+std::string WebContentSecurityPolicy(bool flashClips);
+
+// The page template (the web player's "index.html", with {{LANG}}, {{CSP}}, {{TITLE}},
+// {{DESCRIPTION}} and {{PAGES}}) filled in for this description.
+std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips);
+
+// "window.koviDescription = "...";": the description as a JavaScript string.
+std::string DescriptionScript(std::string_view description);
+
+// Text made safe inside HTML content and attribute values.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace kovi

@@ -1,0 +1,104 @@
+#!/usr/bin/env node
+// The web export against the reference of the same run, in rounds taken in turn (medians):
+//  - "Kovidesk --export-web" of the 1,000-page sample magazine against `cp -r` of the same files;
+//  - the cover painted in Chromium (the player's "drawn" mark) for the 1,000-page magazine against
+//    the 10-page one, served by nginx, with the bytes fetched until then.
+//
+//   node bench/web_export_bench.mjs KOVIDESK [ROUNDS]     (run from the repository; Release build)
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { launchChromium } from "../movies/tests/browser/chromium.mjs";
+import { packProject } from "../movies/tests/browser/exportedSite.mjs";
+import { startNginx } from "../movies/tests/browser/nginx.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const kovidesk = path.resolve(process.argv[2] ?? "build/stage/Kovidesk");
+const rounds = Number(process.argv[3] ?? 5);
+const work = mkdtempSync(path.join(tmpdir(), "kovi-web-bench-"));
+const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const timed = (run) => {
+  const start = process.hrtime.bigint();
+  run();
+  return Number(process.hrtime.bigint() - start) / 1e6;
+};
+
+function sample(name, pages) {
+  const folder = path.join(work, name);
+  execFileSync(process.execPath, [path.join(root, "movies/tools/sample-magazine.mjs"), "--out", folder, "--plain", "--pages", String(pages)], { stdio: "ignore" });
+  const kvd = path.join(work, `${name}.kvd`);
+  packProject(folder, kvd);
+  return { folder, kvd };
+}
+
+try {
+  const big = sample("big", 1000);
+  const small = sample("small", 10);
+  const exportMs = [];
+  const copyMs = [];
+  for (let round = 0; round < rounds; round++) {
+    const out = path.join(work, `site-${round}`);
+    const copy = path.join(work, `copy-${round}`);
+    const steps = [
+      () => exportMs.push(timed(() => {
+        const run = spawnSync(kovidesk, ["--export-web", big.kvd, "--output", out], { env: { ...process.env, DISPLAY: "" } });
+        if (run.status !== 0) throw new Error(String(run.stderr));
+      })),
+      () => copyMs.push(timed(() => execFileSync("cp", ["-r", big.folder, copy]))),
+    ];
+    if (round % 2) steps.reverse();
+    for (const step of steps) step();
+    if (round < rounds - 1) {
+      rmSync(out, { recursive: true, force: true });
+      rmSync(copy, { recursive: true, force: true });
+    }
+  }
+  const exportMedian = median(exportMs);
+  const copyMedian = median(copyMs);
+  console.log(`export of 1,000 pages: ${exportMedian.toFixed(0)} ms; cp -r: ${copyMedian.toFixed(0)} ms; speed ratio ${(copyMedian / exportMedian).toFixed(2)} (goal >= 0.8)`);
+
+  // The cover of both sizes, from the same server.
+  const www = path.join(work, "www");
+  mkdirSync(www);
+  for (const [name, magazine] of [["big", big], ["small", small]]) {
+    const run = spawnSync(kovidesk, ["--export-web", magazine.kvd, "--output", path.join(www, name)], { env: { ...process.env, DISPLAY: "" } });
+    if (run.status !== 0) throw new Error(String(run.stderr));
+  }
+  const server = await startNginx(www, path.join(work, "nginx"));
+  const chromium = await launchChromium();
+  try {
+    const paint = { big: [], small: [] };
+    const bytes = {};
+    for (let round = 0; round < rounds; round++) {
+      for (const name of round % 2 ? ["small", "big"] : ["big", "small"]) {
+        const context = await chromium.browser.createBrowserContext();
+        const page = await context.newPage();
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.enable");
+        await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+        let fetched = 0;
+        const files = new Set();
+        let drawn = false;
+        cdp.on("Network.loadingFinished", (e) => { if (!drawn) fetched += e.encodedDataLength; });
+        cdp.on("Network.requestWillBeSent", (e) => { if (!drawn) files.add(new URL(e.request.url).pathname.replace(`/${name}/`, "")); });
+        await page.goto(server.url + name + "/");
+        await page.waitForFunction(() => document.documentElement.dataset.drawn === "1", { polling: "raf" });
+        drawn = true;
+        paint[name].push(await page.evaluate(() => performance.now()));
+        bytes[name] = { fetched, files: [...files].sort() };
+        await context.close();
+      }
+    }
+    const ratio = median(paint.big) / median(paint.small);
+    console.log(`cover painted: 1,000 pages ${median(paint.big).toFixed(0)} ms, 10 pages ${median(paint.small).toFixed(0)} ms; ratio ${ratio.toFixed(2)} (goal <= 1.1)`);
+    for (const name of ["big", "small"])
+      console.log(`bytes until the cover of ${name}: ${bytes[name].fetched} in ${bytes[name].files.length} files: ${bytes[name].files.join(" ")}`);
+  } finally {
+    await chromium.close();
+    await server.stop();
+  }
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}

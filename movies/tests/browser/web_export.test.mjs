@@ -1,0 +1,231 @@
+// The exported web site in a real browser (Debian's Chromium, headless) served by a real web server
+// (nginx) and opened from the disk: what a reader does with it, and what an accessibility check says.
+//
+//   KOVIDESK=build/stage/Kovidesk node --test tests/browser/web_export.test.mjs
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromiumProgram, launchChromium } from "./chromium.mjs";
+import { exportSample } from "./exportedSite.mjs";
+import { nginxProgram, startNginx } from "./nginx.mjs";
+
+const kovidesk = process.env.KOVIDESK;
+const missing = [!kovidesk && "KOVIDESK (the maker to export with)", !chromiumProgram && "chromium", !nginxProgram && "nginx"].filter(Boolean);
+const skip = missing.length > 0 ? `needs ${missing.join(", ")}` : false;
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+let work, www, site, server, chromium, exported;
+const shots = process.env.KOVI_SHOTS; // a folder for screenshots, to look at
+
+before(async () => {
+  if (skip) return;
+  work = mkdtempSync(path.join(tmpdir(), "kovi-web-"));
+  www = path.join(work, "www");
+  site = path.join(www, "site");
+  mkdirSync(www);
+  exported = exportSample(kovidesk, work, site);
+  // A site that embeds the magazine and listens to it.
+  writeFileSync(path.join(www, "host.html"),
+    "<!DOCTYPE html><html lang=\"en\"><title>Host</title><body><script>window.heard = [];" +
+    "addEventListener('message', (e) => heard.push(e.data));</script>" +
+    "<iframe src=\"SITE/index.html#p=1\" title=\"Magazine\" width=\"900\" height=\"640\"></iframe></body></html>");
+  server = await startNginx(www, path.join(work, "nginx"));
+  // The host page lives on another origin than the magazine, as on a real site.
+  const host = path.join(www, "host.html");
+  writeFileSync(host, readFileSync(host, "utf8").replace("SITE/", server.url + "site/"));
+  chromium = await launchChromium();
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+async function open(url, viewport = { width: 1280, height: 800 }) {
+  const page = await chromium.browser.newPage();
+  await page.setViewport(viewport);
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("console", (m) => m.type() === "error" && !m.text().startsWith("Failed to load resource") && problems.push(m.text()));
+  // Only what the export said is missing may be missing on the server.
+  const reported = [...exported.stderr.matchAll(/missing, [^:]*: (.*)/g)].map((m) => m[1].replace(/\\/g, "/"));
+  page.on("response", (r) => {
+    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+    if (r.status() >= 400 && !reported.includes(file)) problems.push(`${r.status()} ${r.url()}`);
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.pageChanges = [];
+    addEventListener("kovi:pagechange", (e) => window.pageChanges.push(e.detail.page));
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  page.problems = problems;
+  return page;
+}
+
+const spreadOf = (page) => page.evaluate(() => window.koviReader.bookForTests.spread);
+const hashOf = (page) => page.evaluate(() => location.hash);
+const waitHash = (page, hash) => page.waitForFunction((h) => location.hash === h, {}, hash);
+async function shot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+}
+
+// Serious or critical accessibility findings, described for the failure message.
+async function accessibilityFaults(page) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
+  return result.violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+}
+
+test("the export names the missing file and every page's texts are plain HTML", { skip }, () => {
+  assert.match(exported.stderr, /missing.*pictureLib\\missing\.jpg/);
+  const index = readFileSync(path.join(site, "index.html"), "utf8");
+  assert.match(index, /<title>Harbour Town<\/title>/);
+  assert.match(index, /<meta name="description" content="Harbour Town Spring issue/);
+  assert.match(index, /<meta http-equiv="Content-Security-Policy" content="default-src 'self'/);
+  for (const address of ["cover", "1", "2", "3", "4", "5", "6", "back"]) assert.match(index, new RegExp(`<a href="#p=${address}">`));
+  assert.match(index, /Boats at dawn, from the lighthouse\./);
+});
+
+test("served by nginx: the cover shows, keys and a click turn, every turn is told", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  assert.equal(await spreadOf(page), 0);
+  assert.equal(await hashOf(page), "#p=cover");
+  assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Harbour Town/);
+  assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"]'), "the cover's picture is on the page");
+  await shot(page, "cover");
+  const entries = await page.evaluate(() => history.length);
+  await page.keyboard.press("ArrowRight");
+  await waitHash(page, "#p=1");
+  await page.click('button[aria-label="Next page"]');
+  await waitHash(page, "#p=3");
+  assert.equal(await spreadOf(page), 2);
+  assert.deepEqual(await page.evaluate(() => window.pageChanges), ["cover", "1", "3"]);
+  // No history entry for any of it: turning is no navigation.
+  assert.equal(await page.evaluate(() => history.length), entries);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("an address opens its spread; Back returns to it after a jump", { skip }, async () => {
+  const page = await open(server.url + "site/#p=5");
+  assert.equal(await spreadOf(page), 3);
+  await page.click('button[aria-label="Table of contents"]');
+  const stories = await page.waitForSelector("xpath///*[contains(@class,'k-panel')]//*[self::button or self::a][contains(., 'Stories')]");
+  await stories.click();
+  await waitHash(page, "#p=1");
+  await page.goBack();
+  await waitHash(page, "#p=5");
+  await page.waitForFunction(() => window.koviReader.bookForTests.spread === 3);
+  await page.close();
+});
+
+test("a video plays from the server with ranges and seeks", { skip }, async () => {
+  const page = await chromium.browser.newPage();
+  await page.setCacheEnabled(false);
+  const statuses = [];
+  page.on("response", (r) => r.url().includes("videos/") && statuses.push([r.url().split("/").pop(), r.status()]));
+  await page.goto(server.url + "site/#p=3");
+  const video = await page.waitForSelector(".k-stage video");
+  assert.match(await video.evaluate((v) => v.currentSrc || v.src), /videos\/clip\.mp4$/);
+  await video.evaluate((v) => { v.muted = true; return v.play(); });
+  await page.waitForFunction((v) => v.currentTime > 0.5, {}, video);
+  await video.evaluate((v) => new Promise((resolve) => { v.addEventListener("seeked", resolve, { once: true }); v.currentTime = 4.5; }));
+  assert.ok((await video.evaluate((v) => v.currentTime)) >= 4.4);
+  assert.ok(statuses.some(([name, status]) => name === "clip.mp4" && status === 206), JSON.stringify(statuses));
+  const type = await page.evaluate(async () => (await fetch("videos/clip.mp4", { method: "HEAD" })).headers.get("content-type"));
+  assert.equal(type, "video/mp4");
+  await page.close();
+});
+
+test("the browser's own find finds a page's text", { skip }, async () => {
+  const page = await open(server.url + "site/#p=3");
+  assert.equal(await page.evaluate(() => window.find("Boats at dawn, from the lighthouse")), true);
+  assert.equal(await page.evaluate(() => window.find("words on no page at all")), false);
+  await page.close();
+});
+
+test("a phone: one page at a time, a swipe turns, the bar fits the screen", { skip }, async () => {
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const page = await open(server.url + "site/#p=1", phone);
+  const shown = () => page.evaluate(() => window.koviReader.bookForTests.visibleShells().map((s) => s.getAttribute("aria-label")));
+  assert.deepEqual(await shown(), ["Page 1"]);
+  // The page fills the width of the screen, inside it.
+  const box = await page.evaluate(() => {
+    const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+    return { left: r.left, right: r.right, width: r.width };
+  });
+  assert.ok(box.left >= 0 && box.right <= 390 && box.width > 300, JSON.stringify(box));
+  await shot(page, "phone");
+  const swipe = async (from, to) => {
+    await page.touchscreen.touchStart(from, 400);
+    for (const x of [from + (to - from) / 3, from + (2 * (to - from)) / 3, to]) await page.touchscreen.touchMove(x, 400);
+    await page.touchscreen.touchEnd();
+  };
+  await swipe(340, 40);
+  await waitHash(page, "#p=2");
+  assert.deepEqual(await shown(), ["Page 2"]);
+  // Every control of the bar lies on the screen.
+  const outside = await page.$$eval(".k-bar button, .k-bar input", (els) =>
+    els.filter((e) => { const r = e.getBoundingClientRect(); return r.right > innerWidth || r.bottom > innerHeight || r.left < 0; }).length);
+  assert.equal(outside, 0);
+  await page.close();
+});
+
+test("inside a frame: page changes reach the site, full screen is not offered", { skip }, async () => {
+  const page = await chromium.browser.newPage();
+  await page.goto(server.otherOrigin + "host.html");
+  await page.waitForFunction(() => window.heard.some((m) => m && m.type === "kovi:pagechange" && m.page === "1"));
+  const frame = page.frames().find((f) => f.url().includes("/site/"));
+  await frame.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  assert.equal(await frame.$('button[aria-label="Full screen"]'), null);
+  assert.ok(await frame.$('button[aria-label="Next page"]'));
+  await page.close();
+  const top = await open(server.url + "site/");
+  assert.ok(await top.$('button[aria-label="Full screen"]'), "a page of its own offers full screen");
+  await top.close();
+});
+
+test("opened from the disk: pictures, texts, video; clips say they need a server", { skip }, async () => {
+  const url = pathToFileURL(path.join(site, "index.html")).href;
+  const page = await open(url + "#p=3");
+  assert.equal(await spreadOf(page), 2);
+  assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Boats on film/);
+  const video = await page.waitForSelector(".k-stage video");
+  await video.evaluate((v) => { v.muted = true; return v.play(); });
+  await page.waitForFunction((v) => v.currentTime > 0.3, {}, video);
+  await page.click('button[aria-label="Next page"]');
+  await waitHash(page, "#p=5");
+  await page.waitForFunction(() => /web server/.test(document.querySelector(".k-stage")?.innerText ?? ""));
+  await shot(page, "file-notes");
+  // The pictures of the cover arrived from the disk.
+  await page.goto(url + "#p=cover");
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  const pictures = await page.$$eval(".k-stage img", (imgs) => imgs.filter((i) => i.complete && i.naturalWidth > 0).length);
+  assert.ok(pictures > 0);
+  await page.close();
+});
+
+test("no serious or critical accessibility fault on the cover, a spread and each panel", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  const faults = { cover: await accessibilityFaults(page) };
+  await page.click('button[aria-label="Next page"]');
+  await waitHash(page, "#p=1");
+  faults.spread = await accessibilityFaults(page);
+  for (const panel of ["Table of contents", "Page thumbnails", "Search the magazine"]) {
+    await page.click(`button[aria-label="${panel}"]`);
+    await page.waitForSelector(".k-panel:not([hidden])");
+    faults[panel] = await accessibilityFaults(page);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => !document.querySelector(".k-panel:not([hidden])"));
+  }
+  assert.deepEqual(faults, { cover: [], spread: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [] });
+  await page.close();
+});

@@ -1,0 +1,225 @@
+// "Kovidesk --export-web" run as a program, with no display, on a maker laid out in a folder of
+// its own: the site it writes, what it refuses, and that a failure leaves nothing behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/project/ProjectFlows.h"
+#include "TempFolder.h"
+#include "fakes/RecordingFrame.h"
+#include "fakes/ScriptedUi.h"
+
+namespace fs = std::filesystem;
+using namespace kovi;
+using namespace kovi::test;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+bool HaveProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class WebExportCommandTest : public ::testing::Test {
+ protected:
+  WebExportCommandTest() : base(temp.path() / "Kovi Maker") {
+    const fs::path stage = KOVI_TEST_STAGE_DIR;
+    const fs::path web = "SoftWareResources/FlashResources/web";
+    fs::create_directories(base / web);
+    fs::copy_file(stage / "Kovidesk", base / "Kovidesk");
+    fs::copy_file(stage / "libKovibase.so", base / "libKovibase.so");
+    for (const char* name : {"index.html", "player.js", "player.css"}) fs::copy_file(stage / web / name, base / web / name);
+    for (const char* folder : {"pictureLib", "videos", "audios", "temp", "flash"})
+      fs::create_directories(base / "SoftWareResources/FlashResources" / folder);
+  }
+
+  Outcome Kovidesk(const std::string& args) {
+    Outcome run;
+    const fs::path err = base / "stderr.txt";
+    const std::string command = "cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() +
+                                "' " + args + " 2>'" + err.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(err);
+    return run;
+  }
+
+  // A project saved by a maker on another base folder, with these media (library path, bytes).
+  std::string SaveProject(const std::string& text, const std::vector<std::pair<std::string, std::string>>& media,
+                          const std::string& file = "Spring.kvd") {
+    AppPaths paths((temp.path() / "author").string());
+    for (const char* folder : {"pictureLib", "videos", "temp"})
+      fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
+    for (const auto& [name, content] : media) WriteFile(fs::path(paths.ResourcesFolder()) / name, content);
+    ScriptedUi ui;
+    RecordingFrame frame;
+    CMainFrameCore core(paths, ui, frame);
+    core.Project().m_strPath = (temp.path() / file).string();
+    core.ProjectFlows().SaveProject(text);
+    EXPECT_TRUE(ui.messages.empty());
+    return core.Project().m_strPath;
+  }
+
+  std::set<std::string> FilesBelow(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+  }
+
+  // Whatever stands beside the output folder: a failed export leaves no half-made sibling.
+  std::set<std::string> Siblings() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  TempFolder temp;
+  fs::path base;
+  const std::string description =
+      "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
+      "<element elementType=\"text\"><commonAttribute/><content>Spring issue</content></element>"
+      "</coverPage><pages><page letfBg=\"pictureLib\\page.jpg\" rightBg=\"\" musicBg=\"\"/></pages></magazine>";
+};
+
+TEST_F(WebExportCommandTest, WritesTheSiteWithThePlayerTheDescriptionAndOnlyTheNamedMedia) {
+  const std::string project =
+      SaveProject(description, {{"pictureLib/cover.jpg", "cover"}, {"pictureLib/page.jpg", "page"},
+                                {"pictureLib/unused.jpg", "not named by the description"}});
+  Outcome run = Kovidesk("--export-web '" + project + "' --output 'web site'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const fs::path site = temp.path() / "web site";
+  EXPECT_EQ(run.out, site.string() + "\n");
+  EXPECT_EQ(FilesBelow(site), (std::set<std::string>{"index.html", "koviInfo.js", "koviInfo.xml", "kovi/player.js",
+                                                     "kovi/player.css", "pictureLib/cover.jpg", "pictureLib/page.jpg"}));
+  EXPECT_EQ(ReadFile(site / "pictureLib/cover.jpg"), "cover");
+  const std::string index = ReadFile(site / "index.html");
+  EXPECT_NE(index.find("<title>Spring</title>"), std::string::npos) << index;
+  EXPECT_NE(index.find("Spring issue"), std::string::npos) << index;
+  EXPECT_NE(ReadFile(site / "koviInfo.js").find("window.koviDescription = \"\\u003cmagazine"), std::string::npos);
+  // A web server reads the folder as any other user.
+  struct stat info {};
+  ASSERT_EQ(stat(site.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0005, 0005u);
+  EXPECT_EQ(Siblings().count("web site"), 1u);
+  for (const std::string& name : Siblings()) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+}
+
+TEST_F(WebExportCommandTest, NamesMissingFilesAndStillExports) {
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  Outcome run = Kovidesk("--export-web '" + project + "' --output site");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("pictureLib\\page.jpg"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("cover.jpg"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(temp.path() / "site/index.html"));
+}
+
+TEST_F(WebExportCommandTest, AnEmptyOutputFolderIsFilled) {
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  fs::create_directory(temp.path() / "empty");
+  Outcome run = Kovidesk("--export-web '" + project + "' --output empty/");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(fs::exists(temp.path() / "empty/index.html"));
+}
+
+TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas) {
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  WriteFile(temp.path() / "damaged.kvd", "PK\x03\x04 not really an archive");
+  fs::create_directories(temp.path() / "full");
+  WriteFile(temp.path() / "full/keep.txt", "author's file");
+  WriteFile(temp.path() / "a file", "author's file");
+  fs::create_directories(temp.path() / "locked");
+  fs::permissions(temp.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directories(temp.path() / "read-only parent");
+  fs::permissions(temp.path() / "read-only parent", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--export-web damaged.kvd --output new", 1, "could not be opened"},
+      {"--export-web nowhere.kvd --output new", 1, "cannot read the project"},
+      {"--export-web '" + project + "' --output full", 1, "new or empty folder"},
+      {"--export-web '" + project + "' --output 'a file'", 1, "new or empty folder"},
+      {"--export-web '" + project + "' --output locked", 1, "cannot be written"},
+      {"--export-web '" + project + "' --output 'read-only parent/site'", 1, "cannot be written"},
+      {"--export-web '" + project + "'", 2, "--export-web needs --output DIR"},
+      {"--export-web '" + project + "' --output x --icon y.ico", 2, "--icon does not go with --export-web"},
+  };
+  const std::set<std::string> before = Siblings();
+  for (const Case& c : cases) {
+    Outcome run = Kovidesk(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(Siblings(), before) << c.args;
+  }
+  EXPECT_EQ(ReadFile(temp.path() / "full/keep.txt"), "author's file");
+  EXPECT_EQ(FilesBelow(temp.path() / "full"), std::set<std::string>{"keep.txt"});
+  EXPECT_TRUE(fs::is_empty(temp.path() / "locked"));
+  EXPECT_TRUE(fs::is_empty(temp.path() / "read-only parent"));
+}
+
+TEST_F(WebExportCommandTest, AFailureHalfWayLeavesNoHalfFolder) {
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  // The player's script goes missing: found only after the media are in the new folder.
+  fs::remove(base / "SoftWareResources/FlashResources/web/player.js");
+  const std::set<std::string> before = Siblings();
+  Outcome run = Kovidesk("--export-web '" + project + "' --output site");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("player.js"), std::string::npos) << run.err;
+  EXPECT_EQ(Siblings(), before);
+}
+
+TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  // One video with AAC sound (copied) and one with MP3 sound (made AAC); the picture is copied.
+  const std::pair<const char*, const char*> sounds[] = {{"aac", "aac"}, {"mp3", "libmp3lame"}};
+  std::vector<std::pair<std::string, std::string>> media{{"pictureLib/cover.jpg", "cover"}};
+  std::string elements;
+  for (const auto& [name, codec] : sounds) {
+    const fs::path flv = temp.path() / (std::string(name) + ".flv");
+    const std::string make = std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=1 ") +
+                             "-f lavfi -i sine=duration=1 -c:v libx264 -c:a " + codec + " -ar 44100 '" + flv.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    media.push_back({std::string("videos/") + name + ".flv", ReadFile(flv)});
+    elements += std::string("<element elementType=\"video\"><commonAttribute name=\"videos\\") + name +
+                ".flv\"/></element>";
+  }
+  const std::string project = SaveProject(
+      "<magazine><coverPage letfBg=\"pictureLib\\cover.jpg\">" + elements + "</coverPage></magazine>", media);
+  Outcome run = Kovidesk("--export-web '" + project + "' --output site");
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const auto& [name, codec] : sounds) {
+    const fs::path mp4 = temp.path() / "site/videos" / (std::string(name) + ".mp4");
+    ASSERT_TRUE(fs::exists(mp4)) << name;
+    EXPECT_FALSE(fs::exists(temp.path() / "site/videos" / (std::string(name) + ".flv"))) << name;
+    const fs::path probe = temp.path() / "probe.txt";
+    ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_name:format=format_name -of csv=p=0 '" +
+                           mp4.string() + "' > '" + probe.string() + "'").c_str()), 0);
+    const std::string streams = ReadFile(probe);
+    EXPECT_NE(streams.find("h264"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("mp4"), std::string::npos) << streams;
+    // Fast start: the index ("moov") comes before the media data ("mdat").
+    const std::string bytes = ReadFile(mp4);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << name;
+  }
+}
+
+}  // namespace
