@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -26,6 +27,49 @@ namespace {
 std::string Absolute(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+// What a batch command works in: a private working tree of its own, removed at the end, so the
+// installation's own working files (the description, "MakeData", "temp", the libraries) that
+// belong to the maker's window are neither read nor changed.
+struct PrivateWork {
+  explicit PrivateWork(const AppPaths& paths, std::ostream& err) : working(paths.BaseFolder()), console(&err) {
+    if (working.IsReady()) frame.emplace(working.Paths(), console, console);
+  }
+  const AppPaths& Paths() const { return working.Paths(); }
+
+  CTemporaryWorkingTree working;
+  CUnattendedServices console;
+  std::optional<CMainFrameCore> frame;  // empty when no working tree could be made
+  std::string description;              // the opened project's
+};
+
+// A private working tree, with the project opened in it when one is named; nullptr with the
+// reason on err.
+std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::string& project,
+                                           std::ostream& err) {
+  auto work = std::make_unique<PrivateWork>(paths, err);
+  if (!work->frame) {
+    err << "Kovidesk: no temporary working folder could be made\n";
+    return nullptr;
+  }
+  if (project.empty()) return work;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(project, ec)) {
+    err << "Kovidesk: cannot read the project " << project << "\n";
+    return nullptr;
+  }
+  if (!work->frame->ProjectFlows().OpenProject(project)) {
+    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
+    return nullptr;
+  }
+  std::ifstream description(work->Paths().KoviInfoFile(), std::ios::binary);
+  if (!description) {
+    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
+    return nullptr;
+  }
+  work->description.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
+  return work;
 }
 
 // The first line of the file ("-": standard input), without its line end.
@@ -210,32 +254,11 @@ int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& e
 }
 
 int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
-  const std::string project = Absolute(m_strProject);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(project, ec)) {
-    err << "Kovidesk: cannot read the project " << project << "\n";
-    return 1;
-  }
-  // The installation's own working files (the description, "MakeData", "temp", the libraries)
-  // belong to the maker's window: this command neither reads nor changes them.
-  CTemporaryWorkingTree working(paths.BaseFolder());
-  if (!working.IsReady()) {
-    err << "Kovidesk: no temporary working folder could be made\n";
-    return 1;
-  }
-  CUnattendedServices console(&err);
-  CMainFrameCore frame(working.Paths(), console, console);
-  if (!frame.ProjectFlows().OpenProject(project)) {
-    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
-    return 1;
-  }
-  std::ifstream description(working.Paths().KoviInfoFile(), std::ios::binary);
-  if (!description) {
-    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
-    return 1;
-  }
+  std::unique_ptr<PrivateWork> work = WorkPrivately(paths, Absolute(m_strProject), err);
+  if (!work) return 1;
+  CMainFrameCore& frame = *work->frame;
   CKoviProject& record = frame.Project();
-  record.m_strDescription.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
+  record.m_strDescription = work->description;
   record.m_strPath = WithExeExtension(Absolute(m_strOutput));
   record.m_strIconPath = m_strIcon.empty() ? std::string() : Absolute(m_strIcon);
   if (!frame.Release().BuildRelease(record)) return 1;
@@ -270,37 +293,22 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   const std::string pdf = Absolute(m_strFile);
   const std::string output = Absolute(m_strOutput);
 
-  // Like --publish, the work is done in a private working tree.
-  CTemporaryWorkingTree working(paths.BaseFolder());
-  if (!working.IsReady()) {
-    err << "Kovidesk: no temporary working folder could be made\n";
-    return 1;
-  }
-  CUnattendedServices console(&err);
-  std::string description;
+  std::unique_ptr<PrivateWork> work = WorkPrivately(paths, m_strInto.empty() ? "" : Absolute(m_strInto), err);
+  if (!work) return 1;
   if (!m_strInto.empty()) {
-    const std::string into = Absolute(m_strInto);
-    std::error_code ec;
-    CMainFrameCore frame(working.Paths(), console, console);
-    if (!std::filesystem::is_regular_file(into, ec) || !frame.ProjectFlows().OpenProject(into)) {
-      err << "Kovidesk: " << into << " could not be opened as a magazine project\n";
-      return 1;
-    }
-    std::ifstream in(working.Paths().KoviInfoFile(), std::ios::binary);
-    description.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // Appended after the project's last inner page.
     options.placement = PdfPlacement::AfterPage;
     options.afterPage = "backCover";
   }
   PdfImportResult imported =
-      kovi::ImportPdf(pdf, options, description, working.Paths().ResourcesFolder(), console);
+      kovi::ImportPdf(pdf, options, work->description, work->Paths().ResourcesFolder(), work->console);
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
     if (imported.openError == PdfOpenError::NeedsPassword) err << "Kovidesk: give it with --password-file FILE (- reads it from standard input)\n";
     return 1;
   }
   SaveOutcome saved =
-      CProjectFlows::WriteProjectArchive(working.Paths(), imported.description, output, console);
+      CProjectFlows::WriteProjectArchive(work->Paths(), imported.description, output, work->console);
   if (saved.result != WorkResult::Done) {
     err << "Kovidesk: the project could not be written to " << output << "\n";
     return 1;
@@ -324,34 +332,12 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
 }
 
 int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
-  const std::string project = Absolute(m_strProject);
   const std::string output = Absolute(m_strOutput);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(project, ec)) {
-    err << "Kovidesk: cannot read the project " << project << "\n";
-    return 1;
-  }
-  // As --publish: a private working tree, removed at the end; the installation's is left alone.
-  CTemporaryWorkingTree working(paths.BaseFolder());
-  if (!working.IsReady()) {
-    err << "Kovidesk: no temporary working folder could be made\n";
-    return 1;
-  }
-  CUnattendedServices console(&err);
-  CMainFrameCore frame(working.Paths(), console, console);
-  if (!frame.ProjectFlows().OpenProject(project)) {
-    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
-    return 1;
-  }
-  std::ifstream file(working.Paths().KoviInfoFile(), std::ios::binary);
-  if (!file) {
-    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
-    return 1;
-  }
-  const std::string description{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::unique_ptr<PrivateWork> work = WorkPrivately(paths, Absolute(m_strProject), err);
+  if (!work) return 1;
   WebExportOptions options;
   options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
-  const WebExportResult result = ExportWebSite(working.Paths(), description, output, options);
+  const WebExportResult result = ExportWebSite(work->Paths(), work->description, output, options);
   for (const std::string& missing : result.missing)
     err << "Kovidesk: missing, the page shows a placeholder: " << missing << "\n";
   for (const std::string& video : result.notRemuxed)
