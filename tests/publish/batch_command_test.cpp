@@ -14,6 +14,7 @@
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
 #include "fakes/RecordingFrame.h"
+#include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
 #include "platform/ResourceSection.h"
 #include "project/WindowsArchives.h"
@@ -73,18 +74,7 @@ protected:
   }
   std::string SaveProject(const std::string& file, const std::string& text,
                           const std::vector<std::pair<std::string, std::string>>& media) {
-    fs::path otherBase = temp.path() / ("author of " + file);
-    AppPaths paths(otherBase.string());
-    for (const char* folder : {"pictureLib", "videos", "temp"})
-      fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
-    for (const auto& [name, content] : media) WriteFile(fs::path(paths.ResourcesFolder()) / name, content);
-    ScriptedUi ui;
-    RecordingFrame frame;
-    CMainFrameCore core(paths, ui, frame);
-    core.Project().m_strPath = (temp.path() / file).string();
-    core.ProjectFlows().SaveProject(text);
-    EXPECT_TRUE(ui.messages.empty());
-    return core.Project().m_strPath;
+    return SaveProjectElsewhere(temp.path() / ("author of " + file), temp.path() / file, text, media);
   }
 
   // Every file of the installation below its resources folder with its content.

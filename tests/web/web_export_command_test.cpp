@@ -13,6 +13,7 @@
 #include "Kovidesk/project/ProjectFlows.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
+#include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
 
 namespace fs = std::filesystem;
@@ -62,17 +63,7 @@ class WebExportCommandTest : public ::testing::Test {
   // A project saved by a maker on another base folder, with these media (library path, bytes).
   std::string SaveProject(const std::string& text, const std::vector<std::pair<std::string, std::string>>& media,
                           const std::string& file = "Spring.kvd") {
-    AppPaths paths((temp.path() / "author").string());
-    for (const char* folder : {"pictureLib", "videos", "temp"})
-      fs::create_directories(fs::path(paths.ResourcesFolder()) / folder);
-    for (const auto& [name, content] : media) WriteFile(fs::path(paths.ResourcesFolder()) / name, content);
-    ScriptedUi ui;
-    RecordingFrame frame;
-    CMainFrameCore core(paths, ui, frame);
-    core.Project().m_strPath = (temp.path() / file).string();
-    core.ProjectFlows().SaveProject(text);
-    EXPECT_TRUE(ui.messages.empty());
-    return core.Project().m_strPath;
+    return SaveProjectElsewhere(temp.path() / "author", temp.path() / file, text, media);
   }
 
   std::set<std::string> FilesBelow(const fs::path& folder) {
