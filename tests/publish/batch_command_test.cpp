@@ -13,6 +13,7 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
+#include "ShellRun.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
@@ -28,11 +29,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = ShellRun;
 
 fs::path Stage() {
   return KOVI_TEST_STAGE_DIR;
@@ -54,18 +51,7 @@ protected:
   Outcome Kovidesk(const std::string& args) {
     return Shell("cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() + "' " + args);
   }
-  Outcome Shell(const std::string& command) {
-    Outcome run;
-    fs::path err = temp.path() / "stderr.txt";
-    FILE* pipe = popen((command + " 2>'" + err.string() + "'").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    return run;
-  }
+  Outcome Shell(const std::string& command) { return RunShell(command, temp.path() / "stderr.txt"); }
 
   // A project saved by a maker on another base folder, with its media (library-relative path,
   // content); by default a picture and a video.

@@ -11,6 +11,7 @@
 
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "ShellRun.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
@@ -22,11 +23,7 @@ using namespace kovi::test;
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = ShellRun;
 
 bool HaveProgram(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -46,18 +43,8 @@ class WebExportCommandTest : public ::testing::Test {
   }
 
   Outcome Kovidesk(const std::string& args) {
-    Outcome run;
-    const fs::path err = base / "stderr.txt";
-    const std::string command = "cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() +
-                                "' " + args + " 2>'" + err.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    return run;
+    return RunShell("cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() + "' " + args,
+                    base / "stderr.txt");
   }
 
   // A project saved by a maker on another base folder, with these media (library path, bytes).
