@@ -29,3 +29,37 @@ declare module "page-flip" {
     destroy(): void;
   }
 }
+
+// The demuxer and remuxer inside mpegts.js, used without its player (flvToMp4.ts); the package
+// declares types for its player only.
+declare module "mpegts.js/src/demux/flv-demuxer.js" {
+  export interface Probe {
+    match: boolean;
+    needMoreData?: boolean;
+  }
+  export default class FLVDemuxer {
+    static probe(buffer: ArrayBuffer): Probe;
+    constructor(probe: Probe, config: Record<string, unknown>);
+    onError: (kind: string, message: string) => void;
+    onMediaInfo: () => void;
+    onMetaDataArrived: () => void;
+    onScriptDataArrived: () => void;
+    onSeiArrived: () => void;
+    parseChunks(chunk: ArrayBuffer, byteStart: number): number;
+    destroy(): void;
+  }
+}
+declare module "mpegts.js/src/remux/mp4-remuxer.js" {
+  export default class MP4Remuxer {
+    constructor(config: Record<string, unknown>);
+    _mp3UseMpegAudio: boolean;
+    bindDataSource(demuxer: unknown): MP4Remuxer;
+    onInitSegment: (type: string, init: { data: ArrayBuffer }) => void;
+    onMediaSegment: (type: string, segment: { data: ArrayBuffer }) => void;
+    flushStashedSamples(): void;
+    destroy(): void;
+  }
+}
+declare module "mpegts.js/src/config.js" {
+  export function createDefaultConfig(): Record<string, unknown>;
+}

@@ -344,12 +344,13 @@ class PlayerInTheEngine(unittest.TestCase):
         with open(REPORTER, encoding="utf-8") as f:
             reporter = f.read()
         with open(driver, "w", encoding="utf-8") as f:
-            # The media pipeline refuses the first piece of the video, as the engine's does now
-            # and then ("Failed to push buffer"); in its own words, to tell it from the engine's.
-            f.write("(() => { const append = SourceBuffer.prototype.appendBuffer; let refused = false;"
-                    " SourceBuffer.prototype.appendBuffer = function (data) {"
-                    " if (!refused) { refused = true; throw new DOMException('Refused by the test', 'InvalidStateError'); }"
-                    " return append.call(this, data); }; })();\n" + reporter)
+            # The engine refuses the first video it is handed; in the test's own words, to tell it
+            # from a refusal of the engine's.
+            f.write("(() => { const make = URL.createObjectURL; let refused = false;"
+                    " URL.createObjectURL = function (blob) {"
+                    " if (!refused && blob.type === 'video/mp4') { refused = true;"
+                    " throw new DOMException('Refused by the test', 'InvalidStateError'); }"
+                    " return make.call(this, blob); }; })();\n" + reporter)
         movie = self.open("--payload-dir", self.magazine_with("refused", autoplay), "--movie", PLAYER_MOVIE,
                           driver=driver)
         self.open_the_video_spread(movie)

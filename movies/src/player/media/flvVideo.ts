@@ -1,9 +1,10 @@
-// FLV video on a page: fetched whole, demuxed by mpegts.js into Media Source Extensions. The
-// bytes are fetched only when the page is being read, and let go when the page leaves the window.
+// FLV video on a page: fetched whole, rewritten as MP4 (flvToMp4.ts) and played by the engine
+// from a blob. The bytes are fetched only when the page is being read, and let go when the page
+// leaves the window.
 // The box shows the video's still picture until the first frame, and again, with a play control
 // and a short message, when the engine gives up on the video after its attempts (videoAttempts.ts).
-import mpegts from "mpegts.js";
-import { fetchBlobUrl, type BlobHandle } from "./blobUrl";
+import { blobHandle, fetchBytes, type BlobHandle } from "./blobUrl";
+import { flvToMp4 } from "./flvToMp4";
 import { VideoAttempts, VIDEO_ATTEMPTS, type AttemptPolicy } from "./videoAttempts";
 
 export interface VideoOptions {
@@ -32,7 +33,6 @@ interface Attempt {
   video: HTMLVideoElement;
   abort: AbortController;
   blob: BlobHandle | null;
-  player: mpegts.Player | null;
   watchdog: number | null;
 }
 
@@ -42,7 +42,7 @@ export class FlvVideo {
   private readonly attempts: VideoAttempts;
   private readonly panel: HTMLElement;
   private attempt: Attempt | null = null;
-  /** The author's autoplay or the reader's press: play as soon as the player is attached. */
+  /** The author's autoplay or the reader's press: play as soon as the source is set. */
   private wantsPlay = false;
 
   constructor(
@@ -94,11 +94,7 @@ export class FlvVideo {
   }
 
   static supported(): boolean {
-    try {
-      return mpegts.isSupported();
-    } catch {
-      return false;
-    }
+    return document.createElement("video").canPlayType('video/mp4; codecs="avc1.42E01E"') !== "";
   }
 
   /** The page is being read: the first attempt starts, or a drawn video plays again. */
@@ -107,7 +103,7 @@ export class FlvVideo {
     if (this.options.autoplay) this.wantsPlay = true;
     this.attempts.begin();
     const a = this.attempt;
-    if (!a?.player) return;
+    if (!a?.blob) return;
     if (this.wantsPlay) this.play(a);
     this.watch(a);
   }
@@ -134,25 +130,12 @@ export class FlvVideo {
     video.muted = this.options.muted();
     video.setAttribute("aria-label", this.options.label);
     if (this.options.still) video.poster = this.options.still;
-    const a: Attempt = { n, video, abort: new AbortController(), blob: null, player: null, watchdog: null };
+    const a: Attempt = { n, video, abort: new AbortController(), blob: null, watchdog: null };
     this.attempt = a;
     this.element.dataset.attempt = String(n);
 
     const alive = () => this.attempt === a;
     video.addEventListener("loadedmetadata", () => this.attempts.progress(n));
-    // The engine does not start a video whose first frame is stamped a little after 0, and a seek
-    // to that very instant (the player's own start jump) may never complete; a pending seek on a
-    // pipeline that has not started is where the engine has been seen to block. One seek a little
-    // inside the buffered range, made before the player's own listeners run, starts it instead.
-    const intoRange = () => {
-      const ranges = video.buffered;
-      if (video.readyState < HTMLMediaElement.HAVE_METADATA || video.seeking || !ranges.length) return;
-      // 0.1 s where the range allows: mpegts.js takes this engine for Safari and moves any seek
-      // below a second there.
-      if (video.currentTime < ranges.start(0)) this.seek(a, Math.min(Math.max(ranges.start(0) + 0.02, 0.1), ranges.end(0)));
-    };
-    video.addEventListener("loadedmetadata", intoRange);
-    video.addEventListener("progress", intoRange);
     video.addEventListener("loadeddata", () => {
       if (!alive()) return;
       this.attempts.drawn(n);
@@ -165,14 +148,16 @@ export class FlvVideo {
         this.fail(a, "the video ended before its first frame");
       }
     });
-    // A press of play while the bytes are still coming would be lost when the player attaches
-    // (attaching resets the element to paused); it is remembered and honoured then.
+    // A press of play while the bytes are still coming would be lost when the source is set
+    // (that resets the element to paused); it is remembered and honoured then.
     video.addEventListener("play", () => (this.wantsPlay = true));
     this.element.insertBefore(video, this.panel);
 
     void (async () => {
       try {
-        const blob = await fetchBlobUrl(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) });
+        const flv = await fetchBytes(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) });
+        if (!alive()) return;
+        const blob = blobHandle(new Blob([flvToMp4(flv)], { type: "video/mp4" }));
         if (!alive()) return blob.release();
         a.blob = blob;
         this.attach(a, blob.url);
@@ -183,17 +168,8 @@ export class FlvVideo {
   }
 
   private attach(a: Attempt, url: string): void {
-    const player = mpegts.createPlayer(
-      { type: "flv", isLive: false, url },
-      { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true },
-    );
-    a.player = player;
-    // The pipeline's own words, when it gave any, say more than the kind of error.
-    player.on(mpegts.Events.ERROR, (kind: string, detail: string, info?: { msg?: string }) =>
-      this.fail(a, `${kind}: ${detail}${info?.msg ? ` (${info.msg})` : ""}`),
-    );
-    player.attachMediaElement(a.video);
-    player.load();
+    a.video.preload = "auto";
+    a.video.src = url;
     if (this.wantsPlay) this.play(a);
     this.watch(a);
   }
@@ -205,14 +181,14 @@ export class FlvVideo {
   }
 
   private play(a: Attempt): void {
-    if (this.attempt !== a || !a.player) return;
+    if (this.attempt !== a || !a.blob) return;
     a.video.play().catch(() => undefined);
   }
 
   /**
    * The element leaves the page at once, so that nothing of a dead attempt can hold the focus or
-   * take clicks; the player itself is torn down in a task of its own, never inside one of its own
-   * events, and nothing waits for it.
+   * take clicks; its source is let go in a task of its own, never inside one of its own events,
+   * and nothing waits for it.
    */
   private stop(n: number): void {
     const a = this.attempt;
@@ -222,27 +198,10 @@ export class FlvVideo {
     a.abort.abort();
     a.video.remove();
     setTimeout(() => {
-      try {
-        a.player?.unload();
-        a.player?.detachMediaElement();
-        a.player?.destroy();
-      } catch {
-        // A player that failed half way may refuse to be torn down; the element is gone anyway.
-      }
-      a.player = null;
       a.video.removeAttribute("src");
+      a.video.load();
       a.blob?.release();
     }, 0);
-  }
-
-  /**
-   * Seeks through the player when it is there: a seek made on the element behind its back makes
-   * it seek a second time from inside the "seeking" event (below a second, taking this engine for
-   * Safari), while the first is still under way in a pipeline that may not have started yet.
-   */
-  private seek(a: Attempt, seconds: number): void {
-    if (a.player) a.player.currentTime = seconds;
-    else a.video.currentTime = seconds;
   }
 
   private gaveUp(reason: string): void {
@@ -284,7 +243,7 @@ export class FlvVideo {
       for (let i = 0; i < ranges.length; i++) {
         if (ranges.end(i) > last + 0.2 && ranges.start(i) <= last + 0.2) {
           nudges++;
-          this.seek(a, Math.max(last, ranges.start(i)) + 0.1);
+          video.currentTime = Math.max(last, ranges.start(i)) + 0.1;
           return;
         }
       }
