@@ -315,19 +315,32 @@ void CMainFrameCore::EndSession(bool answered) {
   if (answered || !m_bModified) m_pRecovery->Discard();
 }
 
-void CMainFrameCore::OfferRecovery() {
+namespace {
+
+bool SameProject(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+}  // namespace
+
+bool CMainFrameCore::OfferRecovery(const std::string& opening) {
   for (const RecoveryCopy& copy : m_pRecovery->LeftBehind()) {
+    if (!opening.empty() && (copy.projectPath.empty() || !SameProject(copy.projectPath, opening)))
+      continue;
     const std::string name = copy.projectPath.empty()
                                  ? std::string("未保存的新杂志")
                                  : std::filesystem::path(copy.projectPath).filename().string();
     const std::string text = "制作器上次没有正常退出。\n是否恢复杂志“" + name + "”在 " +
                              FormatRecoveryTime(copy.savedAt) + " 的修改？";
     switch (m_ui.Ask(Question{text, "恢复", "不恢复"})) {
-      case Reply::Yes: RestoreRecoveryCopy(copy); return;
+      case Reply::Yes: RestoreRecoveryCopy(copy); return true;
       case Reply::No: CRecoveryCopies::Remove(copy); break;
-      case Reply::Cancel: return;
+      case Reply::Cancel: return false;
     }
   }
+  return false;
 }
 
 void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {

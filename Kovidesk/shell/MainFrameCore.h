@@ -163,8 +163,10 @@ public:
   void EndSession(bool answered);
   // At start: offers the newest copy left by a maker that ended without closing its project.
   // Recovering writes its description and tells the movie; declining removes the copy; a question
-  // closed without an answer keeps it for the next start.
-  void OfferRecovery();
+  // closed without an answer keeps it for the next start. With `opening` (a project the maker was
+  // asked to open), only that project's copies are offered, the others wait for a plain start.
+  // True when a copy was recovered: the project is then not to be opened from its file.
+  bool OfferRecovery(const std::string& opening = {});
   CRecoveryCopies& Recovery() { return *m_pRecovery; }
   // Copies the template movie (library-relative) over "pageTemplets/pageTemplet.swf".
   bool CopyTempletMovie(const std::string& flashPath);

@@ -260,14 +260,19 @@ void CMainFrame::CreateEditPane() {
 
 void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().EditingMovie()); }
 
-// A project named on the command line opens as soon as the movie can take it.
+// A project named on the command line opens as soon as the movie can take it, unless the author
+// recovers the changes a maker that ended without closing it kept.
 void CMainFrame::OnEditingMovieLoaded() {
   // The view's first, empty page reports its load too: only the movie counts.
   if (!EditFlash()->WebView()->GetCurrentURL().StartsWith("kovi")) return;
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
-    m_core->m_strMagazinePath = path;
-    m_core->ProjectFlows().StartOpen(path);
+    // Once the load event is over: the question is modal.
+    CallAfter([this, path] {
+      if (m_core->OfferRecovery(path)) return;
+      m_core->m_strMagazinePath = path;
+      m_core->ProjectFlows().StartOpen(path);
+    });
   } else if (!m_bMovieLoaded) {
     // Once the load event is over: the question is modal.
     CallAfter([this] { m_core->OfferRecovery(); });

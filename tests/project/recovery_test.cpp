@@ -125,6 +125,37 @@ TEST_F(RecoveryTest, AtStartTheAuthorRecoversDeclinesOrPutsTheQuestionOff) {
   EXPECT_TRUE(CRecoveryCopies(Folder()).LeftBehind().empty());
 }
 
+TEST_F(RecoveryTest, AProjectOpenedByNameOffersItsOwnCopyAndLeavesTheOthers) {
+  const std::string spring = paths.MagazineFolder() + "春天.kvd";
+  WriteFile(spring, "archive");
+  for (const std::string& project : {std::string(""), paths.MagazineFolder() + "夏天.kvd", spring}) {
+    auto crashed = std::make_unique<CRecoveryCopies>(Folder());
+    ASSERT_TRUE(crashed->Write(project, kEdited, {}, 1765836000));
+  }
+  // Named by another spelling of the same path: its copy is offered, the others are not asked
+  // about and stay for a plain start.
+  const std::string named = paths.MagazineFolder() + "./../" +
+                            fs::path(paths.MagazineFolder()).parent_path().filename().string() +
+                            "/春天.kvd";
+  ui.answers.push_back(Reply::No);
+  EXPECT_FALSE(core.OfferRecovery(named));
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_NE(ui.questions[0].find("春天.kvd"), std::string::npos) << ui.questions[0];
+  EXPECT_EQ(CRecoveryCopies(Folder()).LeftBehind().size(), 2u);
+
+  // Recovered: the caller opens nothing from the file.
+  auto crashed = std::make_unique<CRecoveryCopies>(Folder());
+  ASSERT_TRUE(crashed->Write(spring, kEdited, {}, 1765836000));
+  crashed.reset();
+  ui.answers.push_back(Reply::Yes);
+  EXPECT_TRUE(core.OfferRecovery(named));
+  EXPECT_EQ(core.m_strMagazinePath, spring);
+  EXPECT_EQ(ui.questions.size(), 2u);
+  // A project with no copy asks nothing.
+  EXPECT_FALSE(core.OfferRecovery(paths.MagazineFolder() + "秋天.kvd"));
+  EXPECT_EQ(ui.questions.size(), 2u);
+}
+
 TEST_F(RecoveryTest, AnEndTheAuthorAnsweredLeavesNoCopyAForcedOneKeepsIt) {
   Edit(kEdited);
   core.EndSession(/*answered=*/false);
