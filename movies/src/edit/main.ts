@@ -17,6 +17,7 @@ import { EDIT_TYPES, Panel } from './view/panels';
 import { Stage } from './view/stage';
 import { Strip } from './view/strip';
 import { Toolbar } from './view/toolbar';
+import { NextFrame } from './view/nextFrame';
 import { UnsavedWork } from './unsaved';
 import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
@@ -100,21 +101,19 @@ for (const t of RAIL_TYPES) {
 
 document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
 
-let frame = 0;
 let pendingDocChange = false;
+const panels = new NextFrame(() => {
+  toolbar.render();
+  panel.render();
+  settings.render();
+  strip.render(pendingDocChange);
+  pendingDocChange = false;
+  for (const b of rail.querySelectorAll<HTMLElement>('.rail-btn')) b.classList.toggle('on', b.dataset.type === String(store.view.editType));
+});
 store.subscribe((_s, docChanged) => {
   pendingDocChange ||= docChanged;
   stage.schedule();
-  if (frame) return;
-  frame = requestAnimationFrame(() => {
-    frame = 0;
-    toolbar.render();
-    panel.render();
-    settings.render();
-    strip.render(pendingDocChange);
-    pendingDocChange = false;
-    for (const b of rail.querySelectorAll<HTMLElement>('.rail-btn')) b.classList.toggle('on', b.dataset.type === String(store.view.editType));
-  });
+  panels.schedule();
 });
 
 // Anything the author does closes an open question as No (the maker answers only Yes).

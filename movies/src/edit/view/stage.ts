@@ -13,6 +13,7 @@ import { getPage, pageLabel, shownBackground, spreadOf } from '../model';
 import type { ElementRecord, PageRecord, PageRef } from '../model';
 import { h } from './dom';
 import { applyBox, createElementNode, styleText, updateElementNode } from './elementView';
+import { NextFrame } from './nextFrame';
 
 const HANDLES: Handle[] = ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w'];
 const SNAP_SCREEN_PX = 6;
@@ -44,7 +45,7 @@ export class Stage {
   private scale = 1;
   private gesture: Gesture | null = null;
   private guides: Guide[] = [];
-  private frame = 0;
+  private readonly frame = new NextFrame(() => this.render());
   /** Called when the author starts editing a text in place (the maker is told: edit type 10). */
   onTextEditStart: () => void = () => {};
 
@@ -76,11 +77,7 @@ export class Stage {
   }
 
   schedule(): void {
-    if (this.frame) return;
-    this.frame = requestAnimationFrame(() => {
-      this.frame = 0;
-      this.render();
-    });
+    this.frame.schedule();
   }
 
   render(): void {
