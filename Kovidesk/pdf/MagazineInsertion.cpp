@@ -4,9 +4,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <pugixml.hpp>
-#include <sstream>
+#include <random>
 #include <unordered_set>
 
 namespace kovi {
@@ -89,6 +90,43 @@ void SetBox(pugi::xml_node common, const PdfRect& r) {
   common.append_attribute("y") = Number(r.y).c_str();
   common.append_attribute("width") = Number(r.width).c_str();
   common.append_attribute("height") = Number(r.height).c_str();
+}
+
+// A text the XML is written into.
+struct Appender final : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+// The processing instruction that keeps a written page's place: "<?koviPageXXXX N?>", its name
+// new for each import so that no instruction the description brought along can pass for one.
+std::string NewPageMark() {
+  std::random_device random;
+  char name[32];
+  std::snprintf(name, sizeof name, "koviPage%08x%08x", random(), random());
+  return name;
+}
+
+// The written text with each mark replaced by its page.
+std::string PutPagesInPlace(const std::string& text, const std::string& mark, std::vector<std::string>& pages) {
+  const std::string open = "<?" + mark + " ";
+  size_t size = text.size();
+  for (const std::string& page : pages) size += page.size();
+  std::string out;
+  out.reserve(size);
+  size_t from = 0;
+  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
+    const size_t end = text.find("?>", at);
+    if (end == std::string::npos) break;
+    const size_t n = std::strtoul(text.c_str() + at + open.size(), nullptr, 10);
+    if (n >= pages.size()) break;
+    out.append(text, from, at - from);
+    out += pages[n];
+    std::string().swap(pages[n]);
+    from = end + 2;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, std::string>& refOf,
@@ -174,7 +212,7 @@ std::optional<MagazinePageSize> ReadPageSize(std::string_view description) {
 
 std::optional<std::string> InsertPdfPages(std::string_view description,
                                           const PdfImportOptions& options,
-                                          const PdfPagesToInsert& input, std::string& problem) {
+                                          PdfPagesToInsert&& input, std::string& problem) {
   pugi::xml_document doc;
   if (!Load(doc, description)) {
     problem = "杂志的描述无法读取。";
@@ -231,15 +269,27 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   }
   pugi::xml_node before = pages.child("page");
   for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling("page");
+  // A tree of a long document's every text would take several times its text: each new inner
+  // page is written out as soon as it is filled, and its place kept by a mark.
+  std::vector<std::string> written;
+  const std::string pageMark = NewPageMark();
   for (size_t i = 0; i < count; ++i) {
-    pugi::xml_node node;
     if (refs[i] == "coverPage" || refs[i] == "backCover") {
-      node = refs[i] == "coverPage" ? cover : back;
+      pugi::xml_node node = refs[i] == "coverPage" ? cover : back;
       ClearPage(node);
+      FillPage(node, input.pages[i], refOf, ids);
     } else {
-      node = before ? pages.insert_child_before("page", before) : pages.append_child("page");
+      pugi::xml_node node = before ? pages.insert_child_before("page", before) : pages.append_child("page");
+      FillPage(node, input.pages[i], refOf, ids);
+      Appender page;
+      node.print(page, "", pugi::format_raw, pugi::encoding_utf8);
+      pugi::xml_node mark = pages.insert_child_before(pugi::node_pi, node);
+      mark.set_name(pageMark.c_str());
+      mark.set_value(std::to_string(written.size()).c_str());
+      pages.remove_child(node);
+      written.push_back(std::move(page.text));
     }
-    FillPage(node, input.pages[i], refOf, ids);
+    input.pages[i] = SlicePage();
   }
 
   if (!input.outline.empty()) {
@@ -259,9 +309,9 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     root.attribute("title") = title.c_str();
   }
 
-  std::ostringstream out;
+  Appender out;
   doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  return PutPagesInPlace(out.text, pageMark, written);
 }
 
 }  // namespace kovi

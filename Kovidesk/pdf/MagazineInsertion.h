@@ -31,9 +31,10 @@ struct PdfPagesToInsert {
 };
 
 // The description with the pages in; nothing, with problem set, when the description cannot be
-// read. An empty description is a new magazine.
+// read. An empty description is a new magazine. The pages' texts and links are let go as they go
+// in, so that a long document is not held twice.
 std::optional<std::string> InsertPdfPages(std::string_view description,
                                           const PdfImportOptions& options,
-                                          const PdfPagesToInsert& input, std::string& problem);
+                                          PdfPagesToInsert&& input, std::string& problem);
 
 }  // namespace kovi

@@ -232,17 +232,20 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   }
   ui.ReportProgress(total, total);
 
-  for (auto& page : job.results) input.pages.push_back(std::move(*page));
-  std::optional<std::string> text = InsertPdfPages(description, options, input, problem);
+  PdfImportResult result;
+  for (auto& page : job.results) {
+    result.pictures.push_back(page->picture);
+    input.pages.push_back(std::move(*page));
+  }
+  job.results = {};
+  result.magazinePages = static_cast<int>(input.pages.size());
+  std::optional<std::string> text = InsertPdfPages(description, options, std::move(input), problem);
   if (!text) {
     RemoveWritten(job);
     return Failed(problem);
   }
-  PdfImportResult result;
   result.status = PdfImportStatus::Done;
   result.description = std::move(*text);
-  result.magazinePages = static_cast<int>(input.pages.size());
-  for (const SlicePage& page : input.pages) result.pictures.push_back(page.picture);
   return result;
 }
 

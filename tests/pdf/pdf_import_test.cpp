@@ -143,6 +143,7 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
       "      <element elementType=\"button\"><commonAttribute id=\"pdf1\" name=\"\"/>"
       "<buttonAttribute action=\"gotoPage\" page=\"1\" url=\"\" sound=\"\"/></element>\n"
       "    </page>\n"
+      "    <?koviPage 0?>\n"
       "    <page letfBg=\"\" rightBg=\"\" musicBg=\"\" title=\"second\"/>\n"
       "  </pages>\n"
       "  <backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/>\n"
@@ -157,6 +158,8 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
   PdfImportResult result = Import(Harbour(), options, existing);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   EXPECT_NE(result.description.find("<!-- kept -->"), std::string::npos);
+  // An instruction the description brought along stays as it was, whatever it looks like.
+  EXPECT_NE(result.description.find("<?koviPage 0?>"), std::string::npos);
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(result.description.c_str()));
   pugi::xml_node root = doc.document_element();

@@ -89,7 +89,7 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
   input.outline = {{"Bell\x07", 0}};
   input.title = "Title\x1b";
   std::string problem;
-  std::optional<std::string> text = InsertPdfPages("", {}, input, problem);
+  std::optional<std::string> text = InsertPdfPages("", {}, std::move(input), problem);
   ASSERT_TRUE(text) << problem;
   for (char c : *text)
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
