@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 namespace {
@@ -177,7 +179,7 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
                                           const PdfPagesToInsert& input, std::string& problem) {
   pugi::xml_document doc;
   if (!Load(doc, description)) {
-    problem = "杂志的描述无法读取。";
+    problem = Tr(N_("杂志的描述无法读取。"));
     return {};
   }
   pugi::xml_node root = doc.document_element();

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "GuiSession.h"
+#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
@@ -278,6 +279,40 @@ private:
     return given != nullptr ? given : m_temp.base() + "Kovi Maker/";
   }
 };
+
+// The maker's language never reaches what it stores: a new magazine saved while the maker speaks
+// English has the description a Chinese maker saves, byte for byte.
+TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
+  std::string saved[2];
+  const char* const languages[] = {"zh_CN.UTF-8", "en_US.UTF-8"};
+  const char* lang = std::getenv("LANG");
+  const std::optional<std::string> desktopLanguage = lang ? std::optional<std::string>(lang) : std::nullopt;
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(languages[index]);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", languages[index], 1);
+    TranslationSetup setup;
+    setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
+    ASSERT_EQ(StartTranslations(setup), index == 0 ? "zh_CN" : "en");
+    Start();
+    const std::string archive = m_temp.base() + "Magazine" + std::to_string(index) + ".kvd";
+    m_dialogs->fileToSave.push_back(archive);
+    m_frame->RunCommand(cmd::kSave);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
+    EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
+    saved[index] = ReadFile(fs::path(m_paths.ResourcesFolder()) / "koviInfo.xml");
+    m_frame->Destroy();
+    m_frame = nullptr;
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 3000);
+  }
+  unsetenv("LANGUAGE");
+  if (desktopLanguage) setenv("LANG", desktopLanguage->c_str(), 1);
+  else unsetenv("LANG");
+  wxTranslations::Set(nullptr);
+  SetTranslateFunction(nullptr);
+  ASSERT_FALSE(saved[0].empty());
+  EXPECT_EQ(saved[1], saved[0]);
+}
 
 // The panel chosen on the movie's own rail checks its tool on the maker's edit-type bar, and a
 // tool chosen on the bar lights the rail's button.
