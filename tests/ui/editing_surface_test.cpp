@@ -295,6 +295,9 @@ TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
     setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
     ASSERT_EQ(StartTranslations(setup), index == 0 ? "zh_CN" : "en");
     Start();
+    // A page beside the covers, with what the movie puts on a new page.
+    m_frame->RunCommand(cmd::kAddPage);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3u; }));
     const std::string archive = m_temp.base() + "Magazine" + std::to_string(index) + ".kvd";
     m_dialogs->fileToSave.push_back(archive);
     m_frame->RunCommand(cmd::kSave);
