@@ -33,6 +33,7 @@
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
@@ -283,10 +284,16 @@ private:
 // The maker's language never reaches what it stores: a new magazine saved while the maker speaks
 // English has the description a Chinese maker saves, byte for byte.
 TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
+  // Whatever happens, the tests after this one find the desktop's language and no catalogue.
+  struct LanguageRestored {
+    ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""}, messages{"LC_MESSAGES", ""};
+    ~LanguageRestored() {
+      wxTranslations::Set(nullptr);
+      SetTranslateFunction(nullptr);
+    }
+  } restored;
   std::string saved[2];
   const char* const languages[] = {"zh_CN.UTF-8", "en_US.UTF-8"};
-  const char* lang = std::getenv("LANG");
-  const std::optional<std::string> desktopLanguage = lang ? std::optional<std::string>(lang) : std::nullopt;
   for (int index = 0; index < 2; ++index) {
     SCOPED_TRACE(languages[index]);
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
@@ -308,11 +315,6 @@ TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
     m_frame = nullptr;
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 3000);
   }
-  unsetenv("LANGUAGE");
-  if (desktopLanguage) setenv("LANG", desktopLanguage->c_str(), 1);
-  else unsetenv("LANG");
-  wxTranslations::Set(nullptr);
-  SetTranslateFunction(nullptr);
   ASSERT_FALSE(saved[0].empty());
   EXPECT_EQ(saved[1], saved[0]);
 }
