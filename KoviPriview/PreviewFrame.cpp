@@ -1,10 +1,11 @@
 #include "KoviPriview/PreviewFrame.h"
 
+#include "Kovidesk/base/Translate.h"
+
 namespace kovi {
 
 CPreviewFrame::CPreviewFrame()
-    : ZOdivoZirov(SkinVariant::Player(), wxString::FromUTF8("预览"), wxDefaultPosition,
-                  wxSize(kWidth, kHeight)) {
+    : ZOdivoZirov(SkinVariant::Player(), _("预览"), wxDefaultPosition, wxSize(kWidth, kHeight)) {
   Centre();
   UseDocumentViewerCache();  // a reader, not a browser
   m_pFlash =

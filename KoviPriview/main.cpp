@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "KoviPriview/PreviewFrame.h"
+#include "Kovidesk/base/Translate.h"
 #include "platform/DisplayAccess.h"
 
 namespace {
@@ -16,10 +17,11 @@ namespace {
 class CPreviewApp : public wxApp {
  public:
   bool OnInit() override {
+    kovi::StartTranslations();
     auto* frame = new kovi::CPreviewFrame;
     if (!frame->Flash()->HasEngine()) {
-      wxMessageBox("The web engine (WebKitGTK) could not be started: the preview cannot be shown.",
-                   "KoviPriview", wxOK | wxICON_ERROR);
+      wxMessageBox(_("网页引擎（WebKitGTK）无法启动，无法显示预览。"), "KoviPriview",
+                   wxOK | wxICON_ERROR);
       frame->Destroy();
       return false;
     }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Kovidesk/base/TextMarker.h"
 #include "platform/NamedLock.h"
 
 namespace kovi {
 
-inline constexpr const char* kNoMovieMessage = "不能直接启动!";
-inline constexpr const char* kAlreadyRunningMessage = "阅读器已启动，请先关闭!";
+inline constexpr const char* kNoMovieMessage = N_("不能直接启动!");
+inline constexpr const char* kAlreadyRunningMessage = N_("阅读器已启动，请先关闭!");
 inline constexpr const char* kReaderLockName = "KoviRead";
 
 // The movie's location: the command line after the program's name, as one text.

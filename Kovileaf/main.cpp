@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Kovidesk/base/Translate.h"
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
 #include "platform/DisplayAccess.h"
@@ -17,12 +18,14 @@ namespace {
 class CKovileafApp : public wxApp {
  public:
   bool OnInit() override {
+    kovi::StartTranslations();
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
     kovi::ReaderStart start = kovi::DecideReaderStart(arguments, m_lock);
     if (start.refusal) {
-      std::fprintf(stderr, "Kovileaf: %s\n", start.refusal->c_str());
-      wxMessageBox(wxString::FromUTF8(*start.refusal), "Kovileaf", wxOK);
+      const wxString refusal = _(*start.refusal);
+      std::fprintf(stderr, "Kovileaf: %s\n", refusal.utf8_str().data());
+      wxMessageBox(refusal, "Kovileaf", wxOK);
       return false;
     }
     auto* frame = new kovi::CKovileafFrame;

@@ -6,26 +6,33 @@
 #include <wx/msgdlg.h>
 #include <wx/webview.h>
 
+#include "Kovidesk/base/Translate.h"
 #include "Kovirun/PlayerFrame.h"
 #include "platform/ExecutablePath.h"
 
+namespace kovi {
+std::vector<std::pair<std::string, std::string_view>> EmbeddedCatalogues();
+}
+
 namespace {
+
+// Shown where the web engine cannot start; the player's words follow the reader's desktop.
+constexpr const char* kNoEngineMessage = N_("网页引擎（WebKitGTK）无法启动，无法显示这本杂志。");
 
 class CKovirunApp : public wxApp {
  public:
   bool OnInit() override {
     SetAppName("Kovirun");
+    kovi::TranslationSetup setup;
+    setup.embeddedCatalogues = kovi::EmbeddedCatalogues();
+    kovi::StartTranslations(setup);
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendWebKit)) {
-      wxMessageBox(
-          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
-          "Kovirun", wxOK | wxICON_ERROR);
+      wxMessageBox(_(kNoEngineMessage), "Kovirun", wxOK | wxICON_ERROR);
       return false;
     }
     auto* frame = new kovi::CPlayerFrame(kovi::platform::ExecutableFile());
     if (!frame->Flash()->HasEngine()) {
-      wxMessageBox(
-          "The web engine (WebKitGTK) could not be started: this magazine cannot be shown.",
-          "Kovirun", wxOK | wxICON_ERROR);
+      wxMessageBox(_(kNoEngineMessage), "Kovirun", wxOK | wxICON_ERROR);
       frame->Destroy();
       return false;
     }

@@ -1,7 +1,11 @@
 #include "platform/KeyValueStore.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace kovi::platform {
 
@@ -43,10 +47,9 @@ std::optional<std::string> SettingsFileOf(std::string_view key) {
   return file + ".ini";
 }
 
-std::optional<std::string> ReadSystemValue(std::string_view key, std::string_view name) {
-  auto file = SettingsFileOf(key);
-  if (!file) return std::nullopt;
-  std::ifstream in(*file);
+namespace {
+std::optional<std::string> ReadValue(const std::string& file, std::string_view name) {
+  std::ifstream in(file);
   if (!in) return std::nullopt;
   std::string line;
   while (std::getline(in, line)) {
@@ -57,6 +60,69 @@ std::optional<std::string> ReadSystemValue(std::string_view key, std::string_vie
     if (Trim(text.substr(0, equals)) == name) return std::string(Trim(text.substr(equals + 1)));
   }
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> ReadSystemValue(std::string_view key, std::string_view name) {
+  auto file = SettingsFileOf(key);
+  if (!file) return std::nullopt;
+  return ReadValue(*file, name);
+}
+
+std::string UserSettingsFile() {
+  std::string folder;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    folder = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.config";
+  } else {
+    return "";
+  }
+  return folder + "/Kovidesk/Kovidesk.ini";
+}
+
+std::optional<std::string> ReadUserValue(std::string_view name) {
+  const std::string file = UserSettingsFile();
+  if (file.empty()) return std::nullopt;
+  return ReadValue(file, name);
+}
+
+bool WriteUserValue(std::string_view name, std::string_view value) {
+  namespace fs = std::filesystem;
+  const std::string file = UserSettingsFile();
+  if (file.empty() || value.find('\n') != std::string_view::npos) return false;
+  std::error_code error;
+  fs::create_directories(fs::path(file).parent_path(), error);
+  std::ostringstream out;
+  bool written = false;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view text = Trim(line);
+    const size_t equals = text.find('=');
+    if (!written && equals != std::string_view::npos && text.front() != '#' &&
+        text.front() != ';' && Trim(text.substr(0, equals)) == name) {
+      out << name << '=' << value << '\n';
+      written = true;
+    } else {
+      out << line << '\n';
+    }
+  }
+  if (!written) out << name << '=' << value << '\n';
+  // Written whole under another name first, so a crash never leaves half a file.
+  const std::string partial = file + ".new" + std::to_string(getpid());
+  {
+    std::ofstream next(partial, std::ios::trunc);
+    next << out.str();
+    if (!next.flush()) {
+      fs::remove(partial, error);
+      return false;
+    }
+  }
+  fs::rename(partial, file, error);
+  if (!error) return true;
+  fs::remove(partial, error);
+  return false;
 }
 
 }  // namespace kovi::platform

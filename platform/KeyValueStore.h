@@ -22,4 +22,11 @@ std::optional<std::string> SettingsFileOf(std::string_view key);
 // The value, or nothing when the key's file or the name is missing.
 std::optional<std::string> ReadSystemValue(std::string_view key, std::string_view name);
 
+// The user's own settings, written by the programs: "<config>/Kovidesk/Kovidesk.ini", where
+// <config> is $XDG_CONFIG_HOME (an absolute path) or ~/.config; same line format.
+std::string UserSettingsFile();
+std::optional<std::string> ReadUserValue(std::string_view name);
+// Sets name=value, keeping the file's other lines; false when the file cannot be written.
+bool WriteUserValue(std::string_view name, std::string_view value);
+
 }  // namespace kovi::platform

@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   libpugixml-dev libssl-dev
-  unzip zip python3
+  unzip zip python3 gettext
   fonts-noto-cjk
   libpoppler-glib-dev libgdk-pixbuf-2.0-dev qpdf poppler-utils
   chromium nginx-light

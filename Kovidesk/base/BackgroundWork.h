@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
 // Said when a command would change the project while it is being saved, opened or published.
-inline constexpr const char* kWorkRunningMessage = "正在保存、打开或发布杂志，请稍候再试。";
+inline constexpr const char* kWorkRunningMessage = N_("正在保存、打开或发布杂志，请稍候再试。");
 
 class IBackgroundWork;
 // True, with the author told why, when other long work runs and a new one must not start.

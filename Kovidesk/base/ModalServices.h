@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 // Caption of every message box of the maker.
-inline constexpr const char* kMakerTitle = "制作器";
+inline constexpr const char* kMakerTitle = N_("制作器");
 
 enum class MessageIcon { None, Information, Warning, Error };
 
@@ -21,8 +23,8 @@ enum class Reply { Yes, No, Cancel };
 
 struct Question {
   std::string text;
-  std::string yesLabel = "是";
-  std::string noLabel = "否";
+  std::string yesLabel = N_("是");
+  std::string noLabel = N_("否");
   std::string cancelLabel;  // empty: no third button
   std::string caption = kMakerTitle;
 };

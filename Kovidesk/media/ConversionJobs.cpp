@@ -10,6 +10,7 @@
 #include "Kovithreads/FfmpegWork.h"
 #include "Kovithreads/MovieRenderer.h"
 #include "Kovithreads/ThreadMessages.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -76,7 +77,7 @@ bool CConversionJobs::EnsureWorker() {
   if (!started) {
     // Made once only: the jobs that follow are still registered, but no reply will come for them.
     m_bWorkerFailed = true;
-    m_frame.Ui().ShowMessage("创建中间层线程失败!", MessageIcon::Error, "错误");
+    m_frame.Ui().ShowMessage(N_("创建中间层线程失败!"), MessageIcon::Error, N_("错误"));
   }
   return started;
 }
@@ -156,7 +157,7 @@ void CConversionJobs::SubmitFlashPicture(const std::string& path) {
 
 bool CConversionJobs::SubmitCoverPicture(const std::string& moviePath) {
   if (!FileExists(moviePath)) {
-    m_frame.Ui().ShowMessage("文件丢失！");
+    m_frame.Ui().ShowMessage(N_("文件丢失！"));
     return false;
   }
   // Only the file name's extension is replaced: a '.' in a folder name must not move the picture.

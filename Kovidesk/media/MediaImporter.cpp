@@ -6,6 +6,7 @@
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaFiles.h"
 #include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -48,7 +49,7 @@ CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& s
     // The author picked the library's own file: nothing to copy, and copying it onto itself could
     // only damage it.
     if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
-    if (!m_frame.Ui().AskYesNo("该文件名已存在，是否覆盖？")) return LibraryCopy::KeptExisting;
+    if (!m_frame.Ui().AskYesNo(N_("该文件名已存在，是否覆盖？"))) return LibraryCopy::KeptExisting;
   }
   // A failed copy leaves the old library file, if any, whole.
   if (!media::CopyFileReplacing(source, target)) return ReportCopyFailure(source);
@@ -56,7 +57,7 @@ CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& s
 }
 
 CMediaImporter::LibraryCopy CMediaImporter::ReportCopyFailure(const std::string& source) {
-  m_frame.Ui().ShowMessage(std::string(kCannotCopyFile) + source, MessageIcon::Error);
+  m_frame.Ui().ShowMessage(Tr(kCannotCopyFile) + source, MessageIcon::Error);
   return LibraryCopy::Failed;
 }
 
@@ -75,27 +76,27 @@ void CMediaImporter::ImportIntoLibrary(const char* title, const char* filter,
 }
 
 void CMediaImporter::ImportPictures() {
-  ImportIntoLibrary("添加图片", "所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||",
+  ImportIntoLibrary(N_("添加图片"), N_("所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||"),
                     m_frame.Paths().ResourcesFolder() + "pictureLib", "pictureLib",
                     "addPicturePanePic", false);
 }
 
 void CMediaImporter::ImportSounds() {
-  ImportIntoLibrary("添加音频", "所有支持音频(*.mp3,*.flv)|*.mp3;*.flv||", "", "audios",
+  ImportIntoLibrary(N_("添加音频"), N_("所有支持音频(*.mp3,*.flv)|*.mp3;*.flv||"), "", "audios",
                     "onMusicPanelAddMusic", false);
 }
 
 void CMediaImporter::ImportButtonPicture() {
-  ImportIntoLibrary("添加图片", "所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||",
+  ImportIntoLibrary(N_("添加图片"), N_("所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||"),
                     "", "pictureLib", "onButtonPanelAddPic", true);
 }
 
 void CMediaImporter::ImportFlashClips() {
-  FileDialogSpec dialog{"添加FLASH ", "所有支持格式(*.swf)|*.swf||",
+  FileDialogSpec dialog{N_("添加FLASH "), N_("所有支持格式(*.swf)|*.swf||"),
                         m_frame.Paths().ResourcesFolder() + "flash", true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification("开始获取FLASH文件信息", "请稍等！");
+  m_frame.Frame().ShowNotification(N_("开始获取FLASH文件信息"), N_("请稍等！"));
   for (const std::string& file : files) {
     // The job's answer places the clip: a clip that is not in the library gets none.
     if (CopyIntoLibrary(file, "flash") == LibraryCopy::Failed) continue;
@@ -105,11 +106,11 @@ void CMediaImporter::ImportFlashClips() {
 }
 
 void CMediaImporter::ImportVideos() {
-  FileDialogSpec dialog{"添加视频", "所有支持视频(*.wmv,*.avi,*.flv)|*.wmv;*.avi;*.flv||", "",
+  FileDialogSpec dialog{N_("添加视频"), N_("所有支持视频(*.wmv,*.avi,*.flv)|*.wmv;*.avi;*.flv||"), "",
                         true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification("开始转换视频文件", "请稍等！");
+  m_frame.Frame().ShowNotification(N_("开始转换视频文件"), N_("请稍等！"));
   // Not copied here: the library receives the converted video (or the job's copy of an FLV).
   for (const std::string& file : files) m_jobs.SubmitVideoImport(file);
 }

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 // Shown, followed by the file's path, when a file cannot be copied into its library.
-inline constexpr const char* kCannotCopyFile = "无法复制文件：";
+inline constexpr const char* kCannotCopyFile = N_("无法复制文件：");
 
 class IMakerContext;
 class CConversionJobs;

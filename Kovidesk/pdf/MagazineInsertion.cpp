@@ -10,6 +10,8 @@
 #include <random>
 #include <unordered_set>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 namespace {
@@ -215,7 +217,7 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
                                           PdfPagesToInsert&& input, std::string& problem) {
   pugi::xml_document doc;
   if (!Load(doc, description)) {
-    problem = "杂志的描述无法读取。";
+    problem = Tr(N_("杂志的描述无法读取。"));
     return {};
   }
   pugi::xml_node root = doc.document_element();

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 std::string PdfOpenErrorText(PdfOpenError error) {
@@ -11,17 +13,17 @@ std::string PdfOpenErrorText(PdfOpenError error) {
     case PdfOpenError::None:
       return "";
     case PdfOpenError::Unreadable:
-      return "无法读取该文件。";
+      return Tr(N_("无法读取该文件。"));
     case PdfOpenError::NotPdf:
-      return "该文件不是PDF文档。";
+      return Tr(N_("该文件不是PDF文档。"));
     case PdfOpenError::Damaged:
-      return "该PDF文档已损坏，无法读取。";
+      return Tr(N_("该PDF文档已损坏，无法读取。"));
     case PdfOpenError::NeedsPassword:
-      return "该PDF文档已加密，请输入密码。";
+      return Tr(N_("该PDF文档已加密，请输入密码。"));
     case PdfOpenError::WrongPassword:
-      return "密码不正确，无法打开该PDF文档。";
+      return Tr(N_("密码不正确，无法打开该PDF文档。"));
     case PdfOpenError::NoPages:
-      return "该PDF文档没有页面。";
+      return Tr(N_("该PDF文档没有页面。"));
   }
   return "";
 }

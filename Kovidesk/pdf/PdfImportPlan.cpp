@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 namespace {
@@ -49,7 +51,8 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
   int first = std::max(options.firstPage, 1);
   int last = options.lastPage <= 0 ? count : std::min(options.lastPage, count);
   if (first > last) {
-    problem = "页码范围超出了PDF文档的页数（共" + std::to_string(count) + "页）。";
+    problem = Filled(Tr(N_("页码范围超出了PDF文档的页数（共{count}页）。")),
+                     {{"{count}", std::to_string(count)}});
     return slices;
   }
   for (int i = first - 1; i < last; ++i) {

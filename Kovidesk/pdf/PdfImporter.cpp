@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfOutline.h"
@@ -120,8 +121,9 @@ void Work(Job& job) {
     if (page) {
       job.results[index] = std::move(page);
     } else if (job.failure.empty()) {
-      job.failure = "PDF文档第" + std::to_string((*job.slices)[index].pdfPage + 1) +
-                    "页无法转换为图片（磁盘已满或无法写入图片库？）。";
+      job.failure =
+          Filled(Tr(N_("PDF文档第{page}页无法转换为图片（磁盘已满或无法写入图片库？）。")),
+                 {{"{page}", std::to_string((*job.slices)[index].pdfPage + 1)}});
       job.stop.store(true);
     }
     ++job.finished;
@@ -154,7 +156,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   const std::string fileName = fs::path(pdfPath).filename().string();
   PdfDocument::Opened opened = PdfDocument::Open(pdfPath, options.password);
   if (!opened.document)
-    return Failed(fileName + "：" + PdfOpenErrorText(opened.error), opened.error);
+    return Failed(fileName + Tr(N_("：")) + PdfOpenErrorText(opened.error), opened.error);
   const PdfDocument& document = *opened.document;
 
   std::vector<PdfPageSize> sizes(static_cast<size_t>(document.PageCount()));
@@ -166,13 +168,14 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   }
   std::string problem;
   std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);
-  if (slices.empty()) return Failed(fileName + "：" + problem);
+  if (slices.empty()) return Failed(fileName + Tr(N_("：")) + problem);
   for (const PdfSlice& slice : slices)
     if (!IsDrawablePageSize(sizes[static_cast<size_t>(slice.pdfPage)]))
-      return Failed(fileName + "：第" + std::to_string(slice.pdfPage + 1) +
-                    "页的尺寸不正常，无法导入。");
+      return Failed(fileName + Tr(N_("：")) +
+                    Filled(Tr(N_("第{page}页的尺寸不正常，无法导入。")),
+                           {{"{page}", std::to_string(slice.pdfPage + 1)}}));
   std::optional<MagazinePageSize> pageSize = ReadPageSize(description);
-  if (!pageSize) return Failed("杂志的描述无法读取。");
+  if (!pageSize) return Failed(Tr(N_("杂志的描述无法读取。")));
 
   Job job;
   job.pdfPath = pdfPath;
@@ -228,7 +231,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
       result.status = PdfImportStatus::Cancelled;
       return result;
     }
-    return Failed(fileName + "：" + job.failure);
+    return Failed(fileName + Tr(N_("：")) + job.failure);
   }
   ui.ReportProgress(total, total);
 

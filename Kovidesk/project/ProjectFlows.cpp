@@ -15,6 +15,7 @@
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "platform/FileCopy.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ namespace kovi {
 
 namespace {
 
-constexpr const char* kMagazineFilter = "所有支持格式(*.kvd)|*.kvd||";
+constexpr const char* kMagazineFilter = N_("所有支持格式(*.kvd)|*.kvd||");
 
 bool IsRealFolder(const fs::path& path) {
   std::error_code ec;
@@ -57,7 +58,7 @@ void CProjectFlows::RememberFolderOf(const std::string& chosenPath) {
 }
 
 bool CProjectFlows::OnSaveMagazine() {
-  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog("保存杂志"));
+  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(N_("保存杂志")));
   if (!path) return false;
   RememberFolderOf(*path);
   m_frame.State().m_strMagazinePath = *path;
@@ -111,7 +112,7 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
     // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
     state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
     if (outcome.result == WorkResult::Failed) {
-      m_frame.Ui().ShowMessage(std::string(kSaveFailedMessage) + "\n" + outcome.path,
+      m_frame.Ui().ShowMessage(Tr(kSaveFailedMessage) + "\n" + outcome.path,
                                MessageIcon::Error);
     }
     return;
@@ -161,7 +162,7 @@ void CProjectFlows::OnOpenMagazine() {
       case Reply::Cancel: return;
     }
   }
-  FileDialogSpec dialog = MagazineDialog("打开杂志");
+  FileDialogSpec dialog = MagazineDialog(N_("打开杂志"));
   dialog.multiple = false;
   dialog.mustExist = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
@@ -185,7 +186,7 @@ void CProjectFlows::StartOpen(const std::string& archivePath) {
 void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   // An archive that could not be opened leaves the current magazine, its path included, as it was.
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + outcome.archivePath,
+    m_frame.Ui().ShowMessage(Tr(kOpenFailedMessage) + "\n" + outcome.archivePath,
                              MessageIcon::Error);
   }
   if (outcome.result != WorkResult::Done) return;
@@ -200,7 +201,7 @@ bool CProjectFlows::OpenProject(const std::string& archivePath) {
     outcome = UnpackProject(m_frame.Paths(), archivePath, m_frame.Ui());
   }
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(std::string(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
+    m_frame.Ui().ShowMessage(Tr(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
   }
   return outcome.result == WorkResult::Done;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -15,14 +16,14 @@ class IModalServices;
 class AppPaths;
 
 // Shown when the finished archive could not be written to the chosen path.
-inline constexpr const char* kSaveFailedMessage = "保存杂志失败！";
+inline constexpr const char* kSaveFailedMessage = N_("保存杂志失败！");
 // Shown after the archive's own messages when a project archive could not be opened.
-inline constexpr const char* kOpenFailedMessage = "打开杂志失败！";
+inline constexpr const char* kOpenFailedMessage = N_("打开杂志失败！");
 // What the progress window says while a project is saved or opened.
-inline constexpr const char* kSavingText = "正在保存杂志，请稍等……";
-inline constexpr const char* kOpeningText = "正在打开杂志，请稍等……";
+inline constexpr const char* kSavingText = N_("正在保存杂志，请稍等……");
+inline constexpr const char* kOpeningText = N_("正在打开杂志，请稍等……");
 // Asked before New, and before Open when the movie holds changes not yet saved.
-inline constexpr const char* kSaveBeforeNewQuestion = "是否保存现有杂志？";
+inline constexpr const char* kSaveBeforeNewQuestion = N_("是否保存现有杂志？");
 
 // How long work ended. A cancelled one has left behind what was there before it began.
 enum class WorkResult { Done, Failed, Cancelled };

@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 class IMakerContext;
@@ -19,7 +21,7 @@ inline constexpr const char* kClientFolderValue = "AppDir";
 inline constexpr const char* kClientProgram = "Kovi.exe";
 inline constexpr const char* kClientWindowTitle = "kovi - [zentaro]";
 inline constexpr const char* kUploadCommand = "uploadkovi";
-inline constexpr const char* kWebUploadQuestion = "未安装客户端，是否通过网页上传？";
+inline constexpr const char* kWebUploadQuestion = N_("未安装客户端，是否通过网页上传？");
 // The web site: a setting of the maker's own key, with a default.
 inline constexpr const char* kMakerKey = "Software\\Zentaro\\Kovidesk";
 inline constexpr const char* kWebSiteValue = "WebSite";

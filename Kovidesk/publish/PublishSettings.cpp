@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
 namespace {
@@ -25,51 +27,51 @@ bool FolderExists(const std::string& path) {
 
 const std::vector<CategoryDefinition>& FirstLevelCategories() {
   static const std::vector<CategoryDefinition> table = {
-      {kFashion, "时尚潮流", ""},   {kCarsTravel, "汽车旅游", ""}, {kCulture, "文化教育", ""},
-      {kGames, "游戏动漫", ""},     {kFilm, "影音娱乐", ""},       {kDigital, "IT 数码", ""},
-      {kSports, "运动休闲", ""},    {kIndustry, "行业企业", ""},   {kHealth, "两性健康", ""},
-      {kFinance, "时事财经", ""},   {kRegions, "地域风情", ""},
+      {kFashion, N_("时尚潮流"), ""},   {kCarsTravel, N_("汽车旅游"), ""}, {kCulture, N_("文化教育"), ""},
+      {kGames, N_("游戏动漫"), ""},     {kFilm, N_("影音娱乐"), ""},       {kDigital, N_("IT 数码"), ""},
+      {kSports, N_("运动休闲"), ""},    {kIndustry, N_("行业企业"), ""},   {kHealth, N_("两性健康"), ""},
+      {kFinance, N_("时事财经"), ""},   {kRegions, N_("地域风情"), ""},
   };
   return table;
 }
 
 const std::vector<CategoryDefinition>& SecondLevelCategories() {
   static const std::vector<CategoryDefinition> table = {
-      {"4028818e0fa82a21010fa8d672d60014", "美食文化", kRegions},
-      {"4028818e0fa82a21010fa8d6ac580015", "风景名胜", kRegions},
-      {"4028818e0fa82a21010fa8d6d9b80016", "娱乐天地", kRegions},
-      {"4028818e0fa82a21010fa8d705a70017", "都市旅游", kRegions},
-      {"4028818e0fa82a21010fa8d73df10018", "城市时尚", kRegions},
-      {"4028818e0fa4eb2d010fa4f0f82a0002", "时尚", kFashion},
-      {"4028818e0fa4eb2d010fa4ef21e10001", "娱乐", kFashion},
-      {"4028818e0fa7f6ae010fa8270f460001", "八卦", kFashion},
-      {"4028818e0fa7f6ae010fa82741770002", "男人", kHealth},
-      {"4028818e0fa7f6ae010fa827c1260004", "女人", kHealth},
-      {"4028818e0fa7f6ae010fa827e60a0005", "性生活", kHealth},
-      {"4028818e0fa7f6ae010fa8280e720006", "性健康", kHealth},
-      {"4028818e0fa7f6ae010fa82834140007", "情感生活", kHealth},
-      {"4028818e0fa7f6ae010fa828c32d0008", "时事政治", kFinance},
-      {"4028818e0fa7f6ae010fa828f0010009", "社会百态", kFinance},
-      {"4028818e0fa7f6ae010fa82925ad000a", "金融股市", kFinance},
-      {"4028818e0fa7f6ae010fa8294b8b000b", "财经", kFinance},
-      {"4028818e0fa82a21010fa8a131860001", "汽车", kCarsTravel},
-      {"4028818e0fa82a21010fa8a14e510002", "旅游", kCarsTravel},
-      {"4028818e0fa82a21010fa8a1d1d50003", "教育", kCulture},
-      {"4028818e0fa82a21010fa8a1f5280004", "学习", kCulture},
-      {"4028818e0fa82a21010fa8a214c40005", "青春期", kCulture},
-      {"4028818e0fa82a21010fa8a2356e0006", "网络游戏", kGames},
-      {"4028818e0fa82a21010fa8a250250007", "单机游戏", kGames},
-      {"4028818e0fa82a21010fa8a275630008", "动漫时代", kGames},
-      {"4028818e0fa82a21010fa8a2a2060009", "影视名星", kFilm},
-      {"4028818e0fa82a21010fa8a2d58b000a", "影视评论", kFilm},
-      {"4028818e0fa82a21010fa8a3625e000b", "数码产品", kDigital},
-      {"4028818e0fa82a21010fa8e357d60019", "市场风云", kDigital},
-      {"4028818e0fa82a21010fa8a49e5f000d", "体育名星", kSports},
-      {"4028818e0fa82a21010fa8a5c6bc0011", "体育杂谈", kSports},
-      {"4028818e0fa82a21010fa8a5e90a0012", "体育生活", kSports},
-      {"4028818e0fa82a21010fa8a570fc000f", "企业风向标", kIndustry},
-      {"4028818e0fa82a21010fa8a4d157000e", "企业管理", kIndustry},
-      {"4028818e0fa82a21010fa8a58fe40010", "成功故事", kIndustry},
+      {"4028818e0fa82a21010fa8d672d60014", N_("美食文化"), kRegions},
+      {"4028818e0fa82a21010fa8d6ac580015", N_("风景名胜"), kRegions},
+      {"4028818e0fa82a21010fa8d6d9b80016", N_("娱乐天地"), kRegions},
+      {"4028818e0fa82a21010fa8d705a70017", N_("都市旅游"), kRegions},
+      {"4028818e0fa82a21010fa8d73df10018", N_("城市时尚"), kRegions},
+      {"4028818e0fa4eb2d010fa4f0f82a0002", N_("时尚"), kFashion},
+      {"4028818e0fa4eb2d010fa4ef21e10001", N_("娱乐"), kFashion},
+      {"4028818e0fa7f6ae010fa8270f460001", N_("八卦"), kFashion},
+      {"4028818e0fa7f6ae010fa82741770002", N_("男人"), kHealth},
+      {"4028818e0fa7f6ae010fa827c1260004", N_("女人"), kHealth},
+      {"4028818e0fa7f6ae010fa827e60a0005", N_("性生活"), kHealth},
+      {"4028818e0fa7f6ae010fa8280e720006", N_("性健康"), kHealth},
+      {"4028818e0fa7f6ae010fa82834140007", N_("情感生活"), kHealth},
+      {"4028818e0fa7f6ae010fa828c32d0008", N_("时事政治"), kFinance},
+      {"4028818e0fa7f6ae010fa828f0010009", N_("社会百态"), kFinance},
+      {"4028818e0fa7f6ae010fa82925ad000a", N_("金融股市"), kFinance},
+      {"4028818e0fa7f6ae010fa8294b8b000b", N_("财经"), kFinance},
+      {"4028818e0fa82a21010fa8a131860001", N_("汽车"), kCarsTravel},
+      {"4028818e0fa82a21010fa8a14e510002", N_("旅游"), kCarsTravel},
+      {"4028818e0fa82a21010fa8a1d1d50003", N_("教育"), kCulture},
+      {"4028818e0fa82a21010fa8a1f5280004", N_("学习"), kCulture},
+      {"4028818e0fa82a21010fa8a214c40005", N_("青春期"), kCulture},
+      {"4028818e0fa82a21010fa8a2356e0006", N_("网络游戏"), kGames},
+      {"4028818e0fa82a21010fa8a250250007", N_("单机游戏"), kGames},
+      {"4028818e0fa82a21010fa8a275630008", N_("动漫时代"), kGames},
+      {"4028818e0fa82a21010fa8a2a2060009", N_("影视名星"), kFilm},
+      {"4028818e0fa82a21010fa8a2d58b000a", N_("影视评论"), kFilm},
+      {"4028818e0fa82a21010fa8a3625e000b", N_("数码产品"), kDigital},
+      {"4028818e0fa82a21010fa8e357d60019", N_("市场风云"), kDigital},
+      {"4028818e0fa82a21010fa8a49e5f000d", N_("体育名星"), kSports},
+      {"4028818e0fa82a21010fa8a5c6bc0011", N_("体育杂谈"), kSports},
+      {"4028818e0fa82a21010fa8a5e90a0012", N_("体育生活"), kSports},
+      {"4028818e0fa82a21010fa8a570fc000f", N_("企业风向标"), kIndustry},
+      {"4028818e0fa82a21010fa8a4d157000e", N_("企业管理"), kIndustry},
+      {"4028818e0fa82a21010fa8a58fe40010", N_("成功故事"), kIndustry},
   };
   return table;
 }

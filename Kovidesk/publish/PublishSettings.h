@@ -9,6 +9,7 @@
 
 #include "Kovibase/KoviRecords.h"
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -23,14 +24,14 @@ const std::vector<CategoryDefinition>& FirstLevelCategories();
 const std::vector<CategoryDefinition>& SecondLevelCategories();
 
 // The initial item of both category lists.
-inline constexpr const char* kChooseCategory = "请选择类别";
+inline constexpr const char* kChooseCategory = N_("请选择类别");
 
 // Messages of the confirm checks.
-inline constexpr const char* kNoFileNameMessage = "请输入文件名";
-inline constexpr const char* kExtensionMessage = "后缀名必须为“.exe”";
-inline constexpr const char* kBadCharacterMessage = "文件名不能包含下列字符之一： \\ / : * ? \" <  > |";
-inline constexpr const char* kNoFolderMessage = "文件路径不存在，请选择正确正确的文件路径";
-inline constexpr const char* kNoCategoryMessage = "请选择分类！";
+inline constexpr const char* kNoFileNameMessage = N_("请输入文件名");
+inline constexpr const char* kExtensionMessage = N_("后缀名必须为“.exe”");
+inline constexpr const char* kBadCharacterMessage = N_("文件名不能包含下列字符之一： \\ / : * ? \" <  > |");
+inline constexpr const char* kNoFolderMessage = N_("文件路径不存在，请选择正确正确的文件路径");
+inline constexpr const char* kNoCategoryMessage = N_("请选择分类！");
 
 // False when the text holds a character that cannot stand in a file name here: "\" (where "/"
 // separates folders), "<", ">", "?" or "|".

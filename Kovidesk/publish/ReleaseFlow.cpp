@@ -17,6 +17,7 @@
 #include "Kovidesk/publish/StubIcon.h"
 #include "Kovidesk/publish/WebExport.h"
 #include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -60,7 +61,7 @@ void CReleaseFlow::OnReleaseMagazine() {
 
 void CReleaseFlow::OnExportWebCommand() {
   FileDialogSpec dialog;
-  dialog.title = "导出网页版：新文件夹的名称";
+  dialog.title = N_("导出网页版：新文件夹的名称");
   dialog.initialFolder = m_frame.Paths().MagazineFolder();
   mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
   std::optional<std::string> folder = m_frame.Ui().ChooseFileToSave(dialog);
@@ -87,9 +88,9 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
           m_frame.Ui().ShowMessage(WebExportMessage(*result), MessageIcon::Error);
           return;
         }
-        std::string text = "网页版已导出到：\n" + folder;
+        std::string text = Tr(N_("网页版已导出到：")) + "\n" + folder;
         if (!result->missing.empty()) {
-          text += "\n\n以下文件丢失，网页上显示为占位图：";
+          text += "\n\n" + Tr(N_("以下文件丢失，网页上显示为占位图："));
           for (const std::string& file : result->missing) text += "\n" + file;
         }
         m_frame.Ui().ShowMessage(text, result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);

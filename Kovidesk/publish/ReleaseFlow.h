@@ -7,6 +7,7 @@
 
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -21,9 +22,9 @@ struct ReleaseOutcome {
 };
 
 // What the progress window says while a magazine is published.
-inline constexpr const char* kPublishingText = "正在发布杂志，请稍等……";
+inline constexpr const char* kPublishingText = N_("正在发布杂志，请稍等……");
 // ... and while it is exported as a web site.
-inline constexpr const char* kExportingWebText = "正在导出网页版，请稍等……";
+inline constexpr const char* kExportingWebText = N_("正在导出网页版，请稍等……");
 
 // The output name of a release: ".exe" is appended unless the text after the last full stop is
 // exactly "exe".

@@ -1,4 +1,5 @@
 #include "Kovidesk/publish/ReleaseResult.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -9,12 +10,12 @@ std::string ReleaseErrorMessage(const ReleaseResult& result) {
   };
   switch (result.error) {
     case ReleaseError::None: return {};
-    case ReleaseError::StubMissing: return withDetail("播放器文件丢失，无法发布杂志！");
-    case ReleaseError::StubMalformed: return withDetail("播放器文件已损坏，无法发布杂志！");
-    case ReleaseError::IconUnreadable: return withDetail("无法读取图标文件，请选择正确的图标文件！");
-    case ReleaseError::TooLarge: return "杂志内容超过2GB，无法发布！";
-    case ReleaseError::NameTooLong: return withDetail("文件名超过255个字节，无法发布：");
-    case ReleaseError::WriteFailed: return withDetail("无法写入杂志文件，发布失败！");
+    case ReleaseError::StubMissing: return withDetail(Tr(N_("播放器文件丢失，无法发布杂志！")));
+    case ReleaseError::StubMalformed: return withDetail(Tr(N_("播放器文件已损坏，无法发布杂志！")));
+    case ReleaseError::IconUnreadable: return withDetail(Tr(N_("无法读取图标文件，请选择正确的图标文件！")));
+    case ReleaseError::TooLarge: return Tr(N_("杂志内容超过2GB，无法发布！"));
+    case ReleaseError::NameTooLong: return withDetail(Tr(N_("文件名超过255个字节，无法发布：")));
+    case ReleaseError::WriteFailed: return withDetail(Tr(N_("无法写入杂志文件，发布失败！")));
     case ReleaseError::Cancelled: return {};  // the author's own choice needs no message
   }
   return {};

@@ -15,6 +15,7 @@
 #include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/WebSitePage.h"
 #include "platform/FileCopy.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace fs = std::filesystem;
 
@@ -222,13 +223,13 @@ std::string WebExportMessage(const WebExportResult& result) {
     case WebExportError::Cancelled:
       return {};
     case WebExportError::OutputNotEmpty:
-      return withDetail("导出的文件夹必须是新的或空的文件夹：");
+      return withDetail(Tr(N_("导出的文件夹必须是新的或空的文件夹：")));
     case WebExportError::OutputReadOnly:
-      return withDetail("无法写入导出的文件夹：");
+      return withDetail(Tr(N_("无法写入导出的文件夹：")));
     case WebExportError::PlayerMissing:
-      return withDetail("网页版播放器文件丢失，无法导出：");
+      return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
-      return withDetail("无法写入文件，导出失败：");
+      return withDetail(Tr(N_("无法写入文件，导出失败：")));
   }
   return {};
 }

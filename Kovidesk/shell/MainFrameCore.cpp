@@ -20,6 +20,7 @@
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/shell/PdfImportFlow.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -301,7 +302,7 @@ void CMainFrameCore::KeepRecoveryCopy(const std::string& description) {
 bool CMainFrameCore::ConfirmExit() {
   if (m_ui.Ask(Question{kExitQuestion}) != Reply::Yes) return false;
   if (!m_bModified) return true;
-  switch (m_ui.Ask(Question{kSaveBeforeExitQuestion, "保存", "不保存", "取消"})) {
+  switch (m_ui.Ask(Question{kSaveBeforeExitQuestion, N_("保存"), N_("不保存"), N_("取消")})) {
     case Reply::No: return true;
     case Reply::Cancel: return false;
     case Reply::Yes: break;
@@ -330,11 +331,11 @@ bool CMainFrameCore::OfferRecovery(const std::string& opening) {
     if (!opening.empty() && (copy.projectPath.empty() || !SameProject(copy.projectPath, opening)))
       continue;
     const std::string name = copy.projectPath.empty()
-                                 ? std::string("未保存的新杂志")
+                                 ? Tr(N_("未保存的新杂志"))
                                  : std::filesystem::path(copy.projectPath).filename().string();
-    const std::string text = "制作器上次没有正常退出。\n是否恢复杂志“" + name + "”在 " +
-                             FormatRecoveryTime(copy.savedAt) + " 的修改？";
-    switch (m_ui.Ask(Question{text, "恢复", "不恢复"})) {
+    const std::string text = Filled(Tr(N_("制作器上次没有正常退出。\n是否恢复杂志“{name}”在 {time} 的修改？")),
+                                    {{"{name}", name}, {"{time}", FormatRecoveryTime(copy.savedAt)}});
+    switch (m_ui.Ask(Question{text, N_("恢复"), N_("不恢复")})) {
       case Reply::Yes: RestoreRecoveryCopy(copy); return true;
       case Reply::No: CRecoveryCopies::Remove(copy); break;
       case Reply::Cancel: return false;
@@ -357,7 +358,7 @@ void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
     if (path && !std::filesystem::exists(*path, ec)) missing += "\n" + file;
   }
   if (!missing.empty()) {
-    m_ui.ShowMessage("恢复的杂志用到的这些文件已不在素材库中，页面上将缺少它们：" + missing,
+    m_ui.ShowMessage(Tr(N_("恢复的杂志用到的这些文件已不在素材库中，页面上将缺少它们：")) + missing,
                      MessageIcon::Warning);
   }
 }

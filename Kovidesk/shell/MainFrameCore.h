@@ -9,6 +9,7 @@
 
 #include "Kovidesk/base/FlashMovie.h"
 #include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -60,12 +61,12 @@ inline constexpr int kAbout = 32803;
 inline constexpr int kEditTypeText = 10;
 
 // Asked on every way of closing the maker.
-inline constexpr const char* kExitQuestion = "确定要退出吗？";
+inline constexpr const char* kExitQuestion = N_("确定要退出吗？");
 // Asked next when the editing movie holds changes not yet saved.
-inline constexpr const char* kSaveBeforeExitQuestion = "杂志的修改还没有保存，退出前要保存吗？";
+inline constexpr const char* kSaveBeforeExitQuestion = N_("杂志的修改还没有保存，退出前要保存吗？");
 
 // "不能删除封面": removing the cover or the back cover is refused with this text.
-inline constexpr const char* kCannotRemoveCover = "不能删除封面";
+inline constexpr const char* kCannotRemoveCover = N_("不能删除封面");
 
 // How the window shows a command: without a handler it is disabled.
 struct CommandState {

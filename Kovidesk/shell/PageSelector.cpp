@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
 CPageSelector::CPageSelector() : m_labels{kCoverLabel, kBackCoverLabel} {}
 
 std::string CPageSelector::PageLabel(int number) {
-  char label[32];
-  std::snprintf(label, sizeof label, "第 %d 页", number);
-  return label;
+  return Filled(Tr(N_("第 {number} 页")), {{"{number}", std::to_string(number)}});
 }
 
 void CPageSelector::SetCurSel(int index) {

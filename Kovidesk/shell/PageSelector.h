@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Kovidesk/base/TextMarker.h"
+
 namespace kovi {
 
-inline constexpr const char* kCoverLabel = "封面";
-inline constexpr const char* kBackCoverLabel = "封底";
+inline constexpr const char* kCoverLabel = N_("封面");
+inline constexpr const char* kBackCoverLabel = N_("封底");
 // More pages than any magazine has: a page count above it is taken as a broken message.
 inline constexpr int kMaxPageCount = 9999;
 

@@ -5,6 +5,7 @@
 
 #include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/ProjectDescription.h"
 
@@ -14,8 +15,8 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   IModalServices& ui = m_frame.Ui();
   if (RefusedWhileBusy(m_frame.Work(), ui)) return;
   FileDialogSpec dialog;
-  dialog.title = "插入PDF文档";
-  dialog.filter = "PDF文档 (*.pdf)|*.pdf;*.PDF||";
+  dialog.title = N_("插入PDF文档");
+  dialog.filter = N_("PDF文档 (*.pdf)|*.pdf;*.PDF||");
   std::vector<std::string> chosen = ui.ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
   const std::string path = chosen.front();
@@ -26,14 +27,15 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   PdfDocument::Opened opened = PdfDocument::Open(path, password);
   while (opened.error == PdfOpenError::NeedsPassword ||
          opened.error == PdfOpenError::WrongPassword) {
-    std::optional<std::string> typed = ui.AskPassword(name + "：" + PdfOpenErrorText(opened.error));
+    std::optional<std::string> typed =
+        ui.AskPassword(name + Tr(N_("：")) + PdfOpenErrorText(opened.error));
     if (!typed) return;
     password = *typed;
     opened = PdfDocument::Open(path, password);
     if (opened.error == PdfOpenError::NeedsPassword) opened.error = PdfOpenError::WrongPassword;
   }
   if (!opened.document) {
-    ui.ShowMessage(name + "：" + PdfOpenErrorText(opened.error), MessageIcon::Error);
+    ui.ShowMessage(name + Tr(N_("：")) + PdfOpenErrorText(opened.error), MessageIcon::Error);
     return;
   }
   const int pageCount = opened.document->PageCount();
@@ -45,7 +47,7 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   if (!choice->pages.empty()) {
     auto range = ParsePageRange(choice->pages);
     if (!range) {
-      ui.ShowMessage("页码范围应写成“2-5”这样的形式。", MessageIcon::Warning);
+      ui.ShowMessage(N_("页码范围应写成“2-5”这样的形式。"), MessageIcon::Warning);
       return;
     }
     options.firstPage = range->first;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 
 namespace kovi {
@@ -13,7 +14,7 @@ namespace kovi {
 class IMakerContext;
 
 // What the progress window says while a PDF is imported.
-inline constexpr const char* kImportingPdfText = "正在导入PDF文档，请稍等……";
+inline constexpr const char* kImportingPdfText = N_("正在导入PDF文档，请稍等……");
 
 class CPdfImportFlow {
  public:

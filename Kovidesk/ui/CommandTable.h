@@ -35,6 +35,7 @@ const CommandInfo* FindCommand(int id);
 struct MenuInfo {
   const char* title;
   std::vector<int> commands;
+  bool languageChoice = false;  // ends with the 语言 submenu
 };
 const std::vector<MenuInfo>& MenuBar();
 

@@ -1,4 +1,5 @@
 #include "Kovidesk/ui/ConversionBar.h"
+#include "Kovidesk/base/Translate.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -11,7 +12,7 @@ CConversionBar::CConversionBar(wxWindow* parent, std::function<void(int32_t)> on
     : wxPanel(parent), m_onCancel(std::move(onCancel)) {
   m_label = new wxStaticText(this, wxID_ANY, wxEmptyString);
   m_gauge = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxSize(220, -1));
-  m_cancel = new wxButton(this, wxID_ANY, wxString::FromUTF8("取消转换"));
+  m_cancel = new wxButton(this, wxID_ANY, _("取消转换"));
   m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_onCancel) m_onCancel(m_jobId);
   });
@@ -24,10 +25,10 @@ CConversionBar::CConversionBar(wxWindow* parent, std::function<void(int32_t)> on
 
 void CConversionBar::ShowState(const CConversionJobs::ConversionState& state) {
   m_jobId = state.jobId;
-  wxString text = wxString::FromUTF8("正在转换视频：") + wxString::FromUTF8(state.name);
+  wxString text = _("正在转换视频：") + wxString::FromUTF8(state.name);
   if (state.permille >= 0) text += wxString::Format("  %d%%", state.permille / 10);
   if (state.waiting > 0) {
-    text += wxString::Format(wxString::FromUTF8("（还有 %zu 个等待转换）"), state.waiting);
+    text += wxString::Format(_("（还有 %zu 个等待转换）"), state.waiting);
   }
   if (text != m_text) {
     m_text = text;

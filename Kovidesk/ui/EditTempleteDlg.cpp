@@ -1,4 +1,5 @@
 #include "Kovidesk/ui/EditTempleteDlg.h"
+#include "Kovidesk/base/Translate.h"
 
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
 
@@ -21,7 +22,7 @@ wxBitmap HeaderPicture() {
   dc.SetBackground(wxBrush(wxColour(28, 49, 89)));
   dc.Clear();
   dc.SetTextForeground(*wxWHITE);
-  dc.DrawLabel(wxString::FromUTF8("页面元素"), wxRect(0, 0, kListWidth, 18), wxALIGN_CENTER);
+  dc.DrawLabel(_("页面元素"), wxRect(0, 0, kListWidth, 18), wxALIGN_CENTER);
   dc.SelectObject(wxNullBitmap);
   return picture;
 }
@@ -41,7 +42,7 @@ wxRect AreaToCover(wxWindow* frame) {
 
 CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
                                    const TemplateEditRequest& request)
-    : wxDialog(frame, wxID_ANY, wxString::FromUTF8("页模板"), wxDefaultPosition, wxSize(1014, 617),
+    : wxDialog(frame, wxID_ANY, _("页模板"), wxDefaultPosition, wxSize(1014, 617),
                wxBORDER_NONE) {
   SetBackgroundColour(kBackground);
   auto* layout = new wxBoxSizer(wxVERTICAL);
@@ -49,13 +50,13 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   m_wndToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_TEXT | wxTB_FLAT);
   m_wndToolBar->SetToolBitmapSize(wxSize(16, 16));
-  m_wndToolBar->AddTool(kPreview, wxString::FromUTF8("预览"),
-                        ToolPicture("document-print-preview", wxART_FIND), wxString::FromUTF8("预览"));
+  m_wndToolBar->AddTool(kPreview, _("预览"),
+                        ToolPicture("document-print-preview", wxART_FIND), _("预览"));
   m_wndToolBar->AddSeparator();
-  m_wndToolBar->AddTool(kOk, wxString::FromUTF8("确定"), ToolPicture("dialog-ok", wxART_TICK_MARK),
-                        wxString::FromUTF8("确定"));
-  m_wndToolBar->AddTool(kCancel, wxString::FromUTF8("取消"), ToolPicture("dialog-cancel", wxART_CROSS_MARK),
-                        wxString::FromUTF8("取消"));
+  m_wndToolBar->AddTool(kOk, _("确定"), ToolPicture("dialog-ok", wxART_TICK_MARK),
+                        _("确定"));
+  m_wndToolBar->AddTool(kCancel, _("取消"), ToolPicture("dialog-cancel", wxART_CROSS_MARK),
+                        _("取消"));
   m_wndToolBar->Realize();
   layout->Add(m_wndToolBar, 0, wxEXPAND);
 

@@ -33,16 +33,17 @@ std::string ProgramVersion() { return KOVI_VERSION; }
 
 AboutText About() {
   AboutText about;
-  about.heading = std::string(kProgramName) + "\n版本 " + ProgramVersion();
+  about.heading =
+      Tr(kProgramName) + "\n" + Filled(Tr(N_("版本 {version}")), {{"{version}", ProgramVersion()}});
   // As each package's own licence file states it.
   about.notices =
-      "本程序包含或使用以下开源软件，各自按其许可证发布：\n"
-      "Ruffle — MIT 或 Apache-2.0\n"
-      "mpegts.js — Apache-2.0（其中的 events 模块为 MIT）\n"
-      "page-flip — MIT\n"
-      "xmldom — MIT\n"
-      "wxWidgets — wxWindows Library Licence 3.1\n"
-      "WebKitGTK — BSD-2-Clause，部分文件为 LGPL-2.0-or-later 或 LGPL-2.1";
+      Tr(N_("本程序包含或使用以下开源软件，各自按其许可证发布：\n"
+            "Ruffle — MIT 或 Apache-2.0\n"
+            "mpegts.js — Apache-2.0（其中的 events 模块为 MIT）\n"
+            "page-flip — MIT\n"
+            "xmldom — MIT\n"
+            "wxWidgets — wxWindows Library Licence 3.1\n"
+            "WebKitGTK — BSD-2-Clause，部分文件为 LGPL-2.0-or-later 或 LGPL-2.1"));
   return about;
 }
 

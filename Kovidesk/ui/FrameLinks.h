@@ -6,16 +6,17 @@
 
 #include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi::ui {
 
 // Shown above the guide's path when no program could show the guide.
 inline constexpr const char* kHelpNotOpenedMessage =
-    "无法打开帮助文档：没有找到可以显示它的浏览器。\n帮助文档在下面的位置，可以复制后用浏览器打开：";
-inline constexpr const char* kHelpCaption = "帮助";
-inline constexpr const char* kAboutCaption = "关于";
+    N_("无法打开帮助文档：没有找到可以显示它的浏览器。\n帮助文档在下面的位置，可以复制后用浏览器打开：");
+inline constexpr const char* kHelpCaption = N_("帮助");
+inline constexpr const char* kAboutCaption = N_("关于");
 // The program's name as the About box gives it.
-inline constexpr const char* kProgramName = "Kovi 制作器";
+inline constexpr const char* kProgramName = N_("Kovi 制作器");
 
 // The company web site: the maker's "WebSite" setting, or the default address.
 std::string WebSiteAddress();

@@ -1,8 +1,9 @@
 #include "Kovidesk/ui/KovideskApp.h"
 
-#include <wx/translation.h>
-
+#include "Kovidesk/base/LanguageChoice.h"
+#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "platform/KeyValueStore.h"
 
 namespace kovi::ui {
 
@@ -10,15 +11,14 @@ namespace kovi::ui {
 bool CKovideskApp::OnInit() {
   SetAppName("Kovidesk");
   SetVendorName(wxString::FromUTF8("应用程序向导生成的本地应用程序"));
-  // The maker speaks Chinese whatever the system's language: the toolkit's own words in its
-  // windows (progress, message boxes) too, when its translations are installed.
-  auto* translations = new wxTranslations;
-  translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
-  translations->AddStdCatalog();
-  wxTranslations::Set(translations);
+  // The author's choice in 工具 → 语言 comes before the desktop's language. Set up before any
+  // window, so the web engine's processes inherit the language too.
+  TranslationSetup setup;
+  setup.storedChoice = platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
+  StartTranslations(setup);
   auto* frame = new CMainFrame(m_paths, m_request);
   frame->Show();
-  frame->SetTitle(wxString::FromUTF8(kMakerWindowTitle));
+  frame->SetTitle(_(kMakerWindowTitle));
   SetTopWindow(frame);
   return true;
 }

@@ -12,6 +12,8 @@
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
+#include "Kovidesk/base/LanguageChoice.h"
+#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
@@ -27,6 +29,7 @@
 #include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 #include "Kovidesk/ui/WxModalServices.h"
+#include "platform/KeyValueStore.h"
 
 namespace kovi::ui {
 
@@ -43,7 +46,7 @@ void FitPageSelector(wxOwnerDrawnComboBox* selector) {
   int widest = 0;
   for (const std::string& label : {std::string(kCoverLabel), std::string(kBackCoverLabel),
                                    CPageSelector::PageLabel(kMaxPageCount)}) {
-    widest = std::max(widest, selector->GetTextExtent(Wx(label)).x);
+    widest = std::max(widest, selector->GetTextExtent(_(label)).x);
   }
   const int around = selector->GetSize().x - selector->GetTextRect().width + selector->GetMargins().x;
   const wxSize size(widest + around, selector->GetSize().y);
@@ -91,7 +94,7 @@ private:
 
 CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
                        std::unique_ptr<IModalServices> ui)
-    : ZOdivoZirov(SkinVariant::Maker(), Wx(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
+    : ZOdivoZirov(SkinVariant::Maker(), _(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
       m_ui(std::move(ui)),
       m_strProjectToOpen(request.projectToOpen) {
   if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
@@ -157,14 +160,15 @@ void CMainFrame::CreateMenuBar() {
     for (int id : menuInfo.commands) {
       const CommandInfo* info = FindCommand(id);
       const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-      menu->Append(ToolkitId(id), Wx(info->menuText), Wx(info->toolTip), kind);
+      menu->Append(ToolkitId(id), _(info->menuText), _(info->toolTip), kind);
       // The shortcut a menu text shows works wherever the focus is in the frame.
-      std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(Wx(info->menuText)));
+      std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(_(info->menuText)));
       if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
     }
+    if (menuInfo.languageChoice) AppendLanguageMenu(menu);
     m_menus.push_back(menu);
     const int titleId = wxWindow::NewControlId();
-    wxString title = Wx(menuInfo.title);
+    wxString title = _(menuInfo.title);
     title.Replace("&", "");
     m_menuBar->AddTool(titleId, title, wxNullBitmap);
     m_menuBar->Bind(wxEVT_TOOL, [this, index](wxCommandEvent&) { ShowMenu(index); }, titleId);
@@ -179,6 +183,45 @@ void CMainFrame::CreateMenuBar() {
     keys.emplace_back(flags, code, ToolkitId(key.command));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+}
+
+// 工具 → 语言: the author's choice is kept in the user's settings and read at the next start.
+void CMainFrame::AppendLanguageMenu(wxMenu* tools) {
+  struct Choice {
+    const char* setting;
+    wxString text;
+  };
+  // The languages are named in their own language, as a reader of either finds them.
+  const Choice choices[] = {{kLanguageSystem, _(N_("跟随系统"))},
+                            {kLanguageChinese, wxString::FromUTF8("中文")},
+                            {kLanguageEnglish, "English"}};
+  const std::string stored = platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
+  auto* languages = new wxMenu;
+  bool anyChecked = false;
+  std::vector<wxMenuItem*> items;
+  for (const Choice& choice : choices) {
+    wxMenuItem* item = languages->AppendRadioItem(wxWindow::NewControlId(), choice.text);
+    items.push_back(item);
+    if (stored == choice.setting) {
+      item->Check(true);
+      anyChecked = true;
+    }
+    const std::string setting = choice.setting;
+    Bind(wxEVT_MENU, [this, setting](wxCommandEvent&) { ChooseLanguage(setting); }, item->GetId());
+  }
+  if (!anyChecked) items.front()->Check(true);
+  tools->AppendSeparator();
+  m_languageMenu = tools->AppendSubMenu(languages, _(N_("语言(&L)")));
+}
+
+void CMainFrame::ChooseLanguage(const std::string& setting) {
+  const std::string before = platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
+  if (setting == before) return;
+  if (!platform::WriteUserValue(kLanguageSettingName, setting)) {
+    m_ui->ShowMessage(N_("无法保存语言设置。"), MessageIcon::Error);
+    return;
+  }
+  m_ui->ShowMessage(N_("语言将在下次启动制作器时生效。"), MessageIcon::Information);
 }
 
 void CMainFrame::ShowMenu(size_t index) {
@@ -220,12 +263,12 @@ void CMainFrame::CreateToolbars() {
       } else {
         const CommandInfo* info = FindCommand(id);
         const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-        bar->AddTool(ToolkitId(id), Wx(info->caption), CommandPicture(*info, pictureSize), Wx(info->toolTip), kind);
+        bar->AddTool(ToolkitId(id), _(info->caption), CommandPicture(*info, pictureSize), _(info->toolTip), kind);
       }
     }
     bar->Realize();
     wxAuiPaneInfo pane;
-    pane.Name(Wx(barInfo.name)).Caption(Wx(barInfo.name)).ToolbarPane().Gripper(false)
+    pane.Name(Wx(barInfo.name)).Caption(_(barInfo.name)).ToolbarPane().Gripper(false)
         .Floatable(false).Movable(false).Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
     if (barInfo.place == ToolbarPlace::Top) pane.Top();
     else if (barInfo.place == ToolbarPlace::Left) pane.Left();
@@ -315,11 +358,11 @@ void CMainFrame::SyncPageSelector() {
   const CPageSelector& selector = m_core->PageSelector();
   bool same = static_cast<int>(m_pPageSelector->GetCount()) == selector.GetCount();
   for (int i = 0; same && i < selector.GetCount(); ++i) {
-    same = m_pPageSelector->GetString(static_cast<unsigned>(i)).utf8_string() == selector.GetLabel(i);
+    same = m_pPageSelector->GetString(static_cast<unsigned>(i)) == _(selector.GetLabel(i));
   }
   if (!same) {
     m_pPageSelector->Clear();
-    for (const std::string& label : selector.Labels()) m_pPageSelector->Append(Wx(label));
+    for (const std::string& label : selector.Labels()) m_pPageSelector->Append(_(label));
   }
   if (m_pPageSelector->GetSelection() != selector.GetCurSel()) {
     m_pPageSelector->SetSelection(selector.GetCurSel());
@@ -327,7 +370,7 @@ void CMainFrame::SyncPageSelector() {
 }
 
 void CMainFrame::ShowNotification(const std::string& title, const std::string& text) {
-  m_wndPopup->ShowNotification(Wx(title), Wx(text));
+  m_wndPopup->ShowNotification(_(title), _(text));
 }
 
 void CMainFrame::PostCommand(int commandId) {

@@ -9,6 +9,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/odcombo.h>
 
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
@@ -16,6 +17,7 @@
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/StartupArguments.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi::ui {
 
@@ -31,8 +33,8 @@ class CConversionBar;
 class CWorkerReplies;
 
 // Asked instead when the maker is closed while a magazine is saved, opened or published.
-inline constexpr const char* kStopWorkQuestion = "杂志正在保存、打开或发布。要取消并退出吗？";
-inline constexpr const char* kMakerWindowTitle = "Kovi - 制作器";
+inline constexpr const char* kStopWorkQuestion = N_("杂志正在保存、打开或发布。要取消并退出吗？");
+inline constexpr const char* kMakerWindowTitle = N_("Kovi - 制作器");
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
 public:
@@ -44,6 +46,8 @@ public:
   CMainFrame& operator=(const CMainFrame&) = delete;
 
   CMainFrameCore& Core() { return *m_core; }
+  // 工具 → 语言, the submenu of the language choice.
+  wxMenuItem* LanguageMenu() const { return m_languageMenu; }
   wxOwnerDrawnComboBox* PageSelector() const { return m_pPageSelector; }
   // "标准工具", "编辑按钮", "页按钮".
   wxAuiToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
@@ -71,6 +75,8 @@ public:
 
 private:
   void CreateMenuBar();
+  void AppendLanguageMenu(wxMenu* tools);
+  void ChooseLanguage(const std::string& setting);
   void ShowMenu(size_t index);
   void CreateToolbars();
   void CreateEditPane();
@@ -90,6 +96,7 @@ private:
   CConversionBar* m_conversionBar = nullptr;
   CFlashPaneView* m_wndEditPane = nullptr;
   wxAuiToolBar* m_menuBar = nullptr;
+  wxMenuItem* m_languageMenu = nullptr;
   std::vector<wxMenu*> m_menus;
   wxOwnerDrawnComboBox* m_pPageSelector = nullptr;
   wxAuiToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};

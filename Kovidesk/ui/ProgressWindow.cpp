@@ -1,4 +1,5 @@
 #include "Kovidesk/ui/ProgressWindow.h"
+#include "Kovidesk/base/Translate.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -12,13 +13,13 @@ namespace kovi::ui {
 
 CProgressWindow::CProgressWindow(wxWindow* parent, const wxString& text,
                                  std::function<void()> onCancel)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(kMakerTitle), wxDefaultPosition,
+    : wxDialog(parent, wxID_ANY, _(kMakerTitle), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxFRAME_FLOAT_ON_PARENT),
       m_onCancel(std::move(onCancel)) {
   auto* label = new wxStaticText(this, wxID_ANY, text);
   m_gauge = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxSize(320, -1),
                         wxGA_HORIZONTAL | wxGA_SMOOTH);
-  m_cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8(kCancelLabel));
+  m_cancel = new wxButton(this, wxID_CANCEL, _(kCancelLabel));
   // The button, Escape and the window manager's close all ask the work to stop; the window goes
   // when the work has wound down.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
@@ -36,7 +37,7 @@ CProgressWindow::CProgressWindow(wxWindow* parent, const wxString& text,
 
 void CProgressWindow::Cancel() {
   if (!m_cancel->IsEnabled()) return;
-  m_cancel->SetLabel(wxString::FromUTF8(kCancellingLabel));
+  m_cancel->SetLabel(_(kCancellingLabel));
   m_cancel->Disable();
   if (m_onCancel) m_onCancel();
 }

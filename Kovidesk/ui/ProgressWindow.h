@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "Kovidesk/base/TextMarker.h"
+
 class wxButton;
 class wxGauge;
 class wxStaticText;
@@ -13,8 +15,8 @@ class wxStaticText;
 namespace kovi::ui {
 
 // The cancel button's label, and what it says once pressed while the work winds down.
-inline constexpr const char* kCancelLabel = "取消";
-inline constexpr const char* kCancellingLabel = "正在取消……";
+inline constexpr const char* kCancelLabel = N_("取消");
+inline constexpr const char* kCancellingLabel = N_("正在取消……");
 
 class CProgressWindow : public wxDialog {
 public:

@@ -6,14 +6,12 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "Kovidesk/base/Translate.h"
+
 namespace kovi::ui {
 
-namespace {
-wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
-}  // namespace
-
 CQuestionDialog::CQuestionDialog(wxWindow* parent, const Question& question)
-    : wxDialog(parent, wxID_ANY, Wx(question.caption)), m_text(Wx(question.text)) {
+    : wxDialog(parent, wxID_ANY, _(question.caption)), m_text(_(question.text)) {
   auto* text = new wxBoxSizer(wxHORIZONTAL);
   text->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_QUESTION, wxART_MESSAGE_BOX)),
             0, wxALIGN_TOP | wxRIGHT, FromDIP(12));
@@ -22,7 +20,7 @@ CQuestionDialog::CQuestionDialog(wxWindow* parent, const Question& question)
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
   auto add = [&](wxWindowID id, const std::string& label) {
-    auto* button = new wxButton(this, id, Wx(label));
+    auto* button = new wxButton(this, id, _(label));
     buttons->Add(button, 0, wxLEFT, FromDIP(8));
     return button;
   };

@@ -1,4 +1,5 @@
 #include "Kovidesk/ui/ReleaseDialog.h"
+#include "Kovidesk/base/Translate.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
@@ -24,7 +25,7 @@ wxString Wx(const char* text) { return wxString::FromUTF8(text); }
 const wxColour kBlue(28, 49, 89);
 
 // The dialog's two decorations: a column at the left and a strip at the bottom.
-wxBitmap Decoration(int width, int height, const char* text, bool vertical) {
+wxBitmap Decoration(int width, int height, const wxString& text, bool vertical) {
   wxBitmap picture(width, height);
   wxMemoryDC dc(picture);
   dc.GradientFillLinear(wxRect(0, 0, width, height), wxColour(195, 218, 249), wxColour(30, 90, 168),
@@ -36,12 +37,12 @@ wxBitmap Decoration(int width, int height, const char* text, bool vertical) {
   dc.SetFont(font);
   if (vertical) {
     int y = 24;
-    for (const wxUniChar c : Wx(text)) {
+    for (const wxUniChar c : text) {
       dc.DrawLabel(wxString(c), wxRect(0, y, width, 22), wxALIGN_CENTER);
       y += 24;
     }
   } else {
-    dc.DrawLabel(Wx(text), wxRect(0, 0, width - 12, height), wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    dc.DrawLabel(text, wxRect(0, 0, width - 12, height), wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
   }
   dc.SelectObject(wxNullBitmap);
   return picture;
@@ -55,25 +56,25 @@ wxBitmapBundle BrowsePicture() {
 }  // namespace
 
 CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui)
-    : wxDialog(parent, wxID_ANY, Wx("生成设置")), m_ui(ui) {
+    : wxDialog(parent, wxID_ANY, _("生成设置")), m_ui(ui) {
   auto* outer = new wxBoxSizer(wxVERTICAL);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  auto* column = new wxStaticBitmap(this, 1015, Decoration(72, 300, "发布杂志", true));
+  auto* column = new wxStaticBitmap(this, 1015, Decoration(72, 300, _("发布杂志"), true));
   column->Disable();
   top->Add(column, 0, wxEXPAND);
 
   auto* tabs = new wxNotebook(this, 2000);
-  tabs->AddPage(MakeReleasePage(tabs), Wx("发布杂志"), true);
-  tabs->AddPage(MakeBriefPage(tabs), Wx("作品简介"));
+  tabs->AddPage(MakeReleasePage(tabs), _("发布杂志"), true);
+  tabs->AddPage(MakeBriefPage(tabs), _("作品简介"));
   top->Add(tabs, 1, wxEXPAND | wxALL, 8);
   outer->Add(top, 1, wxEXPAND);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
-  auto* confirm = new wxButton(this, kConfirm, Wx("确认发布"));
+  auto* confirm = new wxButton(this, kConfirm, _("确认发布"));
   confirm->SetDefault();
   buttons->Add(confirm, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, kCancel, Wx("取消")), 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, kCancel, _("取消")), 0, wxRIGHT, 8);
   outer->Add(buttons, 0, wxEXPAND | wxBOTTOM, 8);
   auto* strip = new wxStaticBitmap(this, 1016, Decoration(520, 28, "Kovi", false));
   strip->Disable();
@@ -90,12 +91,12 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   auto* grid = new wxFlexGridSizer(3, 6, 6);
   grid->AddGrowableCol(1);
 
-  grid->Add(new wxStaticText(page, 1002, Wx("文件名：")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(page, 1002, _("文件名：")), 0, wxALIGN_CENTER_VERTICAL);
   m_fileName = new wxTextCtrl(page, kFileName, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
   grid->Add(m_fileName, 1, wxEXPAND);
   grid->Add(new wxBitmapButton(page, kBrowseFileName, BrowsePicture()));
 
-  grid->Add(new wxStaticText(page, 1007, Wx("图标文件：")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(page, 1007, _("图标文件：")), 0, wxALIGN_CENTER_VERTICAL);
   m_iconPath = new wxTextCtrl(page, kIconPath);
   grid->Add(m_iconPath, 1, wxEXPAND);
   grid->Add(new wxBitmapButton(page, kBrowseIcon, BrowsePicture()));
@@ -105,12 +106,12 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   grid->Add(m_iconPreview);
   grid->AddSpacer(0);
 
-  auto* group = new wxStaticBoxSizer(wxVERTICAL, page, Wx("选择分类"));
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, page, _("选择分类"));
   auto* lists = new wxFlexGridSizer(2, 6, 6);
-  lists->Add(new wxStaticText(group->GetStaticBox(), 1010, Wx("一级分类")), 0, wxALIGN_CENTER_VERTICAL);
+  lists->Add(new wxStaticText(group->GetStaticBox(), 1010, _("一级分类")), 0, wxALIGN_CENTER_VERTICAL);
   m_firstLevel = new wxChoice(group->GetStaticBox(), kFirstLevel, wxDefaultPosition, wxSize(180, -1));
   lists->Add(m_firstLevel);
-  lists->Add(new wxStaticText(group->GetStaticBox(), 1011, Wx("二级分类")), 0, wxALIGN_CENTER_VERTICAL);
+  lists->Add(new wxStaticText(group->GetStaticBox(), 1011, _("二级分类")), 0, wxALIGN_CENTER_VERTICAL);
   m_secondLevel = new wxChoice(group->GetStaticBox(), kSecondLevel, wxDefaultPosition, wxSize(180, -1));
   lists->Add(m_secondLevel);
   group->Add(lists, 0, wxALL, 6);
@@ -120,7 +121,7 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   layout->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   page->SetSizer(layout);
 
-  for (const CategoryItem& item : m_settings.FirstLevelItems()) m_firstLevel->Append(Wx(item.name));
+  for (const CategoryItem& item : m_settings.FirstLevelItems()) m_firstLevel->Append(_(item.name));
   m_firstLevel->SetSelection(m_settings.FirstLevelSelection());
   FillSecondLevel();
   ShowIconPreview();
@@ -150,7 +151,7 @@ wxWindow* CReleaseDialog::MakeBriefPage(wxWindow* parent) {
 
 void CReleaseDialog::FillSecondLevel() {
   m_secondLevel->Clear();
-  for (const CategoryItem& item : m_settings.SecondLevelItems()) m_secondLevel->Append(Wx(item.name));
+  for (const CategoryItem& item : m_settings.SecondLevelItems()) m_secondLevel->Append(_(item.name));
   if (!m_settings.SecondLevelItems().empty()) m_secondLevel->SetSelection(m_settings.SecondLevelSelection());
 }
 
@@ -170,15 +171,15 @@ void CReleaseDialog::ShowIconPreview() {
 
 void CReleaseDialog::OnBrowseFileName() {
   FileDialogSpec dialog;
-  dialog.title = "保存杂志";
-  dialog.filter = "所有支持格式(*.exe)|*.exe||";
+  dialog.title = N_("保存杂志");
+  dialog.filter = N_("所有支持格式(*.exe)|*.exe||");
   if (std::optional<std::string> chosen = m_ui.ChooseFileToSave(dialog)) m_fileName->SetValue(Wx(*chosen));
 }
 
 void CReleaseDialog::OnBrowseIcon() {
   FileDialogSpec dialog;
-  dialog.title = "打开";
-  dialog.filter = "所有支持格式(*.ico)|*.ico||";
+  dialog.title = N_("打开");
+  dialog.filter = N_("所有支持格式(*.ico)|*.ico||");
   std::vector<std::string> chosen = m_ui.ChooseFilesToOpen(dialog);
   if (!chosen.empty()) m_iconPath->SetValue(Wx(chosen.front()));
 }

@@ -8,6 +8,7 @@
 #include "Kovidesk/media/MediaImporter.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
@@ -165,8 +166,8 @@ void CTemplateEditorCore::SetTicked(int line, bool ticked) {
 // Only the first chosen picture goes into the template.
 void CTemplateEditorCore::AddPicture() {
   FileDialogSpec dialog;
-  dialog.title = "添加图片";
-  dialog.filter = "所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||";
+  dialog.title = N_("添加图片");
+  dialog.filter = N_("所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||");
   dialog.initialFolder = m_frame.Paths().ResourcesFolder() + "pictureLib";
   dialog.multiple = true;
   std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);

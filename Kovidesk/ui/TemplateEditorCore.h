@@ -10,13 +10,14 @@
 #include "Kovibase/KoviRecords.h"
 #include "Kovidesk/base/FlashMovie.h"
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/base/TextMarker.h"
 
 namespace kovi {
 
 class CMainFrameCore;
 
 // "是否要退出？": asked before the editor is left without a result.
-inline constexpr const char* kLeaveTemplateEditorQuestion = "是否要退出？";
+inline constexpr const char* kLeaveTemplateEditorQuestion = N_("是否要退出？");
 
 class CTemplateEditorCore {
 public:

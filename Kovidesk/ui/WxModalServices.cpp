@@ -1,4 +1,5 @@
 #include "Kovidesk/ui/WxModalServices.h"
+#include "Kovidesk/base/Translate.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@
 
 namespace kovi::ui {
 
+// Every text the maker's logic hands over is shown in the program's language: the logic marks
+// its texts (N_) and leaves the translating to the window that shows them.
 namespace {
 wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -44,16 +47,16 @@ std::string ToWildcard(const std::string& filter) {
 
 void CWxModalServices::ShowMessage(const std::string& text, MessageIcon icon,
                                    const std::string& caption) {
-  wxGenericMessageDialog box(Parent(), Wx(text), Wx(caption), wxOK | IconStyle(icon));
-  box.SetOKLabel(Wx("确定"));
+  wxGenericMessageDialog box(Parent(), _(text), _(caption), wxOK | IconStyle(icon));
+  box.SetOKLabel(_("确定"));
   box.ShowModal();
 }
 
 void CWxModalServices::ShowSelectableText(const std::string& text, const std::string& selectable,
                                           const std::string& caption) {
-  wxDialog box(Parent(), wxID_ANY, Wx(caption));
+  wxDialog box(Parent(), wxID_ANY, _(caption));
   auto* column = new wxBoxSizer(wxVERTICAL);
-  column->Add(new wxStaticText(&box, wxID_ANY, Wx(text)), 0, wxALL, 12);
+  column->Add(new wxStaticText(&box, wxID_ANY, _(text)), 0, wxALL, 12);
   const bool lines = selectable.find('\n') != std::string::npos;
   auto* field = new wxTextCtrl(&box, wxID_ANY, Wx(selectable), wxDefaultPosition,
                                lines ? wxSize(480, 160) : wxDefaultSize,
@@ -61,7 +64,7 @@ void CWxModalServices::ShowSelectableText(const std::string& text, const std::st
   // A one-line path is shown whole, up to a width that still fits the screen.
   if (!lines) field->SetMinSize(wxSize(std::min(field->GetTextExtent(Wx(selectable)).x + 24, 720), -1));
   column->Add(field, 1, wxLEFT | wxRIGHT | wxEXPAND, 12);
-  auto* ok = new wxButton(&box, wxID_OK, Wx("确定"));
+  auto* ok = new wxButton(&box, wxID_OK, _("确定"));
   ok->SetDefault();
   column->Add(ok, 0, wxALL | wxALIGN_RIGHT, 12);
   box.SetSizerAndFit(column);
@@ -86,8 +89,8 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
   long style = wxFD_OPEN;
   if (request.multiple) style |= wxFD_MULTIPLE;
   if (request.mustExist) style |= wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(Parent(), Wx(request.title), Wx(request.initialFolder), wxEmptyString,
-                      Wx(ToWildcard(request.filter)), style);
+  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(_(request.filter).utf8_string())), style);
   std::vector<std::string> chosen;
   if (dialog.ShowModal() != wxID_OK) return chosen;
   wxArrayString paths;
@@ -97,8 +100,8 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
 }
 
 std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& request) {
-  wxFileDialog dialog(Parent(), Wx(request.title), Wx(request.initialFolder), wxEmptyString,
-                      Wx(ToWildcard(request.filter)), wxFD_SAVE);
+  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), wxEmptyString,
+                      Wx(ToWildcard(_(request.filter).utf8_string())), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();
 }
@@ -133,7 +136,7 @@ std::optional<PdfImportChoice> CWxModalServices::AskPdfImport(const std::string&
 }
 
 std::optional<std::string> CWxModalServices::AskPassword(const std::string& text) {
-  wxPasswordEntryDialog dialog(Parent(), wxString::FromUTF8(text), wxString::FromUTF8(kMakerTitle));
+  wxPasswordEntryDialog dialog(Parent(), _(text), _(kMakerTitle));
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetValue().utf8_string();
 }
@@ -156,7 +159,7 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
   const CProgressPacing::Step step = m_pacing.Report(CProgressPacing::Clock::now());
   if (step == CProgressPacing::Step::Nothing) return;
   if (step == CProgressPacing::Step::Show) {
-    m_progress = new CProgressWindow(Parent(), wxString::FromUTF8(m_progressText),
+    m_progress = new CProgressWindow(Parent(), _(m_progressText),
                                      [this] { m_cancelRequested = true; });
     m_progress->Show();
   }

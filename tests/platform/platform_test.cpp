@@ -57,6 +57,33 @@ TEST(KeyValueStoreTest, DefaultsToTheSystemFolder) {
   EXPECT_EQ(SettingsFileOf("Software\\Zentaro\\Kovidesk"), "/etc/xdg/Zentaro/Kovidesk.ini");
 }
 
+// The user's own settings: a value is set in place, every other line of the file is kept, and a
+// folder that cannot be written is a plain refusal.
+TEST(KeyValueStoreTest, UserValueIsWrittenInPlaceKeepingTheOtherLines) {
+  TempFolder temp;
+  ScopedEnv config("XDG_CONFIG_HOME", temp.path().string());
+  EXPECT_EQ(UserSettingsFile(), (temp.path() / "Kovidesk/Kovidesk.ini").string());
+  EXPECT_EQ(ReadUserValue("Language"), std::nullopt);
+  ASSERT_TRUE(WriteUserValue("Language", "en"));
+  EXPECT_EQ(ReadUserValue("Language"), "en");
+  WriteFile(UserSettingsFile(), "# mine\n[Kovidesk]\nOther = 1\nLanguage=en\n");
+  ASSERT_TRUE(WriteUserValue("Language", "zh_CN"));
+  EXPECT_EQ(ReadFile(UserSettingsFile()), "# mine\n[Kovidesk]\nOther = 1\nLanguage=zh_CN\n");
+  EXPECT_EQ(ReadUserValue("Other"), "1");
+  EXPECT_FALSE(WriteUserValue("Language", "two\nlines"));
+  // Without a usable home (a relative XDG_CONFIG_HOME and no HOME) nothing is read or written.
+  ScopedEnv relative("XDG_CONFIG_HOME", "relative");
+  ScopedEnv home("HOME", "");
+  EXPECT_EQ(UserSettingsFile(), "");
+  EXPECT_FALSE(WriteUserValue("Language", "en"));
+  if (geteuid() == 0) return;  // root writes anywhere
+  ScopedEnv readOnly("XDG_CONFIG_HOME", (temp.path() / "locked").string());
+  fs::create_directories(temp.path() / "locked");
+  fs::permissions(temp.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(WriteUserValue("Language", "en"));
+  fs::permissions(temp.path() / "locked", fs::perms::owner_all);
+}
+
 TEST(MappedFileTest, MapsWholeFilesAndRefusesWhatIsNotAFile) {
   TempFolder temp;
   WriteFile(temp.path() / "data", std::string("abc\0def", 7));

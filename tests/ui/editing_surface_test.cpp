@@ -24,6 +24,7 @@
 #include <string>
 
 #include "GuiSession.h"
+#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
@@ -32,6 +33,7 @@
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
@@ -278,6 +280,44 @@ private:
     return given != nullptr ? given : m_temp.base() + "Kovi Maker/";
   }
 };
+
+// The maker's language never reaches what it stores: a new magazine saved while the maker speaks
+// English has the description a Chinese maker saves, byte for byte.
+TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
+  // Whatever happens, the tests after this one find the desktop's language and no catalogue.
+  struct LanguageRestored {
+    ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""}, messages{"LC_MESSAGES", ""};
+    ~LanguageRestored() {
+      wxTranslations::Set(nullptr);
+      SetTranslateFunction(nullptr);
+    }
+  } restored;
+  std::string saved[2];
+  const char* const languages[] = {"zh_CN.UTF-8", "en_US.UTF-8"};
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(languages[index]);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", languages[index], 1);
+    TranslationSetup setup;
+    setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
+    ASSERT_EQ(StartTranslations(setup), index == 0 ? "zh_CN" : "en");
+    Start();
+    // A page beside the covers, with what the movie puts on a new page.
+    m_frame->RunCommand(cmd::kAddPage);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3u; }));
+    const std::string archive = m_temp.base() + "Magazine" + std::to_string(index) + ".kvd";
+    m_dialogs->fileToSave.push_back(archive);
+    m_frame->RunCommand(cmd::kSave);
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
+    EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
+    saved[index] = ReadFile(fs::path(m_paths.ResourcesFolder()) / "koviInfo.xml");
+    m_frame->Destroy();
+    m_frame = nullptr;
+    GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 3000);
+  }
+  ASSERT_FALSE(saved[0].empty());
+  EXPECT_EQ(saved[1], saved[0]);
+}
 
 // The panel chosen on the movie's own rail checks its tool on the maker's edit-type bar, and a
 // tool chosen on the bar lights the rail's button.

@@ -1,0 +1,23 @@
+# Writes OUT, a C++ source carrying the catalogues FILES (one .mo per language of LANGUAGES, same
+# order; both lists separated by "|") as byte arrays, for a program that must carry its
+# translations inside itself.
+string(REPLACE "|" ";" LANGUAGES "${LANGUAGES}")
+string(REPLACE "|" ";" FILES "${FILES}")
+list(LENGTH LANGUAGES count)
+set(text "// Made by the build from the catalogues; not edited by hand.\n#include <cstddef>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\nnamespace {\n")
+set(table "")
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  list(GET LANGUAGES ${index} language)
+  list(GET FILES ${index} file)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "const char kCatalogue${index}[] = {${bytes}};\n")
+  string(APPEND table "      {\"${language}\", std::string_view(kCatalogue${index}, ${size})},\n")
+endforeach()
+string(APPEND text "}  // namespace\n\nnamespace kovi {\nstd::vector<std::pair<std::string, std::string_view>> EmbeddedCatalogues() {\n  return {\n${table}  };\n}\n}  // namespace kovi\n")
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

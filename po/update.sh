@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# update.sh: extracts the texts marked for translation (_() and N_()) from the C++ sources into
+# po/kovi.pot and merges every po/<language>.po with it. Run after changing a marked text, then
+# translate the entries msgmerge left empty or marked fuzzy.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The sources of every program; tests, fuzzers and benchmarks show nothing to the author.
+mapfile -t sources < <(find Kovidesk Kovirun Kovileaf KoviPriview KoviRender Kovibase Kovithreads platform \
+  -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
+xgettext --keyword=_ --keyword=N_ --from-code=UTF-8 --language=C++ --sort-by-file \
+  --package-name=Kovi --msgid-bugs-address= --add-comments=Translators: \
+  --output=po/kovi.pot.new "${sources[@]}"
+# The header's creation date changes on every run: keep the old file when nothing else did.
+if [ -f po/kovi.pot ] && diff -q <(grep -v '^"POT-Creation-Date' po/kovi.pot) \
+    <(grep -v '^"POT-Creation-Date' po/kovi.pot.new) >/dev/null; then
+  rm po/kovi.pot.new
+else
+  mv po/kovi.pot.new po/kovi.pot
+fi
+for po in po/*.po; do
+  [ -e "$po" ] || continue
+  msgmerge --quiet --update --backup=none "$po" po/kovi.pot
+done
