@@ -8,13 +8,14 @@
 #include <vector>
 
 #include <wx/aui/aui.h>
-#include <wx/aui/auibar.h>
-#include <wx/odcombo.h>
+#include <wx/choice.h>
+#include <wx/toolbar.h>
 
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
 
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/StartupArguments.h"
 
 namespace kovi::ui {
@@ -44,10 +45,10 @@ public:
   CMainFrame& operator=(const CMainFrame&) = delete;
 
   CMainFrameCore& Core() { return *m_core; }
-  wxOwnerDrawnComboBox* PageSelector() const { return m_pPageSelector; }
+  wxChoice* PageSelector() const { return m_pPageSelector; }
   // "标准工具", "编辑按钮", "页按钮".
-  wxAuiToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
-  wxAuiToolBar* MenuCommandBar() const { return m_menuBar; }
+  wxToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
+  CEmbeddedMenuBar* MenuCommandBar() const { return m_menuBar; }
   CNotificationPopup* Popup() const { return m_wndPopup; }
   CShockwaveFlash* EditFlash() const;
   // True once the editing movie has loaded (and a project named at start was opened).
@@ -71,7 +72,6 @@ public:
 
 private:
   void CreateMenuBar();
-  void ShowMenu(size_t index);
   void CreateToolbars();
   void CreateEditPane();
   void LoadEditingMovie();
@@ -89,10 +89,9 @@ private:
   CNotificationPopup* m_wndPopup = nullptr;
   CConversionBar* m_conversionBar = nullptr;
   CFlashPaneView* m_wndEditPane = nullptr;
-  wxAuiToolBar* m_menuBar = nullptr;
-  std::vector<wxMenu*> m_menus;
-  wxOwnerDrawnComboBox* m_pPageSelector = nullptr;
-  wxAuiToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
+  CEmbeddedMenuBar* m_menuBar = nullptr;
+  wxChoice* m_pPageSelector = nullptr;
+  wxToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<IModalServices> m_ui;
   std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
   std::unique_ptr<CMainFrameCore> m_core;

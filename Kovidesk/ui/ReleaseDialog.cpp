@@ -13,6 +13,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "Kovidesk/base/Translate.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 
 namespace kovi::ui {
@@ -93,12 +95,19 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   grid->Add(new wxStaticText(page, 1002, Wx("文件名：")), 0, wxALIGN_CENTER_VERTICAL);
   m_fileName = new wxTextCtrl(page, kFileName, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
   grid->Add(m_fileName, 1, wxEXPAND);
-  grid->Add(new wxBitmapButton(page, kBrowseFileName, BrowsePicture()));
+  // The browse buttons show a picture only: a screen reader needs their names.
+  auto* browseFile = new wxBitmapButton(page, kBrowseFileName, BrowsePicture());
+  SetAccessibleName(browseFile, _("选择文件名"));
+  browseFile->SetToolTip(_("选择文件名"));
+  grid->Add(browseFile);
 
   grid->Add(new wxStaticText(page, 1007, Wx("图标文件：")), 0, wxALIGN_CENTER_VERTICAL);
   m_iconPath = new wxTextCtrl(page, kIconPath);
   grid->Add(m_iconPath, 1, wxEXPAND);
-  grid->Add(new wxBitmapButton(page, kBrowseIcon, BrowsePicture()));
+  auto* browseIcon = new wxBitmapButton(page, kBrowseIcon, BrowsePicture());
+  SetAccessibleName(browseIcon, _("选择图标文件"));
+  browseIcon->SetToolTip(_("选择图标文件"));
+  grid->Add(browseIcon);
 
   grid->AddSpacer(0);
   m_iconPreview = new wxStaticBitmap(page, kIconPreview, wxNullBitmap, wxDefaultPosition, wxSize(48, 48));

@@ -2,7 +2,6 @@
 // imported through the movie's own button (the file dialog answered by the test), moved with the
 // real mouse, saved, opened again; New asking to save; the page-template editor's round trip.
 #include <gtest/gtest.h>
-#include <wx/aui/auibar.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/image.h>
@@ -30,6 +29,7 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
 #include "ui/DialogAnswerer.h"
@@ -245,9 +245,9 @@ protected:
   }
 
   wxPoint ToolCentre(int bar, int command) {
-    wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
-    const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
-    return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    const wxRect rect = ui::ToolScreenRect(m_frame->Toolbar(bar), ToolkitId(command));
+    EXPECT_FALSE(rect.IsEmpty()) << command;
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
   }
 
   // "x,y" of the first element of page 0.
@@ -284,7 +284,7 @@ private:
 TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
   Start();
   MovieDrawn();
-  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command)); };
+  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolState(ToolkitId(command)); };
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(cmd::kEditPicture); }));
   const struct {
     int type;
