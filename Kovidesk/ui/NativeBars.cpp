@@ -35,7 +35,8 @@ GtkToolbar* ToolbarWidget(wxToolBar* bar) {
 // The toolkit's item of the tool at a position: the bar keeps one item per tool, in order.
 GtkToolItem* ToolItem(wxToolBar* bar, int position) {
   GtkToolbar* toolbar = ToolbarWidget(bar);
-  if (toolbar == nullptr || position < 0 || position >= gtk_toolbar_get_n_items(toolbar)) return nullptr;
+  if (toolbar == nullptr || position < 0 || position >= gtk_toolbar_get_n_items(toolbar))
+    return nullptr;
   return gtk_toolbar_get_nth_item(toolbar, position);
 }
 
@@ -73,14 +74,15 @@ void CEmbeddedMenuBar::Append(wxMenu* menu, const wxString& title) {
   for (wxMenuItem* entry : menu->GetMenuItems()) {
     if (entry->IsSeparator()) continue;
     NameWidget(entry->GetMenuItem(),
-            wxString::FromUTF8(std::string(PlainText(entry->GetItemLabel().utf8_string()))));
+               wxString::FromUTF8(std::string(PlainText(entry->GetItemLabel().utf8_string()))));
   }
   m_menus.emplace_back(menu, item);
 
   // Without a frame's menu bar, the menu's events stop at the menu: they go on to the target, and
   // the menu asks the target which items are enabled and checked each time it opens.
   menu->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { m_target->HandleWindowEvent(event); });
-  menu->Bind(wxEVT_MENU_OPEN, [this, menu](wxMenuEvent&) { menu->UpdateUI(m_target->GetEventHandler()); });
+  menu->Bind(wxEVT_MENU_OPEN,
+             [this, menu](wxMenuEvent&) { menu->UpdateUI(m_target->GetEventHandler()); });
   menu->Bind(wxEVT_MENU_CLOSE, [](wxMenuEvent&) {});
   menu->Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent&) {});
   InvalidateBestSize();
@@ -101,11 +103,13 @@ void SetAccessibleButton(wxWindow* window, const wxString& name) {
 static void MakeCompact(GtkToolbar* toolbar) {
   static GtkCssProvider* compact = [] {
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider,
+    gtk_css_provider_load_from_data(
+        provider,
         "toolbar.kovi-bar { padding: 0; }"
         "toolbar.kovi-bar button { padding: 2px 3px; min-height: 0; min-width: 0; }",
         -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     return provider;
   }();
@@ -139,10 +143,12 @@ wxRect ToolScreenRect(wxToolBar* bar, int toolId) {
   GtkToolbar* toolbar = ToolbarWidget(bar);
   if (item == nullptr || toolbar == nullptr) return wxRect();
   int x = 0, y = 0;
-  if (!gtk_widget_translate_coordinates(GTK_WIDGET(item), GTK_WIDGET(toolbar), 0, 0, &x, &y)) return wxRect();
+  if (!gtk_widget_translate_coordinates(GTK_WIDGET(item), GTK_WIDGET(toolbar), 0, 0, &x, &y))
+    return wxRect();
   GtkAllocation allocation;
   gtk_widget_get_allocation(GTK_WIDGET(item), &allocation);
-  return wxRect(bar->GetScreenPosition() + wxPoint(x, y), wxSize(allocation.width, allocation.height));
+  return wxRect(bar->GetScreenPosition() + wxPoint(x, y),
+                wxSize(allocation.width, allocation.height));
 }
 
 }  // namespace kovi::ui

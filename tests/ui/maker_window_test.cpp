@@ -330,7 +330,7 @@ TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
   const wxRect bar = m_frame->MenuCommandBar()->GetScreenRect();
   const std::string over = "xdotool mousemove " + std::to_string(bar.GetRight() - 4) + " " +
                            std::to_string(bar.y + bar.height / 2);
-  ASSERT_EQ(std::system(over.c_str()), 0);
+  ASSERT_EQ(std::system(over.c_str()), 0) << over;
   m_frame->Raise();
   ASSERT_EQ(std::system("xdotool key alt+F4"), 0);
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 3u; }, 5000));
