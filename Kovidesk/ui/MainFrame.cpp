@@ -134,6 +134,10 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
     event.Enable(state.enabled);
     if (CMainFrameCore::EditTypeOf(command)) event.Check(state.checked);
   }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPageList(); }, ToolkitId(kGoToPage));
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
+  }, ToolkitId(kGoToPage));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 
   CallAfter([this] { RunCommand(kLoadEditingMovie); });
@@ -162,6 +166,12 @@ void CMainFrame::CreateMenuBar() {
       // The shortcut a menu text shows works wherever the focus is in the frame.
       std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(Wx(info->menuText)));
       if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
+    }
+    // Tab never reaches the page selector (the editing movie keeps it for its own controls): the
+    // menu with the page commands leads to it.
+    if (std::find(menuInfo.commands.begin(), menuInfo.commands.end(), cmd::kGoCover) !=
+        menuInfo.commands.end()) {
+      menu->Append(ToolkitId(kGoToPage), _("转到页(&G)..."));
     }
     m_menuBar->Append(menu, Wx(menuInfo.title));
   }
@@ -222,6 +232,14 @@ void CMainFrame::CreateToolbars() {
     m_toolbars[row++] = bar;
   }
   SyncPageSelector();
+}
+
+// Once the menu has gone: its grab would close the list at once.
+void CMainFrame::ShowPageList() {
+  CallAfter([this] {
+    m_pPageSelector->SetFocus();
+    OpenChoiceList(m_pPageSelector);
+  });
 }
 
 void CMainFrame::CreateEditPane() {

@@ -73,6 +73,7 @@ public:
 private:
   void CreateMenuBar();
   void CreateToolbars();
+  void ShowPageList();
   void CreateEditPane();
   void LoadEditingMovie();
   void OnEditingMovieLoaded();

@@ -138,6 +138,11 @@ void NameToolbar(wxToolBar* bar, const wxString& name) {
   bar->InvalidateBestSize();
 }
 
+void OpenChoiceList(wxChoice* choice) {
+  GtkWidget* widget = static_cast<GtkWidget*>(choice->GetHandle());
+  if (GTK_IS_COMBO_BOX(widget)) gtk_combo_box_popup(GTK_COMBO_BOX(widget));
+}
+
 wxRect ToolScreenRect(wxToolBar* bar, int toolId) {
   GtkToolItem* item = ToolItem(bar, bar->GetToolPos(toolId));
   GtkToolbar* toolbar = ToolbarWidget(bar);

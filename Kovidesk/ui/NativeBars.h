@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/toolbar.h>
@@ -38,6 +39,8 @@ void SetAccessibleButton(wxWindow* window, const wxString& name);
 // Names a realised bar and each of its tools: by the tool's label, else its tool tip. A tool with
 // neither is a decoration and is left out of what a screen reader reads.
 void NameToolbar(wxToolBar* bar, const wxString& name);
+// Opens the list of a choice as a click on it would.
+void OpenChoiceList(wxChoice* choice);
 // A tool's rectangle on the screen; empty when the bar has no such tool.
 wxRect ToolScreenRect(wxToolBar* bar, int toolId);
 

@@ -19,7 +19,7 @@ OWN_BUS = "KOVI_A11Y_OWN_BUS"
 
 MENU_TITLES = ["文件", "编辑", "视图", "插入", "工具", "帮助"]
 # A menu item of each kind the table has: a plain one, one with a shortcut, a check item.
-MENU_ITEMS = {"工具": "发布杂志", "文件": "新建", "编辑": "文字"}
+MENU_ITEMS = {"工具": "发布杂志", "文件": "新建", "编辑": "文字", "视图": "转到页"}
 TOOLBARS = ["标准工具", "编辑按钮", "页按钮"]
 # Buttons of each bar, picture-only tools among them (named by their tool tip).
 TOOL_BUTTONS = {"标准工具": ["新建", "打开", "保存", "撤消", "发布杂志", "退出"],
@@ -195,6 +195,27 @@ def check_maker(Atspi, maker):
     wait_for("Escape to close the 文件 menu", lambda: not opened("文件")(), 10)
     xdotool("key", "alt+t")
     wait_for("Alt+T to open the 工具 menu", opened("工具"), 10)
+    xdotool("key", "Escape")
+    xdotool("key", "Escape")
+    wait_for("Escape to close the 工具 menu", lambda: not opened("工具")(), 10)
+
+    # Tab stays in the editing movie: 视图 → 转到页 (G) leads to the page selector and opens its list.
+    combo = combos[0]
+
+    def list_shown():
+        if combo.get_state_set().contains(Atspi.StateType.EXPANDED):
+            return True
+        below = []
+        walk(combo, below)
+        return any(n.get_role() in (R.MENU, R.LIST) and
+                   n.get_state_set().contains(Atspi.StateType.SHOWING) for n in below)
+
+    if list_shown():
+        fail("the page list shows before any key")
+    xdotool("key", "alt+v")
+    wait_for("Alt+V to open the 视图 menu", opened("视图"), 10)
+    xdotool("key", "g")
+    wait_for("转到页 to open the page list", list_shown, 10)
     xdotool("key", "Escape")
 
 
