@@ -93,6 +93,12 @@ void SetAccessibleName(wxWindow* window, const wxString& name) {
   NameWidget(static_cast<GtkWidget*>(window->GetHandle()), name);
 }
 
+wxString AccessibleName(wxWindow* window) {
+  const char* name =
+      atk_object_get_name(gtk_widget_get_accessible(static_cast<GtkWidget*>(window->GetHandle())));
+  return name != nullptr ? wxString::FromUTF8(name) : wxString();
+}
+
 void SetAccessibleButton(wxWindow* window, const wxString& name) {
   GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
   NameWidget(widget, name);

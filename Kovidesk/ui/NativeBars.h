@@ -35,6 +35,7 @@ private:
 
 // What a screen reader calls the window (and, for a control we draw ourselves, what it is).
 void SetAccessibleName(wxWindow* window, const wxString& name);
+wxString AccessibleName(wxWindow* window);
 void SetAccessibleButton(wxWindow* window, const wxString& name);
 // Names a realised bar and each of its tools: by the tool's label, else its tool tip. A tool with
 // neither is a decoration and is left out of what a screen reader reads.

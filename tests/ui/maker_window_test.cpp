@@ -479,6 +479,17 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
 // The publish settings dialog under real input: confirming without a name is refused with its
 // message and the dialog stays; the browse button fills the name from the save dialog; the wheel
 // over the first list chooses a category; confirming hands the settings back.
+// Every button under a window has a name a screen reader reads: its label, or one given to a
+// button that shows only a picture.
+void ExpectNamedButtons(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (dynamic_cast<wxAnyButton*>(child) != nullptr) {
+      EXPECT_NE(ui::AccessibleName(child), "") << "button " << child->GetId() << " has no name";
+    }
+    ExpectNamedButtons(child);
+  }
+}
+
 TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   KOVI_REQUIRE_DISPLAY();
   TempFolder folder;
@@ -491,6 +502,7 @@ TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   auto* name = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl);
   auto* firstLevel = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFirstLevel), wxChoice);
   ASSERT_TRUE(confirm && browse && name && firstLevel);
+  ExpectNamedButtons(dialog);
   std::vector<std::string> failures;
   dialog->CallAfter([&] {
     auto step = [&](bool done, const char* what) {
