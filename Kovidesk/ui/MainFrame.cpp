@@ -234,12 +234,10 @@ void CMainFrame::CreateToolbars() {
   SyncPageSelector();
 }
 
-// Once the menu has gone: its grab would close the list at once.
+// The menu has let the keyboard go by now; the key that chose the item opens the list.
 void CMainFrame::ShowPageList() {
-  CallAfter([this] {
-    m_pPageSelector->SetFocus();
-    OpenChoiceList(m_pPageSelector);
-  });
+  m_pPageSelector->SetFocus();
+  OpenChoiceList(m_pPageSelector);
 }
 
 void CMainFrame::CreateEditPane() {

@@ -86,8 +86,22 @@ def main():
     return 0
 
 
+def asked(node, question, *args):
+    """The node's answer; None when the object went away meanwhile (a tool tip, a web process)."""
+    try:
+        return getattr(node, question)(*args)
+    except Exception:
+        return None
+
+
 def check_maker(Atspi, maker):
     R = Atspi.Role
+    role = lambda node: asked(node, "get_role")
+    name = lambda node: asked(node, "get_name")
+
+    def has_state(node, state):
+        states = asked(node, "get_state_set")
+        return states is not None and states.contains(state)
 
     def application():
         if maker.poll() is not None:
@@ -107,12 +121,12 @@ def check_maker(Atspi, maker):
         if node is None or depth > 40:
             return
         try:
-            role = node.get_role()
+            kind = node.get_role()
             count = node.get_child_count()
         except Exception:
             return
         found.append(node)
-        if role in (R.DOCUMENT_WEB, R.DOCUMENT_FRAME, R.EMBEDDED):
+        if kind in (R.DOCUMENT_WEB, R.DOCUMENT_FRAME, R.EMBEDDED):
             return
         for i in range(count):
             try:
@@ -126,45 +140,45 @@ def check_maker(Atspi, maker):
         walk(app, found)
         return found
 
-    def named(nodes, role, name):
-        return [n for n in nodes if n.get_role() == role and n.get_name() == name]
+    def named(nodes, wanted_role, wanted_name):
+        return [n for n in nodes if role(n) == wanted_role and name(n) == wanted_name]
 
     def menu_bar():
-        bars = [n for n in tree() if n.get_role() == R.MENU_BAR]
+        bars = [n for n in tree() if role(n) == R.MENU_BAR]
         return bars[0] if bars else None
 
     app = wait_for("the maker in the accessibility tree", application)
     bar = wait_for("a menu bar in the maker", menu_bar)
     titles = [bar.get_child_at_index(i) for i in range(bar.get_child_count())]
-    names = [t.get_name() for t in titles]
+    names = [name(t) for t in titles]
     if names != MENU_TITLES:
         fail("menu titles %r, expected %r" % (names, MENU_TITLES))
     for title in titles:
-        if title.get_role() != R.MENU:
-            fail("%s is a %s, not a menu" % (title.get_name(), title.get_role_name()))
+        if role(title) != R.MENU:
+            fail("%s is a %s, not a menu" % (name(title), asked(title, "get_role_name")))
     menus = dict(zip(names, titles))
     for menu, item in MENU_ITEMS.items():
         below = []
         walk(menus[menu], below)
-        if not [n for n in below if n.get_role() in (R.MENU_ITEM, R.CHECK_MENU_ITEM)
-                and n.get_name() == item]:
-            fail("no menu item %s in %s; it has %r" % (item, menu, [n.get_name() for n in below]))
+        if not [n for n in below if role(n) in (R.MENU_ITEM, R.CHECK_MENU_ITEM)
+                and name(n) == item]:
+            fail("no menu item %s in %s; it has %r" % (item, menu, [name(n) for n in below]))
 
     nodes = tree()
-    for name in TOOLBARS:
-        bars = named(nodes, R.TOOL_BAR, name)
+    for bar_name in TOOLBARS:
+        bars = named(nodes, R.TOOL_BAR, bar_name)
         if len(bars) != 1:
-            fail("toolbar %s found %d times" % (name, len(bars)))
+            fail("toolbar %s found %d times" % (bar_name, len(bars)))
         below = []
         walk(bars[0], below)
-        buttons = [n for n in below if n.get_role() in (R.PUSH_BUTTON, R.TOGGLE_BUTTON)]
-        unnamed = [n for n in buttons if not n.get_name()]
+        buttons = [n for n in below if role(n) in (R.PUSH_BUTTON, R.TOGGLE_BUTTON)]
+        unnamed = [n for n in buttons if not name(n)]
         if unnamed:
-            fail("%d unnamed buttons in %s" % (len(unnamed), name))
-        have = {n.get_name() for n in buttons}
-        for tool in TOOL_BUTTONS[name]:
+            fail("%d unnamed buttons in %s" % (len(unnamed), bar_name))
+        have = {name(n) for n in buttons}
+        for tool in TOOL_BUTTONS[bar_name]:
             if tool not in have:
-                fail("no button %s in toolbar %s; it has %r" % (tool, name, sorted(have)))
+                fail("no button %s in toolbar %s; it has %r" % (tool, bar_name, sorted(have)))
     combos = named(nodes, R.COMBO_BOX, PAGE_SELECTOR)
     if len(combos) != 1:
         fail("page selector: %d combo boxes named %s" % (len(combos), PAGE_SELECTOR))
@@ -181,9 +195,8 @@ def check_maker(Atspi, maker):
         def probe():
             below = []
             walk(menus[title], below)
-            items = [n for n in below if n.get_role() in (R.MENU_ITEM, R.CHECK_MENU_ITEM)]
-            return bool(items) and all(
-                n.get_state_set().contains(Atspi.StateType.SHOWING) for n in items)
+            items = [n for n in below if role(n) in (R.MENU_ITEM, R.CHECK_MENU_ITEM)]
+            return bool(items) and all(has_state(n, Atspi.StateType.SHOWING) for n in items)
         return probe
 
     if opened("文件")():
@@ -203,12 +216,12 @@ def check_maker(Atspi, maker):
     combo = combos[0]
 
     def list_shown():
-        if combo.get_state_set().contains(Atspi.StateType.EXPANDED):
+        if has_state(combo, Atspi.StateType.EXPANDED):
             return True
         below = []
         walk(combo, below)
-        return any(n.get_role() in (R.MENU, R.LIST) and
-                   n.get_state_set().contains(Atspi.StateType.SHOWING) for n in below)
+        return any(role(n) in (R.MENU, R.LIST) and has_state(n, Atspi.StateType.SHOWING)
+                   for n in below)
 
     if list_shown():
         fail("the page list shows before any key")
