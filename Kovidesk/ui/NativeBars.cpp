@@ -19,6 +19,8 @@ GtkWidget* NewMenuBar() {
 void NameWidget(GtkWidget* widget, const wxString& name) {
   if (widget == nullptr) return;
   atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+  // A multi-line field is a view inside a scrolled window: the view is what takes the focus.
+  if (GTK_IS_SCROLLED_WINDOW(widget)) NameWidget(gtk_bin_get_child(GTK_BIN(widget)), name);
 }
 
 GtkToolbar* ToolbarWidget(wxToolBar* bar) {
@@ -97,6 +99,16 @@ wxString AccessibleName(wxWindow* window) {
   const char* name =
       atk_object_get_name(gtk_widget_get_accessible(static_cast<GtkWidget*>(window->GetHandle())));
   return name != nullptr ? wxString::FromUTF8(name) : wxString();
+}
+
+void LabelControl(wxWindow* label, wxWindow* control) {
+  AtkObject* text = gtk_widget_get_accessible(static_cast<GtkWidget*>(label->GetHandle()));
+  AtkObject* field = gtk_widget_get_accessible(static_cast<GtkWidget*>(control->GetHandle()));
+  atk_object_add_relationship(field, ATK_RELATION_LABELLED_BY, text);
+  atk_object_add_relationship(text, ATK_RELATION_LABEL_FOR, field);
+  wxString name = label->GetLabel();
+  if (!name.EndsWith(wxString::FromUTF8("："), &name)) name.EndsWith(":", &name);
+  SetAccessibleName(control, name);
 }
 
 void SetAccessibleButton(wxWindow* window, const wxString& name) {

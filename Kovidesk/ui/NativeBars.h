@@ -36,6 +36,9 @@ private:
 // What a screen reader calls the window (and, for a control we draw ourselves, what it is).
 void SetAccessibleName(wxWindow* window, const wxString& name);
 wxString AccessibleName(wxWindow* window);
+// A field and the text beside it that says what it is: the field is read by that text (without
+// its colon), and the two are related both ways as a form of the toolkit's own would be.
+void LabelControl(wxWindow* label, wxWindow* control);
 void SetAccessibleButton(wxWindow* window, const wxString& name);
 // Names a realised bar and each of its tools: by the tool's label, else its tool tip. A tool with
 // neither is a decoration and is left out of what a screen reader reads.

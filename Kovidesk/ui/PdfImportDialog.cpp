@@ -3,6 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "Kovidesk/ui/NativeBars.h"
+
 namespace kovi::ui {
 
 CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName, int pageCount)
@@ -18,9 +20,10 @@ CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName
                                wxDefaultSize, 2, places, 1, wxRA_SPECIFY_COLS);
   column->Add(m_placement, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   auto* range = new wxBoxSizer(wxHORIZONTAL);
-  range->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("页码范围：")), 0,
-             wxALIGN_CENTER_VERTICAL);
+  auto* rangeLabel = new wxStaticText(this, wxID_ANY, wxString::FromUTF8("页码范围："));
+  range->Add(rangeLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_pages = new wxTextCtrl(this, wxID_ANY, "1-" + std::to_string(pageCount));
+  LabelControl(rangeLabel, m_pages);
   range->Add(m_pages, 1, wxLEFT, 6);
   column->Add(range, 0, wxEXPAND | wxALL, 10);
   m_spreads = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("横向的PDF页是跨页，分成左右两页"));

@@ -479,14 +479,15 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
 // The publish settings dialog under real input: confirming without a name is refused with its
 // message and the dialog stays; the browse button fills the name from the save dialog; the wheel
 // over the first list chooses a category; confirming hands the settings back.
-// Every button under a window has a name a screen reader reads: its label, or one given to a
-// button that shows only a picture.
-void ExpectNamedButtons(wxWindow* window) {
+// Every button, field and list under a window has a name a screen reader reads: its label, the
+// text beside it, or one given to a button that shows only a picture.
+void ExpectNamedControls(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) {
-    if (dynamic_cast<wxAnyButton*>(child) != nullptr) {
-      EXPECT_NE(ui::AccessibleName(child), "") << "button " << child->GetId() << " has no name";
+    if (dynamic_cast<wxAnyButton*>(child) != nullptr || dynamic_cast<wxTextCtrl*>(child) != nullptr ||
+        dynamic_cast<wxChoice*>(child) != nullptr) {
+      EXPECT_NE(ui::AccessibleName(child), "") << "control " << child->GetId() << " has no name";
     }
-    ExpectNamedButtons(child);
+    ExpectNamedControls(child);
   }
 }
 
@@ -502,7 +503,8 @@ TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   auto* name = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl);
   auto* firstLevel = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFirstLevel), wxChoice);
   ASSERT_TRUE(confirm && browse && name && firstLevel);
-  ExpectNamedButtons(dialog);
+  ExpectNamedControls(dialog);
+  EXPECT_EQ(ui::AccessibleName(name).utf8_string(), "文件名");
   std::vector<std::string> failures;
   dialog->CallAfter([&] {
     auto step = [&](bool done, const char* what) {
