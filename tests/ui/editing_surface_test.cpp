@@ -392,6 +392,8 @@ public:
   // Whether the editor covered every window of the maker's below its caption (menus, toolbars,
   // page bar), so nothing of the maker stayed half in view looking usable.
   bool coveredTheMaker = false;
+  // The element list as a screen reader names it (its title above is a picture).
+  std::string listName;
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
@@ -425,6 +427,7 @@ private:
       if (auto* maker = dynamic_cast<ZOdivoZirov*>(dialog->GetParent())) {
         coveredTheMaker = dialog->GetScreenRect().Contains(maker->Client()->GetScreenRect());
       }
+      listName = ui::AccessibleName(dialog->ElementList()).utf8_string();
       GuideShot("template-editor");
       // A GTK toolbar does not tell where its tools are: 确定 is pressed by its id.
       wxCommandEvent press(wxEVT_TOOL, ui::CEditTempleteDlg::kOk);
@@ -476,6 +479,7 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
       [](auto& v) { return !v.empty() && v != "<none>"; });
   EXPECT_GT(answerer.listed, 0);
   EXPECT_TRUE(answerer.coveredTheMaker);
+  EXPECT_EQ(answerer.listName, "页面元素");
   EXPECT_TRUE(GuiSession::WaitUntil([] {
     for (wxWindow* window : wxTopLevelWindows) {
       if (wxDynamicCast(window, ui::CEditTempleteDlg)) return false;
