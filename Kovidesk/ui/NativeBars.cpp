@@ -151,6 +151,10 @@ void NameToolbar(wxToolBar* bar, const wxString& name) {
       atk_object_set_role(gtk_widget_get_accessible(button), ATK_ROLE_FILLER);
     } else {
       NameWidget(button, text);
+      // A bar of pictures only shows no label, but its overflow menu lists the tools by theirs.
+      if (!bar->HasFlag(wxTB_TEXT) && GTK_IS_TOOL_BUTTON(item)) {
+        gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), text.utf8_str());
+      }
     }
   }
   bar->InvalidateBestSize();

@@ -65,9 +65,12 @@ def main():
             fail("dbus-run-session is missing (package dbus-daemon)")
         return own_bus()
 
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+    except (ImportError, ValueError) as error:
+        fail("cannot read the accessibility tree (packages python3-gi, gir1.2-atspi-2.0): %s" % error)
 
     home = tempfile.mkdtemp(prefix="kovi-a11y-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
