@@ -57,6 +57,8 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
+    if not os.access(sys.argv[1], os.X_OK):
+        fail("no maker to run at %s" % sys.argv[1])
     if not os.environ.get("DISPLAY"):
         print("skipped: no display")
         return SKIPPED
