@@ -12,6 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-gl
   xvfb xauth x11-utils imagemagick xdotool openbox
   python3-gi python3-gi-cairo gir1.2-webkit2-4.0
+  at-spi2-core gir1.2-atspi-2.0 dbus-daemon
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   libpugixml-dev libssl-dev

@@ -9,6 +9,8 @@ namespace kovi::ui {
 
 // Command of the menu never shown: loads the editing movie once after start.
 inline constexpr int kLoadEditingMovie = 32820;
+// The view menu's own command, handled by the window: the keyboard's way to the page selector.
+inline constexpr int kGoToPage = 32860;
 // The standard toolbar's command without text or handler.
 inline constexpr int kUnnamedTool = 32790;
 // The toolkit takes window and menu ids below 32768: commands travel through it shifted down.

@@ -1,7 +1,9 @@
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/base/Translate.h"
 
+#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "Kovidesk/ui/NativeBars.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
@@ -64,6 +66,8 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(new wxStaticBitmap(this, 1021, HeaderPicture()), 0, wxTOP, 2);
   m_listElements = new wxCheckListBox(this, 1018, wxDefaultPosition, wxSize(kListWidth, -1));
+  // Its title above is a picture: the list carries the title for a screen reader.
+  SetAccessibleName(m_listElements, _("页面元素"));
   column->Add(m_listElements, 1, wxEXPAND | wxTOP, 2);
   body->Add(column, 0, wxEXPAND);
   m_wndFlash = new CShockwaveflash_edit_templete(this, 1019);

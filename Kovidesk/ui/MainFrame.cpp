@@ -38,18 +38,19 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 wxString Wx(const char* text) { return wxString::FromUTF8(text); }
 
 constexpr int kFirstCommandId = 32700, kLastCommandId = 57700;
-constexpr int kPageSelectorButtonWidth = 16;
 
-// Wide enough for the widest label the list can hold, in the control's own font: what the drop
-// button and borders take is read off the control, so a theme's sizes count too.
-void FitPageSelector(wxOwnerDrawnComboBox* selector) {
-  int widest = 0;
+// Wide enough for the widest label the list can hold: the control measures itself holding them,
+// so the drop button, the borders and the theme's font count too.
+void FitPageSelector(wxChoice* selector) {
+  wxArrayString widest;
   for (const std::string& label : {std::string(kCoverLabel), std::string(kBackCoverLabel),
                                    CPageSelector::PageLabel(kMaxPageCount)}) {
-    widest = std::max(widest, selector->GetTextExtent(_(label)).x);
+    widest.Add(_(label));
   }
-  const int around = selector->GetSize().x - selector->GetTextRect().width + selector->GetMargins().x;
-  const wxSize size(widest + around, selector->GetSize().y);
+  selector->Set(widest);
+  selector->InvalidateBestSize();
+  const wxSize size = selector->GetBestSize();
+  selector->Clear();
   selector->SetMinSize(size);
   selector->SetSize(size);
 }
@@ -135,6 +136,10 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
     event.Enable(state.enabled);
     if (CMainFrameCore::EditTypeOf(command)) event.Check(state.checked);
   }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPageList(); }, ToolkitId(kGoToPage));
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
+  }, ToolkitId(kGoToPage));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 
   CallAfter([this] { RunCommand(kLoadEditingMovie); });
@@ -144,15 +149,14 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
 CMainFrame::~CMainFrame() {
   m_paneManager.UnInit();
   m_core.reset();
-  for (wxMenu* menu : m_menus) delete menu;
 }
 
 CShockwaveFlash* CMainFrame::EditFlash() const { return m_wndEditPane->Flash(); }
 
-// The menu bar is a command bar inside the skinned frame: each title opens its menu below it.
+// The menu bar is the toolkit's own, inside the skinned frame under its caption: F10 and the
+// titles' Alt+letter open the menus, and screen readers find it as the window's menu bar.
 void CMainFrame::CreateMenuBar() {
-  m_menuBar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+  m_menuBar = new CEmbeddedMenuBar(Client(), this);
   std::vector<wxAcceleratorEntry> keys;
   for (size_t index = 0; index < MenuBar().size(); ++index) {
     const MenuInfo& menuInfo = MenuBar()[index];
@@ -165,15 +169,15 @@ void CMainFrame::CreateMenuBar() {
       std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(_(info->menuText)));
       if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
     }
+    // Tab never reaches the page selector (the editing movie keeps it for its own controls): the
+    // menu with the page commands leads to it.
+    if (std::find(menuInfo.commands.begin(), menuInfo.commands.end(), cmd::kGoCover) !=
+        menuInfo.commands.end()) {
+      menu->Append(ToolkitId(kGoToPage), _("转到页(&G)..."));
+    }
     if (menuInfo.languageChoice) AppendLanguageMenu(menu);
-    m_menus.push_back(menu);
-    const int titleId = wxWindow::NewControlId();
-    wxString title = _(menuInfo.title);
-    title.Replace("&", "");
-    m_menuBar->AddTool(titleId, title, wxNullBitmap);
-    m_menuBar->Bind(wxEVT_TOOL, [this, index](wxCommandEvent&) { ShowMenu(index); }, titleId);
+    m_menuBar->Append(menu, _(menuInfo.title));
   }
-  m_menuBar->Realize();
   m_paneManager.AddPane(m_menuBar, wxAuiPaneInfo().Name("Menu Bar").ToolbarPane().Top().Row(0)
                                        .Gripper(false).Floatable(false).Movable(false)
                                        .PaneBorder(false));
@@ -224,42 +228,34 @@ void CMainFrame::ChooseLanguage(const std::string& setting) {
   m_ui->ShowMessage(N_("语言将在下次启动制作器时生效。"), MessageIcon::Information);
 }
 
-void CMainFrame::ShowMenu(size_t index) {
-  const wxAuiToolBarItem* title = m_menuBar->FindToolByIndex(static_cast<int>(index));
-  const wxRect place = m_menuBar->GetToolRect(title->GetId());
-  m_menuBar->PopupMenu(m_menus[index], place.GetBottomLeft());
-}
-
 void CMainFrame::CreateToolbars() {
   int row = 0;
   for (const ToolbarInfo& barInfo : Toolbars()) {
+    // The toolkit's own bars: each tool is a button the keyboard and screen readers reach. Tools
+    // that do not fit the frame's height stay reachable through the bar's overflow arrow.
     const bool vertical = barInfo.place == ToolbarPlace::Left;
-    long style = wxAUI_TB_DEFAULT_STYLE | (vertical ? wxAUI_TB_VERTICAL : wxAUI_TB_HORIZONTAL);
-    // Tools that do not fit the frame's height stay reachable through the bar's overflow menu.
-    if (vertical) style |= wxAUI_TB_OVERFLOW;
-    if (barInfo.place == ToolbarPlace::Top) style |= wxAUI_TB_TEXT | wxAUI_TB_HORZ_TEXT;
-    auto* bar = new wxAuiToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    long style = wxTB_FLAT | wxTB_NODIVIDER | (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL);
+    if (barInfo.place == ToolbarPlace::Top) style |= wxTB_TEXT | wxTB_HORZ_LAYOUT;
+    auto* bar = new wxToolBar(Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
     const wxSize pictureSize(barInfo.pictureWidth, barInfo.pictureHeight);
     bar->SetToolBitmapSize(pictureSize);
     for (int id : barInfo.tools) {
       if (id == kSeparator) {
         bar->AddSeparator();
       } else if (id == cmd::kPageSelector) {
-        // A list as wide as the control; a narrow drop button leaves room for the label.
-        m_pPageSelector = new wxOwnerDrawnComboBox(bar, ToolkitId(id), wxEmptyString,
-                                                   wxDefaultPosition, wxDefaultSize,
-                                                   0, nullptr, wxCB_READONLY);
-        m_pPageSelector->SetButtonPosition(kPageSelectorButtonWidth, -1, wxRIGHT, 0);
+        m_pPageSelector = new wxChoice(bar, ToolkitId(id));
         FitPageSelector(m_pPageSelector);
-        m_pPageSelector->SetPopupMaxHeight(400);
-        m_pPageSelector->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+        SetAccessibleName(m_pPageSelector, _("当前页"));
+        m_pPageSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
           m_core->OnPageSelected(event.GetSelection());
           SyncPageSelector();
         });
         bar->AddControl(m_pPageSelector);
       } else if (id == cmd::kPreviousPage || id == cmd::kNextPage) {
-        bar->AddControl(new CMyControlButton(
-            bar, ToolkitId(id), id == cmd::kPreviousPage ? ArrowDirection::Previous : ArrowDirection::Next, this));
+        auto* arrow = new CMyControlButton(
+            bar, ToolkitId(id), id == cmd::kPreviousPage ? ArrowDirection::Previous : ArrowDirection::Next, this);
+        SetAccessibleButton(arrow, _(FindCommand(id)->toolTip));
+        bar->AddControl(arrow);
       } else {
         const CommandInfo* info = FindCommand(id);
         const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
@@ -267,6 +263,7 @@ void CMainFrame::CreateToolbars() {
       }
     }
     bar->Realize();
+    NameToolbar(bar, _(barInfo.name));
     wxAuiPaneInfo pane;
     pane.Name(Wx(barInfo.name)).Caption(_(barInfo.name)).ToolbarPane().Gripper(false)
         .Floatable(false).Movable(false).Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
@@ -277,6 +274,12 @@ void CMainFrame::CreateToolbars() {
     m_toolbars[row++] = bar;
   }
   SyncPageSelector();
+}
+
+// The menu has let the keyboard go by now; the key that chose the item opens the list.
+void CMainFrame::ShowPageList() {
+  m_pPageSelector->SetFocus();
+  OpenChoiceList(m_pPageSelector);
 }
 
 void CMainFrame::CreateEditPane() {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include <wx/aui/aui.h>
-#include <wx/aui/auibar.h>
+#include <wx/choice.h>
 #include <wx/menu.h>
-#include <wx/odcombo.h>
+#include <wx/toolbar.h>
 
 #include "Kovidesk/shell/skin/ZOdivoZirov.h"
 
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/StartupArguments.h"
 #include "Kovidesk/base/TextMarker.h"
 
@@ -48,10 +49,10 @@ public:
   CMainFrameCore& Core() { return *m_core; }
   // 工具 → 语言, the submenu of the language choice.
   wxMenuItem* LanguageMenu() const { return m_languageMenu; }
-  wxOwnerDrawnComboBox* PageSelector() const { return m_pPageSelector; }
+  wxChoice* PageSelector() const { return m_pPageSelector; }
   // "标准工具", "编辑按钮", "页按钮".
-  wxAuiToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
-  wxAuiToolBar* MenuCommandBar() const { return m_menuBar; }
+  wxToolBar* Toolbar(int index) const { return m_toolbars[static_cast<size_t>(index)]; }
+  CEmbeddedMenuBar* MenuCommandBar() const { return m_menuBar; }
   CNotificationPopup* Popup() const { return m_wndPopup; }
   CShockwaveFlash* EditFlash() const;
   // True once the editing movie has loaded (and a project named at start was opened).
@@ -77,8 +78,8 @@ private:
   void CreateMenuBar();
   void AppendLanguageMenu(wxMenu* tools);
   void ChooseLanguage(const std::string& setting);
-  void ShowMenu(size_t index);
   void CreateToolbars();
+  void ShowPageList();
   void CreateEditPane();
   void LoadEditingMovie();
   void OnEditingMovieLoaded();
@@ -95,11 +96,10 @@ private:
   CNotificationPopup* m_wndPopup = nullptr;
   CConversionBar* m_conversionBar = nullptr;
   CFlashPaneView* m_wndEditPane = nullptr;
-  wxAuiToolBar* m_menuBar = nullptr;
+  CEmbeddedMenuBar* m_menuBar = nullptr;
   wxMenuItem* m_languageMenu = nullptr;
-  std::vector<wxMenu*> m_menus;
-  wxOwnerDrawnComboBox* m_pPageSelector = nullptr;
-  wxAuiToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
+  wxChoice* m_pPageSelector = nullptr;
+  wxToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<IModalServices> m_ui;
   std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
   std::unique_ptr<CMainFrameCore> m_core;

@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 
 #include "Kovidesk/base/Translate.h"
+#include "Kovidesk/ui/NativeBars.h"
 
 namespace kovi::ui {
 
@@ -22,8 +23,10 @@ CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName
                                places, 1, wxRA_SPECIFY_COLS);
   column->Add(m_placement, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   auto* range = new wxBoxSizer(wxHORIZONTAL);
-  range->Add(new wxStaticText(this, wxID_ANY, _("页码范围：")), 0, wxALIGN_CENTER_VERTICAL);
+  auto* rangeLabel = new wxStaticText(this, wxID_ANY, _("页码范围："));
+  range->Add(rangeLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_pages = new wxTextCtrl(this, wxID_ANY, "1-" + std::to_string(pageCount));
+  LabelControl(rangeLabel, m_pages);
   range->Add(m_pages, 1, wxLEFT, 6);
   column->Add(range, 0, wxEXPAND | wxALL, 10);
   m_spreads = new wxCheckBox(this, wxID_ANY, _("横向的PDF页是跨页，分成左右两页"));

@@ -14,6 +14,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "Kovidesk/base/Translate.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 
 namespace kovi::ui {
@@ -91,15 +93,26 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   auto* grid = new wxFlexGridSizer(3, 6, 6);
   grid->AddGrowableCol(1);
 
-  grid->Add(new wxStaticText(page, 1002, _("文件名：")), 0, wxALIGN_CENTER_VERTICAL);
+  auto* fileNameLabel = new wxStaticText(page, 1002, _("文件名："));
+  grid->Add(fileNameLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_fileName = new wxTextCtrl(page, kFileName, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
+  LabelControl(fileNameLabel, m_fileName);
   grid->Add(m_fileName, 1, wxEXPAND);
-  grid->Add(new wxBitmapButton(page, kBrowseFileName, BrowsePicture()));
+  // The browse buttons show a picture only: a screen reader needs their names.
+  auto* browseFile = new wxBitmapButton(page, kBrowseFileName, BrowsePicture());
+  SetAccessibleName(browseFile, _("选择文件名"));
+  browseFile->SetToolTip(_("选择文件名"));
+  grid->Add(browseFile);
 
-  grid->Add(new wxStaticText(page, 1007, _("图标文件：")), 0, wxALIGN_CENTER_VERTICAL);
+  auto* iconLabel = new wxStaticText(page, 1007, _("图标文件："));
+  grid->Add(iconLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_iconPath = new wxTextCtrl(page, kIconPath);
+  LabelControl(iconLabel, m_iconPath);
   grid->Add(m_iconPath, 1, wxEXPAND);
-  grid->Add(new wxBitmapButton(page, kBrowseIcon, BrowsePicture()));
+  auto* browseIcon = new wxBitmapButton(page, kBrowseIcon, BrowsePicture());
+  SetAccessibleName(browseIcon, _("选择图标文件"));
+  browseIcon->SetToolTip(_("选择图标文件"));
+  grid->Add(browseIcon);
 
   grid->AddSpacer(0);
   m_iconPreview = new wxStaticBitmap(page, kIconPreview, wxNullBitmap, wxDefaultPosition, wxSize(48, 48));
@@ -108,11 +121,15 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
 
   auto* group = new wxStaticBoxSizer(wxVERTICAL, page, _("选择分类"));
   auto* lists = new wxFlexGridSizer(2, 6, 6);
-  lists->Add(new wxStaticText(group->GetStaticBox(), 1010, _("一级分类")), 0, wxALIGN_CENTER_VERTICAL);
+  auto* firstLabel = new wxStaticText(group->GetStaticBox(), 1010, _("一级分类"));
+  lists->Add(firstLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_firstLevel = new wxChoice(group->GetStaticBox(), kFirstLevel, wxDefaultPosition, wxSize(180, -1));
+  LabelControl(firstLabel, m_firstLevel);
   lists->Add(m_firstLevel);
-  lists->Add(new wxStaticText(group->GetStaticBox(), 1011, _("二级分类")), 0, wxALIGN_CENTER_VERTICAL);
+  auto* secondLabel = new wxStaticText(group->GetStaticBox(), 1011, _("二级分类"));
+  lists->Add(secondLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_secondLevel = new wxChoice(group->GetStaticBox(), kSecondLevel, wxDefaultPosition, wxSize(180, -1));
+  LabelControl(secondLabel, m_secondLevel);
   lists->Add(m_secondLevel);
   group->Add(lists, 0, wxALL, 6);
 
@@ -143,6 +160,8 @@ wxWindow* CReleaseDialog::MakeBriefPage(wxWindow* parent) {
   auto* page = new wxPanel(parent);
   m_introduction = new wxTextCtrl(page, kIntroduction, wxEmptyString, wxDefaultPosition,
                                   wxDefaultSize, wxTE_MULTILINE);
+  // Its only title is the tab's.
+  SetAccessibleName(m_introduction, _("作品简介"));
   auto* layout = new wxBoxSizer(wxVERTICAL);
   layout->Add(m_introduction, 1, wxEXPAND | wxALL, 10);
   page->SetSizer(layout);

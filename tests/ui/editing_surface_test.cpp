@@ -2,7 +2,6 @@
 // imported through the movie's own button (the file dialog answered by the test), moved with the
 // real mouse, saved, opened again; New asking to save; the page-template editor's round trip.
 #include <gtest/gtest.h>
-#include <wx/aui/auibar.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/image.h>
@@ -31,6 +30,7 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
@@ -247,9 +247,9 @@ protected:
   }
 
   wxPoint ToolCentre(int bar, int command) {
-    wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
-    const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
-    return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    const wxRect rect = ui::ToolScreenRect(m_frame->Toolbar(bar), ToolkitId(command));
+    EXPECT_FALSE(rect.IsEmpty()) << command;
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
   }
 
   // "x,y" of the first element of page 0.
@@ -324,7 +324,7 @@ TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
 TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
   Start();
   MovieDrawn();
-  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command)); };
+  auto checked = [&](int command) { return m_frame->Toolbar(1)->GetToolState(ToolkitId(command)); };
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(cmd::kEditPicture); }));
   const struct {
     int type;
@@ -432,6 +432,8 @@ public:
   // Whether the editor covered every window of the maker's below its caption (menus, toolbars,
   // page bar), so nothing of the maker stayed half in view looking usable.
   bool coveredTheMaker = false;
+  // The element list as a screen reader names it (its title above is a picture).
+  std::string listName;
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
@@ -465,6 +467,7 @@ private:
       if (auto* maker = dynamic_cast<ZOdivoZirov*>(dialog->GetParent())) {
         coveredTheMaker = dialog->GetScreenRect().Contains(maker->Client()->GetScreenRect());
       }
+      listName = ui::AccessibleName(dialog->ElementList()).utf8_string();
       GuideShot("template-editor");
       // A GTK toolbar does not tell where its tools are: 确定 is pressed by its id.
       wxCommandEvent press(wxEVT_TOOL, ui::CEditTempleteDlg::kOk);
@@ -516,6 +519,7 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
       [](auto& v) { return !v.empty() && v != "<none>"; });
   EXPECT_GT(answerer.listed, 0);
   EXPECT_TRUE(answerer.coveredTheMaker);
+  EXPECT_EQ(answerer.listName, "页面元素");
   EXPECT_TRUE(GuiSession::WaitUntil([] {
     for (wxWindow* window : wxTopLevelWindows) {
       if (wxDynamicCast(window, ui::CEditTempleteDlg)) return false;

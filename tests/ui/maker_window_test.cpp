@@ -2,12 +2,12 @@
 // place: start-up, the movie's questions answered with the pointer, the page selector, arrows and
 // edit-type marks under real input, the exit question, and a project named on the command line.
 #include <gtest/gtest.h>
-#include <wx/aui/auibar.h>
+#include <wx/toolbar.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/msgdlg.h>
-#include <wx/odcombo.h>
+#include <wx/choice.h>
 #include <wx/tokenzr.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
@@ -27,6 +27,7 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
@@ -146,9 +147,9 @@ protected:
   }
 
   wxPoint ToolCentre(int bar, int command) {
-    wxAuiToolBar* toolbar = m_frame->Toolbar(bar);
-    const wxRect rect = toolbar->GetToolRect(ToolkitId(command));
-    return toolbar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    const wxRect rect = ui::ToolScreenRect(m_frame->Toolbar(bar), ToolkitId(command));
+    EXPECT_FALSE(rect.IsEmpty()) << command;
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
   }
 
   // True when the web view answers a script: the window's thread is free to serve it.
@@ -208,7 +209,7 @@ protected:
   }
 
   bool ToolChecked(int command) {
-    return m_frame->Toolbar(1)->GetToolToggled(ToolkitId(command));
+    return m_frame->Toolbar(1)->GetToolState(ToolkitId(command));
   }
 
   wxWindow* PageButton(int command) { return m_frame->FindWindow(ToolkitId(command)); }
@@ -225,8 +226,8 @@ TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThe
   Start(/*askAtStart=*/true);
   EXPECT_EQ(m_frame->GetTitle().utf8_string(), "Kovi - 制作器");
   EXPECT_EQ(m_frame->GetRect(), wxRect(0, 0, 1024, 712));
-  EXPECT_EQ(m_frame->MenuCommandBar()->GetToolCount(), 6);
-  EXPECT_EQ(m_frame->Toolbar(1)->GetToolCount(), 13);
+  EXPECT_EQ(m_frame->MenuCommandBar()->GetMenuCount(), 6u);
+  EXPECT_EQ(m_frame->Toolbar(1)->GetToolsCount(), 13u);
 
   // The question came inside the movie's FSCommand; Yes went back as a variable, and the movie
   // answered with a page count that rebuilt the selector.
@@ -242,12 +243,15 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   DialogAnswerer answerer;
   answerer.Answer(wxID_OK);
   Start(/*askAtStart=*/false);
-  wxOwnerDrawnComboBox* selector = m_frame->PageSelector();
-  // Every label the list can hold fits the text area in the control's font, beside the button.
-  const int room = selector->GetTextRect().width - selector->GetMargins().x;
+  wxChoice* selector = m_frame->PageSelector();
+  // Every label the list can hold fits: the control is as wide as one holding only that label
+  // would want to be.
   for (const std::string& label : {std::string("第 6 页"), std::string("第 999 页"),
                                    std::string(kCoverLabel), CPageSelector::PageLabel(kMaxPageCount)}) {
-    EXPECT_GE(room, selector->GetTextExtent(wxString::FromUTF8(label)).x) << label;
+    const wxString text = wxString::FromUTF8(label);
+    auto* holding = new wxChoice(m_frame->Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &text);
+    EXPECT_GE(selector->GetSize().x, holding->GetBestSize().x) << label;
+    holding->Destroy();
   }
   // The toolbar gives it that width.
   EXPECT_EQ(selector->GetSize().x, selector->GetMinSize().x);
@@ -261,7 +265,7 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetCount() == 3; }));
   EXPECT_EQ(selector->GetSelection(), 1);
-  EXPECT_EQ(selector->GetValue().utf8_string(), "第 1 页");
+  EXPECT_EQ(selector->GetStringSelection().utf8_string(), "第 1 页");
   EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=addOne"));
 
   ClickOn(PageButton(cmd::kPreviousPage));
@@ -270,7 +274,7 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   ClickOn(PageButton(cmd::kNextPage));
   ClickOn(PageButton(cmd::kNextPage));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return selector->GetSelection() == 2; }));
-  EXPECT_EQ(selector->GetValue().utf8_string(), "封底");
+  EXPECT_EQ(selector->GetStringSelection().utf8_string(), "封底");
   EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=backCover"));
 
   // Edit types: the picture mark at start, the text mark after a click, and after the movie's
@@ -326,7 +330,7 @@ TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
   const wxRect bar = m_frame->MenuCommandBar()->GetScreenRect();
   const std::string over = "xdotool mousemove " + std::to_string(bar.GetRight() - 4) + " " +
                            std::to_string(bar.y + bar.height / 2);
-  ASSERT_EQ(std::system(over.c_str()), 0);
+  ASSERT_EQ(std::system(over.c_str()), 0) << over;
   m_frame->Raise();
   ASSERT_EQ(std::system("xdotool key alt+F4"), 0);
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 3u; }, 5000));
@@ -475,6 +479,18 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
 // The publish settings dialog under real input: confirming without a name is refused with its
 // message and the dialog stays; the browse button fills the name from the save dialog; the wheel
 // over the first list chooses a category; confirming hands the settings back.
+// Every button, field and list under a window has a name a screen reader reads: its label, the
+// text beside it, or one given to a button that shows only a picture.
+void ExpectNamedControls(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (dynamic_cast<wxAnyButton*>(child) != nullptr || dynamic_cast<wxTextCtrl*>(child) != nullptr ||
+        dynamic_cast<wxChoice*>(child) != nullptr) {
+      EXPECT_NE(ui::AccessibleName(child), "") << "control " << child->GetId() << " has no name";
+    }
+    ExpectNamedControls(child);
+  }
+}
+
 TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   KOVI_REQUIRE_DISPLAY();
   TempFolder folder;
@@ -487,6 +503,8 @@ TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   auto* name = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl);
   auto* firstLevel = wxDynamicCast(dialog->FindWindow(ui::CReleaseDialog::kFirstLevel), wxChoice);
   ASSERT_TRUE(confirm && browse && name && firstLevel);
+  ExpectNamedControls(dialog);
+  EXPECT_EQ(ui::AccessibleName(name).utf8_string(), "文件名");
   std::vector<std::string> failures;
   dialog->CallAfter([&] {
     auto step = [&](bool done, const char* what) {

@@ -84,6 +84,22 @@ TEST(CommandTableTest, EveryBarEntryIsACommandTheToolkitCanCarry) {
   EXPECT_EQ(onBars.size(), Commands().size()) << "a command of the table is on no bar";
 }
 
+// Without a mouse, every tool's command is reached through a menu (the page selector is a list
+// the keyboard reaches in its bar; the dot tool has no command); a screen reader reads each tool
+// by its caption or its tool tip.
+TEST(CommandTableTest, EveryToolHasAMenuItemAndANameToReadOut) {
+  std::set<int> inMenus;
+  for (const MenuInfo& menu : MenuBar()) inMenus.insert(menu.commands.begin(), menu.commands.end());
+  for (const ToolbarInfo& bar : Toolbars()) {
+    for (int id : bar.tools) {
+      if (id == kSeparator || id == cmd::kPageSelector || id == kUnnamedTool) continue;
+      EXPECT_TRUE(inMenus.count(id)) << "tool " << id << " of " << bar.name << " is in no menu";
+      const CommandInfo* info = FindCommand(id);
+      EXPECT_TRUE(info->caption[0] != '\0' || info->toolTip[0] != '\0') << "tool " << id << " has no name";
+    }
+  }
+}
+
 TEST(CommandTableTest, EditBarHoldsTheThirteenEditTypesAsCheckableTools) {
   const ToolbarInfo& edit = Toolbars().at(1);
   EXPECT_STREQ(edit.name, "编辑按钮");
