@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -81,13 +82,28 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   Answer(request, scheme, source->Serve(asked));
 }
 
+// The desktop's language as the movies see it (navigator.language decides the words they show):
+// the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that names one, as a tag ("en-US");
+// Chinese, the movies' source language, when none does.
+std::string DesktopLanguage() {
+  for (const gchar* const* name = g_get_language_names(); *name; ++name) {
+    std::string tag(*name);
+    tag = tag.substr(0, tag.find_first_of(".@"));
+    if (tag.empty() || tag == "C" || tag == "POSIX") continue;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
+  }
+  return "zh-CN";
+}
+
 }  // namespace
 
 void MovieSchemes::Register(WebKitWebContext* context) {
   static WebKitWebContext* registered = nullptr;
   if (registered) return;
   registered = context;
-  const gchar* languages[] = {"en-US", nullptr};
+  const std::string language = DesktopLanguage();
+  const gchar* languages[] = {language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (std::string_view scheme : {kResourceScheme, kPlayerScheme}) {
