@@ -21,6 +21,7 @@ import { UnsavedWork } from './unsaved';
 import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
+import { htmlLang } from '../shared/i18n';
 
 const kovi = bridge();
 const store = new EditorStore();
@@ -98,6 +99,7 @@ for (const t of RAIL_TYPES) {
   rail.append(b);
 }
 
+document.documentElement.lang = htmlLang();
 document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
 
 let frame = 0;

@@ -7,6 +7,7 @@ import type { Doc, PageRef } from '../model';
 import { element } from '../../shared/xml';
 import type { CatalogueEntry } from '../../shared/description';
 import { t } from '../../shared/i18n';
+import { BACK_NAME, COVER_NAME, pageNumberName } from '../../shared/pageNames';
 
 export const setMagazineTitle: Action<string> = {
   name: 'setMagazineTitle',
@@ -68,6 +69,16 @@ export function changeCatalogue(d: Doc, c: CatalogueChange): Doc {
     }
   }
   return { ...d, catalogue: list };
+}
+
+/**
+ * The entry that adds page `ref` to the contents: its title, or its name. The name is written into
+ * the description, so it is the same in every language the maker speaks.
+ */
+export function catalogueEntryFor(d: Doc, ref: PageRef): { title: string; page: string } {
+  const page = ref === 'coverPage' ? d.cover : ref === 'backCover' ? d.backCover : d.pages[ref];
+  const name = ref === 'coverPage' ? COVER_NAME : ref === 'backCover' ? BACK_NAME : pageNumberName(ref + 1);
+  return { title: page?.title || name, page: typeof ref === 'number' ? String(ref) : ref };
 }
 
 const CATALOGUE_LABELS = (): Record<CatalogueChange['kind'], string> => ({ add: t('添加目录项'), change: t('修改目录项'), remove: t('删除目录项'), move: t('移动目录项') });

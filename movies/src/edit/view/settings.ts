@@ -4,7 +4,7 @@
 
 import { run } from '../action';
 import type { ActionContext } from '../action';
-import { editCatalogue, setDirection, setMagazineTitle } from '../actions/magazineSettings';
+import { catalogueEntryFor, editCatalogue, setDirection, setMagazineTitle } from '../actions/magazineSettings';
 import { allRefs, getPage, pageLabel, refText } from '../model';
 import type { Doc } from '../model';
 import { Binder, button, field, section, segmented, select, textInput } from './controls';
@@ -51,9 +51,7 @@ export class SettingsWindow {
         h('p', { class: 'hint', text: t('阅读器的目录按这里的顺序列出各项；没有目录项时按页面标题列出各页。') }),
         this.list,
         button(t('把当前页加入目录'), () => {
-          const ref = store.view.page;
-          const title = getPage(store.doc, ref)?.title || pageLabel(ref);
-          run(ctx, editCatalogue, { kind: 'add', title, page: refText(ref) });
+          run(ctx, editCatalogue, { kind: 'add', ...catalogueEntryFor(store.doc, store.view.page) });
         }),
       ),
     );
