@@ -82,10 +82,9 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   Answer(request, scheme, source->Serve(asked));
 }
 
-// The desktop's language as the movies see it (navigator.language decides the words they show):
-// the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that names one, as a tag ("en-US");
-// Chinese, the movies' source language, when none does.
-std::string DesktopLanguage() {
+}  // namespace
+
+std::string MovieSchemes::DesktopLanguage() {
   for (const gchar* const* name = g_get_language_names(); *name; ++name) {
     std::string tag(*name);
     tag = tag.substr(0, tag.find_first_of(".@"));
@@ -95,8 +94,6 @@ std::string DesktopLanguage() {
   }
   return "zh-CN";
 }
-
-}  // namespace
 
 void MovieSchemes::Register(WebKitWebContext* context) {
   static WebKitWebContext* registered = nullptr;
