@@ -13,6 +13,7 @@ import { mkdir, readdir, readFile, writeFile, copyFile, rm } from "node:fs/promi
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { catalogueFor, parsePo, sourceMessages } from "./tools/messages.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -36,6 +37,15 @@ const movies = [
 ];
 const webPlayer = { entry: "src/player/main.ts", form: "web", dir: path.join(resourcesDir, "web") };
 
+// The English words: the entries of ../po/en.po the movies' sources ask for, laid into every movie.
+async function englishCatalogue() {
+  const file = path.join(here, "..", "po", "en.po");
+  if (!existsSync(file)) return {};
+  const entries = parsePo(await readFile(file, "utf8"), "po/en.po");
+  return catalogueFor(entries, await sourceMessages(path.join(here, "src")));
+}
+const catalogue = JSON.stringify(await englishCatalogue());
+
 const escapeHtml = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
@@ -55,7 +65,7 @@ function bundle(movie) {
     legalComments: "inline",
     outdir: "bundle",
     loader: { ".png": "dataurl", ".svg": "dataurl", ".woff2": "dataurl" },
-    define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? "") },
+    define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? ""), KOVI_CATALOGUE: catalogue },
     logLevel: "warning",
   });
 }
@@ -134,7 +144,7 @@ async function buildTests() {
     outExtension: { ".js": ".mjs" },
     sourcemap: "inline",
     packages: "bundle",
-    define: { KOVI_PLAYER_FORM: '""' },
+    define: { KOVI_PLAYER_FORM: '""', KOVI_CATALOGUE: catalogue },
     logLevel: "warning",
   });
   // Pages that check the shared modules inside the web engine itself (tools/engine-test.mjs).

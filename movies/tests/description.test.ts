@@ -1,3 +1,4 @@
+import "./inEnglish";
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

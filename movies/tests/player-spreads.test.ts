@@ -1,3 +1,4 @@
+import "./inEnglish";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {

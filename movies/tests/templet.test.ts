@@ -1,3 +1,4 @@
+import "./inChinese";
 import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { TempletSession } from "../src/templet/session";

@@ -51,6 +51,9 @@ def main():
 
 
 def run(args, res, env):
+    # The driver finds the tools by their Chinese names: the movie speaks the source language.
+    env = {k: v for k, v in env.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    env["LANG"] = "zh_CN.UTF-8"
     harness = None
     status = 1
     try:

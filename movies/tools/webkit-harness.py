@@ -182,6 +182,16 @@ def pss_of_tree(root_pid, parts=None, kinds=None):
     return total
 
 
+def desktop_languages():
+    """The desktop's language as the programs hand it to the engine (navigator.language): the first
+    of LANGUAGE, LC_ALL, LC_MESSAGES, LANG that names one; Chinese, the source language, without."""
+    for name in GLib.get_language_names():
+        tag = name.split(".")[0].split("@")[0]
+        if tag and tag not in ("C", "POSIX"):
+            return [tag.replace("_", "-")]
+    return ["zh-CN"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--payload")
@@ -205,7 +215,7 @@ def main():
             movie_bytes = f.read()
 
     context = WebKit2.WebContext.get_default()
-    context.set_preferred_languages(["en-US"])
+    context.set_preferred_languages(desktop_languages())
     context.set_cache_model(WebKit2.CacheModel.DOCUMENT_VIEWER if args.cache_model == "document-viewer"
                             else WebKit2.CacheModel.WEB_BROWSER)
 

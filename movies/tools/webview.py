@@ -28,6 +28,16 @@ mimetypes.add_type("application/wasm", ".wasm")
 mimetypes.add_type("text/html", ".swf")
 
 
+def desktop_languages():
+    """The desktop's language as the programs hand it to the engine (navigator.language): the first
+    of LANGUAGE, LC_ALL, LC_MESSAGES, LANG that names one; Chinese, the source language, without."""
+    for name in GLib.get_language_names():
+        tag = name.split(".")[0].split("@")[0]
+        if tag and tag not in ("C", "POSIX"):
+            return [tag.replace("_", "-")]
+    return ["zh-CN"]
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     size = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--size=")), "1014x617")
@@ -38,7 +48,7 @@ def main():
         steps = json.load(f)
 
     context = WebKit2.WebContext.get_default()
-    context.set_preferred_languages(["en-US"])
+    context.set_preferred_languages(desktop_languages())
 
     def serve(request):
         path = urllib.parse.unquote(urllib.parse.urlparse(request.get_uri()).path.lstrip("/"))

@@ -11,12 +11,16 @@
 #include <wx/sizer.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
 #include "Kovidesk/flash/host/FlashPaneView.h"
+#include "Kovidesk/flash/host/MovieSchemes.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "TempFolder.h"
 
@@ -201,6 +205,49 @@ TEST_F(MovieHostTest, PaneCreatedOnceAndForwardsItsMovieCommands) {
   m_frame->Layout();
   EXPECT_EQ(flash->GetSize(), pane->GetClientSize());
   EXPECT_GT(flash->GetSize().GetWidth(), 640);
+}
+
+// The language the movies are handed: the desktop's locale variables in gettext's order, as a
+// tag; the source language, Chinese, when none names one.
+TEST(MovieLanguageTest, FollowsTheDesktopsLocaleVariables) {
+  const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  std::optional<std::string> kept[4];
+  for (int i = 0; i < 4; ++i)
+    if (const char* value = std::getenv(names[i])) kept[i] = value;
+  struct Case {
+    const char* language;
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", "en-US"},
+      {nullptr, nullptr, nullptr, nullptr, "zh-CN"},
+      {nullptr, nullptr, nullptr, "C.UTF-8", "zh-CN"},
+      {nullptr, "POSIX", nullptr, "en_GB.UTF-8", "zh-CN"},
+      {nullptr, nullptr, "zh_CN.UTF-8", "en_US.UTF-8", "zh-CN"},
+      {"en_GB:zh_CN", nullptr, nullptr, "zh_CN.UTF-8", "en-GB"},
+      {nullptr, "de_DE.UTF-8@euro", nullptr, "en_US.UTF-8", "de-DE"},
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.language, c.all, c.messages, c.lang};
+    for (int i = 0; i < 4; ++i) {
+      if (values[i])
+        setenv(names[i], values[i], 1);
+      else
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(MovieSchemes::DesktopLanguage(), c.expected)
+        << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
+        << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (kept[i])
+      setenv(names[i], kept[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }
 
 }  // namespace

@@ -69,7 +69,12 @@ const abs = (location) => "@abs/" + encodeURIComponent(location);
 
 class PlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { KOVI_REQUIRE_DISPLAY(); }
+  void SetUp() override {
+    KOVI_REQUIRE_DISPLAY();
+    // The player's words are read in English: the desktop asks for it (LANGUAGE comes first), so
+    // the web views this process makes speak English whatever the machine's locale.
+    setenv("LANGUAGE", "en_US", 1);
+  }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);

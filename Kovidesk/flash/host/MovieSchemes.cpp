@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -83,11 +84,23 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
+std::string MovieSchemes::DesktopLanguage() {
+  for (const gchar* const* name = g_get_language_names(); *name; ++name) {
+    std::string tag(*name);
+    tag = tag.substr(0, tag.find_first_of(".@"));
+    if (tag.empty() || tag == "C" || tag == "POSIX") continue;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
+  }
+  return "zh-CN";
+}
+
 void MovieSchemes::Register(WebKitWebContext* context) {
   static WebKitWebContext* registered = nullptr;
   if (registered) return;
   registered = context;
-  const gchar* languages[] = {"en-US", nullptr};
+  const std::string language = DesktopLanguage();
+  const gchar* languages[] = {language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (std::string_view scheme : {kResourceScheme, kPlayerScheme}) {

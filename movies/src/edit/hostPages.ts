@@ -13,6 +13,7 @@ import { buildCommandMessage } from '../shared/command';
 import { getPage, pageHasContent, pageLabel } from './model';
 import type { PageRef } from './model';
 import type { Questions } from './questions';
+import { t } from '../shared/i18n';
 
 export function openFinished(pageCount: number): string {
   return buildCommandMessage('onOpenFileFinish', [{ name: 'pageCount', value: String(pageCount) }]);
@@ -93,6 +94,6 @@ export class HostPages {
       if (yes) done();
       this.keepInStep();
     };
-    this.questions.ask(`${pageLabel(index)}上有内容，确定要删除这一页吗？`, () => settle(true), () => settle(false));
+    this.questions.ask(t('{page}上有内容，确定要删除这一页吗？', { page: pageLabel(index) }), () => settle(true), () => settle(false));
   }
 }

@@ -19,6 +19,7 @@ import { setBackground } from './actions/setBackground';
 import type { BackgroundSlot } from './actions/setBackground';
 import { findPage, getPage, keyElement, setPage, shownBackground, toMagazine } from './model';
 import type { ElementRecord, PageRef } from './model';
+import { t } from '../shared/i18n';
 
 export type ImportKind = 'picture' | 'flash' | 'video' | 'music' | 'buttonPicture' | 'textColor';
 
@@ -79,11 +80,11 @@ export class Imports {
       // The page's template is replaced where it lies in the drawing order.
       const page = store.currentPage();
       const elements = page.elements.map((e) => (e === old ? { ...made, key: old.key } : e));
-      store.commit('更换页模板', setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
+      store.commit(t('更换页模板'), setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
       this.editTemplate(old.key);
       return;
     }
-    addElements.perform(this.ctx, { elements: [made], label: '添加页模板' });
+    addElements.perform(this.ctx, { elements: [made], label: t('添加页模板') });
     this.editTemplate(made.key);
   }
 
@@ -111,11 +112,11 @@ export class Imports {
         return this.music(cmd, intent, ref);
       case 'oFlashPanelAddFlash': {
         const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'flash', '添加FLASH', paramValue(cmd, 'flashPath'), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
+        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, 'flashPath'), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
       }
       case 'onVideoPanelAddVideo': {
         const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'video', '添加视频', paramValue(cmd, 'videoPath'), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
+        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, 'videoPath'), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
       }
       case 'onCharacterPanelColorChange':
         return this.color(cmd, intent);
@@ -140,20 +141,20 @@ export class Imports {
       return true;
     }
     if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
-      changeElements.perform(this.ctx, { label: '更换图片', page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+      changeElements.perform(this.ctx, { label: t('更换图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
       return true;
     }
-    return this.place(ref, 'picture', '添加图片', path, path, 0.6);
+    return this.place(ref, 'picture', t('添加图片'), path, path, 0.6);
   }
 
   private buttonPicture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
     const path = paramValue(cmd, 'picturePath');
     if (!path) return false;
     if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
-      changeElements.perform(this.ctx, { label: '更换按钮图片', page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+      changeElements.perform(this.ctx, { label: t('更换按钮图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
       return true;
     }
-    return this.place(ref, 'button', '添加按钮', path, path, 0.3, undefined, { width: 120, height: 48 });
+    return this.place(ref, 'button', t('添加按钮'), path, path, 0.3, undefined, { width: 120, height: 48 });
   }
 
   private music(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
@@ -169,11 +170,11 @@ export class Imports {
       let sound = page.elements.find((e) => e.type === 'audio' && e.name === path && !e.audio.showControl);
       if (!sound) {
         sound = this.make('audio', path, { x: 0, y: 0, width: 48, height: 48 }, (e) => ({ ...e, audio: { ...e.audio, showControl: false } }));
-        addElements.perform(this.ctx, { elements: [sound], page: ref, label: '按钮动作', select: false });
+        addElements.perform(this.ctx, { elements: [sound], page: ref, label: t('按钮动作'), select: false });
       }
       const soundId = sound.id;
       changeElements.perform(this.ctx, {
-        label: '按钮动作',
+        label: t('按钮动作'),
         page: ref,
         keys: [intent.elementKey],
         change: (e) => ({ button: { ...e.button, action: 'playSound', sound: soundId } }),
@@ -181,7 +182,7 @@ export class Imports {
       });
       return true;
     }
-    return this.place(ref, 'audio', '添加音频', path, '', 0, undefined, { width: 48, height: 48 });
+    return this.place(ref, 'audio', t('添加音频'), path, '', 0, undefined, { width: 48, height: 48 });
   }
 
   private color(cmd: CommandMessage, intent: Intent): boolean {
@@ -195,7 +196,7 @@ export class Imports {
       this.nextTextColor = colour;
       return true;
     }
-    changeElements.perform(this.ctx, { label: '文字颜色', keys, change: (e) => ({ text: { ...e.text, color: colour } }) });
+    changeElements.perform(this.ctx, { label: t('文字颜色'), keys, change: (e) => ({ text: { ...e.text, color: colour } }) });
     return true;
   }
 
@@ -205,7 +206,7 @@ export class Imports {
     const element = getPage(this.ctx.store.doc, ref)!.elements.find((e) => e.key === intent.elementKey)!;
     const filled: PageElement = { ...element };
     if (!applyTemplateResult(filled, cmd.value)) return false;
-    changeElements.perform(this.ctx, { label: '编辑页模板', page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
+    changeElements.perform(this.ctx, { label: t('编辑页模板'), page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
     return true;
   }
 

@@ -22,6 +22,7 @@ import { UnsavedWork } from './unsaved';
 import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
+import { htmlLang } from '../shared/i18n';
 
 const kovi = bridge();
 const store = new EditorStore();
@@ -94,11 +95,12 @@ const strip = new Strip(ctx, (index) => protocol.hostPages.remove(index, false))
 const rail = h('div', { class: 'rail' });
 const RAIL_TYPES = [2, 10, 13, 7, 4, 8, 11, 6, 14];
 for (const t of RAIL_TYPES) {
-  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: EDIT_TYPES[t] ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: EDIT_TYPES[t] ?? '' }));
+  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: EDIT_TYPES()[t] ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: EDIT_TYPES()[t] ?? '' }));
   b.addEventListener('click', () => store.setView({ editType: t }));
   rail.append(b);
 }
 
+document.documentElement.lang = htmlLang();
 document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
 
 let pendingDocChange = false;

@@ -6,8 +6,8 @@
 
 import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, newMagazine, newPage } from '../shared/description';
 import { unpublishedName } from '../shared/resources';
-import { BACK_NAME, COVER_NAME } from '../shared/pageNames';
 import type { Magazine, Page, PageElement } from '../shared/description';
+import { t } from '../shared/i18n';
 
 export type PageRef = 'coverPage' | 'backCover' | number;
 
@@ -117,9 +117,9 @@ export function pageHasContent(p: PageRecord): boolean {
 }
 
 export function pageLabel(ref: PageRef): string {
-  if (ref === 'coverPage') return COVER_NAME;
-  if (ref === 'backCover') return BACK_NAME;
-  return `第 ${ref + 1} 页`;
+  if (ref === 'coverPage') return t('封面');
+  if (ref === 'backCover') return t('封底');
+  return t('第 {n} 页', { n: ref + 1 });
 }
 
 /** The text the maker uses for a page in "currentPage". */

@@ -15,6 +15,7 @@ import type { Imports } from './imports';
 import { emptyDoc } from './model';
 import type { Doc } from './model';
 import type { Questions } from './questions';
+import { t } from '../shared/i18n';
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
 export const DESCRIPTION_ANSWERS: Record<string, { command: string; pageOnly: boolean }> = {
@@ -115,7 +116,7 @@ export class Protocol {
       text = answer.pageOnly ? describePage(store.doc, store.view.page) : describeMagazine(store.doc);
     } catch (e) {
       this.log(`description not written: ${e instanceof Error ? e.message : String(e)}`);
-      this.questions.tip('杂志描述写出失败，请重试。');
+      this.questions.tip(t('杂志描述写出失败，请重试。'));
       return;
     }
     if (answer.command === 'onSaveKovi') this.savingDoc = store.doc;
@@ -151,7 +152,7 @@ export class Protocol {
     try {
       doc = openDescription(await this.loadText('koviInfo.xml'));
     } catch (e) {
-      problem = e instanceof DescriptionError ? '杂志描述文件已损坏，无法打开。' : '找不到杂志描述文件，无法打开。';
+      problem = e instanceof DescriptionError ? t('杂志描述文件已损坏，无法打开。') : t('找不到杂志描述文件，无法打开。');
       this.log(`koviInfo.xml not opened: ${e instanceof Error ? e.message : String(e)}`);
     }
     if (generation !== this.loading) return; // a later open or new replaced this one

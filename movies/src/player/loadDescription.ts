@@ -3,6 +3,7 @@
 // detail goes to the second line for whoever supports them.
 import { DescriptionError, parseMagazineLazily, type LazyMagazine } from "../shared/description";
 import { decodeXmlText } from "../shared/xmlText";
+import { t } from "../shared/i18n";
 
 export type Loaded = { ok: true; magazine: LazyMagazine } | { ok: false; message: string; detail: string };
 
@@ -13,13 +14,13 @@ export const decodeDescription = decodeXmlText;
 export function readDescription(bytes: Uint8Array): Loaded {
   const text = decodeDescription(bytes);
   if (text.trim() === "") {
-    return { ok: false, message: "This magazine is empty: its description has no content.", detail: "koviInfo.xml is empty" };
+    return { ok: false, message: t("这本杂志是空的：它的描述没有内容。"), detail: "koviInfo.xml is empty" };
   }
   try {
     return { ok: true, magazine: parseMagazineLazily(text) };
   } catch (e) {
     const detail = e instanceof DescriptionError || e instanceof Error ? e.message : String(e);
-    return { ok: false, message: "This magazine cannot be opened: its description is damaged.", detail };
+    return { ok: false, message: t("无法打开这本杂志：它的描述已损坏。"), detail };
   }
 }
 
@@ -29,12 +30,12 @@ export async function loadDescription(url = "koviInfo.xml"): Promise<Loaded> {
   try {
     response = await fetch(url);
   } catch (e) {
-    return { ok: false, message: "This magazine cannot be opened: its description could not be read.", detail: String(e) };
+    return { ok: false, message: t("无法打开这本杂志：读不出它的描述。"), detail: String(e) };
   }
   if (!response.ok) {
     return {
       ok: false,
-      message: "This magazine cannot be opened: it carries no description.",
+      message: t("无法打开这本杂志：它没有描述。"),
       detail: `koviInfo.xml: ${response.status} ${response.statusText}`,
     };
   }

@@ -12,6 +12,7 @@ import { mediaUrl } from "./requests";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { loadWebDescription } from "./webDescription";
+import { htmlLang, t } from "../shared/i18n";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
@@ -36,7 +37,7 @@ kovi.on("koviNotice", (text) => {
 });
 
 async function start(): Promise<void> {
-  document.documentElement.lang = "en";
+  document.documentElement.lang = htmlLang();
   document.body.className = `k-body k-form-${form}`;
   const loaded = form === "web" ? await loadWebDescription() : await loadDescription();
   // The benchmark reads how long fetching and reading the description took.
@@ -53,7 +54,7 @@ async function start(): Promise<void> {
   if (form === "cover" || (form === "page" && pageCount === 1)) {
     const chosen = theOnePage(magazine);
     if (!chosen) {
-      showMessage(document.body, "This magazine has no pages yet.", "");
+      showMessage(document.body, t("这本杂志还没有页面。"), "");
       drawn();
       return;
     }
@@ -66,7 +67,7 @@ async function start(): Promise<void> {
   }
 
   if (pageCount === 0) {
-    showMessage(document.body, "This magazine has no pages yet.", "");
+    showMessage(document.body, t("这本杂志还没有页面。"), "");
     drawn();
     return;
   }
@@ -104,6 +105,6 @@ async function start(): Promise<void> {
 }
 
 void start().catch((e) => {
-  showMessage(document.body, "This magazine cannot be shown.", e instanceof Error ? e.message : String(e));
+  showMessage(document.body, t("无法显示这本杂志。"), e instanceof Error ? e.message : String(e));
   drawn();
 });

@@ -12,6 +12,7 @@ import { NativeVideo } from "./media/nativeVideo";
 import { Sound } from "./media/sound";
 import { FlashClip } from "./media/flashClip";
 import { canvasSize, fitRects, type Fit } from "./pictureFit";
+import { t } from "../shared/i18n";
 
 export interface PageContext {
   magazine: LazyMagazine;
@@ -59,7 +60,8 @@ function fileName(location: string): string {
 export function placeholder(kind: string, location: string, why = ""): HTMLElement {
   const box = div("k-missing");
   box.setAttribute("role", "img");
-  box.setAttribute("aria-label", `${kind} not available: ${fileName(location)}${why ? `. ${why}` : ""}`);
+  const missing = t("{kind}不可用：{name}", { kind, name: fileName(location) });
+  box.setAttribute("aria-label", why ? t("{text}。{why}", { text: missing, why }) : missing);
   div("k-missing-kind", box).textContent = kind;
   if (location) div("k-missing-name", box).textContent = fileName(location);
   if (why) div("k-missing-why", box).textContent = why;
@@ -76,10 +78,11 @@ export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
   const b = e.button;
   let what = "";
   if (b.action === "gotoPage") {
-    what = b.page === "coverPage" ? "Go to the cover" : b.page === "backCover" ? "Go to the back cover" : `Go to page ${Number(b.page) + 1}`;
-  } else if (b.action === "openUrl") what = `Open ${b.url}`;
-  else if (b.action === "playSound") what = "Play sound";
-  return [text, what].filter(Boolean).join(": ") || "Button";
+    what = b.page === "coverPage" ? t("转到封面") : b.page === "backCover" ? t("转到封底") : t("转到第 {n} 页", { n: Number(b.page) + 1 });
+  } else if (b.action === "openUrl") what = t("打开 {url}", { url: b.url });
+  else if (b.action === "playSound") what = t("播放声音");
+  if (text && what) return t("{text}：{action}", { text, action: what });
+  return text || what || t("按钮");
 }
 
 /**
@@ -114,7 +117,7 @@ function picture(
   ctx: PageContext,
   track: Tracker,
   box: { w: number; h: number },
-  kind = "Picture",
+  kind = t("图片"),
   fit: Fit = "fill",
 ): HTMLElement {
   const url = ctx.url(location);
@@ -174,16 +177,16 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   img.removeAttribute("src");
 }
 
-function drawTemplate(t: TemplateData, box: HTMLElement, width: number, height: number, ctx: PageContext, track: Tracker): void {
+function drawTemplate(tpl: TemplateData, box: HTMLElement, width: number, height: number, ctx: PageContext, track: Tracker): void {
   const inner = div("k-template", box);
-  const tw = t.width > 0 ? t.width : width;
-  const th = t.height > 0 ? t.height : height;
+  const tw = tpl.width > 0 ? tpl.width : width;
+  const th = tpl.height > 0 ? tpl.height : height;
   inner.style.width = `${tw}px`;
   inner.style.height = `${th}px`;
-  inner.style.background = t.background;
+  inner.style.background = tpl.background;
   // The template was laid out at its own size; the element's box may be larger or smaller.
   inner.style.transform = `scale(${width / tw}, ${height / th})`;
-  for (const slot of t.slots) {
+  for (const slot of tpl.slots) {
     if (!slot.isUse) continue;
     const el = div("k-slot", inner);
     el.style.left = `${slot.x}px`;
@@ -191,7 +194,7 @@ function drawTemplate(t: TemplateData, box: HTMLElement, width: number, height: 
     el.style.width = `${slot.width}px`;
     el.style.height = `${slot.height}px`;
     if (slot.kind === SlotKind.picture) {
-      if (slot.picture.picPath) el.appendChild(picture(slot.picture.picPath, ctx, track, { w: slot.width, h: slot.height }, "Picture", slot.picture.fit));
+      if (slot.picture.picPath) el.appendChild(picture(slot.picture.picPath, ctx, track, { w: slot.width, h: slot.height }, t("图片"), slot.picture.fit));
     } else if (slot.kind === SlotKind.text) {
       const text = div("k-text", el);
       applyTextStyle(text, slot.text);
@@ -227,7 +230,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   const bg = half === "left" ? page.leftBg || page.rightBg : page.rightBg || page.leftBg;
   if (bg) {
     const layer = div("k-bg", root);
-    layer.appendChild(picture(bg, ctx, track, { w: magazine.pageWidth, h: magazine.pageHeight }, "Background"));
+    layer.appendChild(picture(bg, ctx, track, { w: magazine.pageWidth, h: magazine.pageHeight }, t("背景")));
   }
 
   for (const e of page.elements) {
@@ -256,7 +259,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         button.className = "k-button";
         button.setAttribute("aria-label", buttonLabel(e, magazine));
         button.title = buttonLabel(e, magazine);
-        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, "Button"));
+        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, t("按钮")));
         if (e.text.content.trim()) {
           const label = div("k-text k-button-text", button);
           applyTextStyle(label, e.text);
@@ -273,9 +276,9 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         if (!url || ctx.mode === "still" || (!FlvVideo.supported() && !ctx.nativeVideo)) {
           // Where nothing plays, the video's still picture stands for it.
           if (url && still) {
-            body.appendChild(picture(e.video.picture, ctx, track, { w: e.width, h: e.height }, "Video", "contain"));
+            body.appendChild(picture(e.video.picture, ctx, track, { w: e.width, h: e.height }, t("视频"), "contain"));
           } else {
-            const stand = placeholder("Video", e.name);
+            const stand = placeholder(t("视频"), e.name);
             stand.classList.add("k-video-still");
             body.appendChild(stand);
           }
@@ -284,7 +287,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         const flvOptions = {
           autoplay: e.video.autoplay,
           loop: e.video.loop,
-          label: `Video ${fileName(e.name)}`,
+          label: t("视频 {name}", { name: fileName(e.name) }),
           still,
           muted: () => ctx.muted(),
           heldBack: () => ctx.videosHeldBack?.() ?? false,
@@ -295,7 +298,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           const native: NativeVideo = new NativeVideo(mp4, {
             autoplay: e.video.autoplay,
             loop: e.video.loop,
-            label: `Video ${fileName(e.name)}`,
+            label: t("视频 {name}", { name: fileName(e.name) }),
             onFailed: () => {
               const index = videos.indexOf(native);
               if (FlvVideo.supported() && location.protocol !== "file:" && index >= 0) {
@@ -304,7 +307,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
                 videos[index] = flv;
                 if (entered) flv.enter();
               } else {
-                native.element.replaceWith(placeholder("Video", e.name));
+                native.element.replaceWith(placeholder(t("视频"), e.name));
               }
             },
           });
@@ -322,7 +325,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       case "audio": {
         const url = ctx.url(e.name);
         if (!url) {
-          if (e.audio.showControl) body.appendChild(placeholder("Sound", e.name));
+          if (e.audio.showControl) body.appendChild(placeholder(t("声音"), e.name));
           break;
         }
         const sound = new Sound(url, e.audio.loop);
@@ -332,7 +335,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           const button = document.createElement("button");
           button.type = "button";
           button.className = "k-sound";
-          button.setAttribute("aria-label", `Play sound ${fileName(e.name)}`);
+          button.setAttribute("aria-label", t("播放声音 {name}", { name: fileName(e.name) }));
           button.setAttribute("aria-pressed", "false");
           const update = () => {
             button.setAttribute("aria-pressed", String(sound.playing));
@@ -355,7 +358,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
       case "flash":
       case "spceffectFlash": {
         const url = ctx.url(e.name);
-        const kind = e.type === "flash" ? "Flash clip" : "Effect";
+        const kind = e.type === "flash" ? t("Flash 动画") : t("特效");
         if (!url) {
           body.appendChild(placeholder(kind, e.name));
           break;
@@ -383,7 +386,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
     for (const c of clips) {
       if (clipsCannotPlayHere()) {
         if (!c.box.querySelector(".k-missing"))
-          c.box.appendChild(placeholder(c.kind, c.location, "Plays when the magazine is opened from a web server."));
+          c.box.appendChild(placeholder(c.kind, c.location, t("从网站服务器打开杂志时播放。")));
         continue;
       }
       const started = c.clip.start().then((ok) => {

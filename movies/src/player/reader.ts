@@ -12,6 +12,7 @@ import { layoutSpreads, pageTotal, sideLabel, spokenSide, spokenSpread, spreadLa
 import { Sound } from "./media/sound";
 import { ZoomPan } from "./zoom";
 import { SPREAD_COMMAND } from "./resumePlace";
+import { nt, t } from "../shared/i18n";
 
 export interface ReaderOptions {
   url(location: string): string | null;
@@ -101,8 +102,8 @@ export class Reader {
 
     this.stage = document.createElement("main");
     this.stage.className = "k-stage";
-    this.stage.setAttribute("aria-label", magazine.title ? `Magazine: ${magazine.title}` : "Magazine");
-    this.stage.setAttribute("aria-roledescription", "magazine");
+    this.stage.setAttribute("aria-label", magazine.title ? t("杂志：{title}", { title: magazine.title }) : t("杂志"));
+    this.stage.setAttribute("aria-roledescription", t("翻页杂志"));
     const zoomLayer = document.createElement("div");
     zoomLayer.className = "k-zoom";
     this.stage.appendChild(zoomLayer);
@@ -141,18 +142,18 @@ export class Reader {
     // The bar. The arrow buttons point where the pages go; in a right-to-left book "next" is left.
     const bar = document.createElement("nav");
     bar.className = "k-bar";
-    bar.setAttribute("aria-label", "Magazine controls");
+    bar.setAttribute("aria-label", t("杂志控制栏"));
     const turnLeft: Move = rtl ? "next" : "previous";
     const turnRight: Move = rtl ? "previous" : "next";
     const endLeft: Move = rtl ? "last" : "first";
     const endRight: Move = rtl ? "first" : "last";
-    const words: Record<Move, string> = { next: "Next page", previous: "Previous page", first: "First page", last: "Last page" };
+    const words: Record<Move, string> = { next: t("下一页"), previous: t("上一页"), first: t("第一页"), last: t("最后一页") };
 
     this.pageField = document.createElement("input");
     this.pageField.className = "k-pagefield";
     this.pageField.inputMode = "numeric";
-    this.pageField.setAttribute("aria-label", "Go to page number");
-    this.pageField.title = "Go to page (type a number, 封面 or 封底, press Enter)";
+    this.pageField.setAttribute("aria-label", t("转到页码"));
+    this.pageField.title = t("转到页面（输入页码、封面或封底，按回车）");
     this.pageField.addEventListener("keydown", (ev) => {
       if (ev.key === "Enter") {
         this.goToPage(this.pageField.value);
@@ -167,7 +168,7 @@ export class Reader {
     total.className = "k-total";
     total.textContent = `/ ${pageTotal(this.spreads)}`;
 
-    this.muteButton = button("Mute sound", "sound", () => this.toggleMute(), "k-mute");
+    this.muteButton = button(t("静音"), "sound", () => this.toggleMute(), "k-mute");
     this.muteButton.setAttribute("aria-pressed", "false");
 
     const left = document.createElement("div");
@@ -177,9 +178,9 @@ export class Reader {
     const right = document.createElement("div");
     right.className = "k-group";
     left.append(
-      this.panelToggle("contents", "Table of contents", "contents", () => this.fillContents()),
-      this.panelToggle("thumbs", "Page thumbnails", "thumbs", () => this.fillThumbs()),
-      this.panelToggle("search", "Search the magazine", "search", () => this.fillSearch()),
+      this.panelToggle("contents", t("杂志目录"), "contents", () => this.fillContents()),
+      this.panelToggle("thumbs", t("页面缩略图"), "thumbs", () => this.fillThumbs()),
+      this.panelToggle("search", t("搜索杂志"), "search", () => this.fillSearch()),
     );
     middle.append(
       button(words[endLeft], "first", () => this.book.turn(endLeft)),
@@ -190,12 +191,12 @@ export class Reader {
       button(words[endRight], "last", () => this.book.turn(endRight)),
     );
     right.append(
-      button("Zoom out", "zoomOut", () => this.zoom.step(-1)),
-      button("Zoom in", "zoomIn", () => this.zoom.step(1)),
+      button(t("缩小"), "zoomOut", () => this.zoom.step(-1)),
+      button(t("放大"), "zoomIn", () => this.zoom.step(1)),
       this.muteButton,
     );
     // A frame that does not allow full screen gets no control that cannot work.
-    if (!options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false) right.append(button("Full screen", "full", () => this.toggleFullScreen()));
+    if (!options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false) right.append(button(t("全屏"), "full", () => this.toggleFullScreen()));
     bar.append(left, middle, right);
     root.appendChild(bar);
 
@@ -255,7 +256,7 @@ export class Reader {
     this.options.onSpread?.(reading);
     const spread = this.spreads[reading];
     const spoken = spokenSpread(spread);
-    this.live.textContent = spread.sides.some((s) => s.number !== null) ? `${spoken} of ${pageTotal(this.spreads)}` : spoken;
+    this.live.textContent = spread.sides.some((s) => s.number !== null) ? t("{place}，共 {total} 页", { place: spoken, total: pageTotal(this.spreads) }) : spoken;
     this.music.follow(musicFor(this.magazine, spread));
     for (const [name, entry] of this.panels) if (!entry.panel.hidden && name === "thumbs") this.markThumb();
     if (!this.firstDrawnSent) {
@@ -275,7 +276,7 @@ export class Reader {
   private goToPage(typed: string): void {
     const at = spreadOfPage(this.spreads, typed);
     if (at === null) {
-      this.live.textContent = `There is no page ${this.pageField.value.trim()}.`;
+      this.live.textContent = t("没有“{page}”这一页。", { page: this.pageField.value.trim() });
       this.pageField.select();
       return;
     }
@@ -291,7 +292,7 @@ export class Reader {
       if (/^https?:\/\//i.test(b.url.trim())) {
         // Addresses open outside the magazine: the host decides (the view itself reaches nothing).
         this.options.bridge.fscommand("openUrl", b.url.trim());
-        this.live.textContent = `Opening ${b.url.trim()}`;
+        this.live.textContent = t("正在打开 {url}", { url: b.url.trim() });
       }
     } else if (b.action === "playSound") {
       void this.playSoundById(b.sound);
@@ -344,7 +345,7 @@ export class Reader {
   private showMute(): void {
     const silent = this.music.muted || this.music.blocked;
     this.muteButton.innerHTML = icon(silent ? "muted" : "sound");
-    const label = this.music.blocked ? "Play sound" : this.music.muted ? "Unmute sound" : "Mute sound";
+    const label = this.music.blocked ? t("播放声音") : this.music.muted ? t("取消静音") : t("静音");
     this.muteButton.setAttribute("aria-label", label);
     this.muteButton.title = label;
     this.muteButton.setAttribute("aria-pressed", String(this.music.muted));
@@ -488,16 +489,16 @@ export class Reader {
     const panel = this.panels.get("contents")!.panel;
     panel.replaceChildren();
     const heading = document.createElement("h2");
-    heading.textContent = "Contents";
+    heading.textContent = t("目录");
     panel.appendChild(heading);
     const entries: Array<{ title: string; ref: string }> = this.magazine.catalogue.length
       ? this.magazine.catalogue.map((c) => ({ title: c.title, ref: c.page }))
       : [
-          ...(this.magazine.cover ? [{ title: this.magazine.cover.title || "Cover", ref: "coverPage" }] : []),
+          ...(this.magazine.cover ? [{ title: this.magazine.cover.title || t("封面"), ref: "coverPage" }] : []),
           ...Array.from({ length: this.magazine.pageCount }, (_, i) => ({ title: this.magazine.pageTitle(i), ref: String(i) })).filter(
             (e) => e.title.trim() !== "",
           ),
-          ...(this.magazine.backCover ? [{ title: this.magazine.backCover.title || "Back cover", ref: "backCover" }] : []),
+          ...(this.magazine.backCover ? [{ title: this.magazine.backCover.title || t("封底"), ref: "backCover" }] : []),
         ];
     const list = document.createElement("ol");
     list.className = "k-list";
@@ -508,7 +509,7 @@ export class Reader {
       b.type = "button";
       b.className = "k-entry";
       const title = document.createElement("span");
-      title.textContent = entry.title || "Untitled";
+      title.textContent = entry.title || t("无标题");
       const number = document.createElement("span");
       number.className = "k-entry-page";
       number.textContent = this.pageWords(entry.ref);
@@ -530,12 +531,12 @@ export class Reader {
     }
     const index = searchablePages(this.magazine);
     const heading = document.createElement("h2");
-    heading.textContent = "Search";
+    heading.textContent = t("搜索");
     const field = document.createElement("input");
     field.type = "search";
     field.className = "k-search";
-    field.placeholder = "Words to find";
-    field.setAttribute("aria-label", "Words to find in the magazine");
+    field.placeholder = t("要查找的文字");
+    field.setAttribute("aria-label", t("在杂志中查找的文字"));
     const status = document.createElement("p");
     status.className = "k-status";
     status.setAttribute("aria-live", "polite");
@@ -549,7 +550,7 @@ export class Reader {
         return;
       }
       const hits = search(index, query);
-      status.textContent = hits.length ? `${hits.length} page${hits.length > 1 ? "s" : ""} found` : "Nothing found";
+      status.textContent = hits.length ? nt("找到 {n} 页", "找到 {n} 页", hits.length) : t("没有找到");
       for (const hit of hits) {
         const li = document.createElement("li");
         const b = document.createElement("button");
@@ -562,7 +563,7 @@ export class Reader {
         number.textContent = this.pageWords(hit.ref);
         b.append(words, number);
         const side = this.sideOf(hit.ref);
-        b.setAttribute("aria-label", side ? `${spokenSide(side)}: ${hit.snippet}` : hit.snippet);
+        b.setAttribute("aria-label", side ? t("{place}：{text}", { place: spokenSide(side), text: hit.snippet }) : hit.snippet);
         b.addEventListener("click", () => this.jump(spreadOfRef(this.spreads, hit.ref)));
         li.appendChild(b);
         results.appendChild(li);
@@ -655,7 +656,7 @@ export class Reader {
       item.className = "k-thumb";
       item.setAttribute("role", "listitem");
       item.style.left = `${v * itemWidth}px`;
-      item.setAttribute("aria-label", `Go to ${spokenSpread(spread)}`);
+      item.setAttribute("aria-label", t("转到{place}", { place: spokenSpread(spread) }));
       const pages = document.createElement("div");
       pages.className = "k-thumb-pages";
       const views: PageView[] = [];

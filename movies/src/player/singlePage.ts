@@ -3,6 +3,7 @@
 import type { LazyMagazine, Page } from "../shared/description";
 import type { Half } from "./spreads";
 import { renderPage, type PageContext, type PageView } from "./pageView";
+import { t } from "../shared/i18n";
 
 export interface SinglePageOptions {
   url(location: string): string | null;
@@ -13,10 +14,10 @@ export interface SinglePageOptions {
 /** The page a one-page description shows, and the side it lies on in a book. */
 export function theOnePage(m: LazyMagazine): { page: Page; half: Half; label: string } | null {
   const rtl = m.direction === "rtl";
-  if (m.cover) return { page: m.cover, half: rtl ? "left" : "right", label: "Cover" };
+  if (m.cover) return { page: m.cover, half: rtl ? "left" : "right", label: t("封面") };
   const first = m.page(0);
-  if (first) return { page: first, half: rtl ? "right" : "left", label: "Page" };
-  if (m.backCover) return { page: m.backCover, half: rtl ? "right" : "left", label: "Back cover" };
+  if (first) return { page: first, half: rtl ? "right" : "left", label: t("页面") };
+  if (m.backCover) return { page: m.backCover, half: rtl ? "right" : "left", label: t("封底") };
   return null;
 }
 
@@ -32,7 +33,7 @@ export class SinglePage {
   ) {
     this.root = document.createElement("main");
     this.root.className = "k-single";
-    this.root.setAttribute("aria-label", magazine.title ? `${chosen.label}: ${magazine.title}` : chosen.label);
+    this.root.setAttribute("aria-label", magazine.title ? t("{page}：{title}", { page: chosen.label, title: magazine.title }) : chosen.label);
     this.frame = document.createElement("div");
     this.frame.className = "k-single-page";
     this.view = renderPage(chosen.page, chosen.half, {

@@ -9,6 +9,7 @@
 // Pages are numbered as the maker numbers them: the cover and the back cover by their names, the
 // pages between from 1.
 import { BACK_NAME, COVER_NAME, parsePageName } from "../shared/pageNames";
+import { t } from "../shared/i18n";
 
 export type Half = "left" | "right";
 
@@ -130,18 +131,18 @@ export function spreadLabel(spread: ReadingSpread): string {
 
 /** What a screen reader says for one side: "Cover", "Page 3", "Back cover", "Blank page". */
 export function spokenSide(side: Side): string {
-  if (side.source.kind === "cover") return "Cover";
-  if (side.source.kind === "back") return "Back cover";
-  return side.number === null ? "Blank page" : `Page ${side.number}`;
+  if (side.source.kind === "cover") return t("封面");
+  if (side.source.kind === "back") return t("封底");
+  return side.number === null ? t("空白页") : t("第 {n} 页", { n: side.number });
 }
 
 /** What a screen reader says for a spread: "Cover", "Pages 1-2", "Page 5", "Back cover". */
 export function spokenSpread(spread: ReadingSpread): string {
   const kinds = spread.sides.map((s) => s.source.kind);
-  if (kinds.includes("cover")) return "Cover";
-  if (kinds.includes("back")) return "Back cover";
+  if (kinds.includes("cover")) return t("封面");
+  if (kinds.includes("back")) return t("封底");
   const label = spreadLabel(spread);
-  return `${label.includes("-") ? "Pages" : "Page"} ${label}`;
+  return label.includes("-") ? t("第 {pages} 页", { pages: label }) : t("第 {n} 页", { n: label });
 }
 
 /** What the page-turning layer is given: a short list of page shells. */

@@ -4,6 +4,9 @@
 export const COVER_NAME = "封面";
 export const BACK_NAME = "封底";
 
+/** A numbered page's name where the maker writes one into the description (stored: never translated). */
+export const pageNumberName = (n: number): string => `第 ${n} 页`;
+
 export type PageName = { kind: "cover" } | { kind: "back" } | { kind: "page"; number: number };
 
 /**

@@ -4,6 +4,7 @@ import { bridge, Variables } from "../shared/bridge";
 import { loadXmlText } from "../shared/xmlText";
 import { TempletSession } from "./session";
 import { TempletView } from "./view";
+import { htmlLang } from "../shared/i18n";
 
 const kovi = bridge();
 const session = new TempletSession({
@@ -14,6 +15,7 @@ kovi.on(Variables.templetData, (value) => void session.onTempletData(value));
 kovi.on(Variables.editItemMessage, (value) => session.onEditItem(value));
 kovi.on(Variables.addFile, (value) => session.onAddFile(value));
 kovi.on(Variables.priviewType, (value) => session.onPriviewType(value));
+document.documentElement.lang = htmlLang();
 new TempletView(document.body, session);
 // Window tests look at the session's state through this name.
 (globalThis as { koviTempletSession?: TempletSession }).koviTempletSession = session;

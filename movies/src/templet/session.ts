@@ -10,6 +10,7 @@ import { parseTemplate, serializeTemplate, SlotKind } from "../shared/templet";
 import type { TemplateData, TemplateSlot } from "../shared/templet";
 import { parseXml, XmlParseError } from "../shared/xml";
 import type { XmlNode } from "../shared/xml";
+import { t } from "../shared/i18n";
 
 export interface TempletHost {
   fscommand(command: string, argument: string): void;
@@ -62,7 +63,7 @@ export class TempletSession {
         text = await this.host.loadText(this.flashPath);
       } catch (e) {
         text = "";
-        this.failure = `无法读取模板文件 ${this.flashPath}（${e instanceof Error ? e.message : String(e)}）。`;
+        this.failure = t("无法读取模板文件 {file}（{reason}）。", { file: this.flashPath, reason: e instanceof Error ? e.message : String(e) });
       }
       if (load !== this.loadCount) return; // a newer load message came meanwhile
     }
@@ -78,7 +79,7 @@ export class TempletSession {
       this.failure = "";
     } catch (e) {
       this.template = null;
-      this.failure = e instanceof XmlParseError ? `无法读取这个页模板：${e.message}` : String(e);
+      this.failure = e instanceof XmlParseError ? t("无法读取这个页模板：{reason}", { reason: e.message }) : String(e);
       this.emit("failed");
       // The maker still fills its list from what it was given; an unreadable text gives it none.
       this.host.fscommand("onGetTempletElements", text);

@@ -6,9 +6,10 @@ import { SlotKind } from "../shared/templet";
 import type { PictureFit, TemplateSlot } from "../shared/templet";
 import type { TextAlign } from "../shared/style";
 import type { TempletSession } from "./session";
+import { t } from "../shared/i18n";
 
 const FONTS = ["Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans CJK TC", "Noto Sans", "Noto Serif", "DejaVu Sans", "DejaVu Serif"];
-const KIND_NAMES: Record<number, string> = { 1: "图片", 2: "文字", 3: "色块" };
+const KIND_NAMES = (): Record<number, string> => ({ 1: t("图片"), 2: t("文字"), 3: t("色块") });
 
 function h<K extends keyof HTMLElementTagNameMap>(tag: K, props: Partial<HTMLElementTagNameMap[K]> & { className?: string } = {}, ...children: (Node | string)[]): HTMLElementTagNameMap[K] {
   const el = document.createElement(tag);
@@ -61,18 +62,18 @@ export class TempletView {
   }
 
   private drawStage(): void {
-    const t = this.session.template;
+    const tpl = this.session.template;
     this.stage.replaceChildren();
-    if (!t) {
+    if (!tpl) {
       this.stage.style.width = this.stage.style.height = "0";
       return;
     }
     const room = this.stageWrap.getBoundingClientRect();
-    this.scale = Math.max(0.1, Math.min((room.width - 24) / t.width, (room.height - 24) / t.height));
+    this.scale = Math.max(0.1, Math.min((room.width - 24) / tpl.width, (room.height - 24) / tpl.height));
     Object.assign(this.stage.style, {
-      width: `${t.width}px`,
-      height: `${t.height}px`,
-      background: t.background,
+      width: `${tpl.width}px`,
+      height: `${tpl.height}px`,
+      background: tpl.background,
       transform: `scale(${this.scale})`,
     });
     // The page's own background picture, when the editing movie sent one, lies under the slots.
@@ -80,17 +81,17 @@ export class TempletView {
       this.stage.style.backgroundImage = `url("${libraryUrl(this.session.picturePath).replace(/"/g, "%22")}")`;
       this.stage.style.backgroundSize = "100% 100%";
     }
-    this.stageWrap.style.setProperty("--stage-w", `${t.width * this.scale}px`);
-    this.stageWrap.style.setProperty("--stage-h", `${t.height * this.scale}px`);
+    this.stageWrap.style.setProperty("--stage-w", `${tpl.width * this.scale}px`);
+    this.stageWrap.style.setProperty("--stage-h", `${tpl.height * this.scale}px`);
     const editing = !this.session.previewing;
-    t.slots.forEach((slot, i) => {
+    tpl.slots.forEach((slot, i) => {
       const el = renderSlot(slot, { editing });
       if (editing) {
         el.classList.toggle("selected", i === this.session.selected);
         el.title = slot.elementName;
         el.addEventListener("pointerdown", (ev) => this.startDrag(ev, i, el));
         if (i === this.session.selected) {
-          const grip = h("div", { className: "grip", title: "拖动改变大小" });
+          const grip = h("div", { className: "grip", title: t("拖动改变大小") });
           grip.addEventListener("pointerdown", (ev) => this.startDrag(ev, i, el, true));
           el.append(grip);
         }
@@ -143,14 +144,14 @@ export class TempletView {
     this.inspector.replaceChildren();
     if (!s.template) return;
     const slot = s.selectedSlot;
-    this.inspector.append(h("h2", { textContent: s.template.title || s.template.name || "页模板" }));
+    this.inspector.append(h("h2", { textContent: s.template.title || s.template.name || t("页模板") }));
     if (!slot) {
-      this.inspector.append(h("p", { className: "hint", textContent: "单击页面上的位置，或在左边的列表里选择一项，然后填入内容。" }));
+      this.inspector.append(h("p", { className: "hint", textContent: t("单击页面上的位置，或在左边的列表里选择一项，然后填入内容。") }));
       return;
     }
     this.inspector.append(
       h("h3", { textContent: slot.elementName || slot.metadataIdentifier }),
-      h("p", { className: "kind", textContent: KIND_NAMES[slot.kind] ?? `类型 ${slot.kind}` }),
+      h("p", { className: "kind", textContent: KIND_NAMES()[slot.kind] ?? t("类型 {kind}", { kind: slot.kind }) }),
     );
     if (slot.reserve) this.inspector.append(h("p", { className: "hint", textContent: slot.reserve }));
     if (slot.kind === SlotKind.picture) this.pictureControls(slot);
@@ -170,17 +171,17 @@ export class TempletView {
 
   private pictureControls(slot: TemplateSlot): void {
     const fit = h("select");
-    for (const [value, text] of [["cover", "填满位置"], ["contain", "完整显示"], ["fill", "拉伸"]]) {
+    for (const [value, text] of [["cover", t("填满位置")], ["contain", t("完整显示")], ["fill", t("拉伸")]]) {
       fit.append(h("option", { value, textContent: text, selected: slot.picture.fit === value }));
     }
     fit.addEventListener("change", () => this.session.edit((sl) => (sl.picture.fit = fit.value as PictureFit)));
     this.inspector.append(
-      this.button("选择图片…", () => this.session.askForPicture()),
-      this.field("填充方式", fit),
-      h("p", { className: "path", textContent: pictureName(slot.picture.picPath) || "还没有图片", title: slot.picture.picPath }),
+      this.button(t("选择图片…"), () => this.session.askForPicture()),
+      this.field(t("填充方式"), fit),
+      h("p", { className: "path", textContent: pictureName(slot.picture.picPath) || t("还没有图片"), title: slot.picture.picPath }),
     );
     if (slot.picture.picPath) {
-      this.inspector.append(this.button("移除图片", () => this.session.removePicture()));
+      this.inspector.append(this.button(t("移除图片"), () => this.session.removePicture()));
     }
   }
 
@@ -201,7 +202,7 @@ export class TempletView {
       if (n >= 0.8 && n <= 3) this.session.edit((sl) => (sl.text.lineSpacing = n));
     });
     const align = h("div", { className: "segmented" });
-    for (const [value, label] of [["left", "左"], ["center", "中"], ["right", "右"], ["justify", "齐"]] as [TextAlign, string][]) {
+    for (const [value, label] of [["left", t("左")], ["center", t("中")], ["right", t("右")], ["justify", t("齐")]] as [TextAlign, string][]) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text.align = value));
         for (const c of align.children) c.classList.toggle("on", c === b);
@@ -210,7 +211,7 @@ export class TempletView {
       align.append(b);
     }
     const toggles = h("div", { className: "segmented" });
-    for (const [key, label] of [["bold", "粗体"], ["italic", "斜体"], ["underline", "下划线"]] as const) {
+    for (const [key, label] of [["bold", t("粗体")], ["italic", t("斜体")], ["underline", t("下划线")]] as const) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text[key] = !sl.text[key]));
         b.classList.toggle("on", slot.text[key]);
@@ -221,13 +222,13 @@ export class TempletView {
     const swatch = h("span", { className: "swatch" });
     swatch.style.background = slot.text.color;
     this.inspector.append(
-      this.field("文字", text),
-      this.field("字体", font),
-      this.field("字号", size),
-      this.field("行距", spacing),
+      this.field(t("文字"), text),
+      this.field(t("字体"), font),
+      this.field(t("字号"), size),
+      this.field(t("行距"), spacing),
       align,
       toggles,
-      h("div", { className: "row" }, this.button("颜色…", () => this.session.askForColor()), swatch),
+      h("div", { className: "row" }, this.button(t("颜色…"), () => this.session.askForColor()), swatch),
     );
   }
 
@@ -237,8 +238,8 @@ export class TempletView {
     const swatch = h("span", { className: "swatch" });
     swatch.style.background = slot.color.color;
     this.inspector.append(
-      h("div", { className: "row" }, this.button("颜色…", () => this.session.askForColor()), swatch),
-      this.field("不透明度", opacity),
+      h("div", { className: "row" }, this.button(t("颜色…"), () => this.session.askForColor()), swatch),
+      this.field(t("不透明度"), opacity),
     );
   }
 }

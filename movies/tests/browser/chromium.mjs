@@ -13,7 +13,10 @@ export async function launchChromium() {
     executablePath: chromiumProgram,
     headless: true,
     userDataDir: profile,
+    // An English browser: the tests read the player's English words (a page may ask otherwise).
+    env: { ...process.env, LANG: "en_US.UTF-8", LANGUAGE: "en_US" },
     args: [
+      "--lang=en-US",
       "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
       // The magazine's own autoplaying video and sound start as they do after a reader's click.

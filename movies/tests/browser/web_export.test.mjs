@@ -46,9 +46,11 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-async function open(url, viewport = { width: 1280, height: 800 }) {
+async function open(url, viewport = { width: 1280, height: 800 }, language = null) {
   const page = await chromium.browser.newPage();
   await page.setViewport(viewport);
+  // A reader whose browser asks for another language.
+  if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(Navigator.prototype, "language", { get: () => l }), language);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
   page.on("console", (m) => m.type() === "error" && !m.text().startsWith("Failed to load resource") && problems.push(m.text()));
@@ -177,6 +179,25 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
     els.filter((e) => { const r = e.getBoundingClientRect(); return r.right > innerWidth || r.bottom > innerHeight || r.left < 0; }).length);
   assert.equal(outside, 0);
   await page.close();
+});
+
+test("the browser's language picks the controls' words and the page's language", { skip }, async () => {
+  const cases = [
+    ["zh-CN", "zh-CN", ["下一页", "杂志目录", "全屏"]],
+    ["fr-FR", "zh-CN", ["下一页", "杂志目录", "全屏"]],
+    ["en-GB", "en", ["Next page", "Table of contents", "Full screen"]],
+  ];
+  for (const [language, lang, words] of cases) {
+    const page = await open(server.url + "site/", undefined, language);
+    const shown = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      labels: [...document.querySelectorAll(".k-bar button")].map((b) => b.getAttribute("aria-label")),
+    }));
+    assert.equal(shown.lang, lang, language);
+    for (const word of words) assert.ok(shown.labels.includes(word), `${language}: ${word} in ${shown.labels}`);
+    await shot(page, `language-${language}`);
+    await page.close();
+  }
 });
 
 test("inside a frame: page changes reach the site, full screen is not offered", { skip }, async () => {

@@ -2,24 +2,25 @@ import type { Action } from '../action';
 import { alignMoves, distributeMoves } from '../geometry';
 import type { Alignment } from '../geometry';
 import { updateElements } from '../model';
+import { t } from '../../shared/i18n';
 
 export type Arrangement = Alignment | 'distributeX' | 'distributeY';
 
-export const ARRANGEMENT_LABELS: Record<Arrangement, string> = {
-  left: '左对齐',
-  centre: '水平居中',
-  right: '右对齐',
-  top: '顶对齐',
-  middle: '垂直居中',
-  bottom: '底对齐',
-  distributeX: '水平等距',
-  distributeY: '垂直等距',
-};
+export const ARRANGEMENT_LABELS = (): Record<Arrangement, string> => ({
+  left: t('左对齐'),
+  centre: t('水平居中'),
+  right: t('右对齐'),
+  top: t('顶对齐'),
+  middle: t('垂直居中'),
+  bottom: t('底对齐'),
+  distributeX: t('水平等距'),
+  distributeY: t('垂直等距'),
+});
 
 /** Lines up two or more selected elements, or spaces three or more evenly; one undo step. */
 export const arrange: Action<Arrangement> = {
   name: 'arrange',
-  label: '对齐',
+  get label() { return t('对齐'); },
   enabled: (s) => s.view.selection.length >= 2,
   perform: ({ store }, how) => {
     const sel = store.selectedElements();
@@ -34,6 +35,6 @@ export const arrange: Action<Arrangement> = {
       return x === e.x && y === e.y ? e : { ...e, x, y };
     });
     store.endMerge();
-    store.commit(ARRANGEMENT_LABELS[how], doc);
+    store.commit(ARRANGEMENT_LABELS()[how], doc);
   },
 };

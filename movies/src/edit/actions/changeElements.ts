@@ -1,6 +1,7 @@
 import type { Action } from '../action';
 import { updateElements } from '../model';
 import type { ElementRecord, PageRef } from '../model';
+import { t } from '../../shared/i18n';
 
 /**
  * Changes fields of elements (the selection unless `keys` names others): opacity, text style and
@@ -15,7 +16,7 @@ export const changeElements: Action<{
   mergeKey?: string;
 }> = {
   name: 'changeElements',
-  label: '修改',
+  get label() { return t('修改'); },
   perform: ({ store }, { label, change, keys, page, mergeKey }) => {
     const targets = keys ?? store.view.selection;
     if (targets.length === 0) return;

@@ -6,31 +6,33 @@ import { updatePage } from '../model';
 import type { Doc, PageRef } from '../model';
 import { element } from '../../shared/xml';
 import type { CatalogueEntry } from '../../shared/description';
+import { t } from '../../shared/i18n';
+import { BACK_NAME, COVER_NAME, pageNumberName } from '../../shared/pageNames';
 
 export const setMagazineTitle: Action<string> = {
   name: 'setMagazineTitle',
-  label: '杂志标题',
+  get label() { return t('杂志标题'); },
   perform: ({ store }, title) => {
     if (title === store.doc.title) return;
-    store.commit('杂志标题', { ...store.doc, title });
+    store.commit(t('杂志标题'), { ...store.doc, title });
   },
 };
 
 export const setDirection: Action<'ltr' | 'rtl'> = {
   name: 'setDirection',
-  label: '翻页方向',
+  get label() { return t('翻页方向'); },
   perform: ({ store }, direction) => {
     if (direction === store.doc.direction) return;
-    store.commit('翻页方向', { ...store.doc, direction });
+    store.commit(t('翻页方向'), { ...store.doc, direction });
   },
 };
 
 export const setPageTitle: Action<{ title: string; page?: PageRef }> = {
   name: 'setPageTitle',
-  label: '页面标题',
+  get label() { return t('页面标题'); },
   perform: ({ store }, { title, page }) => {
     const doc = updatePage(store.doc, page ?? store.view.page, (p) => (p.title === title ? p : { ...p, title }));
-    store.commit('页面标题', doc);
+    store.commit(t('页面标题'), doc);
   },
 };
 
@@ -69,12 +71,22 @@ export function changeCatalogue(d: Doc, c: CatalogueChange): Doc {
   return { ...d, catalogue: list };
 }
 
-const CATALOGUE_LABELS: Record<CatalogueChange['kind'], string> = { add: '添加目录项', change: '修改目录项', remove: '删除目录项', move: '移动目录项' };
+/**
+ * The entry that adds page `ref` to the contents: its title, or its name. The name is written into
+ * the description, so it is the same in every language the maker speaks.
+ */
+export function catalogueEntryFor(d: Doc, ref: PageRef): { title: string; page: string } {
+  const page = ref === 'coverPage' ? d.cover : ref === 'backCover' ? d.backCover : d.pages[ref];
+  const name = ref === 'coverPage' ? COVER_NAME : ref === 'backCover' ? BACK_NAME : pageNumberName(ref + 1);
+  return { title: page?.title || name, page: typeof ref === 'number' ? String(ref) : ref };
+}
+
+const CATALOGUE_LABELS = (): Record<CatalogueChange['kind'], string> => ({ add: t('添加目录项'), change: t('修改目录项'), remove: t('删除目录项'), move: t('移动目录项') });
 
 export const editCatalogue: Action<CatalogueChange> = {
   name: 'editCatalogue',
-  label: '目录',
+  get label() { return t('目录'); },
   perform: ({ store }, change) => {
-    store.commit(CATALOGUE_LABELS[change.kind], changeCatalogue(store.doc, change));
+    store.commit(CATALOGUE_LABELS()[change.kind], changeCatalogue(store.doc, change));
   },
 };

@@ -4,6 +4,7 @@ import type { Action } from '../action';
 import { newKey, updatePage } from '../model';
 import type { ElementRecord } from '../model';
 import type { EditorStore } from '../store';
+import { t } from '../../shared/i18n';
 
 const OFFSET = 16;
 
@@ -23,8 +24,8 @@ export function addCopies(store: EditorStore, elements: readonly ElementRecord[]
 
 export const paste: Action = {
   name: 'paste',
-  label: '粘贴',
+  get label() { return t('粘贴'); },
   keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === 'v',
   enabled: (s) => s.clipboard.length > 0,
-  perform: ({ store }) => addCopies(store, store.clipboard, '粘贴'),
+  perform: ({ store }) => addCopies(store, store.clipboard, t('粘贴')),
 };

@@ -2,6 +2,7 @@ import { ctrl } from '../action';
 import type { Action, KeyLike } from '../action';
 import { updatePage } from '../model';
 import type { ElementRecord } from '../model';
+import { t } from '../../shared/i18n';
 
 export type OrderMove = 'front' | 'forward' | 'backward' | 'back';
 
@@ -24,12 +25,12 @@ export function reorderList(list: readonly ElementRecord[], selected: ReadonlySe
   return out;
 }
 
-const LABELS: Record<OrderMove, string> = { front: '置于顶层', forward: '上移一层', backward: '下移一层', back: '置于底层' };
+const LABELS = (): Record<OrderMove, string> => ({ front: t('置于顶层'), forward: t('上移一层'), backward: t('下移一层'), back: t('置于底层') });
 
 function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
   return {
     name: `order-${move}`,
-    label: LABELS[move],
+    label: LABELS()[move],
     keyTest: key,
     enabled: (s) => s.view.selection.length > 0,
     perform: ({ store }) => {
@@ -38,7 +39,7 @@ function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
         const elements = reorderList(p.elements, sel, move);
         return elements.every((e, i) => e === p.elements[i]) ? p : { ...p, elements };
       });
-      store.commit(LABELS[move], doc);
+      store.commit(LABELS()[move], doc);
     },
   };
 }

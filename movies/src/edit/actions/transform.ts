@@ -1,6 +1,7 @@
 import type { Action } from '../action';
 import type { Box } from '../geometry';
 import { updateElements } from '../model';
+import { t } from '../../shared/i18n';
 
 /**
  * Gives elements new boxes (a move, resize or rotation by the mouse). `gesture` names one drag:
@@ -8,7 +9,7 @@ import { updateElements } from '../model';
  */
 export const transform: Action<{ boxes: Record<string, Box>; gesture: string; label?: string }> = {
   name: 'transform',
-  label: '移动',
+  get label() { return t('移动'); },
   perform: ({ store }, { boxes, gesture, label }) => {
     const ids = Object.keys(boxes);
     const doc = updateElements(store.doc, store.view.page, ids, (e) => {
@@ -19,6 +20,6 @@ export const transform: Action<{ boxes: Record<string, Box>; gesture: string; la
         ? e
         : { ...e, ...next };
     });
-    store.commit(label ?? '移动', doc, {}, gesture);
+    store.commit(label ?? t('移动'), doc, {}, gesture);
   },
 };

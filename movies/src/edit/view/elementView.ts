@@ -7,20 +7,21 @@ import type { TextStyle } from '../../shared/style';
 import type { TemplateData } from '../../shared/templet';
 import type { ElementRecord } from '../model';
 import { h } from './dom';
+import { t } from '../../shared/i18n';
 
-const TYPE_NAMES: Record<string, string> = {
-  picture: '图片',
+const TYPE_NAMES = (): Record<string, string> => ({
+  picture: t('图片'),
   flash: 'FLASH',
-  spceffectFlash: '特效',
-  video: '视频',
-  audio: '音频',
-  text: '文字',
-  button: '按钮',
-  pageTemplet: '页模板',
-};
+  spceffectFlash: t('特效'),
+  video: t('视频'),
+  audio: t('音频'),
+  text: t('文字'),
+  button: t('按钮'),
+  pageTemplet: t('页模板'),
+});
 
 export function typeName(type: string): string {
-  return TYPE_NAMES[type] ?? `未知元素（${type || '无类型'}）`;
+  return TYPE_NAMES()[type] ?? t('未知元素（{type}）', { type: type || t('无类型') });
 }
 
 export function applyBox(node: HTMLElement, e: ElementRecord): void {
@@ -34,7 +35,7 @@ export function applyBox(node: HTMLElement, e: ElementRecord): void {
 }
 
 function picture(path: string, cls = 'el-img'): HTMLElement {
-  if (!path) return h('div', { class: 'el-missing', text: '无图片' });
+  if (!path) return h('div', { class: 'el-missing', text: t('无图片') });
   const img = h('img', { class: cls, src: libraryUrl(path), draggable: 'false', alt: '' });
   img.addEventListener('error', () => img.classList.add('broken'), { once: true });
   return img;
@@ -64,15 +65,15 @@ export function styleText(node: HTMLElement, t: TextStyle): void {
 }
 
 /** A template drawn by the shared renderer, scaled to the box it fills. */
-export function templateBody(t: TemplateData | null, width: number, height: number): HTMLElement {
+export function templateBody(tpl: TemplateData | null, width: number, height: number): HTMLElement {
   const body = h('div', { class: 'el-templet' });
-  if (!t) {
-    body.append(h('div', { class: 'el-missing', text: '页模板' }));
+  if (!tpl) {
+    body.append(h('div', { class: 'el-missing', text: t('页模板') }));
     return body;
   }
-  const page = renderTemplate(t, { editing: true });
+  const page = renderTemplate(tpl, { editing: true });
   page.classList.add('templet-inner');
-  page.style.transform = `scale(${width / Math.max(1, t.width)}, ${height / Math.max(1, t.height)})`;
+  page.style.transform = `scale(${width / Math.max(1, tpl.width)}, ${height / Math.max(1, tpl.height)})`;
   body.append(page);
   return body;
 }
@@ -84,14 +85,14 @@ export function elementBody(e: ElementRecord): HTMLElement {
       return picture(e.name);
     case 'button': {
       const wrap = h('div', { class: 'el-fill' }, picture(e.name));
-      if (e.button.action !== 'none') wrap.append(badge({ gotoPage: '跳转', openUrl: '链接', playSound: '声音' }[e.button.action] ?? ''));
+      if (e.button.action !== 'none') wrap.append(badge({ gotoPage: t('跳转'), openUrl: t('链接'), playSound: t('声音') }[e.button.action] ?? ''));
       return wrap;
     }
     case 'flash':
     case 'spceffectFlash':
       return h('div', { class: 'el-fill el-clip' }, e.flash.picture ? picture(e.flash.picture) : h('div', { class: 'el-missing', text: 'FLASH' }), badge(typeName(e.type)));
     case 'video':
-      return h('div', { class: 'el-fill el-video' }, e.video.picture ? picture(e.video.picture) : h('div', { class: 'el-missing', text: '视频' }), h('div', { class: 'el-play' }));
+      return h('div', { class: 'el-fill el-video' }, e.video.picture ? picture(e.video.picture) : h('div', { class: 'el-missing', text: t('视频') }), h('div', { class: 'el-play' }));
     case 'audio':
       return h('div', { class: e.audio.showControl ? 'el-audio' : 'el-audio hidden-control', title: e.name }, h('div', { class: 'el-speaker' }));
     case 'text':

@@ -23,34 +23,35 @@ import type { ElementRecord } from '../model';
 import { Binder, button, field, numberInput, section, segmented, select, slider, textInput, toggle } from './controls';
 import { h } from './dom';
 import { templateBody, typeName } from './elementView';
+import { t } from '../../shared/i18n';
 
-export const EDIT_TYPES: Record<number, string> = {
-  2: '图片',
-  3: '录音',
-  4: '音频',
-  5: '涂鸦',
-  6: '排序',
-  7: '视频',
-  8: '按钮',
-  9: '运动路径',
-  10: '文字',
-  11: '特效',
-  12: '摄像',
+export const EDIT_TYPES = (): Record<number, string> => ({
+  2: t('图片'),
+  3: t('录音'),
+  4: t('音频'),
+  5: t('涂鸦'),
+  6: t('排序'),
+  7: t('视频'),
+  8: t('按钮'),
+  9: t('运动路径'),
+  10: t('文字'),
+  11: t('特效'),
+  12: t('摄像'),
   13: 'FLASH',
-  14: '页模板',
-  15: '模板元素',
-};
+  14: t('页模板'),
+  15: t('模板元素'),
+});
 
-const ENTRANCES: [string, string][] = [
-  ['none', '无'],
-  ['fade', '淡入'],
-  ['flyLeft', '从左飞入'],
-  ['flyRight', '从右飞入'],
-  ['flyTop', '从上飞入'],
-  ['flyBottom', '从下飞入'],
-  ['zoom', '放大出现'],
-  ['spin', '旋转进入'],
-];
+const ENTRANCES = (): [string, string][] => ([
+  ['none', t('无')],
+  ['fade', t('淡入')],
+  ['flyLeft', t('从左飞入')],
+  ['flyRight', t('从右飞入')],
+  ['flyTop', t('从上飞入')],
+  ['flyBottom', t('从下飞入')],
+  ['zoom', t('放大出现')],
+  ['spin', t('旋转进入')],
+]);
 
 export interface TemplateEntry {
   file: string;
@@ -102,7 +103,7 @@ export class Panel {
   private build(sel: ElementRecord[]): void {
     this.binder.reset();
     const type = this.ctx.store.view.editType;
-    const parts: (HTMLElement | null)[] = [h('h2', { class: 'panel-title', text: EDIT_TYPES[type] ?? '编辑' })];
+    const parts: (HTMLElement | null)[] = [h('h2', { class: 'panel-title', text: EDIT_TYPES()[type] ?? t('编辑') })];
     parts.push(this.typeSection(type, sel));
     if (sel.length > 0) parts.push(this.geometrySection(sel));
     parts.push(this.pageSection());
@@ -129,39 +130,39 @@ export class Panel {
       case 2: {
         const pics = sel.filter((e) => e.type === 'picture');
         return section(
-          '图片',
-          h('p', { class: 'hint', text: '从图片库添加照片和插图，可一次选择多张。' }),
-          button('添加图片…', () => imports.request('picture'), { primary: true, icon: 'picture' }),
-          pics.length === 1 ? button('更换图片…', () => imports.request('picture', { kind: 'replace', elementKey: pics[0]!.key })) : null,
+          t('图片'),
+          h('p', { class: 'hint', text: t('从图片库添加照片和插图，可一次选择多张。') }),
+          button(t('添加图片…'), () => imports.request('picture'), { primary: true, icon: 'picture' }),
+          pics.length === 1 ? button(t('更换图片…'), () => imports.request('picture', { kind: 'replace', elementKey: pics[0]!.key })) : null,
         );
       }
       case 13: {
         const clips = sel.filter((e) => e.type === 'flash' || e.type === 'spceffectFlash');
         return section(
-          'FLASH 动画',
-          button('添加 FLASH…', () => imports.request('flash'), { primary: true, icon: 'flash' }),
-          clips.length > 0 ? toggle(b, '作为特效层（点击可穿透）', () => this.first()?.type === 'spceffectFlash', (v) => this.change('特效层', () => ({ type: v ? 'spceffectFlash' : 'flash' }), false, clips.map((c) => c.key))) : null,
-          clips.length > 0 ? toggle(b, '循环播放', () => this.first()?.flash.loop ?? true, (v) => this.change('循环', (e) => ({ flash: { ...e.flash, loop: v } }), false, clips.map((c) => c.key))) : null,
+          t('FLASH 动画'),
+          button(t('添加 FLASH…'), () => imports.request('flash'), { primary: true, icon: 'flash' }),
+          clips.length > 0 ? toggle(b, t('作为特效层（点击可穿透）'), () => this.first()?.type === 'spceffectFlash', (v) => this.change(t('特效层'), () => ({ type: v ? 'spceffectFlash' : 'flash' }), false, clips.map((c) => c.key))) : null,
+          clips.length > 0 ? toggle(b, t('循环播放'), () => this.first()?.flash.loop ?? true, (v) => this.change(t('循环'), (e) => ({ flash: { ...e.flash, loop: v } }), false, clips.map((c) => c.key))) : null,
         );
       }
       case 7: {
         const videos = sel.filter((e) => e.type === 'video');
         return section(
-          '视频',
-          h('p', { class: 'hint', text: '视频会在后台转换，完成后自动放到发起添加的页面上。' }),
-          button('添加视频…', () => imports.request('video'), { primary: true, icon: 'video' }),
-          videos.length > 0 ? toggle(b, '翻到此页时自动播放', () => this.first()?.video.autoplay ?? false, (v) => this.change('自动播放', (e) => ({ video: { ...e.video, autoplay: v } }), false, videos.map((x) => x.key))) : null,
-          videos.length > 0 ? toggle(b, '循环播放', () => this.first()?.video.loop ?? false, (v) => this.change('循环', (e) => ({ video: { ...e.video, loop: v } }), false, videos.map((x) => x.key))) : null,
+          t('视频'),
+          h('p', { class: 'hint', text: t('视频会在后台转换，完成后自动放到发起添加的页面上。') }),
+          button(t('添加视频…'), () => imports.request('video'), { primary: true, icon: 'video' }),
+          videos.length > 0 ? toggle(b, t('翻到此页时自动播放'), () => this.first()?.video.autoplay ?? false, (v) => this.change(t('自动播放'), (e) => ({ video: { ...e.video, autoplay: v } }), false, videos.map((x) => x.key))) : null,
+          videos.length > 0 ? toggle(b, t('循环播放'), () => this.first()?.video.loop ?? false, (v) => this.change(t('循环'), (e) => ({ video: { ...e.video, loop: v } }), false, videos.map((x) => x.key))) : null,
         );
       }
       case 4: {
         const sounds = sel.filter((e) => e.type === 'audio');
         return section(
-          '音频',
-          button('添加音频…', () => imports.request('music'), { primary: true, icon: 'audio' }),
-          sounds.length > 0 ? toggle(b, '翻到此页时自动播放', () => this.first()?.audio.autoplay ?? false, (v) => this.change('自动播放', (e) => ({ audio: { ...e.audio, autoplay: v } }), false, sounds.map((x) => x.key))) : null,
-          sounds.length > 0 ? toggle(b, '循环播放', () => this.first()?.audio.loop ?? false, (v) => this.change('循环', (e) => ({ audio: { ...e.audio, loop: v } }), false, sounds.map((x) => x.key))) : null,
-          sounds.length > 0 ? toggle(b, '在页面上显示播放按钮', () => this.first()?.audio.showControl ?? true, (v) => this.change('播放按钮', (e) => ({ audio: { ...e.audio, showControl: v } }), false, sounds.map((x) => x.key))) : null,
+          t('音频'),
+          button(t('添加音频…'), () => imports.request('music'), { primary: true, icon: 'audio' }),
+          sounds.length > 0 ? toggle(b, t('翻到此页时自动播放'), () => this.first()?.audio.autoplay ?? false, (v) => this.change(t('自动播放'), (e) => ({ audio: { ...e.audio, autoplay: v } }), false, sounds.map((x) => x.key))) : null,
+          sounds.length > 0 ? toggle(b, t('循环播放'), () => this.first()?.audio.loop ?? false, (v) => this.change(t('循环'), (e) => ({ audio: { ...e.audio, loop: v } }), false, sounds.map((x) => x.key))) : null,
+          sounds.length > 0 ? toggle(b, t('在页面上显示播放按钮'), () => this.first()?.audio.showControl ?? true, (v) => this.change(t('播放按钮'), (e) => ({ audio: { ...e.audio, showControl: v } }), false, sounds.map((x) => x.key))) : null,
         );
       }
       case 10:
@@ -175,7 +176,7 @@ export class Panel {
       case 14:
         return this.templateSection(sel.filter((e) => e.type === 'pageTemplet'));
       default:
-        return section(EDIT_TYPES[type] ?? '编辑', h('p', { class: 'hint', text: '这项功能在本版本中不可用。请从上方选择其他编辑类型。' }));
+        return section(EDIT_TYPES()[type] ?? t('编辑'), h('p', { class: 'hint', text: t('这项功能在本版本中不可用。请从上方选择其他编辑类型。') }));
     }
   }
 
@@ -197,26 +198,26 @@ export class Panel {
       const colour = this.services.imports.nextTextColor;
       const e = keyElement(newElement('text', { x: Math.round(d.pageWidth * 0.15), y: Math.round(d.pageHeight * 0.4), width: Math.round(d.pageWidth * 0.7), height: 80 }));
       const text = { ...e.text, ...this.nextStyle, color: colour ?? this.nextStyle.color, content: '双击输入文字' };
-      run(this.ctx, addElements, { elements: [{ ...e, text }], label: '添加文字' });
+      run(this.ctx, addElements, { elements: [{ ...e, text }], label: t('添加文字') });
       this.services.startTextEdit(e.key);
     };
     return section(
-      '文字',
-      button('添加文字', addText, { primary: true, icon: 'text' }),
-      texts.length === 1 ? button('编辑文字', () => this.services.startTextEdit(texts[0]!.key)) : null,
-      h('p', { class: 'hint', text: texts.length ? '双击页面上的文字即可直接修改。' : '以下格式用于新添加的文字。' }),
-      field('字体', select(b, fonts.map((f) => [f, f]), () => style().font, (v) => setStyle('字体', { font: v })), true),
+      t('文字'),
+      button(t('添加文字'), addText, { primary: true, icon: 'text' }),
+      texts.length === 1 ? button(t('编辑文字'), () => this.services.startTextEdit(texts[0]!.key)) : null,
+      h('p', { class: 'hint', text: texts.length ? t('双击页面上的文字即可直接修改。') : t('以下格式用于新添加的文字。') }),
+      field(t('字体'), select(b, fonts.map((f) => [f, f]), () => style().font, (v) => setStyle(t('字体'), { font: v })), true),
       h(
         'div',
         { class: 'row' },
-        field('字号', numberInput(b, () => style().size, (v) => setStyle('字号', { size: Math.max(4, Math.min(400, v)) }), { min: 4, max: 400 })),
+        field(t('字号'), numberInput(b, () => style().size, (v) => setStyle(t('字号'), { size: Math.max(4, Math.min(400, v)) }), { min: 4, max: 400 })),
         field(
-          '颜色',
+          t('颜色'),
           h(
             'div',
             { class: 'colour-field' },
             (() => {
-              const sw = h('button', { type: 'button', class: 'swatch', title: '选择颜色…' });
+              const sw = h('button', { type: 'button', class: 'swatch', title: t('选择颜色…') });
               sw.addEventListener('click', () => this.services.imports.request('textColor', { kind: 'color', elementKeys: keys }));
               b.add({ sync: () => (sw.style.background = style().color) });
               return sw;
@@ -224,14 +225,14 @@ export class Panel {
           ),
         ),
       ),
-      field('对齐', segmented(b, [['left', '左', '左对齐'], ['center', '中', '居中'], ['right', '右', '右对齐'], ['justify', '齐', '两端对齐']], () => style().align, (v) => setStyle('对齐', { align: v as ElementRecord['text']['align'] })), true),
-      field('行距', slider(b, () => style().lineSpacing, (v, live) => setStyle('行距', { lineSpacing: v }, live), 0.8, 3, 0.1, (v) => `${v.toFixed(1)} 倍`), true),
+      field(t('对齐'), segmented(b, [['left', t('左'), t('左对齐')], ['center', t('中'), t('居中')], ['right', t('右'), t('右对齐')], ['justify', t('齐'), t('两端对齐')]], () => style().align, (v) => setStyle(t('对齐'), { align: v as ElementRecord['text']['align'] })), true),
+      field(t('行距'), slider(b, () => style().lineSpacing, (v, live) => setStyle(t('行距'), { lineSpacing: v }, live), 0.8, 3, 0.1, (v) => t('{n} 倍', { n: v.toFixed(1) })), true),
       h(
         'div',
         { class: 'row' },
-        toggle(b, '粗体', () => style().bold, (v) => setStyle('粗体', { bold: v })),
-        toggle(b, '斜体', () => style().italic, (v) => setStyle('斜体', { italic: v })),
-        toggle(b, '下划线', () => style().underline, (v) => setStyle('下划线', { underline: v })),
+        toggle(b, t('粗体'), () => style().bold, (v) => setStyle(t('粗体'), { bold: v })),
+        toggle(b, t('斜体'), () => style().italic, (v) => setStyle(t('斜体'), { italic: v })),
+        toggle(b, t('下划线'), () => style().underline, (v) => setStyle(t('下划线'), { underline: v })),
       ),
     );
   }
@@ -243,16 +244,16 @@ export class Panel {
     const one = buttons.length === 1 ? buttons[0]! : undefined;
     const d = this.ctx.store.doc;
     const parts: (HTMLElement | null)[] = [
-      button('添加按钮图片…', () => imports.request('buttonPicture'), { primary: true, icon: 'button' }),
+      button(t('添加按钮图片…'), () => imports.request('buttonPicture'), { primary: true, icon: 'button' }),
     ];
     if (one) {
-      parts.push(button('更换按钮图片…', () => imports.request('buttonPicture', { kind: 'replace', elementKey: one.key })));
+      parts.push(button(t('更换按钮图片…'), () => imports.request('buttonPicture', { kind: 'replace', elementKey: one.key })));
       parts.push(
         field(
-          '点击后',
-          select(b, [['none', '无动作'], ['gotoPage', '跳转到页面'], ['openUrl', '打开网址'], ['playSound', '播放声音']], () => this.first()?.button.action ?? 'none', (v) =>
+          t('点击后'),
+          select(b, [['none', t('无动作')], ['gotoPage', t('跳转到页面')], ['openUrl', t('打开网址')], ['playSound', t('播放声音')]], () => this.first()?.button.action ?? 'none', (v) =>
             this.change(
-              '按钮动作',
+              t('按钮动作'),
               (e) => ({
                 button: {
                   ...e.button,
@@ -269,41 +270,41 @@ export class Panel {
         ),
       );
       if (one.button.action === 'gotoPage') {
-        parts.push(field('页面', select(b, allRefs(d).map((r) => [refText(r), pageLabel(r)]), () => this.first()?.button.page ?? '', (v) => this.change('按钮动作', (e) => ({ button: { ...e.button, page: v } }), false, keys)), true));
+        parts.push(field(t('页面'), select(b, allRefs(d).map((r) => [refText(r), pageLabel(r)]), () => this.first()?.button.page ?? '', (v) => this.change(t('按钮动作'), (e) => ({ button: { ...e.button, page: v } }), false, keys)), true));
       } else if (one.button.action === 'openUrl') {
         parts.push(
           field(
-            '网址',
+            t('网址'),
             textInput(b, () => this.first()?.button.url ?? '', (v) => {
               const url = v.trim();
               // The players open only http and https addresses; a bare address gets http://.
               const full = url && !/^https?:\/\//i.test(url) ? `http://${url}` : url;
-              this.change('按钮动作', (e) => ({ button: { ...e.button, url: full } }), false, keys);
+              this.change(t('按钮动作'), (e) => ({ button: { ...e.button, url: full } }), false, keys);
             }, 'http://'),
             true,
           ),
         );
       } else if (one.button.action === 'playSound') {
         const sound = getPage(d, this.ctx.store.view.page)?.elements.find((e) => e.type === 'audio' && e.id === one.button.sound);
-        parts.push(h('p', { class: 'hint', text: sound ? `声音：${sound.name}` : '还没有选择声音。' }));
-        parts.push(button('选择声音…', () => imports.request('music', { kind: 'buttonSound', elementKey: one.key })));
+        parts.push(h('p', { class: 'hint', text: sound ? t('声音：{name}', { name: sound.name }) : t('还没有选择声音。') }));
+        parts.push(button(t('选择声音…'), () => imports.request('music', { kind: 'buttonSound', elementKey: one.key })));
       }
     } else if (buttons.length === 0) {
-      parts.push(h('p', { class: 'hint', text: '选中页面上的按钮，设置点击后的动作。' }));
+      parts.push(h('p', { class: 'hint', text: t('选中页面上的按钮，设置点击后的动作。') }));
     }
-    return section('按钮', ...parts);
+    return section(t('按钮'), ...parts);
   }
 
   private effectSection(sel: ElementRecord[]): HTMLElement {
     const b = this.binder;
     const keys = sel.map((e) => e.key);
-    if (sel.length === 0) return section('进场特效', h('p', { class: 'hint', text: '选中页面上的元素，为它设置翻到此页时的进场动画。' }));
+    if (sel.length === 0) return section(t('进场特效'), h('p', { class: 'hint', text: t('选中页面上的元素，为它设置翻到此页时的进场动画。') }));
     return section(
-      '进场特效',
-      field('动画', select(b, ENTRANCES, () => this.first()?.entrance.kind ?? 'none', (v) => this.change('进场特效', (e) => ({ entrance: { ...e.entrance, kind: v } }), false, keys)), true),
-      field('时长', slider(b, () => this.first()?.entrance.duration ?? 0.6, (v, live) => this.change('特效时长', (e) => ({ entrance: { ...e.entrance, duration: v } }), live, keys), 0.1, 5, 0.1, (v) => `${v.toFixed(1)} 秒`), true),
-      field('延迟', slider(b, () => this.first()?.entrance.delay ?? 0, (v, live) => this.change('特效延迟', (e) => ({ entrance: { ...e.entrance, delay: v } }), live, keys), 0, 10, 0.1, (v) => `${v.toFixed(1)} 秒`), true),
-      button('预览动画', () => this.services.previewEntrance(keys), { icon: 'play' }),
+      t('进场特效'),
+      field(t('动画'), select(b, ENTRANCES(), () => this.first()?.entrance.kind ?? 'none', (v) => this.change(t('进场特效'), (e) => ({ entrance: { ...e.entrance, kind: v } }), false, keys)), true),
+      field(t('时长'), slider(b, () => this.first()?.entrance.duration ?? 0.6, (v, live) => this.change(t('特效时长'), (e) => ({ entrance: { ...e.entrance, duration: v } }), live, keys), 0.1, 5, 0.1, (v) => t('{n} 秒', { n: v.toFixed(1) })), true),
+      field(t('延迟'), slider(b, () => this.first()?.entrance.delay ?? 0, (v, live) => this.change(t('特效延迟'), (e) => ({ entrance: { ...e.entrance, delay: v } }), live, keys), 0, 10, 0.1, (v) => t('{n} 秒', { n: v.toFixed(1) })), true),
+      button(t('预览动画'), () => this.services.previewEntrance(keys), { icon: 'play' }),
     );
   }
 
@@ -322,9 +323,9 @@ export class Panel {
       list.append(item);
     }
     return section(
-      '排序',
+      t('排序'),
       h('div', { class: 'row wrap' }, ...[bringToFront, bringForward, sendBackward, sendToBack].map((a) => button(a.label, () => run(this.ctx, a, undefined)))),
-      h('p', { class: 'hint', text: '列表上方的元素显示在最上层。' }),
+      h('p', { class: 'hint', text: t('列表上方的元素显示在最上层。') }),
       list,
     );
   }
@@ -333,8 +334,8 @@ export class Panel {
     if (!this.templates && !this.templatesLoading) void this.loadTemplates();
     const imports = this.services.imports;
     const grid = h('div', { class: 'templet-grid' });
-    if (!this.templates) grid.append(h('p', { class: 'hint', text: '正在读取页模板…' }));
-    else if (this.templates.length === 0) grid.append(h('p', { class: 'hint', text: '没有找到页模板。' }));
+    if (!this.templates) grid.append(h('p', { class: 'hint', text: t('正在读取页模板…') }));
+    else if (this.templates.length === 0) grid.append(h('p', { class: 'hint', text: t('没有找到页模板。') }));
     for (const t of this.templates ?? []) {
       const preview = h('div', { class: 'templet-preview' });
       if (t.data) {
@@ -350,9 +351,9 @@ export class Panel {
     }
     const one = selected.length === 1 ? selected[0]! : undefined;
     return section(
-      '页模板',
-      h('p', { class: 'hint', text: '选择一个模板，它会铺满当前页面（替换页面原有的模板），然后在模板编辑器里放入图片和文字。' }),
-      one ? button('编辑选中的页模板…', () => imports.editTemplate(one.key), { primary: true }) : null,
+      t('页模板'),
+      h('p', { class: 'hint', text: t('选择一个模板，它会铺满当前页面（替换页面原有的模板），然后在模板编辑器里放入图片和文字。') }),
+      one ? button(t('编辑选中的页模板…'), () => imports.editTemplate(one.key), { primary: true }) : null,
       grid,
     );
   }
@@ -393,18 +394,18 @@ export class Panel {
         this.ctx.store.endMerge();
       });
     return section(
-      sel.length === 1 ? `${typeName(sel[0]!.type)}` : `已选 ${sel.length} 个元素`,
+      sel.length === 1 ? `${typeName(sel[0]!.type)}` : t('已选 {n} 个元素', { n: sel.length }),
       sel.length === 1
-        ? h('div', { class: 'grid4' }, field('X', geo('x')), field('Y', geo('y')), field('宽', geo('width')), field('高', geo('height')), field('旋转', geo('rotation')))
+        ? h('div', { class: 'grid4' }, field('X', geo('x')), field('Y', geo('y')), field(t('宽'), geo('width')), field(t('高'), geo('height')), field(t('旋转'), geo('rotation')))
         : this.arrangeButtons(sel.length),
-      field('不透明度', slider(b, () => Math.round((this.first()?.opacity ?? 1) * 100), (v, live) => this.change('不透明度', () => ({ opacity: v / 100 }), live, keys), 0, 100, 1, (v) => `${Math.round(v)}%`), true),
+      field(t('不透明度'), slider(b, () => Math.round((this.first()?.opacity ?? 1) * 100), (v, live) => this.change(t('不透明度'), () => ({ opacity: v / 100 }), live, keys), 0, 100, 1, (v) => `${Math.round(v)}%`), true),
     );
   }
 
   /** Lines the selected elements up, or spaces them evenly (three or more). */
   private arrangeButtons(count: number): HTMLElement {
     const one = (how: Arrangement, icon: string) => {
-      const b = h('button', { type: 'button', class: 'arrange', title: ARRANGEMENT_LABELS[how], 'data-arrange': how }, h('span', { class: `icon icon-${icon}` }), h('span', { text: ARRANGEMENT_LABELS[how] }));
+      const b = h('button', { type: 'button', class: 'arrange', title: ARRANGEMENT_LABELS()[how], 'data-arrange': how }, h('span', { class: `icon icon-${icon}` }), h('span', { text: ARRANGEMENT_LABELS()[how] }));
       b.disabled = how.startsWith('distribute') && count < 3;
       b.addEventListener('click', () => run(this.ctx, arrange, how));
       return b;
@@ -432,32 +433,32 @@ export class Panel {
       this.binder.add({
         sync: () => {
           const v = getPage(store.doc, store.view.page)?.[slot] ?? '';
-          name.textContent = v ? (v.split('\\').pop() ?? v) : '无';
+          name.textContent = v ? (v.split('\\').pop() ?? v) : t('无');
           name.title = v;
         },
       });
       return h(
         'div',
         { class: 'bg-row' },
-        h('span', { class: 'field-label', text: BACKGROUND_LABELS[slot] }),
+        h('span', { class: 'field-label', text: BACKGROUND_LABELS()[slot] }),
         name,
-        button('选择…', () => imports.request(kind, { kind: 'background', slot })),
-        button('清除', () => run(this.ctx, setBackground, { slot, path: '' })),
+        button(t('选择…'), () => imports.request(kind, { kind: 'background', slot })),
+        button(t('清除'), () => run(this.ctx, setBackground, { slot, path: '' })),
       );
     };
     return section(
-      `页面：${pageLabel(ref)}`,
-      field('页面标题', textInput(this.binder, () => getPage(store.doc, store.view.page)?.title ?? '', (v) => run(this.ctx, setPageTitle, { title: v.trim() }), '阅读器目录和缩略图里显示'), true),
+      t('页面：{page}', { page: pageLabel(ref) }),
+      field(t('页面标题'), textInput(this.binder, () => getPage(store.doc, store.view.page)?.title ?? '', (v) => run(this.ctx, setPageTitle, { title: v.trim() }), t('阅读器目录和缩略图里显示')), true),
       row('leftBg', 'picture'),
       row('rightBg', 'picture'),
-      h('p', { class: 'hint', text: '页面在跨页左边时用左页背景，在右边时用右页背景。' }),
+      h('p', { class: 'hint', text: t('页面在跨页左边时用左页背景，在右边时用右页背景。') }),
       row('musicBg', 'music'),
       (() => {
         const input = h('input', { type: 'color', class: 'page-colour' });
         input.addEventListener('input', () => run(this.ctx, setPageColour, { colour: input.value.toLowerCase() }));
         input.addEventListener('change', () => store.endMerge());
         this.binder.add({ sync: () => (input.value = getPage(store.doc, store.view.page)?.bgColor ?? '#ffffff') });
-        return h('div', { class: 'bg-row' }, h('span', { class: 'field-label', text: '页面底色' }), input);
+        return h('div', { class: 'bg-row' }, h('span', { class: 'field-label', text: t('页面底色') }), input);
       })(),
     );
   }

@@ -4,20 +4,21 @@
 
 import { run } from '../action';
 import type { ActionContext } from '../action';
-import { editCatalogue, setDirection, setMagazineTitle } from '../actions/magazineSettings';
+import { catalogueEntryFor, editCatalogue, setDirection, setMagazineTitle } from '../actions/magazineSettings';
 import { allRefs, getPage, pageLabel, refText } from '../model';
 import type { Doc } from '../model';
 import { Binder, button, field, section, segmented, select, textInput } from './controls';
 import { h } from './dom';
+import { t } from '../../shared/i18n';
 
 /** A page's name in lists: its label, and its title when it has one. */
 export function pageChoice(d: Doc, ref: ReturnType<typeof allRefs>[number]): [string, string] {
   const title = getPage(d, ref)?.title ?? '';
-  return [refText(ref), title ? `${pageLabel(ref)}：${title}` : pageLabel(ref)];
+  return [refText(ref), title ? t('{page}：{title}', { page: pageLabel(ref), title }) : pageLabel(ref)];
 }
 
 export class SettingsWindow {
-  readonly root = h('div', { class: 'dialog settings', role: 'dialog', 'aria-label': '杂志设置' });
+  readonly root = h('div', { class: 'dialog settings', role: 'dialog', 'aria-label': t('杂志设置') });
   private readonly binder = new Binder();
   private readonly rows = new Binder();
   private readonly list = h('ol', { class: 'toc-list' });
@@ -25,7 +26,7 @@ export class SettingsWindow {
 
   constructor(private readonly ctx: ActionContext) {
     const store = ctx.store;
-    const close = h('button', { type: 'button', class: 'dialog-close', title: '关闭（Esc）', text: '×' });
+    const close = h('button', { type: 'button', class: 'dialog-close', title: t('关闭（Esc）'), text: '×' });
     close.addEventListener('click', () => this.close());
     this.root.addEventListener('keydown', (e) => {
       if (e.key === 'Escape') {
@@ -35,24 +36,22 @@ export class SettingsWindow {
     });
     this.root.hidden = true;
     this.root.append(
-      h('header', { class: 'dialog-head' }, h('h2', { text: '杂志设置' }), close),
+      h('header', { class: 'dialog-head' }, h('h2', { text: t('杂志设置') }), close),
       section(
-        '杂志',
-        field('杂志标题', textInput(this.binder, () => store.doc.title, (v) => run(ctx, setMagazineTitle, v.trim()), '给杂志起个名字'), true),
+        t('杂志'),
+        field(t('杂志标题'), textInput(this.binder, () => store.doc.title, (v) => run(ctx, setMagazineTitle, v.trim()), t('给杂志起个名字')), true),
         field(
-          '翻页方向',
-          segmented(this.binder, [['ltr', '从左到右', '横排：书脊在左，向左翻页'], ['rtl', '从右到左', '竖排：书脊在右，向右翻页']], () => store.doc.direction, (v) => run(ctx, setDirection, v === 'rtl' ? 'rtl' : 'ltr')),
+          t('翻页方向'),
+          segmented(this.binder, [['ltr', t('从左到右'), t('横排：书脊在左，向左翻页')], ['rtl', t('从右到左'), t('竖排：书脊在右，向右翻页')]], () => store.doc.direction, (v) => run(ctx, setDirection, v === 'rtl' ? 'rtl' : 'ltr')),
           true,
         ),
       ),
       section(
-        '目录',
-        h('p', { class: 'hint', text: '阅读器的目录按这里的顺序列出各项；没有目录项时按页面标题列出各页。' }),
+        t('目录'),
+        h('p', { class: 'hint', text: t('阅读器的目录按这里的顺序列出各项；没有目录项时按页面标题列出各页。') }),
         this.list,
-        button('把当前页加入目录', () => {
-          const ref = store.view.page;
-          const title = getPage(store.doc, ref)?.title || pageLabel(ref);
-          run(ctx, editCatalogue, { kind: 'add', title, page: refText(ref) });
+        button(t('把当前页加入目录'), () => {
+          run(ctx, editCatalogue, { kind: 'add', ...catalogueEntryFor(store.doc, store.view.page) });
         }),
       ),
     );
@@ -105,14 +104,14 @@ export class SettingsWindow {
       return h(
         'li',
         { class: 'toc-row' },
-        textInput(this.rows, () => store.doc.catalogue[index]?.title ?? '', (v) => run(ctx, editCatalogue, { kind: 'change', index, title: v.trim() }), '目录项标题'),
+        textInput(this.rows, () => store.doc.catalogue[index]?.title ?? '', (v) => run(ctx, editCatalogue, { kind: 'change', index, title: v.trim() }), t('目录项标题')),
         select(this.rows, choices, () => store.doc.catalogue[index]?.page ?? '', (v) => run(ctx, editCatalogue, { kind: 'change', index, page: v })),
-        small('↑', '上移', () => run(ctx, editCatalogue, { kind: 'move', index, by: -1 }), index === 0),
-        small('↓', '下移', () => run(ctx, editCatalogue, { kind: 'move', index, by: 1 }), index === d.catalogue.length - 1),
-        small('×', '删除这一项', () => run(ctx, editCatalogue, { kind: 'remove', index })),
+        small('↑', t('上移'), () => run(ctx, editCatalogue, { kind: 'move', index, by: -1 }), index === 0),
+        small('↓', t('下移'), () => run(ctx, editCatalogue, { kind: 'move', index, by: 1 }), index === d.catalogue.length - 1),
+        small('×', t('删除这一项'), () => run(ctx, editCatalogue, { kind: 'remove', index })),
       );
     });
-    if (rows.length === 0) rows.push(h('li', { class: 'hint', text: '目录还是空的。' }));
+    if (rows.length === 0) rows.push(h('li', { class: 'hint', text: t('目录还是空的。') }));
     this.list.replaceChildren(...rows);
   }
 }

@@ -14,6 +14,7 @@ import type { ElementRecord, PageRecord, PageRef } from '../model';
 import { h } from './dom';
 import { applyBox, createElementNode, styleText, updateElementNode } from './elementView';
 import { NextFrame } from './nextFrame';
+import { t } from '../../shared/i18n';
 
 const HANDLES: Handle[] = ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w'];
 const SNAP_SCREEN_PX = 6;
@@ -325,7 +326,7 @@ export class Stage {
       }
       const boxes: Record<string, Box> = {};
       keys.forEach((k, i) => (boxes[k] = { ...moved[i]!, x: Math.round(moved[i]!.x + fx), y: Math.round(moved[i]!.y + fy) }));
-      run(this.ctx, transform, { boxes, gesture: g.id, label: '移动' });
+      run(this.ctx, transform, { boxes, gesture: g.id, label: t('移动') });
     } else if (g.kind === 'resize') {
       const dx = (ev.clientX - g.startX) / this.scale;
       const dy = (ev.clientY - g.startY) / this.scale;
@@ -337,11 +338,11 @@ export class Stage {
         b = snap.box;
         this.guides = snap.guides;
       }
-      run(this.ctx, transform, { boxes: { [g.key]: b }, gesture: g.id, label: '缩放' });
+      run(this.ctx, transform, { boxes: { [g.key]: b }, gesture: g.id, label: t('缩放') });
     } else if (g.kind === 'rotate') {
       const p = this.toPage(pv, ev.clientX, ev.clientY);
       const rotation = rotationTowards(g.start, p.x, p.y, ev.shiftKey ? 15 : 0);
-      run(this.ctx, transform, { boxes: { [g.key]: { ...g.start, rotation } }, gesture: g.id, label: '旋转' });
+      run(this.ctx, transform, { boxes: { [g.key]: { ...g.start, rotation } }, gesture: g.id, label: t('旋转') });
     } else if (g.kind === 'box') {
       const p = this.toPage(pv, ev.clientX, ev.clientY);
       const r = { left: Math.min(g.x0, p.x), top: Math.min(g.y0, p.y), right: Math.max(g.x0, p.x), bottom: Math.max(g.y0, p.y) };
@@ -401,7 +402,7 @@ export class Stage {
     node.replaceChildren(editor);
     editor.addEventListener('input', () => {
       const content = editor.innerText.replace(/\r\n?/g, '\n').replace(/\n$/, '');
-      run(this.ctx, changeElements, { label: '编辑文字', keys: [key], change: (e) => ({ text: { ...e.text, content } }), mergeKey: `text:${key}` });
+      run(this.ctx, changeElements, { label: t('编辑文字'), keys: [key], change: (e) => ({ text: { ...e.text, content } }), mergeKey: `text:${key}` });
     });
     editor.addEventListener('keydown', (e) => {
       e.stopPropagation();

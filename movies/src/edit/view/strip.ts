@@ -15,6 +15,7 @@ import { allRefs, getPage, pageLabel, shownBackground } from '../model';
 import type { PageRecord, PageRef } from '../model';
 import { h } from './dom';
 import { templateBody } from './elementView';
+import { t } from '../../shared/i18n';
 
 const THUMB_HEIGHT = 64;
 /** Screen pixels the pointer goes before a press on a thumbnail becomes a drag. */
@@ -74,13 +75,13 @@ export class Strip {
       h(
         'div',
         { class: 'strip-tools' },
-        action(insertPage, '在当前页后面插入一个空白页'),
-        tool('删除页', '删除当前页（有内容时先询问）', () => typeof store.view.page === 'number', () => {
+        action(insertPage, t('在当前页后面插入一个空白页')),
+        tool(t('删除页'), t('删除当前页（有内容时先询问）'), () => typeof store.view.page === 'number', () => {
           const p = store.view.page;
           if (typeof p === 'number') this.removePage(p);
         }),
-        action(movePageEarlier, '把当前页向前移一页（也可拖动缩略图）'),
-        action(movePageLater, '把当前页向后移一页（也可拖动缩略图）'),
+        action(movePageEarlier, t('把当前页向前移一页（也可拖动缩略图）')),
+        action(movePageLater, t('把当前页向后移一页（也可拖动缩略图）')),
       ),
       this.scroller,
     );
@@ -149,7 +150,7 @@ export class Strip {
       s.node.classList.toggle('current', String(s.ref) === current);
       // The tooltip names the page and its title.
       const title = getPage(d, s.ref)?.title ?? '';
-      const tip = title ? `${pageLabel(s.ref)}：${title}` : pageLabel(s.ref);
+      const tip = title ? t('{page}：{title}', { page: pageLabel(s.ref), title }) : pageLabel(s.ref);
       if (s.node.title !== tip) s.node.title = tip;
     }
     if (current !== this.lastCurrent) {

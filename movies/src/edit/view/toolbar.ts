@@ -12,6 +12,7 @@ import { undo } from '../actions/undo';
 import { zoomFit, zoomIn, zoomOut } from '../actions/zoom';
 import { pageLabel } from '../model';
 import { h } from './dom';
+import { t } from '../../shared/i18n';
 
 export class Toolbar {
   readonly root = h('header', { class: 'toolbar' });
@@ -29,7 +30,7 @@ export class Toolbar {
         'div',
         { class: 'tb-group' },
         ...actions.map(([a, icon, keys]) => {
-          const b = h('button', { type: 'button', class: 'tb', title: `${a.label}（${keys}）` }, h('span', { class: `icon icon-${icon}` }), h('span', { class: 'tb-label', text: a.label }));
+          const b = h('button', { type: 'button', class: 'tb', title: t('{action}（{keys}）', { action: a.label, keys }) }, h('span', { class: `icon icon-${icon}` }), h('span', { class: 'tb-label', text: a.label }));
           b.addEventListener('click', () => run(this.ctx, a, undefined));
           this.buttons.push([b, a]);
           return b;
@@ -47,7 +48,7 @@ export class Toolbar {
       group([bringToFront, 'front', 'Ctrl+Shift+]'], [sendToBack, 'back', 'Ctrl+Shift+[']),
       h('div', { class: 'spacer' }),
       (() => {
-        const b = h('button', { type: 'button', class: 'tb', title: '杂志标题、翻页方向和目录' }, h('span', { class: 'icon icon-settings' }), h('span', { class: 'tb-label', text: '杂志设置' }));
+        const b = h('button', { type: 'button', class: 'tb', title: t('杂志标题、翻页方向和目录') }, h('span', { class: 'icon icon-settings' }), h('span', { class: 'tb-label', text: t('杂志设置') }));
         b.addEventListener('click', openSettings);
         return b;
       })(),
@@ -55,10 +56,10 @@ export class Toolbar {
       h(
         'div',
         { class: 'tb-group zoom' },
-        zoomButton('−', '缩小（Ctrl+-）', () => run(this.ctx, zoomOut, this.scale())),
+        zoomButton('−', t('缩小（Ctrl+-）'), () => run(this.ctx, zoomOut, this.scale())),
         this.zoomLabel,
-        zoomButton('+', '放大（Ctrl+=）', () => run(this.ctx, zoomIn, this.scale())),
-        zoomButton('适合', '适合窗口（Ctrl+0）', () => run(this.ctx, zoomFit, undefined)),
+        zoomButton('+', t('放大（Ctrl+=）'), () => run(this.ctx, zoomIn, this.scale())),
+        zoomButton(t('适合'), t('适合窗口（Ctrl+0）'), () => run(this.ctx, zoomFit, undefined)),
       ),
     );
   }
@@ -68,6 +69,7 @@ export class Toolbar {
     for (const [b, a] of this.buttons) b.disabled = a.enabled ? !a.enabled(store) : false;
     this.zoomLabel.textContent = `${Math.round(this.scale() * 100)}%`;
     const n = store.view.selection.length;
-    this.where.textContent = `${pageLabel(store.view.page)} · 共 ${store.doc.pages.length} 页${n ? ` · 已选 ${n} 个` : ''}`;
+    const where = t('{page} · 共 {total} 页', { page: pageLabel(store.view.page), total: store.doc.pages.length });
+    this.where.textContent = n ? t('{where} · 已选 {n} 个', { where, n }) : where;
   }
 }

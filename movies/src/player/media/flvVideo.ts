@@ -6,6 +6,7 @@
 import { blobHandle, fetchBytes, type BlobHandle } from "./blobUrl";
 import { flvToMp4 } from "./flvToMp4";
 import { VideoAttempts, VIDEO_ATTEMPTS, type AttemptPolicy } from "./videoAttempts";
+import { t } from "../../shared/i18n";
 
 export interface VideoOptions {
   autoplay: boolean;
@@ -20,7 +21,7 @@ export interface VideoOptions {
   heldBack?(): boolean;
 }
 
-export const VIDEO_FAILED_MESSAGE = "This video cannot be played.";
+export const VIDEO_FAILED_MESSAGE = t("无法播放这段视频。");
 
 // How often a playing video is looked at, and how often a start stalled inside its buffered range
 // is nudged on before the stall counts as a failure.
@@ -69,8 +70,8 @@ export class FlvVideo {
     const again = document.createElement("button");
     again.type = "button";
     again.className = "k-video-retry";
-    again.setAttribute("aria-label", `Play ${options.label} again`);
-    again.title = "Try again";
+    again.setAttribute("aria-label", t("重新播放{label}", { label: options.label }));
+    again.title = t("重试");
     again.addEventListener("click", () => {
       this.wantsPlay = true;
       this.panel.hidden = true;
