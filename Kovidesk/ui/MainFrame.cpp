@@ -311,19 +311,23 @@ void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().Editing
 void CMainFrame::OnEditingMovieLoaded() {
   // The view's first, empty page reports its load too: only the movie counts.
   if (!EditFlash()->WebView()->GetCurrentURL().StartsWith("kovi")) return;
+  // Loaded once the project named at start has been opened too.
+  auto loaded = [this] { m_core->Work().WhenIdle([this] { m_bMovieLoaded = true; }); };
   if (!m_strProjectToOpen.empty()) {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     // Once the load event is over: the question is modal.
-    CallAfter([this, path] {
-      if (m_core->OfferRecovery(path)) return;
-      m_core->m_strMagazinePath = path;
-      m_core->ProjectFlows().StartOpen(path);
+    CallAfter([this, path, loaded] {
+      if (!m_core->OfferRecovery(path)) {
+        m_core->m_strMagazinePath = path;
+        m_core->ProjectFlows().StartOpen(path);
+      }
+      loaded();
     });
-  } else if (!m_bMovieLoaded) {
-    // Once the load event is over: the question is modal.
-    CallAfter([this] { m_core->OfferRecovery(); });
+    return;
   }
-  m_core->Work().WhenIdle([this] { m_bMovieLoaded = true; });
+  // Once the load event is over: the question is modal.
+  if (!m_bMovieLoaded) CallAfter([this] { m_core->OfferRecovery(); });
+  loaded();
 }
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {

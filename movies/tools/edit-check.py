@@ -52,8 +52,11 @@ def main():
 
 def run(args, res, env):
     # The driver finds the tools by their Chinese names: the movie speaks the source language.
-    env = {k: v for k, v in env.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
-    env["LANG"] = "zh_CN.UTF-8"
+    # Asked for by LANGUAGE, which the engine reads whatever locales the machine has; the locale
+    # itself stays one every machine has, so that xdotool can type the Chinese words.
+    env = {k: v for k, v in env.items() if k not in ("LC_ALL", "LC_MESSAGES")}
+    env["LANGUAGE"] = "zh_CN"
+    env["LANG"] = "C.UTF-8"
     harness = None
     status = 1
     try:
