@@ -42,6 +42,8 @@ gi.require_version("WebKit2", "4.0")
 gi.require_version("Soup", "2.4")
 from gi.repository import Gdk, Gio, GLib, Gtk, Soup, WebKit2  # noqa: E402
 
+from desktop_language import desktop_languages  # noqa: E402
+
 START = time.monotonic()
 TYPES = {
     ".html": "text/html", ".swf": "text/html", ".xml": "text/xml", ".js": "text/javascript",
@@ -180,16 +182,6 @@ def pss_of_tree(root_pid, parts=None, kinds=None):
         except OSError:
             pass
     return total
-
-
-def desktop_languages():
-    """The desktop's language as the programs hand it to the engine (navigator.language): the first
-    of LANGUAGE, LC_ALL, LC_MESSAGES, LANG that names one; Chinese, the source language, without."""
-    for name in GLib.get_language_names():
-        tag = name.split(".")[0].split("@")[0]
-        if tag and tag not in ("C", "POSIX"):
-            return [tag.replace("_", "-")]
-    return ["zh-CN"]
 
 
 def main():

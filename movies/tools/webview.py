@@ -24,18 +24,10 @@ gi.require_version("Gtk", "3.0")
 gi.require_version("WebKit2", "4.0")
 from gi.repository import Gio, GLib, Gtk, WebKit2  # noqa: E402
 
+from desktop_language import desktop_languages  # noqa: E402
+
 mimetypes.add_type("application/wasm", ".wasm")
 mimetypes.add_type("text/html", ".swf")
-
-
-def desktop_languages():
-    """The desktop's language as the programs hand it to the engine (navigator.language): the first
-    of LANGUAGE, LC_ALL, LC_MESSAGES, LANG that names one; Chinese, the source language, without."""
-    for name in GLib.get_language_names():
-        tag = name.split(".")[0].split("@")[0]
-        if tag and tag not in ("C", "POSIX"):
-            return [tag.replace("_", "-")]
-    return ["zh-CN"]
 
 
 def main():
