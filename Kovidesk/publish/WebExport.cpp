@@ -13,6 +13,7 @@
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/VideoRemux.h"
+#include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
 #include "platform/FileCopy.h"
 #include "Kovidesk/base/TextMarker.h"
@@ -148,7 +149,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   const std::vector<StagedFile> staged = ListStaged(paths.StagingFolder());
   uint64_t total = 0, done = 0;
   for (const StagedFile& file : staged) total += file.size;
-  std::vector<std::string> videos;
+  std::vector<std::string> videos, pictures;
   for (const StagedFile& file : staged) {
     if (cancelled()) return Failure(WebExportError::Cancelled);
     if (options.progress) options.progress(done, total);
@@ -160,6 +161,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
                                           : CopyInto(from, to);
     if (ec || !placed) return Failure(WebExportError::WriteFailed, to);
     if (EndsWithFlv(file.relative)) videos.push_back(to);
+    else pictures.push_back(file.relative);
     done += file.size;
   }
   if (options.progress) options.progress(total, total);
@@ -172,6 +174,11 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
     else result.notRemuxed.push_back(fs::relative(video, site).string());
   }
 
+  // Phones and small windows fetch a copy of the size they show.
+  const std::vector<PictureCopies> copies =
+      MakePictureCopies(site, pictures, DescriptionPageWidth(collected), options.cancelled);
+  if (cancelled()) return Failure(WebExportError::Cancelled);
+
   const std::string playerInSite = site + "/" + kPlayerFolderInSite;
   std::error_code ec;
   fs::create_directory(playerInSite, ec);
@@ -182,7 +189,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
       return Failure(WebExportError::WriteFailed, playerInSite + "/" + name);
   }
   if (!WriteWholeFile(site + "/koviInfo.xml", collected) ||
-      !WriteWholeFile(site + "/koviInfo.js", DescriptionScript(collected)) ||
+      !WriteWholeFile(site + "/koviInfo.js", DescriptionScript(collected) + PictureSizesScript(copies)) ||
       !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
     return Failure(WebExportError::WriteFailed, site);
   return result;

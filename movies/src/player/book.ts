@@ -48,6 +48,11 @@ export class Book {
   private pageSize = { width: 0, height: 0 };
   private entered: number | null = null;
 
+  /** CSS pixels a page pixel takes on the screen (1 before the first layout). */
+  get shownScale(): number {
+    return this.pageSize.width ? this.pageSize.width / this.options.pageWidth : 1;
+  }
+
   constructor(
     private readonly host: HTMLElement,
     private readonly spreads: ReadingSpread[],

@@ -9,6 +9,7 @@ import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
+import { pictureSets } from "./pictureSizes";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { loadWebDescription } from "./webDescription";
@@ -90,6 +91,7 @@ async function start(): Promise<void> {
       onSpread: (reading) => address?.arrived(reading),
       // The export makes an MP4 of every FLV, which the browser plays by itself.
       nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
+      pictureSet: pictureSets((window as unknown as { koviPictureSizes?: unknown }).koviPictureSizes),
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     reader.mount(document.body, address.startSpread());

@@ -27,6 +27,10 @@ export interface PageContext {
   videosHeldBack?(): boolean;
   /** The MP4 an export made of this FLV URL, where the browser should play that instead. */
   nativeVideo?(url: string): string | null;
+  /** The srcset of smaller copies an export made of this picture URL, or null. */
+  pictureSet?(url: string): string | null;
+  /** CSS pixels a page pixel takes on the screen now (1 before the book is laid out). */
+  shownScale?(): number;
 }
 
 export interface PageView {
@@ -128,6 +132,12 @@ function picture(
   img.decoding = "async";
   img.className = "k-fill";
   img.style.objectFit = fit;
+  const set = ctx.mode === "live" ? ctx.pictureSet?.(url) : null;
+  if (set) {
+    // The browser picks the copy for the width shown and the screen's density.
+    img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
+    img.srcset = set;
+  }
   const wrap = div("k-fill");
   wrap.appendChild(img);
   track.add(

@@ -27,6 +27,8 @@ export interface ReaderOptions {
   single?: boolean;
   /** See PageContext.nativeVideo. */
   nativeVideo?(url: string): string | null;
+  /** See PageContext.pictureSet. */
+  pictureSet?(url: string): string | null;
 }
 
 const ICONS: Record<string, string> = {
@@ -128,6 +130,8 @@ export class Reader {
       // of them is likely what stopped it.
       videosHeldBack: () => this.heldSpread === this.book.spread,
       nativeVideo: options.nativeVideo,
+      pictureSet: options.pictureSet,
+      shownScale: () => this.book?.shownScale ?? 1,
     };
     this.book = new Book(zoomLayer, this.spreads, {
       rtl,

@@ -165,6 +165,11 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
     return { left: r.left, right: r.right, width: r.width };
   });
   assert.ok(box.left >= 0 && box.right <= 390 && box.width > 300, JSON.stringify(box));
+  // The page's 1600-pixel photograph comes as the export's copy twice the page wide, which is
+  // what a page about 380 CSS pixels wide on a screen of density 2 shows.
+  await page.waitForFunction(() => performance.getEntriesByType("resource").some((e) => /s0002\.800w\.jpg$/.test(e.name)));
+  const photographs = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /s0002/.test(n)));
+  assert.ok(!photographs.some((n) => /s0002\.jpg$/.test(n)), photographs.join(" "));
   await shot(page, "phone");
   const swipe = async (from, to) => {
     await page.touchscreen.touchStart(from, 400);
