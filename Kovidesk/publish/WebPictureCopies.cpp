@@ -1,5 +1,7 @@
 #include "Kovidesk/publish/WebPictureCopies.h"
 
+#include "Kovidesk/publish/WebSitePage.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -51,24 +53,6 @@ bool WriteCopy(const std::string& source, const std::string& target, int width, 
   return !ec;
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == '<') {
-      // "<" as an escape: no "</script" in the script's text, whatever a name holds.
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
 }  // namespace
 
 int DescriptionPageWidth(std::string_view description) {
@@ -112,12 +96,12 @@ std::string PictureSizesScript(const std::vector<PictureCopies>& copies) {
   for (const PictureCopies& picture : copies) {
     if (!first) script += ",";
     first = false;
-    AppendJsonString(script, picture.picture);
+    script += ScriptString(picture.picture);
     script += ":[";
     for (size_t i = 0; i < picture.widths.size(); ++i) {
       if (i) script += ",";
       script += "[" + std::to_string(picture.widths[i].width) + ",";
-      AppendJsonString(script, picture.widths[i].file);
+      script += ScriptString(picture.widths[i].file);
       script += "]";
     }
     script += "]";

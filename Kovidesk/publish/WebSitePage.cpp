@@ -163,31 +163,34 @@ std::string FillWebPage(std::string_view pageTemplate, std::string_view descript
   return page;
 }
 
-std::string DescriptionScript(std::string_view description) {
-  std::string script = "window.koviDescription = \"";
-  script.reserve(description.size() + 64);
-  for (size_t i = 0; i < description.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(description[i]);
+std::string ScriptString(std::string_view text) {
+  std::string literal = "\"";
+  literal.reserve(text.size() + 2);
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': script += "\\\""; break;
-      case '\\': script += "\\\\"; break;
-      case '\n': script += "\\n"; break;
-      case '\r': script += "\\r"; break;
-      case '\t': script += "\\t"; break;
-      // "</script" never appears in the script's text, whatever the description holds.
-      case '<': script += "\\u003c"; break;
+      case '"': literal += "\\\""; break;
+      case '\\': literal += "\\\\"; break;
+      case '\n': literal += "\\n"; break;
+      case '\r': literal += "\\r"; break;
+      case '\t': literal += "\\t"; break;
+      // "</script" never appears in the script's text, whatever the text holds.
+      case '<': literal += "\\u003c"; break;
       default:
         if (c < 0x20) {
           char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          script += escaped;
+          literal += escaped;
         } else {
-          script += static_cast<char>(c);
+          literal += static_cast<char>(c);
         }
     }
   }
-  script += "\";\n";
-  return script;
+  return literal + "\"";
+}
+
+std::string DescriptionScript(std::string_view description) {
+  return "window.koviDescription = " + ScriptString(description) + ";\n";
 }
 
 std::string HtmlEscape(std::string_view text) {

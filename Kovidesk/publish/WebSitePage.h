@@ -35,6 +35,8 @@ std::string WebContentSecurityPolicy(bool flashClips);
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips);
 
 // "window.koviDescription = "...";": the description as a JavaScript string.
+// The text as a script's string literal, quotes included.
+std::string ScriptString(std::string_view text);
 std::string DescriptionScript(std::string_view description);
 
 // Text made safe inside HTML content and attribute values.
