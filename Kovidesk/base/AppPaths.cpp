@@ -102,6 +102,9 @@ std::string AppPaths::CoverPlayerMovie() const { return InstalledResourcesFolder
 std::string AppPaths::PlayerStub() const { return InstalledResourcesFolder() + "Kovirun/Kovirun.exe"; }
 std::string AppPaths::HelpFile() const { return m_base + "SoftWareResources/help/KoviHelp.chm"; }
 std::string AppPaths::HelpGuide() const { return m_base + "SoftWareResources/help/index.html"; }
+std::string AppPaths::HelpGuideIn(const std::string& language) const {
+  return m_base + "SoftWareResources/help/" + language + "/index.html";
+}
 std::string AppPaths::PreviewProgram() const { return m_base + "KoviPriview.exe"; }
 
 std::string AppPaths::TemplateWorkingCopy() const { return ResourcesFolder() + "pageTemplets/pageTemplet.swf"; }

@@ -52,6 +52,8 @@ public:
   std::string PlayerStub() const;            // Kovirun/Kovirun.exe
   std::string HelpFile() const;              // SoftWareResources/help/KoviHelp.chm
   std::string HelpGuide() const;             // SoftWareResources/help/index.html
+  // The guide translated into language ("en"): SoftWareResources/help/<language>/index.html.
+  std::string HelpGuideIn(const std::string& language) const;
   std::string PreviewProgram() const;        // KoviPriview.exe
 
   // In the working tree.

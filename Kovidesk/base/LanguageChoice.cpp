@@ -1,6 +1,7 @@
 #include "Kovidesk/base/LanguageChoice.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "Kovidesk/base/TextMarker.h"
 
@@ -8,6 +9,7 @@ namespace kovi {
 
 namespace {
 TranslateFunction g_translate = nullptr;
+std::string g_programLanguage = kSourceLanguage;
 
 // "en_US.UTF-8" -> "en", "zh_TW@x" -> "zh"; "C" and "POSIX" name no language.
 std::string LanguageCode(std::string_view locale) {
@@ -28,6 +30,9 @@ std::optional<std::string> Supported(std::string_view locale) {
   return std::nullopt;
 }
 }  // namespace
+
+void SetProgramLanguage(std::string language) { g_programLanguage = std::move(language); }
+const std::string& ProgramLanguage() { return g_programLanguage; }
 
 void SetTranslateFunction(TranslateFunction translate) { g_translate = translate; }
 

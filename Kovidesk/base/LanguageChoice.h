@@ -26,6 +26,10 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // ("system", "zh_CN", "en"; anything else counts as "system").
 std::string ChooseLanguage(std::string_view stored, const EnvironmentReader& environment);
 
+// The language the program speaks, as StartTranslations chose it; the source language before.
+void SetProgramLanguage(std::string language);
+const std::string& ProgramLanguage();
+
 // Where the author's setting is kept: Language= in the user's settings file.
 inline constexpr const char* kLanguageSettingName = "Language";
 

@@ -58,6 +58,7 @@ std::string StartTranslations(const TranslationSetup& setup) {
   translations->AddCatalog(kTextDomain, wxLANGUAGE_CHINESE_SIMPLIFIED);
   wxTranslations::Set(translations);
   SetTranslateFunction(&TranslateUtf8);
+  SetProgramLanguage(language);
   return language;
 }
 

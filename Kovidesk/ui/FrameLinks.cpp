@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Kovidesk/base/LanguageChoice.h"
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "platform/KeyValueStore.h"
 
@@ -16,15 +17,19 @@ std::string WebSiteAddress() {
   return site.empty() ? std::string(kDefaultWebSite) : site;
 }
 
-std::string HelpDocument(const AppPaths& paths) {
+std::string HelpDocument(const AppPaths& paths, const std::string& language) {
   std::error_code ec;
+  if (language != kSourceLanguage) {
+    const std::string translated = paths.HelpGuideIn(language);
+    if (std::filesystem::is_regular_file(translated, ec)) return translated;
+  }
   if (std::filesystem::is_regular_file(paths.HelpFile(), ec)) return paths.HelpFile();
   return paths.HelpGuide();
 }
 
-void OpenHelp(const AppPaths& paths, IModalServices& ui,
+void OpenHelp(const AppPaths& paths, const std::string& language, IModalServices& ui,
               const std::function<bool(const std::string& document)>& open) {
-  const std::string document = HelpDocument(paths);
+  const std::string document = HelpDocument(paths, language);
   if (open(document)) return;
   ui.ShowSelectableText(kHelpNotOpenedMessage, document, kHelpCaption);
 }

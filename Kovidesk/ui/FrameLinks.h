@@ -20,11 +20,12 @@ inline constexpr const char* kProgramName = N_("Kovi 制作器");
 
 // The company web site: the maker's "WebSite" setting, or the default address.
 std::string WebSiteAddress();
-// The help file when it is installed, else the HTML user guide beside it.
-std::string HelpDocument(const AppPaths& paths);
-// Hands the help document to open (true when a program took it); when none did, tells the author
+// The user guide in language when it is not the source language and that translation is
+// installed; otherwise the help file when it is installed, else the HTML user guide beside it.
+std::string HelpDocument(const AppPaths& paths, const std::string& language);
+// Hands the help document for language to open (true when a program took it); when none did, tells the author
 // where the document is, as a path that can be copied.
-void OpenHelp(const AppPaths& paths, IModalServices& ui,
+void OpenHelp(const AppPaths& paths, const std::string& language, IModalServices& ui,
               const std::function<bool(const std::string& document)>& open);
 
 // The program's version, as the build names it.

@@ -408,7 +408,7 @@ void CMainFrame::UpdateConversionBar() {
 void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
 
 void CMainFrame::OnHelp() {
-  OpenHelp(m_core->Paths(), *m_ui, [](const std::string& document) {
+  OpenHelp(m_core->Paths(), ProgramLanguage(), *m_ui, [](const std::string& document) {
     // The toolkit's own report of the failure would come first, without the path to copy.
     wxLogNull quiet;
     if (document.ends_with(".html")) return wxLaunchDefaultBrowser(Wx("file://" + document));

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "GuiSession.h"
+#include "Kovidesk/base/LanguageChoice.h"
 #include "Kovidesk/base/Translate.h"
 #include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/project/RecoveryCopies.h"
@@ -107,6 +108,26 @@ void GuideShot(const char* name) {
     return settled;
   }, 15000);
 }
+
+// The guide's pictures show the maker in the desktop's language, the language of the guide they
+// go beside; without pictures to take, a test speaks the source language.
+struct GuideLanguage {
+  bool started = false;
+  GuideLanguage() {
+    const char* folder = std::getenv("KOVI_GUIDE_SHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    TranslationSetup setup;
+    setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
+    StartTranslations(setup);
+    started = true;
+  }
+  ~GuideLanguage() {
+    if (!started) return;
+    wxTranslations::Set(nullptr);
+    SetTranslateFunction(nullptr);
+    SetProgramLanguage(kSourceLanguage);
+  }
+};
 
 // The file dialogs and questions answered from the test's script; everything else (the template
 // editor above all) is the real window.
@@ -290,6 +311,7 @@ TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
     ~LanguageRestored() {
       wxTranslations::Set(nullptr);
       SetTranslateFunction(nullptr);
+      SetProgramLanguage(kSourceLanguage);
     }
   } restored;
   std::string saved[2];
@@ -351,6 +373,7 @@ TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
 }
 
 TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace) {
+  GuideLanguage guideLanguage;
   Start();
   MovieDrawn();
   GuideShot("maker-start");
@@ -498,6 +521,7 @@ private:
 };
 
 TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage) {
+  GuideLanguage guideLanguage;
   Start();
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
@@ -519,7 +543,7 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
       [](auto& v) { return !v.empty() && v != "<none>"; });
   EXPECT_GT(answerer.listed, 0);
   EXPECT_TRUE(answerer.coveredTheMaker);
-  EXPECT_EQ(answerer.listName, "页面元素");
+  EXPECT_EQ(answerer.listName, Tr(N_("页面元素")));
   EXPECT_TRUE(GuiSession::WaitUntil([] {
     for (wxWindow* window : wxTopLevelWindows) {
       if (wxDynamicCast(window, ui::CEditTempleteDlg)) return false;

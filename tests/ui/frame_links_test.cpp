@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Kovidesk/base/LanguageChoice.h"
 #include "Kovidesk/ui/FrameLinks.h"
 #include "TempFolder.h"
 #include "fakes/ScriptedUi.h"
@@ -21,7 +22,7 @@ TEST(FrameLinksTest, HelpThatCannotBeOpenedSaysWhereTheGuideIs) {
   for (const bool opened : {true, false}) {
     ScriptedUi ui;
     std::vector<std::string> asked;
-    OpenHelp(paths, ui, [&](const std::string& document) {
+    OpenHelp(paths, kSourceLanguage, ui, [&](const std::string& document) {
       asked.push_back(document);
       return opened;
     });
@@ -39,9 +40,42 @@ TEST(FrameLinksTest, HelpThatCannotBeOpenedSaysWhereTheGuideIs) {
   // The installed help file is preferred, and is the path given when it cannot be opened.
   WriteFile(paths.HelpFile(), "help");
   ScriptedUi ui;
-  OpenHelp(paths, ui, [](const std::string&) { return false; });
+  OpenHelp(paths, kSourceLanguage, ui, [](const std::string&) { return false; });
   ASSERT_EQ(ui.selectableTexts.size(), 1u);
   EXPECT_EQ(ui.selectableTexts[0].selectable, paths.HelpFile());
+}
+
+// Help opens the guide in the language the maker speaks; without that translation, the guide as
+// written (or the installed help file) instead.
+TEST(FrameLinksTest, HelpOpensTheGuideInTheMakersLanguage) {
+  const struct {
+    const char* language;
+    bool englishInstalled;
+    bool helpFileInstalled;
+    const char* expected;  // "en", "zh" (the guide as written) or "file"
+  } cases[] = {
+      {kLanguageEnglish, true, false, "en"},    {kLanguageEnglish, true, true, "en"},
+      {kLanguageEnglish, false, false, "zh"},   {kLanguageEnglish, false, true, "file"},
+      {kLanguageChinese, true, false, "zh"},    {kLanguageChinese, true, true, "file"},
+  };
+  for (const auto& c : cases) {
+    TempFolder base;
+    const AppPaths paths(base.base());
+    WriteFile(paths.HelpGuide(), "guide");
+    if (c.englishInstalled) WriteFile(paths.HelpGuideIn(kLanguageEnglish), "guide");
+    if (c.helpFileInstalled) WriteFile(paths.HelpFile(), "help");
+    const std::string expected = std::string(c.expected) == "en"   ? paths.HelpGuideIn(kLanguageEnglish)
+                                 : std::string(c.expected) == "zh" ? paths.HelpGuide()
+                                                                   : paths.HelpFile();
+    ScriptedUi ui;
+    std::vector<std::string> asked;
+    OpenHelp(paths, c.language, ui, [&](const std::string& document) {
+      asked.push_back(document);
+      return true;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{expected})
+        << c.language << " english:" << c.englishInstalled << " file:" << c.helpFileInstalled;
+  }
 }
 
 TEST(FrameLinksTest, AboutNamesTheProgramItsVersionAndTheLicencesOfWhatItShips) {
