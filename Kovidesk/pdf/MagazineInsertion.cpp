@@ -131,6 +131,17 @@ std::string PutPagesInPlace(const std::string& text, const std::string& mark, st
   return out;
 }
 
+// A new element of the page with its own id, unnamed, in the box.
+pugi::xml_node AppendElement(pugi::xml_node page, const char* type, const PdfRect& box, IdSource& ids) {
+  pugi::xml_node e = page.append_child("element");
+  e.append_attribute("elementType") = type;
+  pugi::xml_node common = e.append_child("commonAttribute");
+  common.append_attribute("id") = ids.Next().c_str();
+  common.append_attribute("name") = "";
+  SetBox(common, box);
+  return e;
+}
+
 void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, std::string>& refOf,
               IdSource& ids) {
   node.append_attribute("letfBg") = page.picture.c_str();
@@ -138,12 +149,8 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
   node.append_attribute("musicBg") = "";
   node.append_attribute("bgColor") = page.bgColour.c_str();
   for (const PdfTextRun& run : page.texts) {
-    pugi::xml_node e = node.append_child("element");
-    e.append_attribute("elementType") = "text";
-    pugi::xml_node common = e.append_child("commonAttribute");
-    common.append_attribute("id") = ids.Next().c_str();
-    common.append_attribute("name") = "";
-    SetBox(common, run.box);
+    pugi::xml_node e = AppendElement(node, "text", run.box, ids);
+    pugi::xml_node common = e.child("commonAttribute");
     // The words stay readable, searchable and selectable; the picture below shows them.
     common.append_attribute("opacity") = "0";
     pugi::xml_node style = e.append_child("textAttribute");
@@ -160,12 +167,7 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
       if (found == refOf.end()) continue;  // the page it goes to was not imported
       target = found->second;
     }
-    pugi::xml_node e = node.append_child("element");
-    e.append_attribute("elementType") = "button";
-    pugi::xml_node common = e.append_child("commonAttribute");
-    common.append_attribute("id") = ids.Next().c_str();
-    common.append_attribute("name") = "";
-    SetBox(common, link.box);
+    pugi::xml_node e = AppendElement(node, "button", link.box, ids);
     pugi::xml_node button = e.append_child("buttonAttribute");
     button.append_attribute("action") = link.url.empty() ? "gotoPage" : "openUrl";
     button.append_attribute("page") = target.c_str();
