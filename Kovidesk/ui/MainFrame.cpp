@@ -122,6 +122,12 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   CreateToolbars();
   CreateEditPane();
   m_paneManager.Update();
+  // In a language with long words the standard bar's labels may not fit the window.
+  Client()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FitTopBarLabels(event.GetSize().GetWidth());
+  });
+  FitTopBarLabels(Client()->GetClientSize().GetWidth());
   m_wndPopup = new CNotificationPopup(this);
 
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
@@ -274,6 +280,14 @@ void CMainFrame::CreateToolbars() {
     m_toolbars[row++] = bar;
   }
   SyncPageSelector();
+}
+
+void CMainFrame::FitTopBarLabels(int width) {
+  wxToolBar* bar = m_toolbars[0];
+  if (bar == nullptr || width <= 0 || !FitToolLabels(bar, width)) return;
+  bar->InvalidateBestSize();
+  m_paneManager.GetPane(bar).BestSize(bar->GetBestSize());
+  m_paneManager.Update();
 }
 
 // The menu has let the keyboard go by now; the key that chose the item opens the list.

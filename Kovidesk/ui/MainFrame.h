@@ -79,6 +79,7 @@ private:
   void AppendLanguageMenu(wxMenu* tools);
   void ChooseLanguage(const std::string& setting);
   void CreateToolbars();
+  void FitTopBarLabels(int width);
   void ShowPageList();
   void CreateEditPane();
   void LoadEditingMovie();

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "Kovidesk/ui/CommandTable.h"
 
@@ -176,6 +177,43 @@ wxRect ToolScreenRect(wxToolBar* bar, int toolId) {
   gtk_widget_get_allocation(GTK_WIDGET(item), &allocation);
   return wxRect(bar->GetScreenPosition() + wxPoint(x, y),
                 wxSize(allocation.width, allocation.height));
+}
+
+bool ToolShown(wxToolBar* bar, int toolId) {
+  GtkToolItem* item = ToolItem(bar, bar->GetToolPos(toolId));
+  return item != nullptr && gtk_widget_get_mapped(GTK_WIDGET(item)) &&
+         gtk_widget_get_child_visible(GTK_WIDGET(item));
+}
+
+bool FitToolLabels(wxToolBar* bar, int width) {
+  GtkToolbar* toolbar = ToolbarWidget(bar);
+  if (toolbar == nullptr) return false;
+  static const char* const kLabelled = "kovi-labelled";
+  const int count = gtk_toolbar_get_n_items(toolbar);
+  std::vector<bool> before;
+  // Every tool that had a label at first has it again, then the last ones give theirs up.
+  for (int position = 0; position < count; ++position) {
+    GtkToolItem* item = gtk_toolbar_get_nth_item(toolbar, position);
+    before.push_back(gtk_tool_item_get_is_important(item));
+    if (before.back()) g_object_set_data(G_OBJECT(item), kLabelled, GINT_TO_POINTER(1));
+    else if (g_object_get_data(G_OBJECT(item), kLabelled) != nullptr)
+      gtk_tool_item_set_is_important(item, TRUE);
+  }
+  auto naturalWidth = [toolbar] {
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(toolbar), &minimum, &natural);
+    return natural;
+  };
+  for (int position = count - 1; position >= 0 && naturalWidth() > width; --position) {
+    GtkToolItem* item = gtk_toolbar_get_nth_item(toolbar, position);
+    if (gtk_tool_item_get_is_important(item)) gtk_tool_item_set_is_important(item, FALSE);
+  }
+  for (int position = 0; position < count; ++position) {
+    if (gtk_tool_item_get_is_important(gtk_toolbar_get_nth_item(toolbar, position)) !=
+        before[static_cast<size_t>(position)])
+      return true;
+  }
+  return false;
 }
 
 }  // namespace kovi::ui

@@ -47,5 +47,11 @@ void NameToolbar(wxToolBar* bar, const wxString& name);
 void OpenChoiceList(wxChoice* choice);
 // A tool's rectangle on the screen; empty when the bar has no such tool.
 wxRect ToolScreenRect(wxToolBar* bar, int toolId);
+// Whether the tool shows on its bar rather than behind the bar's overflow arrow.
+bool ToolShown(wxToolBar* bar, int toolId);
+// A bar of labelled tools that is wider than width shows its last tools by their pictures alone
+// (their names stay in the tool tips and for screen readers) until it fits; a wider width gives
+// the labels back. Returns whether a label came or went.
+bool FitToolLabels(wxToolBar* bar, int width);
 
 }  // namespace kovi::ui

@@ -37,6 +37,9 @@
 #include "Kovidesk/ui/WxModalServices.h"
 #include "Kovidesk/publish/PublishSettings.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
+#include "Kovidesk/base/LanguageChoice.h"
+#include "Kovidesk/base/Translate.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
 #include "fakes/RecordingWorker.h"
@@ -237,6 +240,41 @@ TEST_F(MakerWindowTest, StartsWithItsBarsAndTheMovieAsksAQuestionAnsweredWithThe
   EXPECT_EQ(m_frame->PageSelector()->GetSelection(), 0);
   ASSERT_EQ(answerer.asked.size(), 1u);
   EXPECT_EQ(answerer.asked[0].utf8_string(), kMakerTitle);
+}
+
+// In English the standard bar's labels are wider than the window: the last tools show their
+// pictures alone, keep their names for screen readers, and none hides behind the overflow arrow;
+// a wider window gives the labels back.
+TEST_F(MakerWindowTest, StandardBarFitsTheWindowInALanguageWithLongerWords) {
+  struct English {
+    ScopedEnv language{"LANGUAGE", "en"};
+    English() {
+      TranslationSetup setup;
+      setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
+      StartTranslations(setup);
+    }
+    ~English() {
+      wxTranslations::Set(nullptr);
+      SetTranslateFunction(nullptr);
+      SetProgramLanguage(kSourceLanguage);
+    }
+  } english;
+  Start(/*askAtStart=*/false);
+  wxToolBar* bar = m_frame->Toolbar(0);
+  ASSERT_EQ(bar->GetToolShortHelp(ToolkitId(cmd::kExit)).utf8_string(), "Quit");
+  const int tools[] = {cmd::kNew, cmd::kUndo, cmd::kPreviewPage, cmd::kPublish, cmd::kHelp, cmd::kExit};
+  auto allShown = [&] {
+    return std::all_of(std::begin(tools), std::end(tools),
+                       [&](int tool) { return ui::ToolShown(bar, ToolkitId(tool)); });
+  };
+  EXPECT_TRUE(GuiSession::WaitUntil(allShown)) << "a tool is behind the overflow arrow";
+  const int pictureOnly = ui::ToolScreenRect(bar, ToolkitId(cmd::kExit)).width;
+
+  m_frame->SetSize(wxSize(1270, 712));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return ui::ToolScreenRect(bar, ToolkitId(cmd::kExit)).width > pictureOnly + 10;
+  })) << "Quit's label did not come back in a wide window";
+  EXPECT_TRUE(allShown());
 }
 
 TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
