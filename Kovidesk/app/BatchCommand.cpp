@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"
@@ -50,22 +51,23 @@ std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::str
                                            std::ostream& err) {
   auto work = std::make_unique<PrivateWork>(paths, err);
   if (!work->frame) {
-    err << "Kovidesk: no temporary working folder could be made\n";
+    err << "Kovidesk: " << Tr(N_("无法建立临时工作文件夹")) << "\n";
     return nullptr;
   }
   if (project.empty()) return work;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(project, ec)) {
-    err << "Kovidesk: cannot read the project " << project << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", project}}) << "\n";
     return nullptr;
   }
   if (!work->frame->ProjectFlows().OpenProject(project)) {
-    err << "Kovidesk: " << project << " could not be opened as a magazine project\n";
+    err << "Kovidesk: " << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", project}}) << "\n";
     return nullptr;
   }
   std::ifstream description(work->Paths().KoviInfoFile(), std::ios::binary);
   if (!description) {
-    err << "Kovidesk: the project " << project << " holds no description (koviInfo.xml)\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("项目 {project} 中没有描述文件（koviInfo.xml）")), {{"{project}", project}}) << "\n";
     return nullptr;
   }
   work->description.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
@@ -93,11 +95,11 @@ const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
        {"--publish", "PROJECT.kvd", &CBatchCommand::m_strProject, true},
        {{"--output", "NAME", &CBatchCommand::m_strOutput, true},
         {"--icon", "FILE.ico", &CBatchCommand::m_strIcon, false}},
-       "publishes the project as the magazine NAME.exe (with that icon)"},
+       N_("把项目发布为杂志 NAME.exe（带该图标）")},
       {Action::Inspect,
        {"--inspect", "FILE", &CBatchCommand::m_strFile, true},
        {},
-       "checks a published magazine and lists the files it carries"},
+       N_("检查已发布的杂志，列出其中的文件")},
       {Action::ImportPdf,
        {"--import-pdf", "FILE.pdf", &CBatchCommand::m_strFile, true},
        {{"--output", "PROJECT.kvd", &CBatchCommand::m_strOutput, true},
@@ -106,17 +108,17 @@ const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
         {"--password-file", "FILE", &CBatchCommand::m_strPasswordFile, false},
         {"--all-inner", nullptr, &CBatchCommand::m_strAllInner, false},
         {"--spreads", nullptr, &CBatchCommand::m_strSpreads, false}},
-       "makes a project of the PDF's pages (added after the pages of EXISTING.kvd)"},
+       N_("用 PDF 的页面生成项目（加在 EXISTING.kvd 的页面之后）")},
       {Action::ExportWeb,
        {"--export-web", "PROJECT.kvd", &CBatchCommand::m_strProject, true},
        {{"--output", "DIR", &CBatchCommand::m_strOutput, true}},
-       "exports the project as a web site into DIR (new or empty)"},
+       N_("把项目导出为网站，放进 DIR（新的或空的文件夹）")},
   };
   return forms;
 }
 
 std::string CBatchCommand::UsageText() {
-  std::string text = "usage: Kovidesk [PROJECT.kvd]\n";
+  std::string text = Tr(N_("用法：")) + "Kovidesk [PROJECT.kvd]\n";
   for (const Form& form : Forms()) {
     text += std::string("       Kovidesk ") + form.command.name + " " + form.command.value;
     for (const ValueOption& option : form.options) {
@@ -126,16 +128,15 @@ std::string CBatchCommand::UsageText() {
     text += "\n";
   }
   text += "       Kovidesk --help | --version\n\n";
-  text += "  (no option)  opens the maker's window, with the project if one is named\n";
+  text += Tr(N_("  （无选项）     打开制作器的窗口，命名了项目时打开该项目")) + "\n";
   for (const Form& form : Forms()) {
     std::string name = form.command.name;
     text +=
-        "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + form.help + "\n";
+        "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + Tr(form.help) + "\n";
   }
-  text +=
-      "  --help       this text\n"
-      "  --version    the maker's version\n\n"
-      "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong use.\n";
+  text += "  --help       " + Tr(N_("本说明")) + "\n";
+  text += "  --version    " + Tr(N_("制作器的版本")) + "\n\n";
+  text += Tr(N_("退出状态：0 完成，1 失败（原因写在标准错误输出上），2 用法错误。")) + "\n";
   return text;
 }
 
@@ -177,13 +178,16 @@ CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (!LooksLikeOption(arg)) continue;
     for (const Form& form : Forms()) {
-      if (arg == form.command.name) return Refuse(arg + " must come first");
+      if (arg == form.command.name) return Refuse(Filled(Tr(N_("{option} 必须放在最前面")), {{"{option}", arg}}));
       for (const ValueOption& option : form.options)
-        if (arg == option.name) return Refuse(arg + " goes with " + form.command.name);
+        if (arg == option.name)
+          return Refuse(Filled(Tr(N_("{option} 只能与 {command} 一起用")),
+                               {{"{option}", arg}, {"{command}", form.command.name}}));
     }
-    return Refuse("unknown option " + arg);
+    return Refuse(Filled(Tr(N_("未知的选项 {option}")), {{"{option}", arg}}));
   }
-  if (args.size() > 1) return Refuse("one project at a time (" + args[1] + " is one too many)");
+  if (args.size() > 1)
+    return Refuse(Filled(Tr(N_("一次只能打开一个项目（{name} 是多出来的）")), {{"{name}", args[1]}}));
   return {};
 }
 
@@ -194,7 +198,7 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
       this->*option.field = args[i];
       return true;
     }
-    m_strProblem = std::string(option.name) + " needs a value (" + option.value + ")";
+    m_strProblem = Filled(Tr(N_("{option} 需要一个值（{value}）")), {{"{option}", option.name}, {"{value}", option.value}});
     return false;
   };
   if (!valueAt(1, form.command)) return false;
@@ -203,12 +207,14 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
     auto known = std::find_if(form.options.begin(), form.options.end(),
                               [&](const ValueOption& option) { return args[i] == option.name; });
     if (known == form.options.end()) {
-      m_strProblem = LooksLikeOption(args[i]) ? args[i] + " does not go with " + form.command.name
-                                              : "unexpected argument " + args[i];
+      m_strProblem = LooksLikeOption(args[i])
+                         ? Filled(Tr(N_("{option} 不能与 {command} 一起用")),
+                                  {{"{option}", args[i]}, {"{command}", form.command.name}})
+                         : Filled(Tr(N_("多余的参数 {argument}")), {{"{argument}", args[i]}});
       return false;
     }
     if (std::find(given.begin(), given.end(), &*known) != given.end()) {
-      m_strProblem = args[i] + " is given twice";
+      m_strProblem = Filled(Tr(N_("{option} 给了两次")), {{"{option}", args[i]}});
       return false;
     }
     given.push_back(&*known);
@@ -221,7 +227,8 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
   }
   for (const ValueOption& option : form.options) {
     if (option.required && std::find(given.begin(), given.end(), &option) == given.end()) {
-      m_strProblem = std::string(form.command.name) + " needs " + option.name + " " + option.value;
+      m_strProblem = Filled(Tr(N_("{command} 需要 {option} {value}")),
+                            {{"{command}", form.command.name}, {"{option}", option.name}, {"{value}", option.value}});
       return false;
     }
   }
@@ -271,7 +278,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   if (!m_strPages.empty()) {
     auto range = ParsePageRange(m_strPages);
     if (!range) {
-      err << "Kovidesk: --pages needs a page range such as 2-5 (not " << m_strPages << ")\n"
+      err << "Kovidesk: " << Filled(Tr(N_("--pages 需要 2-5 这样的页码范围（而不是 {pages}）")), {{"{pages}", m_strPages}}) << "\n"
           << UsageText();
       return 2;
     }
@@ -285,7 +292,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
     // of the machine could read it in the process list.
     std::optional<std::string> password = ReadPasswordLine(m_strPasswordFile);
     if (!password) {
-      err << "Kovidesk: the password could not be read from " << m_strPasswordFile << "\n";
+      err << "Kovidesk: " << Filled(Tr(N_("无法从 {file} 读取密码")), {{"{file}", m_strPasswordFile}}) << "\n";
       return 1;
     }
     options.password = *password;
@@ -304,13 +311,14 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
       kovi::ImportPdf(pdf, options, work->description, work->Paths().ResourcesFolder(), work->console);
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
-    if (imported.openError == PdfOpenError::NeedsPassword) err << "Kovidesk: give it with --password-file FILE (- reads it from standard input)\n";
+    if (imported.openError == PdfOpenError::NeedsPassword)
+      err << "Kovidesk: " << Tr(N_("请用 --password-file FILE 给出密码（FILE 为 - 时从标准输入读取）")) << "\n";
     return 1;
   }
   SaveOutcome saved =
       CProjectFlows::WriteProjectArchive(work->Paths(), imported.description, output, work->console);
   if (saved.result != WorkResult::Done) {
-    err << "Kovidesk: the project could not be written to " << output << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", output}}) << "\n";
     return 1;
   }
   out << output << "\n";
@@ -320,12 +328,14 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
 int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
   MagazineReport report = InspectMagazine(m_strFile);
   if (!report.valid) {
-    err << "Kovidesk: " << m_strFile << " is not a valid published magazine: " << report.problem << "\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("{file} 不是有效的已发布杂志：{problem}")), {{"{file}", m_strFile}, {"{problem}", report.problem}})
+        << "\n";
     return 1;
   }
   out << FormatMagazineReport(report);
   if (report.Damaged()) {
-    err << "Kovidesk: " << m_strFile << " is damaged: download or publish it again\n";
+    err << "Kovidesk: " << Filled(Tr(N_("{file} 已损坏：请重新下载或重新发布")), {{"{file}", m_strFile}}) << "\n";
     return 1;
   }
   return 0;
@@ -339,18 +349,19 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
   options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
   const WebExportResult result = ExportWebSite(work->Paths(), work->description, output, options);
   for (const std::string& missing : result.missing)
-    err << "Kovidesk: missing, the page shows a placeholder: " << missing << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", missing}}) << "\n";
   for (const std::string& video : result.notRemuxed)
-    err << "Kovidesk: not made MP4 (plays only where FLV can): " << video << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("没有转成 MP4（只能在能放 FLV 的地方播放）：{file}")), {{"{file}", video}})
+        << "\n";
   if (!result.Ok()) {
-    std::string message;
+    const char* message = nullptr;
     switch (result.error) {
-      case WebExportError::OutputNotEmpty: message = "the output must be a new or empty folder: "; break;
-      case WebExportError::OutputReadOnly: message = "the output folder cannot be written: "; break;
-      case WebExportError::PlayerMissing: message = "the web player is not installed: "; break;
-      default: message = "the web site could not be written: "; break;
+      case WebExportError::OutputNotEmpty: message = N_("输出位置必须是新的或空的文件夹：{detail}"); break;
+      case WebExportError::OutputReadOnly: message = N_("输出文件夹无法写入：{detail}"); break;
+      case WebExportError::PlayerMissing: message = N_("网页播放器没有安装：{detail}"); break;
+      default: message = N_("无法写出网站：{detail}"); break;
     }
-    err << "Kovidesk: " << message << result.detail << "\n";
+    err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", result.detail}}) << "\n";
     return 1;
   }
   out << output << "\n";

@@ -4,7 +4,12 @@
 #include <iostream>
 
 #include "Kovidesk/app/BatchCommand.h"
+#include "Kovidesk/base/LanguageChoice.h"
+#include "Kovidesk/base/MessageCatalogue.h"
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/base/WorkingTree.h"
+#include "platform/ExecutablePath.h"
+#include "platform/KeyValueStore.h"
 #ifdef KOVI_WITH_WINDOW
 #include <wx/app.h>
 
@@ -14,6 +19,10 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // What is said before the window (usage, faults, batch reports) is in the maker's language too.
+  kovi::StartCommandLineTranslations(
+      kovi::platform::ReadUserValue(kovi::kLanguageSettingName).value_or(kovi::kLanguageSystem),
+      kovi::platform::ExecutableFolder() + "locale");
   kovi::CBatchCommand command = kovi::CBatchCommand::Parse(args);
   if (command.GetAction() != kovi::CBatchCommand::Action::None)
     return command.Run(kovi::AppPaths::FromRunningExecutable(), std::cout, std::cerr);
@@ -24,8 +33,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::cerr << "Kovidesk: no display to open the maker's window on (" << problem
-              << "); the batch commands need none (Kovidesk --help).\n";
+    std::cerr << "Kovidesk: "
+              << kovi::Filled(kovi::Tr(N_("没有可以打开制作器窗口的显示（{problem}）；批处理命令不需要显示（Kovidesk --help）。")),
+                              {{"{problem}", problem}})
+              << "\n";
     return 1;
   }
   wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));

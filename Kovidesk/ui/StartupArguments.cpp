@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/shell/CommandLine.h"
 
 namespace kovi::ui {
@@ -22,7 +23,7 @@ StartupRequest ReadStartupArguments(const std::vector<std::string>& args) {
     if (!ec && std::filesystem::is_regular_file(path, ec))
       request.projectToOpen = path.string();
     else
-      request.problem = "cannot read the project " + args.front();
+      request.problem = Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", args.front()}});
   }
   return request;
 }

@@ -131,7 +131,7 @@ TEST_F(PdfBatchTest, AnEncryptedDocumentOpensWithThePasswordReadFromAFile) {
   const std::vector<Case> cases{
       {{}, 1, "--password-file"},
       {{"--password-file", "@wrong.txt"}, 1, "密码"},
-      {{"--password-file", "@absent.txt"}, 1, "could not be read"},
+      {{"--password-file", "@absent.txt"}, 1, "读取密码"},
       {{"--password", "sesame"}, 2, "--password"},
       {{"--password-file", "@right.txt"}, 0, ""},
   };
@@ -154,11 +154,11 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
     const char* says;
   };
   const std::vector<Case> cases{
-      {{"--import-pdf", "@Harbour.pdf"}, 2, "--import-pdf needs --output"},
+      {{"--import-pdf", "@Harbour.pdf"}, 2, "--import-pdf 需要 --output"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-2"}, 2, "--pages"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"},
        2,
-       "does not go with"},
+       "不能与"},
       {{"--import-pdf", "@notes.pdf", "--output", "@x.kvd"}, 1, "不是PDF"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-"}, 1, "共4页"},
       {{"--import-pdf", "@Harbour.pdf", "--into", "@missing.kvd", "--output", "@x.kvd"},

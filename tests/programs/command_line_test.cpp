@@ -25,6 +25,7 @@ struct Case {
   Stream stream;       // where the text goes; the other stream stays empty
   std::string begins;  // how that stream begins
   std::string holds;   // and what else it holds
+  const char* language = "en";  // LANGUAGE; null: a desktop that names no language
 };
 
 std::string Describe(const Case& c) {
@@ -36,11 +37,14 @@ std::string Describe(const Case& c) {
 // Runs the case in folder with DISPLAY=display, or with none when display is null; the text of
 // the case's stream.
 std::string Check(const Case& c, const fs::path& folder, const char* display) {
-  std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "-C", folder.string()};
-  if (display)
-    argv.push_back(std::string("DISPLAY=") + display);
-  else
-    argv.insert(argv.end(), {"-u", "DISPLAY"});
+  // A home of the test's own, so that no language the user chose in the maker counts.
+  std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "-u", "LC_ALL", "-u", "LC_MESSAGES",
+                                "-C", folder.string()};
+  if (!c.language) argv.insert(argv.end(), {"-u", "LANGUAGE"});
+  if (!display) argv.insert(argv.end(), {"-u", "DISPLAY"});
+  argv.insert(argv.end(), {"HOME=" + folder.string(), "LANG=C.UTF-8"});
+  if (c.language) argv.push_back(std::string("LANGUAGE=") + c.language);
+  if (display) argv.push_back(std::string("DISPLAY=") + display);
   argv.push_back((fs::path(KOVI_TEST_STAGE_DIR) / c.program).string());
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)});
@@ -76,6 +80,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
       {"Kovileaf", {"--help"}, 0, Stream::Out, "usage: Kovileaf MOVIE\n", ""},
       {"KoviPriview.exe", {"--help"}, 0, Stream::Out, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"--help"}, 0, Stream::Out, "usage: KoviRender MOVIE OUT.jpg\n", ""},
+      // The source language where the desktop names none.
+      {"Kovidesk", {"--help"}, 0, Stream::Out, "用法：Kovidesk [PROJECT.kvd]\n", "退出状态", nullptr},
   };
   // clang-format on
   const char* display = std::getenv("DISPLAY");
@@ -105,6 +111,7 @@ TEST_F(CommandLineTest, WrongUseNamesTheFaultAndShowsTheUsage) {
       maker({"--output", "a"}, "--output goes with --publish"),
       maker({"Spring.kvd", "--inspect", "a.exe"}, "--inspect must come first"),
       maker({"Spring.kvd", "Autumn.kvd"}, "one project at a time (Autumn.kvd is one too many)"),
+      {"Kovidesk", {"--bogus"}, 2, Stream::Err, "Kovidesk: 未知的选项 --bogus\n", "用法：Kovidesk", nullptr},
       {"KoviPriview.exe", {}, 2, Stream::Err, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"movie.html"}, 2, Stream::Err, "usage: KoviRender MOVIE OUT.jpg\n", ""},
   };

@@ -196,7 +196,7 @@ TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
   for (const auto& c : cases) {
     Outcome run = Kovidesk("--inspect " + c.file);
     EXPECT_EQ(run.code, 1) << c.file;
-    EXPECT_NE(run.err.find("is not a valid published magazine: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("不是有效的已发布杂志："), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
@@ -209,10 +209,10 @@ TEST_F(BatchCommandTest, PublishProblemsAndWrongUseAreReported) {
     int code;
     const char* message;
   } cases[] = {
-      {"--publish 'Spring Issue.kvd'", 2, "Kovidesk: --publish needs --output NAME\nusage:"},
-      {"--publish 'Spring Issue.kvd' --output a --output b", 2, "usage:"},
-      {"--inspect", 2, "usage:"},
-      {"--publish missing.kvd --output x", 1, "cannot read the project"},
+      {"--publish 'Spring Issue.kvd'", 2, "Kovidesk: --publish 需要 --output NAME\n用法："},
+      {"--publish 'Spring Issue.kvd' --output a --output b", 2, "用法："},
+      {"--inspect", 2, "用法："},
+      {"--publish missing.kvd --output x", 1, "无法读取项目"},
       {"--publish 'Spring Issue.kvd' --output x --icon missing.ico", 1, "无法读取图标文件"},
   };
   for (const auto& c : cases) {
@@ -287,7 +287,7 @@ TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine
   EXPECT_NE(inspect.out.find("\tpictureLib/back.jpg\ttruncated\n"), std::string::npos) << inspect.out;
   EXPECT_NE(inspect.out.find("\tkoviInfo.xml\twhole\n"), std::string::npos) << inspect.out;
   EXPECT_NE(inspect.out.find("digests:          2 files damaged or missing\n"), std::string::npos) << inspect.out;
-  EXPECT_NE(inspect.err.find("is damaged"), std::string::npos) << inspect.err;
+  EXPECT_NE(inspect.err.find("已损坏"), std::string::npos) << inspect.err;
 }
 
 // Projects that cannot be opened publish nothing: the reason is named, the exit code is 1, and
@@ -312,7 +312,7 @@ TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
     EXPECT_EQ(run.code, 1) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find("打开杂志失败！"), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_NE(run.err.find(c.name + std::string(" could not be opened as a magazine project")), std::string::npos)
+    EXPECT_NE(run.err.find(c.name + std::string(" 无法作为杂志项目打开")), std::string::npos)
         << c.name << ": " << run.err;
     EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << c.name;
     EXPECT_EQ(InstallationFiles(), before) << c.name;

@@ -4,11 +4,16 @@
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Kovidesk/base/LanguageChoice.h"
+#include "Kovidesk/base/MessageCatalogue.h"
+#include "TempFolder.h"
 #include "Kovidesk/base/Translate.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/PageSelector.h"
@@ -93,6 +98,58 @@ TEST(LanguageTest, MenusFollowTheDesktopOrTheAuthorsChoice) {
     // Texts the logic puts together are translated as they are made.
     EXPECT_EQ(CPageSelector::PageLabel(12), c.english ? "Page 12" : "第 12 页");
   }
+}
+
+// What a program says on its command line, through the catalogue read without the toolkit: the
+// built English catalogue in either byte order, and a refusal of bytes that are not a whole one.
+TEST(LanguageTest, CommandLineCatalogueReadsTheBuiltCatalogueAndRefusesDamagedOnes) {
+  const std::string built = std::string(KOVI_TEST_STAGE_DIR) + "/locale/en/LC_MESSAGES/kovi.mo";
+  std::ifstream in(built, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 28u);
+  std::optional<CMessageCatalogue> catalogue = CMessageCatalogue::FromBytes(bytes);
+  ASSERT_TRUE(catalogue);
+  ASSERT_TRUE(catalogue->Find("用法："));
+  EXPECT_EQ(*catalogue->Find("用法："), "usage: ");
+  EXPECT_EQ(*catalogue->Find("发布杂志"), "Publish Magazine");
+  EXPECT_EQ(catalogue->Find("not a source text"), nullptr);
+  EXPECT_EQ(catalogue->Find(""), nullptr);  // the header is no text
+
+  // The same catalogue written big-endian, as a catalogue made on another machine may be.
+  test::TempFolder temp;
+  const std::string big = (temp.path() / "big.mo").string();
+  ASSERT_EQ(std::system(("msgunfmt '" + built + "' | msgfmt --endianness=big -o '" + big + "' -").c_str()), 0);
+  std::optional<CMessageCatalogue> swapped = CMessageCatalogue::FromFile(big);
+  ASSERT_TRUE(swapped);
+  ASSERT_TRUE(swapped->Find("用法："));
+  EXPECT_EQ(*swapped->Find("用法："), "usage: ");
+
+  std::string pastTheEnd = bytes;
+  pastTheEnd[12] = '\xff';  // the originals' table far beyond the bytes
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"empty", ""},
+      {"not a catalogue", std::string(64, 'x')},
+      {"cut in its tables", bytes.substr(0, 40)},
+      {"cut in its texts", bytes.substr(0, bytes.size() - 3)},
+      {"a table past the end", pastTheEnd},
+  };
+  for (const auto& c : damaged) EXPECT_FALSE(CMessageCatalogue::FromBytes(c.bytes)) << c.what;
+
+  // Started for an English desktop, Tr() speaks English; a missing catalogue leaves the source.
+  {
+    LanguageEnvironment environment(std::map<std::string, std::string>{{"LANG", "en_US.UTF-8"}});
+    EXPECT_EQ(StartCommandLineTranslations("", std::string(KOVI_TEST_STAGE_DIR) + "/locale"), "en");
+    EXPECT_EQ(Tr("用法："), "usage: ");
+  }
+  {
+    LanguageEnvironment environment(std::map<std::string, std::string>{{"LANG", "en_US.UTF-8"}});
+    EXPECT_EQ(StartCommandLineTranslations("", temp.path().string()), kSourceLanguage);
+    EXPECT_EQ(Tr("用法："), "用法：");
+  }
+  SetProgramLanguage(kSourceLanguage);
 }
 
 }  // namespace

@@ -181,8 +181,8 @@ TEST(StartupArgumentsTest, MessageProjectOrNothing) {
       {{"--no-such-option"}, "", ""},
       {{project, project}, "", ""},
       {{(temp.path() / "missing.kvd").string()}, "", "",
-       "cannot read the project " + (temp.path() / "missing.kvd").string()},
-      {{"/not a message"}, "", "", "cannot read the project /not a message"},
+       "无法读取项目 " + (temp.path() / "missing.kvd").string()},
+      {{"/not a message"}, "", "", "无法读取项目 /not a message"},
   };
   for (const Case& c : cases) {
     StartupRequest request = ReadStartupArguments(c.args);

@@ -131,14 +131,14 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
     const char* says;
   };
   const Case cases[] = {
-      {"--export-web damaged.kvd --output new", 1, "could not be opened"},
-      {"--export-web nowhere.kvd --output new", 1, "cannot read the project"},
-      {"--export-web '" + project + "' --output full", 1, "new or empty folder"},
-      {"--export-web '" + project + "' --output 'a file'", 1, "new or empty folder"},
-      {"--export-web '" + project + "' --output locked", 1, "cannot be written"},
-      {"--export-web '" + project + "' --output 'read-only parent/site'", 1, "cannot be written"},
-      {"--export-web '" + project + "'", 2, "--export-web needs --output DIR"},
-      {"--export-web '" + project + "' --output x --icon y.ico", 2, "--icon does not go with --export-web"},
+      {"--export-web damaged.kvd --output new", 1, "无法作为杂志项目打开"},
+      {"--export-web nowhere.kvd --output new", 1, "无法读取项目"},
+      {"--export-web '" + project + "' --output full", 1, "新的或空的文件夹"},
+      {"--export-web '" + project + "' --output 'a file'", 1, "新的或空的文件夹"},
+      {"--export-web '" + project + "' --output locked", 1, "无法写入"},
+      {"--export-web '" + project + "' --output 'read-only parent/site'", 1, "无法写入"},
+      {"--export-web '" + project + "'", 2, "--export-web 需要 --output DIR"},
+      {"--export-web '" + project + "' --output x --icon y.ico", 2, "--icon 不能与 --export-web 一起用"},
   };
   const std::set<std::string> before = Siblings();
   for (const Case& c : cases) {

@@ -25,7 +25,9 @@ export function exportSample(kovidesk, work, site, sampleOptions = []) {
   execFileSync(process.execPath, [path.join(movies, "tools", "sample-magazine.mjs"), "--out", folder, ...sampleOptions], { stdio: "ignore" });
   const kvd = path.join(work, "magazine.kvd");
   packProject(folder, kvd);
-  const run = spawnSync(kovidesk, ["--export-web", kvd, "--output", site], { encoding: "utf8", env: { ...process.env, DISPLAY: "" } });
+  // The maker's report read in English, whatever the desktop's language.
+  const env = { ...process.env, DISPLAY: "", LANGUAGE: "en" };
+  const run = spawnSync(kovidesk, ["--export-web", kvd, "--output", site], { encoding: "utf8", env });
   if (run.status !== 0) throw new Error(`export failed (${run.status}): ${run.stderr}`);
   return { stderr: run.stderr, kvd };
 }
