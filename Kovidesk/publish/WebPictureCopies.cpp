@@ -5,10 +5,14 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -28,20 +32,16 @@ struct PixbufUnref {
   void operator()(GdkPixbuf* p) const { g_object_unref(p); }
 };
 
-// Writes the picture scaled to `width` under a temporary name, renamed into place when whole.
-bool WriteCopy(const std::string& source, const std::string& target, int width, bool png) {
+using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+
+// Writes the picture under a temporary name, renamed into place when whole.
+bool WriteCopy(GdkPixbuf* picture, const std::string& target, bool png) {
   GError* error = nullptr;
-  std::unique_ptr<GdkPixbuf, PixbufUnref> scaled(
-      gdk_pixbuf_new_from_file_at_scale(source.c_str(), width, -1, TRUE, &error));
-  if (!scaled) {
-    if (error) g_error_free(error);
-    return false;
-  }
   const std::string part = target + ".part";
   const std::string quality = std::to_string(kJpegQuality);
   const gboolean saved =
-      png ? gdk_pixbuf_save(scaled.get(), part.c_str(), "png", &error, nullptr)
-          : gdk_pixbuf_save(scaled.get(), part.c_str(), "jpeg", &error, "quality", quality.c_str(), nullptr);
+      png ? gdk_pixbuf_save(picture, part.c_str(), "png", &error, nullptr)
+          : gdk_pixbuf_save(picture, part.c_str(), "jpeg", &error, "quality", quality.c_str(), nullptr);
   if (error) g_error_free(error);
   std::error_code ec;
   if (!saved) {
@@ -51,6 +51,36 @@ bool WriteCopy(const std::string& source, const std::string& target, int width, 
   fs::rename(part, target, ec);
   if (ec) fs::remove(part, ec);
   return !ec;
+}
+
+// The copies of one picture, when it is a JPEG or PNG wider than twice the page. It is decoded
+// once, at twice the page's width (a JPEG decodes straight to about that size), and the page-wide
+// copy is scaled from that.
+std::optional<PictureCopies> CopiesOf(const std::string& site, const std::string& picture, int pageWidth) {
+  const fs::path relative(picture);
+  const std::string extension = Lower(relative.extension().string());
+  const bool png = extension == ".png";
+  if (!png && extension != ".jpg" && extension != ".jpeg") return std::nullopt;
+  const std::string path = site + "/" + picture;
+  int width = 0, height = 0;
+  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 2 * pageWidth) return std::nullopt;
+  GError* error = nullptr;
+  Pixbuf large(gdk_pixbuf_new_from_file_at_scale(path.c_str(), 2 * pageWidth, -1, TRUE, &error));
+  if (error) g_error_free(error);
+  if (!large) return std::nullopt;
+  const int largeHeight = gdk_pixbuf_get_height(large.get());
+  Pixbuf small(gdk_pixbuf_scale_simple(large.get(), pageWidth, std::max(1, (largeHeight + 1) / 2),
+                                       GDK_INTERP_BILINEAR));
+  PictureCopies copies{picture, {}};
+  for (auto [shown, pixels] : {std::pair{pageWidth, small.get()}, std::pair{2 * pageWidth, large.get()}}) {
+    const std::string name = (relative.parent_path() / (relative.stem().string() + "." + std::to_string(shown) +
+                                                        "w" + relative.extension().string()))
+                                 .generic_string();
+    if (pixels != nullptr && WriteCopy(pixels, site + "/" + name, png)) copies.widths.push_back({shown, name});
+  }
+  if (copies.widths.empty()) return std::nullopt;
+  copies.widths.push_back({width, picture});
+  return copies;
 }
 
 }  // namespace
@@ -65,28 +95,30 @@ int DescriptionPageWidth(std::string_view description) {
 
 std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std::vector<std::string>& pictures,
                                              int pageWidth, const std::function<bool()>& cancelled) {
-  std::vector<PictureCopies> made;
-  for (const std::string& picture : pictures) {
-    if (cancelled && cancelled()) break;
-    const fs::path relative(picture);
-    const std::string extension = Lower(relative.extension().string());
-    const bool png = extension == ".png";
-    if (!png && extension != ".jpg" && extension != ".jpeg") continue;
-    const std::string path = site + "/" + picture;
-    int width = 0, height = 0;
-    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 2 * pageWidth) continue;
-    PictureCopies copies{picture, {}};
-    for (int shown : {pageWidth, 2 * pageWidth}) {
-      const std::string name =
-          (relative.parent_path() / (relative.stem().string() + "." + std::to_string(shown) + "w" +
-                                     relative.extension().string()))
-              .generic_string();
-      if (WriteCopy(path, site + "/" + name, shown, png)) copies.widths.push_back({shown, name});
+  // Decoding and encoding is the export's longest step: every core takes pictures in turn.
+  std::vector<std::optional<PictureCopies>> results(pictures.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    for (size_t i; !stop.load() && (i = next.fetch_add(1)) < pictures.size();)
+      results[i] = CopiesOf(site, pictures[i], pageWidth);
+  };
+  const size_t helpers =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, pictures.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  // This thread works too, and it alone asks whether the author has cancelled.
+  for (size_t i; !stop.load() && (i = next.fetch_add(1)) < pictures.size();) {
+    if (cancelled && cancelled()) {
+      stop.store(true);
+      break;
     }
-    if (copies.widths.empty()) continue;
-    copies.widths.push_back({width, picture});
-    made.push_back(std::move(copies));
+    results[i] = CopiesOf(site, pictures[i], pageWidth);
   }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<PictureCopies> made;
+  for (std::optional<PictureCopies>& copies : results)
+    if (copies) made.push_back(std::move(*copies));
   return made;
 }
 
