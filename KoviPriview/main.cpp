@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "KoviPriview/PreviewFrame.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 #include "platform/DisplayAccess.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Kovidesk/base/Translate.h"
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
+#include "language/Translate.h"
 #include "platform/DisplayAccess.h"
 
 namespace {

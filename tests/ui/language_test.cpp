@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "GuiSession.h"
 #include "Kovidesk/flash/HostMessages.h"
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
