@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
         "a time.\n");
     return 0;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::fprintf(stderr, "Kovileaf: no display to open the reader's window on (%s).\n",
-                 problem.c_str());
+  if (std::string refusal =
+          kovi::platform::NoDisplayLine("Kovileaf", "open the reader's window on");
+      !refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
     return 1;
   }
   wxApp::SetInstance(new CKovileafApp);

@@ -6,6 +6,7 @@
 
 namespace kovi {
 
+// Named for the design's movie control; here CShockwaveFlash, a web view, implements it.
 class IFlashMovie {
 public:
   virtual ~IFlashMovie() = default;

@@ -12,6 +12,7 @@
 
 namespace kovi {
 
+// The design's editing pane; here a plain wx panel that the web-view movie host fills.
 class CFlashPaneView : public wxPanel {
  public:
   using FSCommandSink =

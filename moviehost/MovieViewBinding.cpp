@@ -5,13 +5,19 @@
 
 #include "moviehost/JsonString.h"
 #include "moviehost/MovieSchemes.h"
+#include "moviehost/OutsideLink.h"
 
 namespace kovi {
 namespace {
 
-// Movies are flat 2D pages. The engine's composited drawing leaves a view grey until the first
-// input on displays without a GPU (virtual displays, remote sessions); painting without it draws
-// them at once. Set before the first view starts the engine; a value the user set is kept.
+// The suite's one choice of how the engine draws, made here for every program that shows a movie
+// (the maker, the player, the reader, the preview, the picture helper) and for every display, with
+// a GPU or without: no accelerated compositing (the engine's hardware acceleration policy reads
+// "never"), so no GL context is made. Why: movies are flat 2D pages, and the engine's composited
+// drawing leaves a view grey until the first input on displays without a GPU (virtual displays,
+// remote sessions); painting without it draws them at once. Set at static initialisation, before
+// any view starts the engine; a value the user set is kept (WEBKIT_DISABLE_COMPOSITING_MODE=0
+// brings GL compositing back).
 [[maybe_unused]] const bool kPaintWithoutCompositing = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
 
 constexpr const char* kHandlerName = "koviFscommand";
@@ -26,10 +32,6 @@ std::string ToString(JSCValue* value) {
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool IsOutsideLink(const std::string& url) {
-  return StartsWith(url, "http://") || StartsWith(url, "https://") || StartsWith(url, "mailto:");
 }
 
 }  // namespace

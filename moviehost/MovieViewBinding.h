@@ -1,7 +1,8 @@
 // Our behaviour on one web view, below any toolkit: the bridge script and its message handler,
 // the load state that decides whether a variable reaches the movie, and the navigation rule
 // (only the view's own scheme; outside links to the caller, everything else refused).
-// Used by the movie host window and by the off-screen render helper alike.
+// Used by the movie host window and by the off-screen render helper alike. Linking it also makes
+// the engine draw without accelerated compositing (the reason is in MovieViewBinding.cpp).
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include "moviehost/FolderMovieSource.h"
 #include "moviehost/MovieLocation.h"
+#include "moviehost/OutsideLink.h"
 #include "moviehost/SchemeUrl.h"
 #include "platform/ExecutablePath.h"
 
@@ -72,7 +73,7 @@ CShockwaveFlash::CShockwaveFlash(wxWindow* parent, wxWindowID id, LinkPolicy lin
     wxString url = event.GetURL();
     if (links == LinkPolicy::OpenInBrowser &&
         event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER &&
-        (url.StartsWith("http://") || url.StartsWith("https://") || url.StartsWith("mailto:")))
+        IsOutsideLink(std::string(url.utf8_str())))
       wxLaunchDefaultBrowser(url);
   });
 }

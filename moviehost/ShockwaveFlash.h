@@ -20,6 +20,7 @@ class wxWebView;
 namespace kovi {
 
 // FSCommand(command, argument) of a movie; travels up to the host's parents like a command event.
+// Here it is a script message the movie's page posts through the bridge, turned into a wx event.
 class CFSCommandEvent : public wxCommandEvent {
  public:
   CFSCommandEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxCommandEvent(type, id) {}
@@ -39,6 +40,7 @@ wxDECLARE_EVENT(EVT_KOVI_FSCOMMAND, CFSCommandEvent);
 // The movie's page has finished loading (variables reach it from now on).
 wxDECLARE_EVENT(EVT_KOVI_MOVIE_LOADED, wxCommandEvent);
 
+// The design's movie control; here a wx panel holding a WebKitGTK web view that plays HTML5 movies.
 class CShockwaveFlash : public wxPanel, public IFlashMovie {
  public:
   CShockwaveFlash(wxWindow* parent, wxWindowID id = wxID_ANY,

@@ -34,4 +34,14 @@ std::string DisplayProblem() {
   return {};
 }
 
+std::string NoDisplayLine(std::string_view program, std::string_view purpose,
+                          std::string_view note) {
+  std::string problem = DisplayProblem();
+  if (problem.empty()) return {};
+  std::string line =
+      std::string(program) + ": no display to " + std::string(purpose) + " (" + problem + ")";
+  if (!note.empty()) line += "; " + std::string(note);
+  return line + ".\n";
+}
+
 }  // namespace kovi::platform

@@ -14,6 +14,7 @@
 
 namespace kovi {
 
+// The design's skinned frame; here a frameless GTK wxFrame that paints its own caption and border.
 class ZOdivoZirov : public wxFrame {
  public:
   ZOdivoZirov(const SkinVariant& variant, const wxString& title, const wxPoint& position,

@@ -23,9 +23,11 @@ int main(int argc, char** argv) {
     std::cerr << "Kovidesk: " << request.problem << "\n";
     return 1;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::cerr << "Kovidesk: no display to open the maker's window on (" << problem
-              << "); the batch commands need none (Kovidesk --help).\n";
+  if (std::string refusal =
+          kovi::platform::NoDisplayLine("Kovidesk", "open the maker's window on",
+                                        "the batch commands need none (Kovidesk --help)");
+      !refusal.empty()) {
+    std::cerr << refusal;
     return 1;
   }
   wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));

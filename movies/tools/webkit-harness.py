@@ -141,7 +141,8 @@ def answer(request, body, content_type):
 
 
 def compose_with_gl():
-    """GL compositing always, as the suite's hosts leave it; KOVI_HARNESS_NO_GPU=1 turns it off."""
+    """GL compositing always unless KOVI_HARNESS_NO_GPU=1, which draws as the suite's programs do
+    (without accelerated compositing, see moviehost/MovieViewBinding.cpp)."""
     return not os.environ.get("KOVI_HARNESS_NO_GPU")
 
 
