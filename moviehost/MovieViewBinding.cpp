@@ -13,7 +13,7 @@ namespace {
 // The suite's one choice of how the engine draws, made here for every program that shows a movie
 // (the maker, the player, the reader, the preview, the picture helper) and for every display, with
 // a GPU or without: no accelerated compositing (the engine's hardware acceleration policy reads
-// "never"), so no GL context is made. Why: movies are flat 2D pages, and the engine's composited
+// "never"; the engine still loads the GL driver). Why: movies are flat 2D pages, and the composited
 // drawing leaves a view grey until the first input on displays without a GPU (virtual displays,
 // remote sessions); painting without it draws them at once. Set at static initialisation, before
 // any view starts the engine; a value the user set is kept (WEBKIT_DISABLE_COMPOSITING_MODE=0
