@@ -81,6 +81,7 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   std::unique_ptr<CMovieViewBinding> m_pBinding;
 };
 
+// The design's template editor control; here the same web-view host under its fixed name.
 using CShockwaveflash_edit_templete = CShockwaveFlash;
 
 }  // namespace kovi
