@@ -86,12 +86,13 @@ endfunction()
 # sources, the headers of the same name beside them, and the folder's headers that have no
 # source (every target of the folder must be able to include those).
 #
-# kovi_check_includes(TARGET [USES targets...] [SHOWS targets...]): USES are the libraries the
-# target links, SHOWS the ones whose headers its own headers pass on to its users.
+# kovi_check_includes(TARGET [USES targets...] [SHOWS targets...] [FOLDERS folders...]): USES
+# are the libraries the target links, SHOWS the ones whose headers its own headers pass on to its
+# users; FOLDERS are more folders it may include without linking them (code the build leaves out).
 function(kovi_check_includes name)
-  cmake_parse_arguments(ARG "" "" "USES;SHOWS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "USES;SHOWS;FOLDERS" ${ARGN})
   string(REPLACE "${PROJECT_SOURCE_DIR}/" "" own "${CMAKE_CURRENT_SOURCE_DIR}/")
-  set(allowed ${own})
+  set(allowed ${own} ${ARG_FOLDERS})
   foreach(used IN LISTS ARG_USES)
     if(TARGET ${used})
       get_property(shown TARGET ${used} PROPERTY KOVI_SHOWN_FOLDERS)
