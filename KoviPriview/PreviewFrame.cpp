@@ -1,6 +1,6 @@
 #include "KoviPriview/PreviewFrame.h"
 
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 namespace kovi {
 

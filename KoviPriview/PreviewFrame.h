@@ -2,8 +2,8 @@
 // movie host.
 #pragma once
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "moviehost/ShockwaveFlash.h"
+#include "skin/ZOdivoZirov.h"
 
 namespace kovi {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "KoviPriview/PreviewFrame.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 #include "platform/DisplayAccess.h"
 
 namespace {
@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::fprintf(stderr, "KoviPriview: no display to show the preview on (%s).\n", problem.c_str());
+  if (std::string refusal = kovi::platform::NoDisplayLine("KoviPriview", "no display to show the preview on ({problem}).");
+      !refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
     return 1;
   }
   wxApp::SetInstance(new CPreviewApp);

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "KoviRender/RenderSize.h"
-#include "Kovidesk/flash/host/FolderMovieSource.h"
-#include "Kovidesk/flash/host/MovieLocation.h"
-#include "Kovidesk/flash/host/MovieViewBinding.h"
-#include "Kovidesk/flash/host/SchemeUrl.h"
+#include "moviehost/FolderMovieSource.h"
+#include "moviehost/MovieLocation.h"
+#include "moviehost/MovieViewBinding.h"
+#include "moviehost/SchemeUrl.h"
 #include "platform/ExecutablePath.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "moviehost/ShockwaveFlash.h"
+#include "skin/ZOdivoZirov.h"
 
 namespace kovi {
 

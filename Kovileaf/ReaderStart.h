@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "platform/NamedLock.h"
 
 namespace kovi {

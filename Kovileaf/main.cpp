@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Kovidesk/base/Translate.h"
 #include "Kovileaf/ReaderFrame.h"
 #include "Kovileaf/ReaderStart.h"
+#include "language/Translate.h"
 #include "platform/DisplayAccess.h"
 
 namespace {
@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
         "a time.\n");
     return 0;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::fprintf(stderr, "Kovileaf: no display to open the reader's window on (%s).\n",
-                 problem.c_str());
+  if (std::string refusal =
+          kovi::platform::NoDisplayLine("Kovileaf", "no display to open the reader's window on ({problem}).");
+      !refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
     return 1;
   }
   wxApp::SetInstance(new CKovileafApp);

@@ -1,5 +1,5 @@
 // Whether the files of the payload are the ones that were published: each is checked against the
-// magazine's digest table (Kovidesk/base/MagazineDigests.h) once, and its verdict kept. A magazine
+// magazine's digest table (format/MagazineDigests.h) once, and its verdict kept. A magazine
 // published before the table existed has nothing to check against; its files play as they are.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovirun/PayloadTable.h"
+#include "format/MagazineDigests.h"
 
 namespace kovi {
 

@@ -1,6 +1,6 @@
 #include "Kovirun/PayloadMovieSource.h"
 
-#include "Kovidesk/flash/host/SchemeUrl.h"
+#include "moviehost/SchemeUrl.h"
 
 namespace kovi {
 

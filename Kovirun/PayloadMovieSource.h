@@ -13,9 +13,9 @@
 #include <memory>
 #include <span>
 
-#include "Kovidesk/flash/host/MovieSource.h"
 #include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadTable.h"
+#include "moviehost/MovieSource.h"
 
 namespace kovi {
 

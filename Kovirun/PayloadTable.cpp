@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Kovidesk/base/MagazineFormat.h"
+#include "format/MagazineFormat.h"
 #include "platform/ExecutablePath.h"
 
 namespace kovi {

@@ -6,8 +6,8 @@
 #include <wx/msgdlg.h>
 #include <wx/webview.h>
 
-#include "Kovidesk/base/Translate.h"
 #include "Kovirun/PlayerFrame.h"
+#include "language/Translate.h"
 #include "platform/ExecutablePath.h"
 
 namespace kovi {

@@ -9,9 +9,9 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "Kovidesk/flash/host/SchemeUrl.h"
 #include "Kovirun/BrowserAddress.h"
 #include "Kovirun/StartTrace.h"
+#include "moviehost/SchemeUrl.h"
 #include "platform/ResourceSection.h"
 
 namespace kovi {

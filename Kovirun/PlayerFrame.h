@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "platform/MappedFile.h"
+#include "skin/ZOdivoZirov.h"
 
 namespace kovi {
 

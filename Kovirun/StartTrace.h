@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Kovidesk/flash/host/MovieSource.h"
+#include "moviehost/MovieSource.h"
 
 namespace kovi {
 

@@ -37,12 +37,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   // What is missing is told in this order: a display at all, the web engine, the display's answer.
-  auto noDisplay = [](const std::string& problem) {
-    std::fprintf(stderr, "Kovirun: no display to open the magazine's window on (%s).\n",
-                 problem.c_str());
-    return 1;
+  auto refuseWithoutDisplay = [] {
+    std::string refusal = kovi::platform::NoDisplayLine("Kovirun", "no display to open the magazine's window on ({problem}).");
+    std::fputs(refusal.c_str(), stderr);
+    return !refusal.empty();
   };
-  if (!kovi::platform::DisplayIsNamed()) return noDisplay(kovi::platform::DisplayProblem());
+  if (!kovi::platform::DisplayIsNamed() && refuseWithoutDisplay()) return 1;
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
     std::fprintf(stderr,
                  "Kovirun: this magazine cannot be shown: the web engine WebKitGTK (%s) is not "
@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
                  kovi::kWebEngineLibrary);
     return 1;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty())
-    return noDisplay(problem);
+  if (refuseWithoutDisplay()) return 1;
   kovi::platform::MappedFile self;
   std::optional<std::span<const uint8_t>> module;
   if (self.Open(kovi::platform::ExecutableFile()))

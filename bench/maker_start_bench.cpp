@@ -3,6 +3,8 @@
 // movie raises an FSCommand as soon as it has loaded. At that first FSCommand it prints the wall
 // clock in nanoseconds and the proportional memory (PSS, kB) of this process and its web
 // processes, then quits. maker_start_bench.sh measures from just before the process starts.
+#include <dirent.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -10,14 +12,12 @@
 
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "Kovidesk/ui/MainFrame.h"
+#include "moviehost/ShockwaveFlash.h"
 
 namespace {
 

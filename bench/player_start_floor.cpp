@@ -14,7 +14,7 @@
 #include <ctime>
 #include <string>
 
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "moviehost/ShockwaveFlash.h"
 
 namespace {
 

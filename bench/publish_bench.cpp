@@ -16,15 +16,15 @@
 #include <random>
 
 #include "Kovidesk/base/KoviProject.h"
-#include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
-#include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/UnattendedServices.h"
 #include "Kovirun/PayloadTable.h"
+#include "format/MagazineFormat.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineDigests.h"
-#include "Kovidesk/flash/host/ResponseStream.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"
+#include "format/MagazineDigests.h"
+#include "moviehost/ResponseStream.h"
 namespace {
 
 constexpr size_t kVideoSize = 100u << 20;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovirun/PayloadVerification.h"
+#include "format/MagazineDigests.h"
 
 namespace {
 

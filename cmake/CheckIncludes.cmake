@@ -1,5 +1,8 @@
-# Fails when a file of PART includes a project header outside the ALLOWED prefixes.
-# Project headers are the quoted includes that name a folder ("Kovidesk/media/X.h").
+cmake_minimum_required(VERSION 3.25)
+# Fails when a file of PART includes a project header outside the ALLOWED folders.
+# Project headers are the quoted includes that name a folder ("Kovidesk/media/X.h"). A header
+# passes only when its own folder ("Kovidesk/media/") is one of ALLOWED exactly: an allowed folder
+# does not cover the folders inside it.
 set(violations "")
 foreach(file IN LISTS FILES)
   if(NOT file)
@@ -8,20 +11,15 @@ foreach(file IN LISTS FILES)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/[^\"]+\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
-    set(ok FALSE)
-    foreach(prefix IN LISTS ALLOWED)
-      string(FIND "${header}" "${prefix}" at)
-      if(at EQUAL 0)
-        set(ok TRUE)
-      endif()
-    endforeach()
-    if(NOT ok)
+    string(REGEX REPLACE "[^/]+$" "" folder "${header}")
+    if(NOT folder IN_LIST ALLOWED)
       list(APPEND violations "${file}: ${header}")
     endif()
   endforeach()
 endforeach()
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "${PART} may include only ${ALLOWED}; found:\n  ${text}")
+  list(JOIN ALLOWED " " allowed_text)
+  message(FATAL_ERROR "${PART} may include only the folders ${allowed_text}; found:\n  ${text}")
 endif()
 file(TOUCH ${STAMP})

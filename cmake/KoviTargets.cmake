@@ -15,12 +15,15 @@ function(kovi_apply_common target)
 endfunction()
 
 # kovi_library(NAME STATIC|SHARED SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+# A library of the suite. What it may include follows from its folder and its link line, and the
+# build checks it (kovi_check_includes below).
 function(kovi_library name kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
   kovi_apply_common(${name})
+  kovi_check_includes(${name} USES ${ARG_PUBLIC_LIBS} ${ARG_LIBS} SHOWS ${ARG_PUBLIC_LIBS})
 endfunction()
 
 # kovi_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK name] [ENVIRONMENT VAR=value...])
@@ -61,37 +64,81 @@ function(kovi_fuzzer name)
   add_dependencies(KoviFuzzers ${name})
 endfunction()
 
-# kovi_part(NAME FOLDER_PREFIX SOURCES ... [USES targets...] [LIBS ...])
-# One part of the maker: a static library whose link line names the libraries it may use. Every
-# library that another part may use records the include prefix of its headers; the build checks
-# that the part's sources and headers include only its own headers and those of the libraries it
-# uses (directly or through them), so a dependency upward fails the build instead of growing
-# quietly into a cycle.
-function(kovi_part name prefix)
+# kovi_part(NAME FOLDER SOURCES ... [USES targets...] [LIBS ...])
+# One part of the maker: a static library whose link line names the parts and libraries it may
+# use, so a dependency upward fails the include check instead of growing quietly into a cycle.
+# FOLDER is the part's own folder as its includes name it ("Kovidesk/media/").
+function(kovi_part name folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;USES;LIBS" ${ARGN})
+  string(REPLACE "${PROJECT_SOURCE_DIR}/" "" here "${CMAKE_CURRENT_SOURCE_DIR}/")
+  if(NOT folder STREQUAL here)
+    message(FATAL_ERROR "${name} lives in ${here}, not in ${folder}")
+  endif()
   kovi_library(${name} STATIC SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} PUBLIC_LIBS ${ARG_USES})
-  set(allowed ${prefix})
-  foreach(used IN LISTS ARG_USES)
-    get_property(used_allowed TARGET ${used} PROPERTY KOVI_ALLOWED_PREFIXES)
-    list(APPEND allowed ${used_allowed})
-  endforeach()
-  list(REMOVE_DUPLICATES allowed)
-  set_property(TARGET ${name} PROPERTY KOVI_ALLOWED_PREFIXES ${allowed})
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.layering)
-  add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} "-DFILES=${sources};${headers}" "-DALLOWED=${allowed}"
-            -DPART=${name} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
-    DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
-    COMMENT "Checking what ${name} includes"
-    VERBATIM)
-  add_custom_target(${name}Layering DEPENDS ${stamp})
-  add_dependencies(${name} ${name}Layering)
 endfunction()
 
-# Marks a library outside the maker's parts (platform layers, worker, records, XML) as usable by
-# parts, with the include prefix of its headers.
-function(kovi_usable_by_parts name)
-  set_property(TARGET ${name} PROPERTY KOVI_ALLOWED_PREFIXES ${ARGN})
+# The include rule, checked for every library and program of the suite (tests, fuzzers and
+# benchmarks may include anything). A quoted include that names a folder ("moviehost/SchemeUrl.h")
+# passes only when the header's own folder is exactly one the target may include; a folder never
+# covers the folders inside it, so allowing "Kovidesk/" does not allow "Kovidesk/flash/".
+# A target may include its own folder and what each suite library on its link line shows: that
+# library's own folder and what its public link line shows in turn. Checked are the target's
+# sources, the headers of the same name beside them, and the folder's headers that have no
+# source (every target of the folder must be able to include those).
+#
+# kovi_check_includes(TARGET [USES targets...] [SHOWS targets...] [FOLDERS folders...]): USES
+# are the libraries the target links, SHOWS the ones whose headers its own headers pass on to its
+# users; FOLDERS are more folders it may include without linking them (code the build leaves out).
+function(kovi_check_includes name)
+  cmake_parse_arguments(ARG "" "" "USES;SHOWS;FOLDERS" ${ARGN})
+  string(REPLACE "${PROJECT_SOURCE_DIR}/" "" own "${CMAKE_CURRENT_SOURCE_DIR}/")
+  set(allowed ${own} ${ARG_FOLDERS})
+  foreach(used IN LISTS ARG_USES)
+    if(TARGET ${used})
+      get_property(shown TARGET ${used} PROPERTY KOVI_SHOWN_FOLDERS)
+      list(APPEND allowed ${shown})
+    endif()
+  endforeach()
+  set(shown ${own})
+  foreach(used IN LISTS ARG_SHOWS)
+    if(TARGET ${used})
+      get_property(more TARGET ${used} PROPERTY KOVI_SHOWN_FOLDERS)
+      list(APPEND shown ${more})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  list(REMOVE_DUPLICATES shown)
+  set_property(TARGET ${name} PROPERTY KOVI_SHOWN_FOLDERS ${shown})
+
+  get_target_property(target_sources ${name} SOURCES)
+  set(files)
+  foreach(source IN LISTS target_sources)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/" OR NOT EXISTS ${source})
+      continue()  # generated
+    endif()
+    list(APPEND files ${source})
+    get_filename_component(stem ${source} NAME_WLE)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.h)
+      list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.h)
+    endif()
+  endforeach()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header IN LISTS headers)
+    get_filename_component(stem ${header} NAME_WLE)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp)
+      list(APPEND files ${header})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.includes)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DFILES=${files}" "-DALLOWED=${allowed}"
+            -DPART=${name} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking what ${name} includes"
+    VERBATIM)
+  add_custom_target(${name}Includes DEPENDS ${stamp})
+  add_dependencies(${name} ${name}Includes)
 endfunction()

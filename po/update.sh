@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The sources of every program; tests, fuzzers and benchmarks show nothing to the author.
-mapfile -t sources < <(find Kovidesk Kovirun Kovileaf KoviPriview KoviRender Kovibase Kovithreads platform \
+mapfile -t sources < <(find Kovidesk Kovirun Kovileaf KoviPriview KoviRender Kovibase Kovithreads moviehost skin \
+  format language platform \
   -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 xgettext --keyword=_ --keyword=N_ --from-code=UTF-8 --language=C++ --sort-by-file \
   --package-name=Kovi --msgid-bugs-address= --add-comments=Translators: \

@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"

@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "Kovidesk/app/BatchCommand.h"
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/MessageCatalogue.h"
-#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/base/WorkingTree.h"
+#include "language/LanguageChoice.h"
+#include "language/MessageCatalogue.h"
+#include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 #include "platform/KeyValueStore.h"
 #ifdef KOVI_WITH_WINDOW
@@ -32,11 +32,10 @@ int main(int argc, char** argv) {
     std::cerr << "Kovidesk: " << request.problem << "\n";
     return 1;
   }
-  if (std::string problem = kovi::platform::DisplayProblem(); !problem.empty()) {
-    std::cerr << "Kovidesk: "
-              << kovi::Filled(kovi::Tr(N_("没有可以打开制作器窗口的显示（{problem}）；批处理命令不需要显示（Kovidesk --help）。")),
-                              {{"{problem}", problem}})
-              << "\n";
+  if (std::string refusal = kovi::platform::NoDisplayLine(
+          "Kovidesk", kovi::Tr(N_("没有可以打开制作器窗口的显示（{problem}）；批处理命令不需要显示（Kovidesk --help）。")));
+      !refusal.empty()) {
+    std::cerr << refusal;
     return 1;
   }
   wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));

@@ -4,16 +4,16 @@
 // window's thread again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

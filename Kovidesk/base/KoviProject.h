@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineFormat.h"
+#include "format/MagazineFormat.h"
 
 namespace kovi {
 

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/MediaFiles.h"
-#include "Kovidesk/base/MakerContext.h"
 #include "Kovithreads/FfmpegWork.h"
 #include "Kovithreads/MovieRenderer.h"
 #include "Kovithreads/ThreadMessages.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

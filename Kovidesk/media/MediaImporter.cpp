@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaFiles.h"
-#include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

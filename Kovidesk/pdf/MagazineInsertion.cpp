@@ -10,7 +10,7 @@
 #include <random>
 #include <unordered_set>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

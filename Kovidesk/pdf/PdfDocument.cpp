@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

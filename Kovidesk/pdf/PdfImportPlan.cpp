@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

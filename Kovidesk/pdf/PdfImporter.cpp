@@ -15,12 +15,12 @@
 #include <optional>
 #include <thread>
 
-#include "Kovidesk/base/TextMarker.h"
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfOutline.h"
 #include "Kovidesk/pdf/PdfPageElements.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

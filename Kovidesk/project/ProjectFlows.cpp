@@ -8,14 +8,14 @@
 #include <system_error>
 #include <vector>
 
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
-#include "Kovidesk/base/MakerContext.h"
+#include "language/TextMarker.h"
 #include "platform/FileCopy.h"
-#include "Kovidesk/base/TextMarker.h"
 
 namespace fs = std::filesystem;
 

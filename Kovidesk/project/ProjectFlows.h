@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -9,7 +9,7 @@
 
 #include <sys/types.h>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
-#include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/base/TextEncoding.h"
+#include "format/MagazineFormat.h"
 #include "platform/MappedFile.h"
 
 namespace kovi {

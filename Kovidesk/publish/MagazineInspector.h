@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineDigests.h"
+#include "format/MagazineDigests.h"
 
 namespace kovi {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "Kovidesk/base/MagazineDigests.h"
-#include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/publish/FileDigester.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
+#include "format/MagazineDigests.h"
+#include "format/MagazineFormat.h"
 #include "platform/FileCopy.h"
 
 namespace kovi {

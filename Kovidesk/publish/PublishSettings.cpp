@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

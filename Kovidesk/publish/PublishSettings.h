@@ -9,7 +9,7 @@
 
 #include "Kovibase/KoviRecords.h"
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

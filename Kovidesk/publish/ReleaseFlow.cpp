@@ -9,15 +9,15 @@
 #include <memory>
 #include <utility>
 
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/FolderOps.h"
-#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/StubIcon.h"
 #include "Kovidesk/publish/WebExport.h"
-#include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

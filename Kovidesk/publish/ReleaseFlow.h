@@ -7,7 +7,7 @@
 
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/publish/ReleaseResult.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -1,5 +1,5 @@
 #include "Kovidesk/publish/ReleaseResult.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

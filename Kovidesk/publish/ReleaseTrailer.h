@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Kovidesk/base/MagazineFormat.h"
+#include "format/MagazineFormat.h"
 #include "platform/Guid.h"
 
 namespace kovi {

@@ -15,8 +15,8 @@
 #include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
+#include "language/TextMarker.h"
 #include "platform/FileCopy.h"
-#include "Kovidesk/base/TextMarker.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/shell/PdfImportFlow.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "Kovidesk/base/FlashMovie.h"
+#include "moviehost/FlashMovie.h"
 #include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

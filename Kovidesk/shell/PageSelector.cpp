@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -5,7 +5,7 @@
 
 #include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/ProjectDescription.h"
 

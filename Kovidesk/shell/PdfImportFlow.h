@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 
 namespace kovi {

@@ -1,6 +1,6 @@
 #include "Kovidesk/ui/CommandTable.h"
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 
 namespace kovi::ui {

@@ -1,5 +1,5 @@
 #include "Kovidesk/ui/ConversionBar.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

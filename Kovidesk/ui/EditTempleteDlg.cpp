@@ -1,8 +1,8 @@
 #include "Kovidesk/ui/EditTempleteDlg.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
-#include "Kovidesk/base/Translate.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "language/Translate.h"
+#include "skin/ZOdivoZirov.h"
 #include "Kovidesk/ui/NativeBars.h"
 
 #include <wx/artprov.h>

@@ -10,7 +10,7 @@
 #include <wx/toolbar.h>
 
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/ui/TemplateEditorCore.h"
 
 namespace kovi::ui {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Kovidesk/base/LanguageChoice.h"
+#include "language/LanguageChoice.h"
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "platform/KeyValueStore.h"
 

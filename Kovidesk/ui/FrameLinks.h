@@ -6,7 +6,7 @@
 
 #include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi::ui {
 

@@ -1,7 +1,7 @@
 #include "Kovidesk/ui/KovideskApp.h"
 
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
 #include "Kovidesk/ui/MainFrame.h"
 #include "platform/KeyValueStore.h"
 

@@ -12,8 +12,8 @@
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
@@ -22,8 +22,8 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/FrameLinks.h"
-#include "Kovidesk/flash/host/FlashPaneView.h"
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "moviehost/FlashPaneView.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ThreadedWork.h"

@@ -12,13 +12,13 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "skin/ZOdivoZirov.h"
 
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/StartupArguments.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi::ui {
 

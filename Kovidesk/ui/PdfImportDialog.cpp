@@ -3,7 +3,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 #include "Kovidesk/ui/NativeBars.h"
 
 namespace kovi::ui {

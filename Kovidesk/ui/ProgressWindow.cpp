@@ -1,5 +1,5 @@
 #include "Kovidesk/ui/ProgressWindow.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 class wxButton;
 class wxGauge;

@@ -6,7 +6,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 

@@ -1,5 +1,5 @@
 #include "Kovidesk/ui/ReleaseDialog.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
@@ -14,7 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 #include "Kovidesk/shell/CommandLine.h"
 
 namespace kovi::ui {

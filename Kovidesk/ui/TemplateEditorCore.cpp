@@ -8,7 +8,7 @@
 #include "Kovidesk/media/MediaImporter.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/xml/XmlDocument.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
-#include "Kovidesk/base/FlashMovie.h"
+#include "moviehost/FlashMovie.h"
 #include "Kovidesk/base/ModalServices.h"
-#include "Kovidesk/base/TextMarker.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -1,5 +1,5 @@
 #include "Kovidesk/ui/WxModalServices.h"
-#include "Kovidesk/base/Translate.h"
+#include "language/Translate.h"
 
 #include <algorithm>
 

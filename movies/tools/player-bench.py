@@ -139,7 +139,7 @@ def main():
     parser.add_argument("--turns", type=int, default=50)
     parser.add_argument("--cache-model", default="document-viewer", help="the players' choice by default")
     parser.add_argument("--compositing", choices=["gl", "no-gl"], default="gl",
-                        help="with GL, as the suite's hosts leave it, or without")
+                        help="with GL, or without as the suite's programs draw")
     args = parser.parse_args()
 
     # A movie is named by its folder, so that two builds of KovirunMovie.html tell apart.

@@ -15,7 +15,7 @@
   --timeout SECONDS    give up (exit status 2) after this long
   --stall NAME         requests for NAME (as the request event shows it) are never answered: a
                        file whose bytes stop coming (repeatable)
-  --freeze-patience S  as the player programs do (Kovidesk/flash/host/FrozenMovieWatch.h): a page
+  --freeze-patience S  as the player programs do (moviehost/FrozenMovieWatch.h): a page
                        that leaves the host's question unanswered this long has its web process
                        ended and is loaded again at the spread it last named ("restart" event);
                        0 turns it off
@@ -141,7 +141,8 @@ def answer(request, body, content_type):
 
 
 def compose_with_gl():
-    """GL compositing always, as the suite's hosts leave it; KOVI_HARNESS_NO_GPU=1 turns it off."""
+    """GL compositing always unless KOVI_HARNESS_NO_GPU=1, which draws as the suite's programs do
+    (without accelerated compositing, see moviehost/MovieViewBinding.cpp)."""
     return not os.environ.get("KOVI_HARNESS_NO_GPU")
 
 

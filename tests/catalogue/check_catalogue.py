@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
-                  "Kovithreads", "platform"]
+                  "Kovithreads", "moviehost", "skin", "format", "language", "platform"]
 CJK = re.compile(r"[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef]")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "r": "\r", "a": "\a", "'": "'"}
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kovidesk/base/FlashMovie.h"
+#include "moviehost/FlashMovie.h"
 
 namespace kovi::test {
 

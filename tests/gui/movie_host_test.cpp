@@ -19,10 +19,10 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
-#include "Kovidesk/flash/host/FlashPaneView.h"
-#include "Kovidesk/flash/host/MovieSchemes.h"
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
 #include "TempFolder.h"
+#include "moviehost/FlashPaneView.h"
+#include "moviehost/MovieSchemes.h"
+#include "moviehost/ShockwaveFlash.h"
 
 namespace kovi {
 namespace {

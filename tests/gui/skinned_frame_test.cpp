@@ -6,7 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "GuiSession.h"
-#include "Kovidesk/shell/skin/ZOdivoZirov.h"
+#include "skin/ZOdivoZirov.h"
 
 namespace kovi {
 namespace {

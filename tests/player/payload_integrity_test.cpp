@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "Kovidesk/base/MagazineDigests.h"
-#include "Kovidesk/flash/host/ResponseStream.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadVerification.h"
 #include "TempFolder.h"
+#include "format/MagazineDigests.h"
+#include "moviehost/ResponseStream.h"
 #include "publish/PublishTestSupport.h"
 
 namespace kovi {

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "Kovidesk/base/MagazineFormat.h"
+#include "format/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"

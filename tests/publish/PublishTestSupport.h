@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "TempFolder.h"
+#include "format/MagazineFormat.h"
 
 namespace kovi::test {
 

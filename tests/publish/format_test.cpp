@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "Kovidesk/base/MagazineDigests.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
+#include "format/MagazineDigests.h"
 #include "publish/StubImages.h"
 
 namespace fs = std::filesystem;

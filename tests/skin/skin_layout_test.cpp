@@ -2,7 +2,7 @@
 // release rules, the caption fill, the border table and the rounded shape.
 #include <gtest/gtest.h>
 
-#include "Kovidesk/shell/skin/SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 namespace kovi {
 namespace {

@@ -23,9 +23,9 @@
 #include <string>
 
 #include "GuiSession.h"
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/Translate.h"
-#include "Kovidesk/flash/host/ShockwaveFlash.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/ui/CommandTable.h"

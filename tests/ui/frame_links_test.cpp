@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/LanguageChoice.h"
 #include "Kovidesk/ui/FrameLinks.h"
 #include "TempFolder.h"
 #include "fakes/ScriptedUi.h"
+#include "language/LanguageChoice.h"
 
 namespace kovi::test {
 namespace {

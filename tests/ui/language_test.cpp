@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Kovidesk/base/LanguageChoice.h"
-#include "Kovidesk/base/MessageCatalogue.h"
-#include "TempFolder.h"
-#include "Kovidesk/base/Translate.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
+#include "TempFolder.h"
+#include "language/LanguageChoice.h"
+#include "language/MessageCatalogue.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 namespace {
