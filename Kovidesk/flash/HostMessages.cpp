@@ -43,15 +43,17 @@ std::string OneParameterMessage(std::string_view name, std::string_view value) {
 }
 
 std::string FlashClipMessage(std::string_view picture, std::string_view flash) {
-  return Command("oFlashPanelAddFlash", Param("picturePath", picture) + Param("flashPath", flash));
+  return Command(command::kOFlashPanelAddFlash, Param("picturePath", picture) + Param("flashPath", flash));
 }
 
 std::string VideoMessage(std::string_view picture, std::string_view video) {
-  return Command("onVideoPanelAddVideo", Param("picturePath", picture) + Param("videoPath", video));
+  return Command(command::kOnVideoPanelAddVideo, Param("picturePath", picture) + Param("videoPath", video));
 }
 
 std::string TemplateResultMessage(std::string_view data) {
-  std::string out = "<command><name>onAddTempletData</name><value>";
+  std::string out = "<command><name>";
+  out += command::kOnAddTempletData;
+  out += "</name><value>";
   out += data;
   out += "</value></command>";
   return out;
@@ -63,7 +65,7 @@ std::string TemplateLoadMessage(std::string_view picture, std::string_view flash
   params += "<templetData>";
   params += data;
   params += "</templetData>";
-  return Command("onInitTempletData", params);
+  return Command(command::kOnInitTempletData, params);
 }
 
 }  // namespace kovi

@@ -63,6 +63,11 @@ void CMainFrameCore::SendPanelCommand(const std::string& name, const std::string
   SetEditVariable(var::kAddFile, OneParameterMessage(name, value));
 }
 
+void CMainFrameCore::OpenProject(const std::string& path) {
+  m_strMagazinePath = path;
+  m_pProjectFlows->StartOpen(path);
+}
+
 bool CMainFrameCore::ReadCommandLineMessage(const std::string& rawCommandLine) {
   m_strCommandLine = rawCommandLine;
   if (m_strCommandLine.empty()) return false;
@@ -83,13 +88,19 @@ struct EditTypeCommand {
 };
 
 constexpr EditTypeCommand kEditTypes[] = {
-    {cmd::kEditPicture, 2, true},     {cmd::kEditFlash, 13, true},
-    {cmd::kEditText, 10, true},       {cmd::kEditVideo, 7, true},
-    {cmd::kEditAudio, 4, true},       {cmd::kEditDoodle, 5, false},
-    {cmd::kEditEffects, 11, true},    {cmd::kEditOrdering, 6, true},
-    {cmd::kEditCamera, 12, false},    {cmd::kEditRecording, 3, false},
-    {cmd::kEditButton, 8, true},      {cmd::kEditMotionPath, 9, false},
-    {cmd::kEditPageTemplate, 14, true},
+    {cmd::kEditPicture, edittype::kPicture.id, true},
+    {cmd::kEditFlash, edittype::kFlash.id, true},
+    {cmd::kEditText, edittype::kText.id, true},
+    {cmd::kEditVideo, edittype::kVideo.id, true},
+    {cmd::kEditAudio, edittype::kAudio.id, true},
+    {cmd::kEditDoodle, edittype::kDoodle.id, false},
+    {cmd::kEditEffects, edittype::kEffects.id, true},
+    {cmd::kEditOrdering, edittype::kOrdering.id, true},
+    {cmd::kEditCamera, edittype::kCamera.id, false},
+    {cmd::kEditRecording, edittype::kRecording.id, false},
+    {cmd::kEditButton, edittype::kButton.id, true},
+    {cmd::kEditMotionPath, edittype::kMotionPath.id, false},
+    {cmd::kEditPageTemplate, edittype::kPageTemplate.id, true},
 };
 
 const EditTypeCommand* FindEditType(int commandId) {
@@ -129,7 +140,7 @@ bool CMainFrameCore::OnCommand(int commandId) {
     case cmd::kOpen: m_pProjectFlows->OnOpenMagazine(); return true;
     case cmd::kSave:
     case cmd::kSaveAs: m_pProjectFlows->OnSaveMagazine(); return true;
-    case cmd::kUndo: SetEditVariable(var::kOperateType, "onWithdraw"); return true;
+    case cmd::kUndo: SetEditVariable(var::kOperateType, operation::kOnWithdraw); return true;
     case cmd::kGoCover: OnGoCover(); return true;
     case cmd::kPreviousPage: OnPreviousPage(); return true;
     case cmd::kNextPage: OnNextPage(); return true;
@@ -211,7 +222,7 @@ void CMainFrameCore::OnGoBackCover() {
 
 void CMainFrameCore::OnAddPage() {
   m_pPageSelector->AddPage();
-  SetEditVariable(var::kCurrentPage, "addOne");
+  SetEditVariable(var::kCurrentPage, pagestep::kAddOne);
 }
 
 void CMainFrameCore::OnRemovePage() {
@@ -220,7 +231,7 @@ void CMainFrameCore::OnRemovePage() {
     return;
   }
   m_pPageSelector->RemovePage();
-  SetEditVariable(var::kCurrentPage, "subOne");
+  SetEditVariable(var::kCurrentPage, pagestep::kSubOne);
 }
 
 void CMainFrameCore::OnPageSelected(int index) {
@@ -240,7 +251,7 @@ void CMainFrameCore::ChooseTextColor() {
   if (!colour) return;
   char value[16];
   std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
-  SendPanelCommand("onCharacterPanelColorChange", value);
+  SendPanelCommand(command::kOnCharacterPanelColorChange, value);
 }
 
 void CMainFrameCore::StoreClientInfo(const CCommandParams& group) {
@@ -350,7 +361,7 @@ void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
   m_strMagazinePath = copy.projectPath;
   m_pProject->m_strPath = copy.projectPath;
   m_bModified = true;
-  SetEditVariable(var::kOperateType, "onRecoverOpen");
+  SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
   std::string missing;
   for (const std::string& file : copy.media) {
     std::optional<std::string> path = m_paths.ResolveLibraryPath(file);

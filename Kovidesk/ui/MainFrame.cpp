@@ -94,7 +94,7 @@ private:
 };
 
 CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
-                       std::unique_ptr<IModalServices> ui)
+                       std::unique_ptr<CWxModalServices> ui)
     : ZOdivoZirov(SkinVariant::Maker(), _(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
       m_ui(std::move(ui)),
       m_strProjectToOpen(request.projectToOpen) {
@@ -108,13 +108,13 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   // The movies come from the installation; what the author makes is read from the working tree.
   CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
-  if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->AttachTo(this, m_core.get());
+  m_ui->AttachTo(this, m_core.get());
   m_core->Jobs().SetReplyTarget(m_replies.get());
   SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));
 
   // A message from another program is handled before any bar or pane exists.
   if (m_core->ReadCommandLineMessage(request.commandLine)) {
-    m_core->Commands().HandleCommandMessage(m_core->m_strCommandLine);
+    m_core->Commands().HandleCommandMessage(m_core->CommandLineMessage());
   }
 
   m_paneManager.SetManagedWindow(Client());
@@ -317,10 +317,7 @@ void CMainFrame::OnEditingMovieLoaded() {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     // Once the load event is over: the question is modal.
     CallAfter([this, path, loaded] {
-      if (!m_core->OfferRecovery(path)) {
-        m_core->m_strMagazinePath = path;
-        m_core->ProjectFlows().StartOpen(path);
-      }
+      if (!m_core->OfferRecovery(path)) m_core->OpenProject(path);
       loaded();
     });
     return;

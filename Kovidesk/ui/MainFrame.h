@@ -32,6 +32,7 @@ namespace kovi::ui {
 class CNotificationPopup;
 class CConversionBar;
 class CWorkerReplies;
+class CWxModalServices;
 
 // Asked instead when the maker is closed while a magazine is saved, opened or published.
 inline constexpr const char* kStopWorkQuestion = N_("杂志正在保存、打开或发布。要取消并退出吗？");
@@ -41,12 +42,14 @@ class CMainFrame : public ZOdivoZirov, public IFrameServices {
 public:
   // ui: the questions and dialogs; the real dialogs when null.
   CMainFrame(const AppPaths& paths, const StartupRequest& request,
-             std::unique_ptr<IModalServices> ui = nullptr);
+             std::unique_ptr<CWxModalServices> ui = nullptr);
   ~CMainFrame() override;
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
 
   CMainFrameCore& Core() { return *m_core; }
+  // The questions and dialogs the frame and its core use.
+  CWxModalServices& Dialogs() const { return *m_ui; }
   // 工具 → 语言, the submenu of the language choice.
   wxMenuItem* LanguageMenu() const { return m_languageMenu; }
   wxChoice* PageSelector() const { return m_pPageSelector; }
@@ -100,7 +103,7 @@ private:
   wxMenuItem* m_languageMenu = nullptr;
   wxChoice* m_pPageSelector = nullptr;
   wxToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
-  std::unique_ptr<IModalServices> m_ui;
+  std::unique_ptr<CWxModalServices> m_ui;
   std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
   std::unique_ptr<CMainFrameCore> m_core;
   std::string m_strProjectToOpen;

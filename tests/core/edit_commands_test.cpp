@@ -41,16 +41,16 @@ TEST_F(EditCommandsTest, EachCommandSendsItsNumberAndCarriesTheOnlyCheckMark) {
       EXPECT_FALSE(core.GetCommandState(row.command).enabled);
       EXPECT_TRUE(movie.variables.empty());
       // Disabled, yet marked while the movie is in that mode.
-      core.m_nEditType = row.number;
+      core.OnEditTypeShown(row.number);
     } else {
       EXPECT_TRUE(core.OnCommand(row.command));
       EXPECT_TRUE(core.GetCommandState(row.command).enabled);
       EXPECT_EQ(Sent(var::kEditType), std::vector<std::string>{std::to_string(row.number)});
-      EXPECT_EQ(core.m_nEditType, row.number);
+      EXPECT_EQ(core.EditType(), row.number);
     }
     EXPECT_EQ(Checked(), std::vector<int>{row.command}) << row.command;
   }
-  core.m_nEditType = 15;  // a template element of kind 3 has no command
+  core.OnEditTypeShown(15);  // a template element of kind 3 has no command
   EXPECT_TRUE(Checked().empty());
 }
 
