@@ -18,6 +18,7 @@
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/CommandLine.h"
+#include "Kovidesk/shell/MakerCommands.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/shell/PdfImportFlow.h"
 #include "Kovidesk/base/TextMarker.h"
@@ -79,113 +80,38 @@ bool CMainFrameCore::ReadCommandLineMessage(const std::string& rawCommandLine) {
 
 namespace kovi {
 
-namespace {
-
-struct EditTypeCommand {
-  int commandId;
-  int editType;
-  bool sendsToMovie;  // the others have no handler yet and only show the check mark
-};
-
-constexpr EditTypeCommand kEditTypes[] = {
-    {cmd::kEditPicture, edittype::kPicture.id, true},
-    {cmd::kEditFlash, edittype::kFlash.id, true},
-    {cmd::kEditText, edittype::kText.id, true},
-    {cmd::kEditVideo, edittype::kVideo.id, true},
-    {cmd::kEditAudio, edittype::kAudio.id, true},
-    {cmd::kEditDoodle, edittype::kDoodle.id, false},
-    {cmd::kEditEffects, edittype::kEffects.id, true},
-    {cmd::kEditOrdering, edittype::kOrdering.id, true},
-    {cmd::kEditCamera, edittype::kCamera.id, false},
-    {cmd::kEditRecording, edittype::kRecording.id, false},
-    {cmd::kEditButton, edittype::kButton.id, true},
-    {cmd::kEditMotionPath, edittype::kMotionPath.id, false},
-    {cmd::kEditPageTemplate, edittype::kPageTemplate.id, true},
-};
-
-const EditTypeCommand* FindEditType(int commandId) {
-  for (const EditTypeCommand& entry : kEditTypes) {
-    if (entry.commandId == commandId) return &entry;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<int> CMainFrameCore::EditTypeOf(int commandId) {
-  const EditTypeCommand* entry = FindEditType(commandId);
-  if (entry == nullptr) return std::nullopt;
-  return entry->editType;
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr || command->editType == 0) return std::nullopt;
+  return command->editType;
 }
 
 void CMainFrameCore::OnEditTypeCommand(int commandId) {
-  const EditTypeCommand* entry = FindEditType(commandId);
-  if (entry == nullptr || !entry->sendsToMovie) return;
-  m_nEditType = entry->editType;
-  SetEditVariable(var::kEditType, std::to_string(entry->editType));
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr || command->editType == 0 || command->enabled == WhenEnabled::Never) return;
+  m_nEditType = command->editType;
+  SetEditVariable(var::kEditType, std::to_string(command->editType));
 }
 
 bool CMainFrameCore::OnCommand(int commandId) {
-  if (m_pWork->Busy() && IdleCommandState(commandId).enabled) {
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr) return false;
+  if (command->enabled == WhenEnabled::Idle && m_pWork->Busy()) {
     m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
     return true;
   }
-  if (const EditTypeCommand* entry = FindEditType(commandId)) {
-    if (!entry->sendsToMovie) return false;
-    OnEditTypeCommand(commandId);
-    return true;
-  }
-  switch (commandId) {
-    case cmd::kNew: m_pProjectFlows->OnNewMagazine(); return true;
-    case cmd::kOpen: m_pProjectFlows->OnOpenMagazine(); return true;
-    case cmd::kSave:
-    case cmd::kSaveAs: m_pProjectFlows->OnSaveMagazine(); return true;
-    case cmd::kUndo: SetEditVariable(var::kOperateType, operation::kOnWithdraw); return true;
-    case cmd::kGoCover: OnGoCover(); return true;
-    case cmd::kPreviousPage: OnPreviousPage(); return true;
-    case cmd::kNextPage: OnNextPage(); return true;
-    case cmd::kGoBackCover: OnGoBackCover(); return true;
-    case cmd::kAddPage: OnAddPage(); return true;
-    case cmd::kRemovePage: OnRemovePage(); return true;
-    case cmd::kInsertPicture:
-    case cmd::kInsertFlash:
-    case cmd::kInsertVideo:
-    case cmd::kInsertAudio: return m_pMedia->OnInsertCommand(commandId);
-    case cmd::kInsertPdf: m_pPdfImport->OnInsertPdf(m_pPageSelector->CurrentPageValue()); return true;
-    case cmd::kPreviewPage: m_pPreview->OnPreviewPageCommand(); return true;
-    case cmd::kPreviewAll: m_pPreview->OnPreviewAllCommand(); return true;
-    case cmd::kPublish: m_pRelease->OnReleaseMagazine(); return true;
-    case cmd::kExportWeb: m_pRelease->OnExportWebCommand(); return true;
-    default: return false;
-  }
+  if (command->enabled == WhenEnabled::Never || command->run == nullptr) return false;
+  command->run(*this);
+  return true;
 }
 
 CommandState CMainFrameCore::GetCommandState(int commandId) const {
-  CommandState state = IdleCommandState(commandId);
-  // Each of them changes the project or tells the movie something: both wait for the work.
-  if (m_pWork->Busy()) state.enabled = false;
-  return state;
-}
-
-CommandState CMainFrameCore::IdleCommandState(int commandId) const {
   CommandState state;
-  if (const EditTypeCommand* entry = FindEditType(commandId)) {
-    state.enabled = entry->sendsToMovie;
-    state.checked = m_nEditType == entry->editType;
-    return state;
-  }
-  switch (commandId) {
-    case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kSaveAs: case cmd::kUndo:
-    case cmd::kGoCover: case cmd::kPreviousPage: case cmd::kNextPage: case cmd::kGoBackCover:
-    case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
-    case cmd::kInsertPicture: case cmd::kInsertFlash: case cmd::kInsertVideo:
-    case cmd::kInsertAudio: case cmd::kInsertPdf: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
-    case cmd::kExportWeb:
-      state.enabled = true;
-      break;
-    default:
-      break;
-  }
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr) return state;
+  state.enabled = command->enabled == WhenEnabled::Always ||
+                  (command->enabled == WhenEnabled::Idle && !m_pWork->Busy());
+  state.checked = command->editType != 0 && m_nEditType == command->editType;
   return state;
 }
 

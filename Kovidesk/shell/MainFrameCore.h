@@ -56,6 +56,7 @@ inline constexpr int kExportWeb = 32799;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
 inline constexpr int kAbout = 32803;
+inline constexpr int kUnnamedTool = 32790;  // the standard toolbar's tool without text or handler
 }  // namespace cmd
 
 // Asked on every way of closing the maker.
@@ -123,10 +124,8 @@ public:
   // Opens a project the maker was asked to open at start.
   void OpenProject(const std::string& path);
 
-  // Runs one of the commands this class handles (New, Open, Save, undo, the edit types and the
-  // page commands); false for a command it does not handle. While a save, open or publish runs
-  // every one of them is disabled and refused with a word: each would change the project or tell
-  // the movie something.
+  // Runs a command of the table (MakerCommands.h); false for one without a handler. While a save,
+  // open or publish runs, a command enabled only when idle is refused with a word.
   bool OnCommand(int commandId);
   CommandState GetCommandState(int commandId) const;
 
@@ -196,8 +195,6 @@ public:
 private:
   // The state the parts share, reached through IMakerContext only.
   CMakerState& State() override { return *this; }
-  // What a command's state is while no long work runs.
-  CommandState IdleCommandState(int commandId) const;
 
   AppPaths m_paths;
   IModalServices& m_ui;

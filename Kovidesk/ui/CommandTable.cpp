@@ -5,60 +5,9 @@
 
 namespace kovi::ui {
 
-const std::vector<CommandInfo>& Commands() {
-  static const std::vector<CommandInfo> table = {
-      {cmd::kNew, N_("新建(&N)\tCtrl+N"), N_("新建"), "document-new", ""},
-      {cmd::kOpen, N_("打开(&O)...\tCtrl+O"), N_("打开"), "document-open", ""},
-      {cmd::kSave, N_("保存(&S)\tCtrl+S"), N_("保存"), "document-save", ""},
-      {cmd::kSaveAs, N_("另存为(&A)..."), N_("另存为"), "document-save-as", ""},
-      {cmd::kExportWeb, N_("导出网页版(&W)..."), N_("导出网页版"), "", ""},
-      {cmd::kExit, N_("退出(&X)"), N_("退出"), "application-exit", N_("退出")},
-      {cmd::kUndo, N_("撤消\tCtrl+Z"), N_("撤消"), "edit-undo", N_("撤消")},
-      {cmd::kRedo, N_("重做\tCtrl+Y"), N_("重做"), "edit-redo", N_("重做")},
-      // The edit types' labels are the protocol table's: the movie names its panels the same.
-      {cmd::kEditPicture, edittype::kPicture.label, edittype::kPicture.label, "", ""},
-      {cmd::kEditFlash, edittype::kFlash.label, edittype::kFlash.label, "", ""},
-      {cmd::kEditText, edittype::kText.label, edittype::kText.label, "", ""},
-      {cmd::kEditVideo, edittype::kVideo.label, edittype::kVideo.label, "", ""},
-      {cmd::kEditAudio, edittype::kAudio.label, edittype::kAudio.label, "", ""},
-      {cmd::kEditDoodle, edittype::kDoodle.label, edittype::kDoodle.label, "", ""},
-      {cmd::kEditEffects, edittype::kEffects.label, edittype::kEffects.label, "", ""},
-      {cmd::kEditOrdering, edittype::kOrdering.label, edittype::kOrdering.label, "", ""},
-      {cmd::kEditCamera, edittype::kCamera.label, edittype::kCamera.label, "", ""},
-      {cmd::kEditRecording, edittype::kRecording.label, edittype::kRecording.label, "", ""},
-      {cmd::kEditButton, edittype::kButton.label, edittype::kButton.label, "", ""},
-      {cmd::kEditMotionPath, edittype::kMotionPath.label, edittype::kMotionPath.label, "", ""},
-      {cmd::kEditPageTemplate, edittype::kPageTemplate.label, edittype::kPageTemplate.label, "", ""},
-      {cmd::kGoCover, N_("封面"), N_("封面"), "", ""},
-      {cmd::kMakeContents, N_("生成目录"), N_("生成目录"), "", ""},
-      {cmd::kPreviousPage, N_("上一页"), N_("上一页"), "", ""},
-      {cmd::kNextPage, N_("下一页"), N_("下一页"), "", ""},
-      {cmd::kGoBackCover, N_("封底"), N_("封底"), "", ""},
-      {cmd::kAddPage, N_("加一页"), N_("加一页"), "list-add", ""},
-      {cmd::kRemovePage, N_("减一页"), N_("减一页"), "list-remove", ""},
-      {cmd::kInsertPicture, N_("图片"), "", "", ""},
-      {cmd::kInsertFlash, N_("FLASH"), "", "", ""},
-      {cmd::kInsertVideo, N_("视频"), "", "", ""},
-      {cmd::kInsertAudio, N_("音频"), "", "", ""},
-      {cmd::kInsertPdf, N_("PDF文档..."), "", "", ""},
-      {cmd::kPreviewPage, N_("预览本页"), N_("预览本页"), "document-print-preview", N_("预览本页")},
-      {cmd::kPreviewAll, N_("预览成果"), N_("预览成果"), "x-office-presentation", N_("预览成果")},
-      {cmd::kPublish, N_("发布杂志"), N_("发布杂志"), "document-send", N_("发布杂志")},
-      {cmd::kWebSite, N_("科维网站"), N_("科维网站"), "web-browser", N_("科维网站")},
-      {cmd::kHelp, N_("帮助"), N_("帮助"), "help-browser", N_("帮助")},
-      {cmd::kAbout, N_("关于(&A)..."), N_("关于"), "help-about", ""},
-      {cmd::kPageSelector, "", "", "", ""},
-      {kUnnamedTool, "", "", "", ""},
-  };
-  return table;
-}
+const std::vector<CommandInfo>& Commands() { return MakerCommands(); }
 
-const CommandInfo* FindCommand(int id) {
-  for (const CommandInfo& info : Commands()) {
-    if (info.id == id) return &info;
-  }
-  return nullptr;
-}
+const CommandInfo* FindCommand(int id) { return FindMakerCommand(id); }
 
 const std::vector<MenuInfo>& MenuBar() {
   static const std::vector<MenuInfo> menus = {
