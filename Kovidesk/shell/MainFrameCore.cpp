@@ -101,7 +101,7 @@ bool CMainFrameCore::OnCommand(int commandId) {
     return true;
   }
   if (command->enabled == WhenEnabled::Never || command->run == nullptr) return false;
-  command->run(*this);
+  command->run(*this, commandId);
   return true;
 }
 

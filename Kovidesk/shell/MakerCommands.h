@@ -22,7 +22,8 @@ struct MakerCommand {
   const char* iconName;  // the icon theme's name when one fits, else empty
   const char* caption;   // the text shown beside a toolbar picture, empty for a picture only
   WhenEnabled enabled;
-  void (*run)(CMainFrameCore& core);  // null: nothing to run (a control, or no handler yet)
+  // Runs it, told its own id; null: nothing to run (a control, or no handler yet).
+  void (*run)(CMainFrameCore& core, int commandId);
   int editType = 0;  // an edit-type command: the type the movie is told; its command is checked
 };
 
