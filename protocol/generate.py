@@ -19,6 +19,7 @@ IDENTIFIER = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
 NAME_GROUPS = [
     ("fsCommands", "fscommand", "FsCommand", "FsCommandName"),
     ("commandMessages", "command", "CommandName", "CommandMessageName"),
+    ("commandParams", "parameter", "Param", "ParamName"),
     ("operations", "operation", "Operation", "OperationName"),
     ("descriptionRequests", "request", "DescriptionRequest", "DescriptionRequestName"),
     ("pageSteps", "pagestep", "PageStep", "PageStepName"),

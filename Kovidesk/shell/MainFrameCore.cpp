@@ -182,9 +182,9 @@ void CMainFrameCore::ChooseTextColor() {
 
 void CMainFrameCore::StoreClientInfo(const CCommandParams& group) {
   for (const CCommandParam& param : group.params) {
-    if (param.name == "hwnd") {
+    if (param.name == parameter::kHwnd) {
       m_pProject->m_hClientWindow = ReadLeadingInteger(param.value);
-    } else if (param.name == "authorname") {
+    } else if (param.name == parameter::kAuthorname) {
       m_pProject->m_strAuthorName = param.value;
     }
   }
@@ -211,8 +211,8 @@ void CMainFrameCore::OnEditPageTemplet(const CCommandMessage& message) {
   const CCommandParams& group = message.groups.front();
   TemplateEditRequest request;
   for (const CCommandParam& param : group.params) {
-    if (param.name == "picturePath") request.picturePath = param.value;
-    if (param.name == "flashPath") request.flashPath = param.value;
+    if (param.name == parameter::kPicturePath) request.picturePath = param.value;
+    if (param.name == parameter::kFlashPath) request.flashPath = param.value;
   }
   request.templetData = group.templetData;
   // A failed copy is not reported: the editor opens all the same.

@@ -10,14 +10,14 @@ import type { ActionContext } from './action';
 import { gotoPage } from './actions/gotoPage';
 import { removePage } from './actions/removePage';
 import { buildCommandMessage } from '../shared/command';
-import { CommandName, FsCommand } from '@generated/protocol';
+import { CommandName, FsCommand, Param } from '@generated/protocol';
 import { getPage, pageHasContent, pageLabel } from './model';
 import type { PageRef } from './model';
 import type { Questions } from './questions';
 import { t } from '../shared/i18n';
 
 export function openFinished(pageCount: number): string {
-  return buildCommandMessage(CommandName.onOpenFileFinish, [{ name: 'pageCount', value: String(pageCount) }]);
+  return buildCommandMessage(CommandName.onOpenFileFinish, [{ name: Param.pageCount, value: String(pageCount) }]);
 }
 
 export class HostPages {

@@ -8,7 +8,7 @@
 
 import { buildCommandMessage, paramValue, parseCommandMessage } from '../shared/command';
 import type { CommandMessage } from '../shared/command';
-import { CommandName, FsCommand } from '@generated/protocol';
+import { CommandName, FsCommand, Param } from '@generated/protocol';
 import type { CommandMessageName } from '@generated/protocol';
 import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from '../shared/description';
 import type { PageElement } from '../shared/description';
@@ -113,12 +113,12 @@ export class Imports {
       case CommandName.onMusicPanelAddMusic:
         return this.music(cmd, intent, ref);
       case CommandName.oFlashPanelAddFlash: {
-        const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, 'flashPath'), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
+        const picture = paramValue(cmd, Param.picturePath);
+        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, Param.flashPath), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
       }
       case CommandName.onVideoPanelAddVideo: {
-        const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, 'videoPath'), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
+        const picture = paramValue(cmd, Param.picturePath);
+        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, Param.videoPath), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
       }
       case CommandName.onCharacterPanelColorChange:
         return this.color(cmd, intent);
@@ -136,7 +136,7 @@ export class Imports {
   }
 
   private picture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'background') {
       setBackground.perform(this.ctx, { slot: intent.slot, path, page: ref });
@@ -150,7 +150,7 @@ export class Imports {
   }
 
   private buttonPicture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
       changeElements.perform(this.ctx, { label: t('更换按钮图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
@@ -160,7 +160,7 @@ export class Imports {
   }
 
   private music(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'background') {
       setBackground.perform(this.ctx, { slot: 'musicBg', path, page: ref });
@@ -188,7 +188,7 @@ export class Imports {
   }
 
   private color(cmd: CommandMessage, intent: Intent): boolean {
-    const colour = normalizeColor(paramValue(cmd, 'picturePath'));
+    const colour = normalizeColor(paramValue(cmd, Param.picturePath));
     if (!colour) return false;
     const store = this.ctx.store;
     const keys = (intent.kind === 'color' ? intent.elementKeys : store.view.selection).filter((k) =>

@@ -24,7 +24,7 @@ import { attr, childElements, element, firstChild, parseXml, parseXmlDeferring, 
 import type { DeferredElement, XmlElement, XmlNode } from "./xml";
 import { migrate, migrateElement, FORMAT_VERSION } from "./migrations";
 import { buildCommandMessage } from "./command";
-import { CommandName } from "@generated/protocol";
+import { CommandName, Param } from "@generated/protocol";
 
 export { FORMAT_VERSION };
 
@@ -565,8 +565,8 @@ export function editTemplateMessage(e: PageElement, pagePicture = ""): string {
   return buildCommandMessage(
     CommandName.onEditPageTemplet,
     [
-      { name: "picturePath", value: pagePicture },
-      { name: "flashPath", value: e.name },
+      { name: Param.picturePath, value: pagePicture },
+      { name: Param.flashPath, value: e.name },
     ],
     templateDataOf(e),
   );

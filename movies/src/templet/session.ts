@@ -11,7 +11,7 @@ import type { TemplateData, TemplateSlot } from "../shared/templet";
 import { parseXml, XmlParseError } from "../shared/xml";
 import type { XmlNode } from "../shared/xml";
 import { t } from "../shared/i18n";
-import { CommandName, DescriptionRequest, FsCommand } from "@generated/protocol";
+import { CommandName, DescriptionRequest, FsCommand, Param } from "@generated/protocol";
 import type { FsCommandName } from "@generated/protocol";
 
 export interface TempletHost {
@@ -57,8 +57,8 @@ export class TempletSession {
     const message = parseCommandMessage(value);
     if (message.name !== CommandName.onInitTempletData) return;
     const load = ++this.loadCount;
-    this.picturePath = paramValue(message, "picturePath");
-    this.flashPath = paramValue(message, "flashPath");
+    this.picturePath = paramValue(message, Param.picturePath);
+    this.flashPath = paramValue(message, Param.flashPath);
     let text = message.groups[0]?.templetData ?? "";
     if (text.trim() === "" && this.flashPath) {
       try {
@@ -121,7 +121,7 @@ export class TempletSession {
   /** "clsCommunicateToVc.addFile": a picture or a colour from the maker. */
   onAddFile(value: string): void {
     const message = parseCommandMessage(value);
-    const given = paramValue(message, "picturePath");
+    const given = paramValue(message, Param.picturePath);
     if (message.name === CommandName.addPicturePanePic) this.putPicture(given);
     else if (message.name === CommandName.onCharacterPanelColorChange) this.putColor(given);
   }
