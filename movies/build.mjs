@@ -5,12 +5,15 @@
 //                                    (the installed "FlashResources" folder)
 //                  --player FILE     the published magazine's movie
 //                  --tests DIR       the test bundles run by `node --test`
+// The protocol's names (../protocol/protocol.json) are generated first into out/generated/, where
+// the sources import them from ("@generated/protocol", see tsconfig.json).
 // The web player (the fifth form) lands in the resources folder's "web/" as separate files: a web
 // page's Content-Security-Policy allows no inline script.
 // Without arguments everything lands under out/.
 import * as esbuild from "esbuild";
 import { mkdir, readdir, readFile, writeFile, copyFile, rm } from "node:fs/promises";
 import { existsSync } from "node:fs";
+import { spawnSync } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { catalogueFor, parsePo, sourceMessages } from "./tools/messages.mjs";
@@ -26,6 +29,16 @@ const resourcesDir = option("--resources", path.join(here, "out", "FlashResource
 const playerFile = option("--player", path.join(here, "out", "KovirunMovie.html"));
 const testsDir = option("--tests", path.join(here, "out", "tests"));
 
+// The same generator writes the maker's C++ header: both sides spell each name the same way.
+function generateProtocol() {
+  const generator = path.join(here, "..", "protocol", "generate.py");
+  const target = path.join(here, "out", "generated", "protocol.ts");
+  const run = spawnSync("python3", [generator, "--typescript", target], { encoding: "utf8" });
+  if (run.error) throw new Error(`protocol names not generated: ${run.error.message}`);
+  if (run.status !== 0) throw new Error(`protocol names not generated: ${run.stderr.trim()}`);
+}
+generateProtocol();
+
 // Every movie: its entry, its title, and where it lands. The four player forms share one source.
 const movies = [
   { entry: "src/edit/main.ts", title: "Kovi editing surface", out: "koviFlashMake.swf" },
@@ -37,12 +50,15 @@ const movies = [
 ];
 const webPlayer = { entry: "src/player/main.ts", form: "web", dir: path.join(resourcesDir, "web") };
 
-// The English words: the entries of ../po/en.po the movies' sources ask for, laid into every movie.
+// The English words: the entries of ../po/en.po the movies' sources (and the generated protocol
+// module's labels) ask for, laid into every movie.
 async function englishCatalogue() {
   const file = path.join(here, "..", "po", "en.po");
   if (!existsSync(file)) return {};
   const entries = parsePo(await readFile(file, "utf8"), "po/en.po");
-  return catalogueFor(entries, await sourceMessages(path.join(here, "src")));
+  const used = await sourceMessages(path.join(here, "src"));
+  for (const [msgid, where] of await sourceMessages(path.join(here, "out", "generated"))) used.set(msgid, where);
+  return catalogueFor(entries, used);
 }
 const catalogue = JSON.stringify(await englishCatalogue());
 

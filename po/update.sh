@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# update.sh: extracts the texts marked for translation (_() and N_()) from the C++ sources into
-# po/kovi.pot and merges every po/<language>.po with it and with the movies' texts (t() and nt(),
+# update.sh: extracts the texts marked for translation (_() and N_()) from the C++ sources and the
+# labels of the protocol table (protocol/protocol.json) into po/kovi.pot and merges every po/<language>.po with it and with the movies' texts (t() and nt(),
 # extracted from movies/src the same way each time, see movies/tests/catalogue.test.ts). Run after changing a marked text, then
 # translate the entries msgmerge left empty or marked fuzzy.
 set -euo pipefail
@@ -12,6 +12,10 @@ mapfile -t sources < <(find Kovidesk Kovirun Kovileaf KoviPriview KoviRender Kov
 xgettext --keyword=_ --keyword=N_ --from-code=UTF-8 --language=C++ --sort-by-file \
   --package-name=Kovi --msgid-bugs-address= --add-comments=Translators: \
   --output=po/kovi.pot.new "${sources[@]}"
+protocol_pot=$(mktemp)
+python3 protocol/generate.py --pot "$protocol_pot"
+msgcat --use-first --sort-by-file --output-file=po/kovi.pot.new po/kovi.pot.new "$protocol_pot"
+rm -f "$protocol_pot"
 # The header's creation date changes on every run: keep the old file when nothing else did.
 if [ -f po/kovi.pot ] && diff -q <(grep -v '^"POT-Creation-Date' po/kovi.pot) \
     <(grep -v '^"POT-Creation-Date' po/kovi.pot.new) >/dev/null; then

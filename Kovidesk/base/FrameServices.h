@@ -1,5 +1,6 @@
 // What the maker's logic asks of its main window that is not a modal question: the notification
-// pop-up and queued commands. The window implements it; tests record the calls.
+// pop-up, queued commands and the window's own commands. The window implements it; tests record
+// the calls; without a window the window's commands do nothing.
 #pragma once
 
 #include <string>
@@ -15,6 +16,13 @@ public:
   virtual void PostCommand(int commandId) = 0;
   // Ends the maker without asking again (the author has answered already).
   virtual void CloseWithoutAsking() {}
+  // Closes the maker the way its close button does: asking first.
+  virtual void CloseAsking() {}
+  // The suite's web site in the desktop's browser.
+  virtual void OpenWebSite() {}
+  // The user guide, in the maker's language.
+  virtual void OpenHelp() {}
+  virtual void ShowAbout() {}
 };
 
 }  // namespace kovi

@@ -16,7 +16,6 @@ namespace kovi {
 
 // The main window's state that outlives one command.
 struct CMakerState {
-  int m_nEditType = 2;
   bool m_bNewAfterSave = false;      // a New waits for the save it asked for
   bool m_bOpenAfterSave = false;     // an Open waits for the save it asked for
   bool m_bExitAfterSave = false;     // the end of the maker waits for the save it asked for

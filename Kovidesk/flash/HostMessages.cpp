@@ -39,19 +39,21 @@ std::string Command(std::string_view name, const std::string& params) {
 }  // namespace
 
 std::string OneParameterMessage(std::string_view name, std::string_view value) {
-  return Command(name, Param("picturePath", value));
+  return Command(name, Param(parameter::kPicturePath, value));
 }
 
 std::string FlashClipMessage(std::string_view picture, std::string_view flash) {
-  return Command("oFlashPanelAddFlash", Param("picturePath", picture) + Param("flashPath", flash));
+  return Command(command::kOFlashPanelAddFlash, Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash));
 }
 
 std::string VideoMessage(std::string_view picture, std::string_view video) {
-  return Command("onVideoPanelAddVideo", Param("picturePath", picture) + Param("videoPath", video));
+  return Command(command::kOnVideoPanelAddVideo, Param(parameter::kPicturePath, picture) + Param(parameter::kVideoPath, video));
 }
 
 std::string TemplateResultMessage(std::string_view data) {
-  std::string out = "<command><name>onAddTempletData</name><value>";
+  std::string out = "<command><name>";
+  out += command::kOnAddTempletData;
+  out += "</name><value>";
   out += data;
   out += "</value></command>";
   return out;
@@ -59,11 +61,11 @@ std::string TemplateResultMessage(std::string_view data) {
 
 std::string TemplateLoadMessage(std::string_view picture, std::string_view flash,
                                 std::string_view data) {
-  std::string params = Param("picturePath", picture) + Param("flashPath", flash);
+  std::string params = Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash);
   params += "<templetData>";
   params += data;
   params += "</templetData>";
-  return Command("onInitTempletData", params);
+  return Command(command::kOnInitTempletData, params);
 }
 
 }  // namespace kovi

@@ -1,32 +1,23 @@
-// The command messages the host sends to its movies, and the names of the movie variables.
-// Inserted values are escaped as XML attribute values, so a file name holding '&', '<' or a quote
+// The command messages the host sends to its movies. The names (commands, variables) come from
+// the protocol table. Inserted values are escaped as XML attribute values, so a file name holding '&', '<' or a quote
 // reaches the movie intact and cannot add parameters of its own.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kovi {
+#include "protocol/MakerProtocol.h"
 
-namespace var {
-inline constexpr const char* kEditType = "clsCommunicateToVc.editType";
-inline constexpr const char* kCurrentPage = "clsCommunicateToVc.currentPage";
-inline constexpr const char* kPriviewType = "clsCommunicateToVc.priviewType";
-inline constexpr const char* kOperateType = "clsCommunicateToVc.operateType";
-inline constexpr const char* kAddFile = "clsCommunicateToVc.addFile";
-inline constexpr const char* kMessageDecideReturn = "clsCommunicateToVc.MessageDecideReturn";
-inline constexpr const char* kTempletData = "clsCommunicateToVc.templetData";
-inline constexpr const char* kEditItemMessage = "clsCommunicateToVc.editItemMessage";
-}  // namespace var
+namespace kovi {
 
 // '<' '&' '>' apostrophe and double quote as entities; everything else unchanged.
 std::string EscapeAttributeValue(std::string_view value);
 
 // <command><name>{name}</name><params><param name="picturePath" value="{value}" /></params></command>
 std::string OneParameterMessage(std::string_view name, std::string_view value);
-// The answer to a Flash clip import ("oFlashPanelAddFlash").
+// The answer to a Flash clip import.
 std::string FlashClipMessage(std::string_view picture, std::string_view flash);
-// The answer to a video import ("onVideoPanelAddVideo").
+// The answer to a video import.
 std::string VideoMessage(std::string_view picture, std::string_view video);
 // The finished template handed back to the editing movie; data is template XML, sent as it is.
 std::string TemplateResultMessage(std::string_view data);

@@ -6,7 +6,9 @@
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaFiles.h"
+#include "Kovidesk/base/MakerContext.h"
 #include "language/TextMarker.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -78,17 +80,17 @@ void CMediaImporter::ImportIntoLibrary(const char* title, const char* filter,
 void CMediaImporter::ImportPictures() {
   ImportIntoLibrary(N_("添加图片"), N_("所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||"),
                     m_frame.Paths().ResourcesFolder() + "pictureLib", "pictureLib",
-                    "addPicturePanePic", false);
+                    command::kAddPicturePanePic, false);
 }
 
 void CMediaImporter::ImportSounds() {
   ImportIntoLibrary(N_("添加音频"), N_("所有支持音频(*.mp3,*.flv)|*.mp3;*.flv||"), "", "audios",
-                    "onMusicPanelAddMusic", false);
+                    command::kOnMusicPanelAddMusic, false);
 }
 
 void CMediaImporter::ImportButtonPicture() {
   ImportIntoLibrary(N_("添加图片"), N_("所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||"),
-                    "", "pictureLib", "onButtonPanelAddPic", true);
+                    "", "pictureLib", command::kOnButtonPanelAddPic, true);
 }
 
 void CMediaImporter::ImportFlashClips() {

@@ -63,7 +63,7 @@ bool CProjectFlows::OnSaveMagazine() {
   RememberFolderOf(*path);
   m_frame.State().m_strMagazinePath = *path;
   m_frame.Project().m_strPath = *path;
-  m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
+  m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
   return true;
 }
 
@@ -120,11 +120,11 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
   m_frame.Project().m_strDescription = outcome.description;
   // The movie keeps the magazine it handed out for this save as the saved one.
   state.m_bModified = false;
-  m_frame.SetEditVariable(var::kOperateType, "onSaved");
+  m_frame.SetEditVariable(var::kOperateType, operation::kOnSaved);
   if (state.m_bNewAfterSave) {
     state.m_bNewAfterSave = false;
     m_frame.RebuildPageSelector(0);
-    m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+    m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
   }
   if (state.m_bOpenAfterSave) {
     state.m_bOpenAfterSave = false;
@@ -140,7 +140,7 @@ void CProjectFlows::OnNewMagazine() {
   switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
     case Reply::No:
       m_frame.RebuildPageSelector(0);
-      m_frame.SetEditVariable(var::kOperateType, "onNewFile");
+      m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
       return;
     case Reply::Yes:
       // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
@@ -191,7 +191,7 @@ void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   }
   if (outcome.result != WorkResult::Done) return;
   m_frame.State().m_strMagazinePath = outcome.archivePath;
-  m_frame.SetEditVariable(var::kOperateType, "onFileOpen");
+  m_frame.SetEditVariable(var::kOperateType, operation::kOnFileOpen);
 }
 
 bool CProjectFlows::OpenProject(const std::string& archivePath) {

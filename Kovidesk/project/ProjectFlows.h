@@ -1,5 +1,5 @@
 // New, Open and Save of a magazine project. Save is split in two: the command asks the editing
-// movie for its description, and SaveProject finishes when the movie answers with "onSaveKovi".
+// movie for its description, and SaveProject finishes when the movie answers with its description.
 // Writing and unpacking the archive run as long work (see BackgroundWork.h); what follows each
 // runs on the window's thread in FinishSave and FinishOpen.
 #pragma once

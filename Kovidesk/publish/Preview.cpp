@@ -18,8 +18,8 @@ bool FileExists(const std::string& path) {
 }
 }  // namespace
 
-void CPreview::OnPreviewPageCommand() { m_frame.SetEditVariable(var::kPriviewType, "currentPage"); }
-void CPreview::OnPreviewAllCommand() { m_frame.SetEditVariable(var::kPriviewType, "priviewAll"); }
+void CPreview::OnPreviewPageCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kCurrentPage); }
+void CPreview::OnPreviewAllCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kPriviewAll); }
 
 void CPreview::OnPriviewAll(const std::string& text) { PreviewWithMovie(text, "KoviPlayer.swf"); }
 

@@ -56,7 +56,7 @@ void CReleaseFlow::OnReleaseMagazine() {
   project.m_strPath = WithExeExtension(settings->fileName);
   project.m_strCategoryId = settings->categoryId;
   project.m_strIntroduction = settings->introduction;
-  m_frame.SetEditVariable(var::kPriviewType, "releaseKovi");
+  m_frame.SetEditVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
 void CReleaseFlow::OnExportWebCommand() {
@@ -67,7 +67,7 @@ void CReleaseFlow::OnExportWebCommand() {
   std::optional<std::string> folder = m_frame.Ui().ChooseFileToSave(dialog);
   if (!folder || folder->empty()) return;
   m_strWebFolder = *folder;
-  m_frame.SetEditVariable(var::kPriviewType, "releaseKovi");
+  m_frame.SetEditVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
 void CReleaseFlow::StartWebExport(const std::string& description, const std::string& folder) {
@@ -126,7 +126,7 @@ void CReleaseFlow::FinishRelease(ReleaseOutcome outcome) {
   const std::string message = ReleaseErrorMessage(outcome.result);
   if (!message.empty()) m_frame.Ui().ShowMessage(message, MessageIcon::Error);
   // Without a magazine there is no cover to render and nothing to hand to the client.
-  if (outcome.result.Ok()) m_frame.SetEditVariable(var::kPriviewType, "getCoverPage");
+  if (outcome.result.Ok()) m_frame.SetEditVariable(var::kPriviewType, request::kGetCoverPage);
 }
 
 bool CReleaseFlow::BuildRelease(CKoviProject& project) {

@@ -35,52 +35,49 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
     return;
   }
   static const FSCommandEntry kTable[] = {
-      {"message", [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
+      {fscommand::kMessage, [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
          self.HandleCommandMessage(arg);
        }},
-      {"onPriviewAll", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnPriviewAll, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Preview().OnPriviewAll(arg);
        }},
-      {"onPriviewCurrentPage", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnPriviewCurrentPage, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Preview().OnPriviewCurrentPage(arg);
        }},
-      {"onReleaseKovi", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnReleaseKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Project().m_strDescription = arg;
          frame.Release().OnReleaseKovi(arg);
        }},
-      {"onSaveKovi", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnSaveKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          // The PDF import asks for the description the same way a save does.
          if (frame.PdfImport().WaitsForDescription()) return frame.PdfImport().OnDescription(arg);
          frame.ProjectFlows().SaveProject(arg);
        }},
-      {"onGetCoverPage", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnGetCoverPage, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Preview().RenderCoverPicture(arg);
        }},
-      {"onReeditText", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
-         // The movie switched to text editing by itself: only the check mark follows.
-         frame.m_nEditType = kEditTypeText;
+      {fscommand::kOnReeditText, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
+         frame.OnEditTypeShown(edittype::kText.id);
        }},
-      {"onEditTypeChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         // The author changed the panel inside the movie (its rail, a selection): the check mark
-         // follows; the movie already shows that panel, so nothing is sent back.
+      {fscommand::kOnEditTypeChange, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          int type = 0;
          const char* end = arg.data() + arg.size();
          const auto [last, error] = std::from_chars(arg.data(), end, type);
-         if (error == std::errc() && last == end) frame.m_nEditType = type;
+         if (error == std::errc() && last == end) frame.OnEditTypeShown(type);
        }},
-      {"onPageShown", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnPageShown, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnPageShown(arg);
        }},
-      {"onModifiedChange", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnModifiedChange, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnModifiedChange(arg == "true");
        }},
-      {"onRecoveryCopy", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnRecoveryCopy, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.KeepRecoveryCopy(arg);
        }},
-      {"onMessageTip", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnMessageTip, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Ui().ShowMessage(arg);
        }},
-      {"onMessageDecide", [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnMessageDecide, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          // No answer at all means No to the movie.
          if (frame.Ui().AskYesNo(arg)) frame.SetEditVariable(var::kMessageDecideReturn, "yes");
        }},
@@ -99,17 +96,17 @@ void CCommandDispatcher::HandleCommandMessage(const std::string& text) {
 
 void CCommandDispatcher::DispatchCommand(const CCommandMessage& message) {
   static const CommandEntry kTable[] = {
-      {"onPicturePanelAddPic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportPictures(); }},
-      {"onFlashPanelAddFlash", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportFlashClips(); }},
-      {"onVideoPanelAddVideo", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportVideos(); }},
-      {"onMusicPanelAddMusic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportSounds(); }},
-      {"onButtonPanelAddPic", [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportButtonPicture(); }},
-      {"onGetTextColor", [](CMainFrameCore& f, const CCommandMessage&) { f.ChooseTextColor(); }},
-      {"onOpenFileFinish", [](CMainFrameCore& f, const CCommandMessage& m) { f.OnOpenFileFinish(m); }},
-      {"executkovi", [](CMainFrameCore& f, const CCommandMessage& m) {
+      {command::kOnPicturePanelAddPic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportPictures(); }},
+      {command::kOnFlashPanelAddFlash, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportFlashClips(); }},
+      {command::kOnVideoPanelAddVideo, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportVideos(); }},
+      {command::kOnMusicPanelAddMusic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportSounds(); }},
+      {command::kOnButtonPanelAddPic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportButtonPicture(); }},
+      {command::kOnGetTextColor, [](CMainFrameCore& f, const CCommandMessage&) { f.ChooseTextColor(); }},
+      {command::kOnOpenFileFinish, [](CMainFrameCore& f, const CCommandMessage& m) { f.OnOpenFileFinish(m); }},
+      {command::kExecutkovi, [](CMainFrameCore& f, const CCommandMessage& m) {
          if (!m.groups.empty()) f.StoreClientInfo(m.groups.front());
        }},
-      {"onEditPageTemplet", [](CMainFrameCore& f, const CCommandMessage& m) { f.OnEditPageTemplet(m); }},
+      {command::kOnEditPageTemplet, [](CMainFrameCore& f, const CCommandMessage& m) { f.OnEditPageTemplet(m); }},
   };
   if (message.name.empty()) return;
   for (const CommandEntry& entry : kTable) {

@@ -18,6 +18,7 @@
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/shell/CommandLine.h"
+#include "Kovidesk/shell/MakerCommands.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/shell/PdfImportFlow.h"
 #include "language/TextMarker.h"
@@ -63,6 +64,11 @@ void CMainFrameCore::SendPanelCommand(const std::string& name, const std::string
   SetEditVariable(var::kAddFile, OneParameterMessage(name, value));
 }
 
+void CMainFrameCore::OpenProject(const std::string& path) {
+  m_strMagazinePath = path;
+  m_pProjectFlows->StartOpen(path);
+}
+
 bool CMainFrameCore::ReadCommandLineMessage(const std::string& rawCommandLine) {
   m_strCommandLine = rawCommandLine;
   if (m_strCommandLine.empty()) return false;
@@ -74,107 +80,38 @@ bool CMainFrameCore::ReadCommandLineMessage(const std::string& rawCommandLine) {
 
 namespace kovi {
 
-namespace {
-
-struct EditTypeCommand {
-  int commandId;
-  int editType;
-  bool sendsToMovie;  // the others have no handler yet and only show the check mark
-};
-
-constexpr EditTypeCommand kEditTypes[] = {
-    {cmd::kEditPicture, 2, true},     {cmd::kEditFlash, 13, true},
-    {cmd::kEditText, 10, true},       {cmd::kEditVideo, 7, true},
-    {cmd::kEditAudio, 4, true},       {cmd::kEditDoodle, 5, false},
-    {cmd::kEditEffects, 11, true},    {cmd::kEditOrdering, 6, true},
-    {cmd::kEditCamera, 12, false},    {cmd::kEditRecording, 3, false},
-    {cmd::kEditButton, 8, true},      {cmd::kEditMotionPath, 9, false},
-    {cmd::kEditPageTemplate, 14, true},
-};
-
-const EditTypeCommand* FindEditType(int commandId) {
-  for (const EditTypeCommand& entry : kEditTypes) {
-    if (entry.commandId == commandId) return &entry;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<int> CMainFrameCore::EditTypeOf(int commandId) {
-  const EditTypeCommand* entry = FindEditType(commandId);
-  if (entry == nullptr) return std::nullopt;
-  return entry->editType;
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr || command->editType == 0) return std::nullopt;
+  return command->editType;
 }
 
 void CMainFrameCore::OnEditTypeCommand(int commandId) {
-  const EditTypeCommand* entry = FindEditType(commandId);
-  if (entry == nullptr || !entry->sendsToMovie) return;
-  m_nEditType = entry->editType;
-  SetEditVariable(var::kEditType, std::to_string(entry->editType));
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr || command->editType == 0 || command->enabled == WhenEnabled::Never) return;
+  m_nEditType = command->editType;
+  SetEditVariable(var::kEditType, std::to_string(command->editType));
 }
 
 bool CMainFrameCore::OnCommand(int commandId) {
-  if (m_pWork->Busy() && IdleCommandState(commandId).enabled) {
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr) return false;
+  if (command->enabled == WhenEnabled::Idle && m_pWork->Busy()) {
     m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
     return true;
   }
-  if (const EditTypeCommand* entry = FindEditType(commandId)) {
-    if (!entry->sendsToMovie) return false;
-    OnEditTypeCommand(commandId);
-    return true;
-  }
-  switch (commandId) {
-    case cmd::kNew: m_pProjectFlows->OnNewMagazine(); return true;
-    case cmd::kOpen: m_pProjectFlows->OnOpenMagazine(); return true;
-    case cmd::kSave:
-    case cmd::kSaveAs: m_pProjectFlows->OnSaveMagazine(); return true;
-    case cmd::kUndo: SetEditVariable(var::kOperateType, "onWithdraw"); return true;
-    case cmd::kGoCover: OnGoCover(); return true;
-    case cmd::kPreviousPage: OnPreviousPage(); return true;
-    case cmd::kNextPage: OnNextPage(); return true;
-    case cmd::kGoBackCover: OnGoBackCover(); return true;
-    case cmd::kAddPage: OnAddPage(); return true;
-    case cmd::kRemovePage: OnRemovePage(); return true;
-    case cmd::kInsertPicture:
-    case cmd::kInsertFlash:
-    case cmd::kInsertVideo:
-    case cmd::kInsertAudio: return m_pMedia->OnInsertCommand(commandId);
-    case cmd::kInsertPdf: m_pPdfImport->OnInsertPdf(m_pPageSelector->CurrentPageValue()); return true;
-    case cmd::kPreviewPage: m_pPreview->OnPreviewPageCommand(); return true;
-    case cmd::kPreviewAll: m_pPreview->OnPreviewAllCommand(); return true;
-    case cmd::kPublish: m_pRelease->OnReleaseMagazine(); return true;
-    case cmd::kExportWeb: m_pRelease->OnExportWebCommand(); return true;
-    default: return false;
-  }
+  if (command->enabled == WhenEnabled::Never || command->run == nullptr) return false;
+  command->run(*this, commandId);
+  return true;
 }
 
 CommandState CMainFrameCore::GetCommandState(int commandId) const {
-  CommandState state = IdleCommandState(commandId);
-  // Each of them changes the project or tells the movie something: both wait for the work.
-  if (m_pWork->Busy()) state.enabled = false;
-  return state;
-}
-
-CommandState CMainFrameCore::IdleCommandState(int commandId) const {
   CommandState state;
-  if (const EditTypeCommand* entry = FindEditType(commandId)) {
-    state.enabled = entry->sendsToMovie;
-    state.checked = m_nEditType == entry->editType;
-    return state;
-  }
-  switch (commandId) {
-    case cmd::kNew: case cmd::kOpen: case cmd::kSave: case cmd::kSaveAs: case cmd::kUndo:
-    case cmd::kGoCover: case cmd::kPreviousPage: case cmd::kNextPage: case cmd::kGoBackCover:
-    case cmd::kAddPage: case cmd::kRemovePage: case cmd::kPageSelector:
-    case cmd::kInsertPicture: case cmd::kInsertFlash: case cmd::kInsertVideo:
-    case cmd::kInsertAudio: case cmd::kInsertPdf: case cmd::kPreviewPage: case cmd::kPreviewAll: case cmd::kPublish:
-    case cmd::kExportWeb:
-      state.enabled = true;
-      break;
-    default:
-      break;
-  }
+  const MakerCommand* command = FindMakerCommand(commandId);
+  if (command == nullptr) return state;
+  state.enabled = command->enabled == WhenEnabled::Always ||
+                  (command->enabled == WhenEnabled::Idle && !m_pWork->Busy());
+  state.checked = command->editType != 0 && m_nEditType == command->editType;
   return state;
 }
 
@@ -211,7 +148,7 @@ void CMainFrameCore::OnGoBackCover() {
 
 void CMainFrameCore::OnAddPage() {
   m_pPageSelector->AddPage();
-  SetEditVariable(var::kCurrentPage, "addOne");
+  SetEditVariable(var::kCurrentPage, pagestep::kAddOne);
 }
 
 void CMainFrameCore::OnRemovePage() {
@@ -220,7 +157,7 @@ void CMainFrameCore::OnRemovePage() {
     return;
   }
   m_pPageSelector->RemovePage();
-  SetEditVariable(var::kCurrentPage, "subOne");
+  SetEditVariable(var::kCurrentPage, pagestep::kSubOne);
 }
 
 void CMainFrameCore::OnPageSelected(int index) {
@@ -240,14 +177,14 @@ void CMainFrameCore::ChooseTextColor() {
   if (!colour) return;
   char value[16];
   std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
-  SendPanelCommand("onCharacterPanelColorChange", value);
+  SendPanelCommand(command::kOnCharacterPanelColorChange, value);
 }
 
 void CMainFrameCore::StoreClientInfo(const CCommandParams& group) {
   for (const CCommandParam& param : group.params) {
-    if (param.name == "hwnd") {
+    if (param.name == parameter::kHwnd) {
       m_pProject->m_hClientWindow = ReadLeadingInteger(param.value);
-    } else if (param.name == "authorname") {
+    } else if (param.name == parameter::kAuthorname) {
       m_pProject->m_strAuthorName = param.value;
     }
   }
@@ -274,8 +211,8 @@ void CMainFrameCore::OnEditPageTemplet(const CCommandMessage& message) {
   const CCommandParams& group = message.groups.front();
   TemplateEditRequest request;
   for (const CCommandParam& param : group.params) {
-    if (param.name == "picturePath") request.picturePath = param.value;
-    if (param.name == "flashPath") request.flashPath = param.value;
+    if (param.name == parameter::kPicturePath) request.picturePath = param.value;
+    if (param.name == parameter::kFlashPath) request.flashPath = param.value;
   }
   request.templetData = group.templetData;
   // A failed copy is not reported: the editor opens all the same.
@@ -350,7 +287,7 @@ void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
   m_strMagazinePath = copy.projectPath;
   m_pProject->m_strPath = copy.projectPath;
   m_bModified = true;
-  SetEditVariable(var::kOperateType, "onRecoverOpen");
+  SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
   std::string missing;
   for (const std::string& file : copy.media) {
     std::optional<std::string> path = m_paths.ResolveLibraryPath(file);

@@ -10,6 +10,7 @@
 #include "moviehost/FlashMovie.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "language/TextMarker.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -55,10 +56,8 @@ inline constexpr int kExportWeb = 32799;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
 inline constexpr int kAbout = 32803;
+inline constexpr int kUnnamedTool = 32790;  // the standard toolbar's tool without text or handler
 }  // namespace cmd
-
-// The edit type the movie is told when text editing starts, also on the movie's own initiative.
-inline constexpr int kEditTypeText = 10;
 
 // Asked on every way of closing the maker.
 inline constexpr const char* kExitQuestion = N_("确定要退出吗？");
@@ -88,7 +87,9 @@ class CRecoveryCopies;
 class CPdfImportFlow;
 struct RecoveryCopy;
 
-class CMainFrameCore : public IMakerContext, public CMakerState {
+// The state it keeps is its own: the windows ask and tell it through its methods, and only its
+// parts (through IMakerContext) reach the state the flows share.
+class CMainFrameCore : public IMakerContext, private CMakerState {
 public:
   CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameServices& frame);
   ~CMainFrameCore() override;
@@ -104,7 +105,6 @@ public:
   void SetBackgroundWork(std::unique_ptr<IBackgroundWork> work) { m_pWork = std::move(work); }
   IFrameServices& Frame() override { return m_frame; }
   CKoviProject& Project() override { return *m_pProject; }
-  CMakerState& State() override { return *this; }
 
   // The editing movie; null until the editing pane is attached. Everything sent meanwhile is lost.
   void AttachEditFlash(IFlashMovie* movie) { m_pEditFlash = movie; }
@@ -114,13 +114,18 @@ public:
   void SendPanelCommand(const std::string& name, const std::string& value) override;
 
   // Keeps the raw command line (the text after the program name); false when it is empty.
-  // Otherwise m_strCommandLine holds it decoded.
+  // Otherwise CommandLineMessage() gives it decoded.
   bool ReadCommandLineMessage(const std::string& rawCommandLine);
+  const std::string& CommandLineMessage() const { return m_strCommandLine; }
+  // The project file last opened or saved; empty for a magazine never saved.
+  const std::string& MagazinePath() const { return m_strMagazinePath; }
+  // True while the editing movie holds changes not yet saved.
+  bool IsModified() const { return m_bModified; }
+  // Opens a project the maker was asked to open at start.
+  void OpenProject(const std::string& path);
 
-  // Runs one of the commands this class handles (New, Open, Save, undo, the edit types and the
-  // page commands); false for a command it does not handle. While a save, open or publish runs
-  // every one of them is disabled and refused with a word: each would change the project or tell
-  // the movie something.
+  // Runs a command of the table (MakerCommands.h); false for one without a handler. While a save,
+  // open or publish runs, a command enabled only when idle is refused with a word.
   bool OnCommand(int commandId);
   CommandState GetCommandState(int commandId) const;
 
@@ -128,6 +133,11 @@ public:
   // the check mark.
   static std::optional<int> EditTypeOf(int commandId);
   void OnEditTypeCommand(int commandId);
+  // The edit type whose command shows the check mark.
+  int EditType() const { return m_nEditType; }
+  // The movie shows the edit type by itself (its rail, a selection, text editing): only the check
+  // mark follows, the movie is told nothing.
+  void OnEditTypeShown(int editType) { m_nEditType = editType; }
 
   // Page selector commands. Navigation sends the selection only when it changed.
   void SendCurrentPage();
@@ -183,13 +193,14 @@ public:
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
 private:
-  // What a command's state is while no long work runs.
-  CommandState IdleCommandState(int commandId) const;
+  // The state the parts share, reached through IMakerContext only.
+  CMakerState& State() override { return *this; }
 
   AppPaths m_paths;
   IModalServices& m_ui;
   IFrameServices& m_frame;
   std::string m_strAppFolder;
+  int m_nEditType = edittype::kPicture.id;
   IFlashMovie* m_pEditFlash = nullptr;
   std::unique_ptr<IBackgroundWork> m_pWork;
   std::unique_ptr<CKoviProject> m_pProject;

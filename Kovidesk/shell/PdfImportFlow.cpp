@@ -60,8 +60,8 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   m_strPdf = path;
   m_options = options;
   m_bWaiting = true;
-  // The movie answers with its description ("onSaveKovi"), which OnDescription takes.
-  m_frame.SetEditVariable(var::kPriviewType, "saveKovi");
+  // The movie answers with its description (fscommand::kOnSaveKovi), which OnDescription takes.
+  m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
 }
 
 void CPdfImportFlow::OnDescription(const std::string& description) {
@@ -85,7 +85,7 @@ void CPdfImportFlow::Finish(const PdfImportResult& result) {
   if (result.status != PdfImportStatus::Done) return;
   WriteKoviInfo(m_frame.Paths(), result.description);
   // Read as a recovered magazine: the new pages are changes not yet saved.
-  m_frame.SetEditVariable(var::kOperateType, "onRecoverOpen");
+  m_frame.SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
 }
 
 }  // namespace kovi

@@ -5,59 +5,9 @@
 
 namespace kovi::ui {
 
-const std::vector<CommandInfo>& Commands() {
-  static const std::vector<CommandInfo> table = {
-      {cmd::kNew, N_("新建(&N)\tCtrl+N"), N_("新建"), "document-new", ""},
-      {cmd::kOpen, N_("打开(&O)...\tCtrl+O"), N_("打开"), "document-open", ""},
-      {cmd::kSave, N_("保存(&S)\tCtrl+S"), N_("保存"), "document-save", ""},
-      {cmd::kSaveAs, N_("另存为(&A)..."), N_("另存为"), "document-save-as", ""},
-      {cmd::kExportWeb, N_("导出网页版(&W)..."), N_("导出网页版"), "", ""},
-      {cmd::kExit, N_("退出(&X)"), N_("退出"), "application-exit", N_("退出")},
-      {cmd::kUndo, N_("撤消\tCtrl+Z"), N_("撤消"), "edit-undo", N_("撤消")},
-      {cmd::kRedo, N_("重做\tCtrl+Y"), N_("重做"), "edit-redo", N_("重做")},
-      {cmd::kEditPicture, N_("图片"), N_("图片"), "", ""},
-      {cmd::kEditFlash, N_("FLASH"), N_("FLASH"), "", ""},
-      {cmd::kEditText, N_("文字"), N_("文字"), "", ""},
-      {cmd::kEditVideo, N_("视频"), N_("视频"), "", ""},
-      {cmd::kEditAudio, N_("音频"), N_("音频"), "", ""},
-      {cmd::kEditDoodle, N_("涂鸦"), N_("涂鸦"), "", ""},
-      {cmd::kEditEffects, N_("特效"), N_("特效"), "", ""},
-      {cmd::kEditOrdering, N_("排序"), N_("排序"), "", ""},
-      {cmd::kEditCamera, N_("摄像"), N_("摄像"), "", ""},
-      {cmd::kEditRecording, N_("录音"), N_("录音"), "", ""},
-      {cmd::kEditButton, N_("按钮"), N_("按钮"), "", ""},
-      {cmd::kEditMotionPath, N_("运动路径"), N_("运动路径"), "", ""},
-      {cmd::kEditPageTemplate, N_("页模板"), N_("页模板"), "", ""},
-      {cmd::kGoCover, N_("封面"), N_("封面"), "", ""},
-      {cmd::kMakeContents, N_("生成目录"), N_("生成目录"), "", ""},
-      {cmd::kPreviousPage, N_("上一页"), N_("上一页"), "", ""},
-      {cmd::kNextPage, N_("下一页"), N_("下一页"), "", ""},
-      {cmd::kGoBackCover, N_("封底"), N_("封底"), "", ""},
-      {cmd::kAddPage, N_("加一页"), N_("加一页"), "list-add", ""},
-      {cmd::kRemovePage, N_("减一页"), N_("减一页"), "list-remove", ""},
-      {cmd::kInsertPicture, N_("图片"), "", "", ""},
-      {cmd::kInsertFlash, N_("FLASH"), "", "", ""},
-      {cmd::kInsertVideo, N_("视频"), "", "", ""},
-      {cmd::kInsertAudio, N_("音频"), "", "", ""},
-      {cmd::kInsertPdf, N_("PDF文档..."), "", "", ""},
-      {cmd::kPreviewPage, N_("预览本页"), N_("预览本页"), "document-print-preview", N_("预览本页")},
-      {cmd::kPreviewAll, N_("预览成果"), N_("预览成果"), "x-office-presentation", N_("预览成果")},
-      {cmd::kPublish, N_("发布杂志"), N_("发布杂志"), "document-send", N_("发布杂志")},
-      {cmd::kWebSite, N_("科维网站"), N_("科维网站"), "web-browser", N_("科维网站")},
-      {cmd::kHelp, N_("帮助"), N_("帮助"), "help-browser", N_("帮助")},
-      {cmd::kAbout, N_("关于(&A)..."), N_("关于"), "help-about", ""},
-      {cmd::kPageSelector, "", "", "", ""},
-      {kUnnamedTool, "", "", "", ""},
-  };
-  return table;
-}
+const std::vector<CommandInfo>& Commands() { return MakerCommands(); }
 
-const CommandInfo* FindCommand(int id) {
-  for (const CommandInfo& info : Commands()) {
-    if (info.id == id) return &info;
-  }
-  return nullptr;
-}
+const CommandInfo* FindCommand(int id) { return FindMakerCommand(id); }
 
 const std::vector<MenuInfo>& MenuBar() {
   static const std::vector<MenuInfo> menus = {

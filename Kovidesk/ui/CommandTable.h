@@ -1,9 +1,13 @@
-// The main window's commands as the menu bar and the toolbars show them: menu text, tool tip,
-// shortcut, picture, and where each one appears. The windows build their bars from these tables.
+// Where the main window's commands appear: the menus, the toolbars and the extra shortcuts. Each
+// command's own row (texts, picture, when enabled, what it does) is in Kovidesk/shell/MakerCommands.h.
+// The windows build their bars from these tables.
 #pragma once
 
 #include <string_view>
 #include <vector>
+
+#include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovidesk/shell/MakerCommands.h"
 
 namespace kovi::ui {
 
@@ -12,7 +16,7 @@ inline constexpr int kLoadEditingMovie = 32820;
 // The view menu's own command, handled by the window: the keyboard's way to the page selector.
 inline constexpr int kGoToPage = 32860;
 // The standard toolbar's command without text or handler.
-inline constexpr int kUnnamedTool = 32790;
+inline constexpr int kUnnamedTool = cmd::kUnnamedTool;
 // The toolkit takes window and menu ids below 32768: commands travel through it shifted down.
 inline constexpr int kToolkitIdOffset = 30000;
 inline constexpr int ToolkitId(int commandId) { return commandId - kToolkitIdOffset; }
@@ -21,13 +25,7 @@ inline constexpr int CommandOfToolkitId(int toolkitId) { return toolkitId + kToo
 // Marks a separator in a toolbar's list.
 inline constexpr int kSeparator = 0;
 
-struct CommandInfo {
-  int id;
-  const char* menuText;   // with "(&X)" mnemonic and a "\t" shortcut where the menu shows one
-  const char* toolTip;    // empty: none
-  const char* iconName;   // the icon theme's name when one fits, else empty
-  const char* caption;    // the text shown beside a toolbar picture, empty for a picture only
-};
+using CommandInfo = MakerCommand;
 
 // Every command with a menu text or a tool, in the order of the command table.
 const std::vector<CommandInfo>& Commands();

@@ -94,11 +94,12 @@ private:
 };
 
 CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
-                       std::unique_ptr<IModalServices> ui)
+                       std::unique_ptr<CWxModalServices> ui)
     : ZOdivoZirov(SkinVariant::Maker(), _(kMakerWindowTitle), wxPoint(0, 0), wxSize(1024, 712)),
-      m_ui(std::move(ui)),
       m_strProjectToOpen(request.projectToOpen) {
-  if (!m_ui) m_ui = std::make_unique<CWxModalServices>(this);
+  if (!ui) ui = std::make_unique<CWxModalServices>(this);
+  m_dialogs = ui.get();
+  m_ui = std::move(ui);
   m_replies = std::make_shared<CWorkerReplies>(this);
   m_core = std::make_unique<CMainFrameCore>(paths, *m_ui, *this);
   m_core->SetBackgroundWork(std::make_unique<CThreadedWork>(*m_ui, [this] {
@@ -108,13 +109,13 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   // The movies come from the installation; what the author makes is read from the working tree.
   CShockwaveFlash::SetResourcesFolder(paths.InstalledResourcesFolder());
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
-  if (auto* real = dynamic_cast<CWxModalServices*>(m_ui.get())) real->AttachTo(this, m_core.get());
+  m_dialogs->AttachTo(this, m_core.get());
   m_core->Jobs().SetReplyTarget(m_replies.get());
   SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));
 
   // A message from another program is handled before any bar or pane exists.
   if (m_core->ReadCommandLineMessage(request.commandLine)) {
-    m_core->Commands().HandleCommandMessage(m_core->m_strCommandLine);
+    m_core->Commands().HandleCommandMessage(m_core->CommandLineMessage());
   }
 
   m_paneManager.SetManagedWindow(Client());
@@ -331,10 +332,7 @@ void CMainFrame::OnEditingMovieLoaded() {
     const std::string path = std::exchange(m_strProjectToOpen, std::string());
     // Once the load event is over: the question is modal.
     CallAfter([this, path, loaded] {
-      if (!m_core->OfferRecovery(path)) {
-        m_core->m_strMagazinePath = path;
-        m_core->ProjectFlows().StartOpen(path);
-      }
+      if (!m_core->OfferRecovery(path)) m_core->OpenProject(path);
       loaded();
     });
     return;
@@ -351,28 +349,19 @@ void CMainFrame::OnFSCommand(const std::string& command, const std::string& argu
 }
 
 void CMainFrame::RunCommand(int commandId) {
-  if (!StateOf(commandId).enabled && commandId != kLoadEditingMovie) return;
-  switch (commandId) {
-    case kLoadEditingMovie: LoadEditingMovie(); break;
-    case cmd::kExit: Close(); return;
-    case cmd::kWebSite: OnWebSite(); break;
-    case cmd::kHelp: OnHelp(); break;
-    case cmd::kAbout: ShowAbout(*m_ui); break;
-    default: m_core->OnCommand(commandId); break;
+  if (commandId == kLoadEditingMovie) {
+    LoadEditingMovie();
+  } else {
+    if (!StateOf(commandId).enabled) return;
+    m_core->OnCommand(commandId);
+    // The command closed the maker: the window goes once this event is over.
+    if (IsBeingDeleted() || wxPendingDelete.Member(this)) return;
   }
   SyncPageSelector();
   UpdateConversionBar();  // an import may have started a conversion
 }
 
-CommandState CMainFrame::StateOf(int commandId) const {
-  switch (commandId) {
-    case cmd::kExit:
-    case cmd::kWebSite:
-    case cmd::kHelp:
-    case cmd::kAbout: return CommandState{true, false};
-    default: return m_core->GetCommandState(commandId);
-  }
-}
+CommandState CMainFrame::StateOf(int commandId) const { return m_core->GetCommandState(commandId); }
 
 void CMainFrame::SyncPageSelector() {
   if (m_pPageSelector == nullptr) return;
@@ -419,10 +408,14 @@ void CMainFrame::UpdateConversionBar() {
   }
 }
 
-void CMainFrame::OnWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
+void CMainFrame::CloseAsking() { Close(); }
 
-void CMainFrame::OnHelp() {
-  OpenHelp(m_core->Paths(), ProgramLanguage(), *m_ui, [](const std::string& document) {
+void CMainFrame::OpenWebSite() { wxLaunchDefaultBrowser(Wx(WebSiteAddress())); }
+
+void CMainFrame::ShowAbout() { ui::ShowAbout(*m_ui); }
+
+void CMainFrame::OpenHelp() {
+  ui::OpenHelp(m_core->Paths(), ProgramLanguage(), *m_ui, [](const std::string& document) {
     // The toolkit's own report of the failure would come first, without the path to copy.
     wxLogNull quiet;
     if (document.ends_with(".html")) return wxLaunchDefaultBrowser(Wx("file://" + document));

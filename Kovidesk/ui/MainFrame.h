@@ -18,6 +18,7 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/StartupArguments.h"
+#include "Kovidesk/ui/WxModalServices.h"
 #include "language/TextMarker.h"
 
 namespace kovi::ui {
@@ -41,12 +42,14 @@ class CMainFrame : public ZOdivoZirov, public IFrameServices {
 public:
   // ui: the questions and dialogs; the real dialogs when null.
   CMainFrame(const AppPaths& paths, const StartupRequest& request,
-             std::unique_ptr<IModalServices> ui = nullptr);
+             std::unique_ptr<CWxModalServices> ui = nullptr);
   ~CMainFrame() override;
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
 
   CMainFrameCore& Core() { return *m_core; }
+  // The questions and dialogs the frame and its core use.
+  CWxModalServices& Dialogs() const { return *m_dialogs; }
   // 工具 → 语言, the submenu of the language choice.
   wxMenuItem* LanguageMenu() const { return m_languageMenu; }
   wxChoice* PageSelector() const { return m_pPageSelector; }
@@ -66,6 +69,10 @@ public:
   void ShowNotification(const std::string& title, const std::string& text) override;
   void PostCommand(int commandId) override;
   void CloseWithoutAsking() override;
+  void CloseAsking() override;
+  void OpenWebSite() override;
+  void OpenHelp() override;
+  void ShowAbout() override;
 
   // A reply of the conversion worker, on the user-interface thread.
   void OnWorkerReply(uint32_t message, int32_t jobId);
@@ -86,8 +93,6 @@ private:
   void OnEditingMovieLoaded();
   void OnFSCommand(const std::string& command, const std::string& argument);
   void SyncPageSelector();
-  void OnWebSite();
-  void OnHelp();
   void OnClose(wxCloseEvent& event);
   // Long work is given up when the author agrees (the window is then destroyed); false when the
   // close is dealt with here.
@@ -102,6 +107,7 @@ private:
   wxChoice* m_pPageSelector = nullptr;
   wxToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<IModalServices> m_ui;
+  CWxModalServices* m_dialogs = nullptr;  // the same object as m_ui
   std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
   std::unique_ptr<CMainFrameCore> m_core;
   std::string m_strProjectToOpen;

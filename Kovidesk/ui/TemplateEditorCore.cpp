@@ -37,13 +37,13 @@ void CTemplateEditorCore::OnMovieLoaded() {
 
 CTemplateEditorCore::Outcome CTemplateEditorCore::OnFSCommand(const std::string& command,
                                                               const std::string& argument) {
-  if (command == "onGetTempletElements") {
+  if (command == fscommand::kOnGetTempletElements) {
     OnGetTempletElements(argument);
-  } else if (command == "message") {
+  } else if (command == fscommand::kMessage) {
     CCommandMessage message = ParseCommandMessage(argument, TempletData::Skip);
-    if (message.name == "onPicturePanelAddPic") AddPicture();
-    else if (message.name == "onGetTextColor") ChooseTextColour();
-  } else if (command == "onTempletOk") {
+    if (message.name == command::kOnPicturePanelAddPic) AddPicture();
+    else if (message.name == command::kOnGetTextColor) ChooseTextColour();
+  } else if (command == fscommand::kOnTempletOk) {
     OnTempletOk(argument);
     return Outcome::Finished;
   }
@@ -133,18 +133,18 @@ void CTemplateEditorCore::OnSelectLine(int line) {
   m_nLastSel = line;
   const CElementInfo& record = Element(line);
   switch (record.m_nElementType) {
-    case 1: m_movie.SetVariable(var::kEditType, "2"); break;
-    case 2: m_movie.SetVariable(var::kEditType, "10"); break;
-    case 3: m_movie.SetVariable(var::kEditType, "15"); break;
+    case 1: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kPicture.id)); break;
+    case 2: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kText.id)); break;
+    case 3: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kTemplateElement.id)); break;
     default: break;
   }
   m_movie.SetVariable(var::kEditItemMessage, std::to_string(record.m_nIndex));
 }
 
-void CTemplateEditorCore::RequestPreview() { m_movie.SetVariable(var::kPriviewType, "priview"); }
+void CTemplateEditorCore::RequestPreview() { m_movie.SetVariable(var::kPriviewType, request::kPriview); }
 
 void CTemplateEditorCore::RequestFinish() {
-  m_movie.SetVariable(var::kPriviewType, "onTempletOk");
+  m_movie.SetVariable(var::kPriviewType, request::kOnTempletOk);
 }
 
 bool CTemplateEditorCore::ConfirmCancel() {
@@ -175,7 +175,7 @@ void CTemplateEditorCore::AddPicture() {
   const std::string& file = chosen.front();
   // Kept or replaced, the library holds a picture of that name afterwards.
   m_frame.Media().CopyIntoLibrary(file, "pictureLib");
-  m_movie.SetVariable(var::kAddFile, OneParameterMessage("addPicturePanePic",
+  m_movie.SetVariable(var::kAddFile, OneParameterMessage(command::kAddPicturePanePic,
                                                          "pictureLib\\" + media::FileNameOf(file)));
 }
 
@@ -184,7 +184,7 @@ void CTemplateEditorCore::ChooseTextColour() {
   if (!colour) return;
   char value[16];
   std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
-  m_movie.SetVariable(var::kAddFile, OneParameterMessage("onCharacterPanelColorChange", value));
+  m_movie.SetVariable(var::kAddFile, OneParameterMessage(command::kOnCharacterPanelColorChange, value));
 }
 
 }  // namespace kovi

@@ -3,6 +3,7 @@
 
 check_catalogue.py complete ROOT   every text of po/kovi.pot has an English translation in
                                    po/en.po, and po/kovi.pot holds what the sources mark now
+                                   (with the labels of the protocol table)
 check_catalogue.py scan ROOT [FILE...]
                                    no string literal with Chinese (CJK) characters outside the
                                    markers _() and N_(), except those in allowed-literals.txt
@@ -77,6 +78,16 @@ def source_files(root):
     return sorted(files)
 
 
+def protocol_labels(root):
+    """The texts the protocol table shows the author, read the way its generator reads them."""
+    sys.path.insert(0, os.path.join(root, "protocol"))
+    try:
+        import generate
+        return generate.labels(generate.load(os.path.join(root, "protocol", "protocol.json")))
+    finally:
+        sys.path.pop(0)
+
+
 def check_complete(root):
     faults = []
     pot = read_po(os.path.join(root, "po", "kovi.pot"))
@@ -94,6 +105,8 @@ def check_complete(root):
                         "--language=C++", "--sort-by-file", "--output=" + fresh] + relative,
                        cwd=root, check=True, stderr=subprocess.DEVNULL)
         extracted = read_po(fresh) if os.path.exists(fresh) else {}
+    for label in protocol_labels(root):
+        extracted.setdefault(label, ("", False))
     for msgid in extracted.keys() - pot.keys():
         faults.append(f"po/kovi.pot lacks {msgid!r}, marked in the sources (run po/update.sh)")
     for msgid in pot.keys() - extracted.keys():

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "fakes/HeldWork.h"
 #include "fakes/MakerFixture.h"
 
 namespace kovi::test {
@@ -41,16 +42,16 @@ TEST_F(EditCommandsTest, EachCommandSendsItsNumberAndCarriesTheOnlyCheckMark) {
       EXPECT_FALSE(core.GetCommandState(row.command).enabled);
       EXPECT_TRUE(movie.variables.empty());
       // Disabled, yet marked while the movie is in that mode.
-      core.m_nEditType = row.number;
+      core.OnEditTypeShown(row.number);
     } else {
       EXPECT_TRUE(core.OnCommand(row.command));
       EXPECT_TRUE(core.GetCommandState(row.command).enabled);
       EXPECT_EQ(Sent(var::kEditType), std::vector<std::string>{std::to_string(row.number)});
-      EXPECT_EQ(core.m_nEditType, row.number);
+      EXPECT_EQ(core.EditType(), row.number);
     }
     EXPECT_EQ(Checked(), std::vector<int>{row.command}) << row.command;
   }
-  core.m_nEditType = 15;  // a template element of kind 3 has no command
+  core.OnEditTypeShown(15);  // a template element of kind 3 has no command
   EXPECT_TRUE(Checked().empty());
 }
 
@@ -61,6 +62,35 @@ TEST_F(EditCommandsTest, UndoAndCommandsWithoutHandler) {
     EXPECT_FALSE(core.OnCommand(id));
     EXPECT_FALSE(core.GetCommandState(id).enabled);
   }
+}
+
+// Closing, the help, the web site and About belong to the window, and stay at hand while a save,
+// open or publish runs: the commands that would touch the project wait instead.
+TEST_F(EditCommandsTest, TheWindowsOwnCommandsReachItAlsoWhileWorkRuns) {
+  struct Case {
+    int command;
+    const char* windowCommand;
+  };
+  const Case cases[] = {
+      {cmd::kExit, "close"}, {cmd::kWebSite, "web site"}, {cmd::kHelp, "help"}, {cmd::kAbout, "about"}};
+  auto held = std::make_unique<HeldWork>(ui);
+  HeldWork& work = *held;
+  core.SetBackgroundWork(std::move(held));
+  for (bool busy : {false, true}) {
+    if (busy) {
+      ASSERT_TRUE(work.Start("", [](IModalServices&) {}, [] {}));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.windowCommand);
+      frame.windowCommands.clear();
+      EXPECT_TRUE(core.GetCommandState(c.command).enabled);
+      EXPECT_TRUE(core.OnCommand(c.command));
+      EXPECT_EQ(frame.windowCommands, std::vector<std::string>{c.windowCommand});
+    }
+    EXPECT_EQ(core.GetCommandState(cmd::kSave).enabled, !busy);
+  }
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(movie.variables.empty());
 }
 
 }  // namespace

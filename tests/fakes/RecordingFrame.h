@@ -1,4 +1,4 @@
-// An IFrameServices that records notifications and posted commands.
+// An IFrameServices that records notifications, posted commands and the window's own commands.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ public:
     if (journal != nullptr) journal->push_back("notify " + title);
   }
   void CloseWithoutAsking() override { ++closedWithoutAsking; }
+  void CloseAsking() override { windowCommands.push_back("close"); }
+  void OpenWebSite() override { windowCommands.push_back("web site"); }
+  void OpenHelp() override { windowCommands.push_back("help"); }
+  void ShowAbout() override { windowCommands.push_back("about"); }
   void PostCommand(int commandId) override {
     posted.push_back(commandId);
     if (journal != nullptr) journal->push_back("post " + std::to_string(commandId));
@@ -24,6 +28,7 @@ public:
   std::vector<std::pair<std::string, std::string>> notifications;
   std::vector<int> posted;
   int closedWithoutAsking = 0;
+  std::vector<std::string> windowCommands;
   std::vector<std::string>* journal = nullptr;  // shared event log, when order across fakes matters
 };
 

@@ -88,7 +88,7 @@ TEST_F(DispatchTest, TipAndQuestion) {
 
 TEST_F(DispatchTest, ReeditTextOnlyMovesTheCheckMark) {
   Raise("onReeditText", "whatever");
-  EXPECT_EQ(core.m_nEditType, 10);
+  EXPECT_EQ(core.EditType(), 10);
   EXPECT_TRUE(core.GetCommandState(cmd::kEditText).checked);
   EXPECT_FALSE(core.GetCommandState(cmd::kEditPicture).checked);
   EXPECT_TRUE(movie.variables.empty());
@@ -109,7 +109,7 @@ TEST_F(DispatchTest, EditTypeChangedInTheMovieMovesTheCheckMark) {
   };
   for (const Case& c : cases) {
     Raise("onEditTypeChange", c.value);
-    EXPECT_EQ(core.m_nEditType, c.editType) << c.value;
+    EXPECT_EQ(core.EditType(), c.editType) << c.value;
     EXPECT_TRUE(core.GetCommandState(c.checkedCommand).checked) << c.value;
   }
   EXPECT_TRUE(movie.variables.empty());
@@ -188,14 +188,14 @@ TEST_F(DispatchTest, CommandLineMessageBeforeTheMovieIsAttached) {
       "/<command>[CDATA!]<name>executkovi</name><params>[CDATA!]<param[CDATA!]name=\"hwnd\""
       "[CDATA!]value=\"99\"[CDATA!]/><param[CDATA!]name=\"authorname\"[CDATA!]value=\"王[CDATA!]五\""
       "[CDATA!]/></params></command>"));
-  Handle(core.m_strCommandLine);
+  Handle(core.CommandLineMessage());
   EXPECT_EQ(core.Project().m_hClientWindow, 99);
   EXPECT_EQ(core.Project().m_strAuthorName, "王 五");
 
   // A dialog still opens; its answer has nowhere to go and is not kept for later.
   ui.colours = {Rgb{1, 2, 3}};
   ASSERT_TRUE(core.ReadCommandLineMessage("/<command><name>onGetTextColor</name></command>"));
-  Handle(core.m_strCommandLine);
+  Handle(core.CommandLineMessage());
   EXPECT_TRUE(ui.colours.empty());
   core.AttachEditFlash(&movie);
   EXPECT_TRUE(movie.variables.empty());

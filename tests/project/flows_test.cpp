@@ -60,7 +60,7 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
   EXPECT_EQ(ui.fileDialogs[0].filter, "所有支持格式(*.kvd)|*.kvd||");
   EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
   EXPECT_EQ(Sent(var::kPriviewType), Strings{"saveKovi"});
-  EXPECT_EQ(core.m_strMagazinePath, Magazine("春天.kvd"));
+  EXPECT_EQ(core.MagazinePath(), Magazine("春天.kvd"));
   EXPECT_EQ(core.Project().m_strPath, Magazine("春天.kvd"));
 
   core.Commands().OnFSCommand("onSaveKovi", kDescription);
@@ -157,7 +157,7 @@ TEST_F(FlowsTest, SaveThenOpenInAnotherInstallation) {
   EXPECT_FALSE(otherUi.fileDialogs[0].multiple);
   EXPECT_TRUE(otherUi.fileDialogs[0].mustExist);
   EXPECT_TRUE(otherUi.messages.empty());
-  EXPECT_EQ(other.m_strMagazinePath, Magazine("trip.kvd"));
+  EXPECT_EQ(other.MagazinePath(), Magazine("trip.kvd"));
 
   EXPECT_EQ(ReadFile(otherPaths.KoviInfoFile()), kDescription);
   EXPECT_EQ(ReadFile(res / "pictureLib/c.jpg"), "saved pictureLib/c.jpg");
@@ -215,7 +215,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     for (const char* file : {"pictureLib/c.jpg", "audios/m.mp3"}) WriteFile(Resources() / file, "current");
     WriteFile(Resources() / "temp/editFile/koviInfo.xml", "<stale/>");
     WriteFile(Resources() / "temp/editFile/pictureLib/stale.jpg", "stale");
-    core.m_strMagazinePath = "current.kvd";
+    Shared().m_strMagazinePath = "current.kvd";
     ui.messages.clear();
     movie.variables.clear();
     WriteFile(Magazine(c.name), c.content);
@@ -228,7 +228,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     }
     EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
     EXPECT_TRUE(movie.variables.empty());
-    EXPECT_EQ(core.m_strMagazinePath, "current.kvd");
+    EXPECT_EQ(core.MagazinePath(), "current.kvd");
     EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
     EXPECT_EQ(ReadFile(Resources() / "pictureLib/c.jpg"), "current");
     EXPECT_EQ(ReadFile(Resources() / "audios/m.mp3"), "current");
@@ -243,7 +243,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);
   EXPECT_EQ(ReadFile(Resources() / "pictureLib/c.jpg"), "saved pictureLib/c.jpg");
-  EXPECT_EQ(core.m_strMagazinePath, Magazine("trip.kvd"));
+  EXPECT_EQ(core.MagazinePath(), Magazine("trip.kvd"));
   EXPECT_EQ(Sent(var::kOperateType), Strings{"onFileOpen"});
 
   ui.messages.clear();
@@ -377,7 +377,7 @@ TEST_F(FlowsTest, NewMagazine) {
   movie.variables.clear();
   ui.yesNo.push_back(true);
   core.OnCommand(cmd::kNew);
-  EXPECT_FALSE(core.m_bNewAfterSave);
+  EXPECT_FALSE(Shared().m_bNewAfterSave);
   Save(Magazine("later.kvd"), "<magazine/>");
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   EXPECT_EQ(Sent(var::kOperateType), Strings{"onSaved"});
@@ -387,13 +387,13 @@ TEST_F(FlowsTest, NewMagazine) {
   ui.yesNo.push_back(true);
   ui.fileToSave.push_back(Magazine("before-new.kvd"));
   core.OnCommand(cmd::kNew);
-  EXPECT_TRUE(core.m_bNewAfterSave);
+  EXPECT_TRUE(Shared().m_bNewAfterSave);
   EXPECT_EQ(Sent(var::kPriviewType), Strings{"saveKovi"});
   EXPECT_TRUE(Sent(var::kOperateType).empty());
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
   EXPECT_TRUE(fs::exists(Magazine("before-new.kvd")));
-  EXPECT_FALSE(core.m_bNewAfterSave);
+  EXPECT_FALSE(Shared().m_bNewAfterSave);
   EXPECT_EQ(core.PageSelector().PageCount(), 0);
   EXPECT_EQ(Sent(var::kOperateType), (Strings{"onSaved", "onNewFile"}));
 }
@@ -426,7 +426,7 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
   ASSERT_EQ(ui.fileDialogs.size(), 2u);
   EXPECT_EQ(ui.fileDialogs[1].title, "打开杂志");
-  EXPECT_FALSE(core.m_bModified);
+  EXPECT_FALSE(core.IsModified());
   // Without changes, Open asks nothing.
   ui.questions.clear();
   core.OnCommand(cmd::kOpen);
@@ -463,7 +463,7 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
     ASSERT_EQ(ui.questions.size(), c.questions);
     EXPECT_EQ(ui.questions[0], "确定要退出吗？");
     if (c.questions > 1) EXPECT_EQ(ui.questions[1], "杂志的修改还没有保存，退出前要保存吗？");
-    EXPECT_EQ(core.m_bExitAfterSave, c.savesThenEnds);
+    EXPECT_EQ(Shared().m_bExitAfterSave, c.savesThenEnds);
     if (c.savesThenEnds) {
       EXPECT_EQ(frame.closedWithoutAsking, 0) << "the maker waits for the save";
       core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
@@ -480,7 +480,7 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
   EXPECT_FALSE(core.ConfirmExit());
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
   EXPECT_EQ(frame.closedWithoutAsking, 0);
-  EXPECT_FALSE(core.m_bExitAfterSave);
+  EXPECT_FALSE(Shared().m_bExitAfterSave);
 }
 
 TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
@@ -493,7 +493,7 @@ TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
 
   EXPECT_EQ(ui.messages, Strings{std::string("保存杂志失败！\n") + target});
-  EXPECT_FALSE(core.m_bNewAfterSave);
+  EXPECT_FALSE(Shared().m_bNewAfterSave);
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   EXPECT_TRUE(Sent(var::kOperateType).empty());
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
@@ -532,7 +532,7 @@ TEST_F(FlowsTest, ACancelledSaveLeavesTheOldArchiveAsItWas) {
     EXPECT_FALSE(fs::exists(paths.StagingFolder()));
     EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(core.m_bNewAfterSave);
+    EXPECT_FALSE(Shared().m_bNewAfterSave);
     EXPECT_TRUE(Sent(var::kOperateType).empty());
     EXPECT_EQ(core.PageSelector().PageCount(), pages);
     EXPECT_EQ(ui.progressDepth, 0);
@@ -556,7 +556,7 @@ TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
     WriteFile(paths.KoviInfoFile(), "<current/>");
     for (const char* file : current) WriteFile(Resources() / file, "current");
     const Strings before = Tree(Resources());
-    core.m_strMagazinePath = "current.kvd";
+    Shared().m_strMagazinePath = "current.kvd";
     movie.variables.clear();
     ui.filesToOpen.push_back({Magazine("trip.kvd")});
     ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
@@ -566,7 +566,7 @@ TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
     EXPECT_EQ(Tree(Resources()), before);
     EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
     for (const char* file : current) EXPECT_EQ(ReadFile(Resources() / file), "current") << file;
-    EXPECT_EQ(core.m_strMagazinePath, "current.kvd");
+    EXPECT_EQ(core.MagazinePath(), "current.kvd");
     EXPECT_TRUE(movie.variables.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadFile(Magazine("trip.kvd")), archive);
@@ -662,7 +662,7 @@ TEST_F(FlowsTest, WhileLongWorkRunsTheMakerWaitsForIt) {
 TEST_F(FlowsTest, SaveDialogCancelledChangesNothing) {
   core.OnCommand(cmd::kSave);
   EXPECT_TRUE(movie.variables.empty());
-  EXPECT_TRUE(core.m_strMagazinePath.empty());
+  EXPECT_TRUE(core.MagazinePath().empty());
   EXPECT_TRUE(core.Project().m_strPath.empty());
 }
 

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(RecoveryTest, ACopyKeptWhileEditingIsOfferedOnlyOnceItsMakerIsGone) {
-  core.m_strMagazinePath = paths.MagazineFolder() + "春天.kvd";
+  Shared().m_strMagazinePath = paths.MagazineFolder() + "春天.kvd";
   Edit(kEdited);
   {
     // A second maker running beside this one offers nothing: the copy's maker is alive.
@@ -103,8 +103,8 @@ TEST_F(RecoveryTest, AtStartTheAuthorRecoversDeclinesOrPutsTheQuestionOff) {
   core.OfferRecovery();
   EXPECT_EQ(ReadFile(Resources() / "koviInfo.xml"), kEdited);
   EXPECT_EQ(Sent(var::kOperateType), Strings{"onRecoverOpen"});
-  EXPECT_EQ(core.m_strMagazinePath, paths.MagazineFolder() + "春天.kvd");
-  EXPECT_TRUE(core.m_bModified);
+  EXPECT_EQ(core.MagazinePath(), paths.MagazineFolder() + "春天.kvd");
+  EXPECT_TRUE(core.IsModified());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("audios\\gone.mp3"), std::string::npos);
   EXPECT_EQ(ui.messages[0].find("cover.jpg"), std::string::npos);
@@ -149,7 +149,7 @@ TEST_F(RecoveryTest, AProjectOpenedByNameOffersItsOwnCopyAndLeavesTheOthers) {
   crashed.reset();
   ui.answers.push_back(Reply::Yes);
   EXPECT_TRUE(core.OfferRecovery(named));
-  EXPECT_EQ(core.m_strMagazinePath, spring);
+  EXPECT_EQ(core.MagazinePath(), spring);
   EXPECT_EQ(ui.questions.size(), 2u);
   // A project with no copy asks nothing.
   EXPECT_FALSE(core.OfferRecovery(paths.MagazineFolder() + "秋天.kvd"));

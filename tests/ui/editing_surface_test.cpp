@@ -364,7 +364,7 @@ TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
     ClickAt(*place);
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
     EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
-    EXPECT_EQ(m_frame->Core().m_nEditType, button.type);
+    EXPECT_EQ(m_frame->Core().EditType(), button.type);
   }
   ClickAt(ToolCentre(1, cmd::kEditFlash));
   EXPECT_EQ(Movie("document.querySelector('.rail .rail-btn.on').dataset.type",
@@ -562,7 +562,7 @@ TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
   // The movie has told the maker that it holds changes not yet saved.
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().m_bModified; }));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().IsModified(); }));
 
   m_dialogs->realQuestions = true;
   // The first box is closed with the Escape key pressed on it, the next as its title bar's close
@@ -588,7 +588,7 @@ TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   // The page is still there, in the movie and in the maker's page list.
   EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)"), "1");
   EXPECT_EQ(m_frame->PageSelector()->GetCount(), 3u);
-  EXPECT_TRUE(m_frame->Core().m_bModified);
+  EXPECT_TRUE(m_frame->Core().IsModified());
 }
 
 // The maker that is killed: it adds a page with the pointer, waits for its recovery copy, says so
@@ -632,7 +632,7 @@ TEST_F(EditingSurfaceTest, MakerKilledWhileEditingOffersItsWorkAtTheNextStart) {
                   [](auto& v) { return v == "1 true"; }),
             "1 true");
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == 3u; }));
-  EXPECT_TRUE(m_frame->Core().m_bModified);
+  EXPECT_TRUE(m_frame->Core().IsModified());
   // The copy is the running maker's own now, until the work is saved.
   EXPECT_TRUE(m_frame->Core().Recovery().HasCopy());
 }

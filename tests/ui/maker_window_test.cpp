@@ -200,7 +200,7 @@ protected:
   }
 
   ui::CProgressWindow* ProgressWindow() {
-    return dynamic_cast<ui::CWxModalServices&>(m_frame->Core().Ui()).ProgressWindow();
+    return m_frame->Dialogs().ProgressWindow();
   }
 
   // Names in a folder, sorted.
@@ -331,7 +331,7 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   ClickAt(ToolCentre(1, cmd::kEditCamera));
   GuiSession::WaitUntil([] { return false; }, 300);
   EXPECT_TRUE(ToolChecked(cmd::kEditText));
-  EXPECT_EQ(m_frame->Core().m_nEditType, 10);
+  EXPECT_EQ(m_frame->Core().EditType(), 10);
 }
 
 TEST_F(MakerWindowTest, NotificationShowsOneAtATimeAndAClickClosesIt) {
@@ -510,7 +510,7 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
   Start(/*askAtStart=*/false, ui::ReadStartupArguments({archive}));
   EXPECT_EQ(ReadFile(m_paths.KoviInfoFile()), description);
   EXPECT_EQ(ReadFile(fs::path(m_paths.ResourcesFolder()) / "pictureLib/c.jpg"), "cover picture");
-  EXPECT_EQ(m_frame->Core().m_strMagazinePath, archive);
+  EXPECT_EQ(m_frame->Core().MagazinePath(), archive);
   EXPECT_TRUE(MovieReceivedLine(std::string(var::kOperateType) + "=onFileOpen"));
 }
 

@@ -2,6 +2,7 @@
 // maker's own requests all run actions through `run`, so each behaves the same whichever way the
 // author reaches it.
 
+import type { FsCommandName } from '@generated/protocol';
 import type { EditorStore } from './store';
 
 export interface KeyLike {
@@ -14,7 +15,7 @@ export interface KeyLike {
 
 /** The maker as the actions see it. */
 export interface HostLink {
-  fscommand(command: string, argument: string): void;
+  fscommand(command: FsCommandName, argument: string): void;
 }
 
 export interface ActionContext {

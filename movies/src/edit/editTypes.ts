@@ -1,13 +1,15 @@
 // Which panel the movie shows, kept in step with the maker's edit-type bar both ways: the maker
 // sets "editType", and every other change (the movie's rail, a selection that opens an element's
-// panel, a text edited in place) is raised as "onEditTypeChange" with the new type.
+// panel, a text edited in place) is raised as onEditTypeChange with the new type.
 
+import { EditType, FsCommand } from '@generated/protocol';
+import type { FsCommandName } from '@generated/protocol';
 import { Variables } from '../shared/bridge';
 import type { EditorStore } from './store';
 
 /** The panel a single selected element opens, unless the panel shown applies to any element. */
-export const PANEL_OF_TYPE: Record<string, number> = { picture: 2, text: 10, flash: 13, spceffectFlash: 13, video: 7, audio: 4, button: 8, pageTemplet: 14 };
-const PANELS_FOR_ANY_ELEMENT = new Set([6, 11]);
+export const PANEL_OF_TYPE: Record<string, number> = { picture: EditType.picture, text: EditType.text, flash: EditType.flash, spceffectFlash: EditType.flash, video: EditType.video, audio: EditType.audio, button: EditType.button, pageTemplet: EditType.pageTemplate };
+const PANELS_FOR_ANY_ELEMENT = new Set<number>([EditType.ordering, EditType.effects]);
 
 export class EditTypes {
   /** The type the maker is known to show as checked. */
@@ -17,7 +19,7 @@ export class EditTypes {
 
   constructor(
     private readonly store: EditorStore,
-    private readonly fscommand: (command: string, argument: string) => void,
+    private readonly fscommand: (command: FsCommandName, argument: string) => void,
   ) {
     this.agreed = store.view.editType;
     store.subscribe(() => this.update());
@@ -47,6 +49,6 @@ export class EditTypes {
     }
     if (view.editType === this.agreed) return;
     this.agreed = view.editType;
-    if (!this.fromMaker) this.fscommand('onEditTypeChange', String(view.editType));
+    if (!this.fromMaker) this.fscommand(FsCommand.onEditTypeChange, String(view.editType));
   }
 }

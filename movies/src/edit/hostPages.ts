@@ -10,13 +10,14 @@ import type { ActionContext } from './action';
 import { gotoPage } from './actions/gotoPage';
 import { removePage } from './actions/removePage';
 import { buildCommandMessage } from '../shared/command';
+import { CommandName, FsCommand, Param } from '@generated/protocol';
 import { getPage, pageHasContent, pageLabel } from './model';
 import type { PageRef } from './model';
 import type { Questions } from './questions';
 import { t } from '../shared/i18n';
 
 export function openFinished(pageCount: number): string {
-  return buildCommandMessage('onOpenFileFinish', [{ name: 'pageCount', value: String(pageCount) }]);
+  return buildCommandMessage(CommandName.onOpenFileFinish, [{ name: Param.pageCount, value: String(pageCount) }]);
 }
 
 export class HostPages {
@@ -51,12 +52,12 @@ export class HostPages {
     const n = store.doc.pages.length;
     if (n !== this.count) {
       this.rebuilt(n);
-      this.ctx.host.fscommand('message', openFinished(n));
+      this.ctx.host.fscommand(FsCommand.message, openFinished(n));
     }
     const shown = store.view.page;
     if (shown !== this.selected) {
       this.selected = shown;
-      this.ctx.host.fscommand('onPageShown', String(shown));
+      this.ctx.host.fscommand(FsCommand.onPageShown, String(shown));
     }
   }
 

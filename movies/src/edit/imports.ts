@@ -8,6 +8,8 @@
 
 import { buildCommandMessage, paramValue, parseCommandMessage } from '../shared/command';
 import type { CommandMessage } from '../shared/command';
+import { CommandName, FsCommand, Param } from '@generated/protocol';
+import type { CommandMessageName } from '@generated/protocol';
 import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from '../shared/description';
 import type { PageElement } from '../shared/description';
 import type { TemplateData } from '../shared/templet';
@@ -24,13 +26,13 @@ import { t } from '../shared/i18n';
 export type ImportKind = 'picture' | 'flash' | 'video' | 'music' | 'buttonPicture' | 'textColor';
 
 /** Request name sent to the maker, and the name of its answer. */
-export const REQUESTS: Record<ImportKind, { request: string; answer: string }> = {
-  picture: { request: 'onPicturePanelAddPic', answer: 'addPicturePanePic' },
-  flash: { request: 'onFlashPanelAddFlash', answer: 'oFlashPanelAddFlash' },
-  video: { request: 'onVideoPanelAddVideo', answer: 'onVideoPanelAddVideo' },
-  music: { request: 'onMusicPanelAddMusic', answer: 'onMusicPanelAddMusic' },
-  buttonPicture: { request: 'onButtonPanelAddPic', answer: 'onButtonPanelAddPic' },
-  textColor: { request: 'onGetTextColor', answer: 'onCharacterPanelColorChange' },
+export const REQUESTS: Record<ImportKind, { request: CommandMessageName; answer: CommandMessageName }> = {
+  picture: { request: CommandName.onPicturePanelAddPic, answer: CommandName.addPicturePanePic },
+  flash: { request: CommandName.onFlashPanelAddFlash, answer: CommandName.oFlashPanelAddFlash },
+  video: { request: CommandName.onVideoPanelAddVideo, answer: CommandName.onVideoPanelAddVideo },
+  music: { request: CommandName.onMusicPanelAddMusic, answer: CommandName.onMusicPanelAddMusic },
+  buttonPicture: { request: CommandName.onButtonPanelAddPic, answer: CommandName.onButtonPanelAddPic },
+  textColor: { request: CommandName.onGetTextColor, answer: CommandName.onCharacterPanelColorChange },
 };
 
 export type Intent =
@@ -64,7 +66,7 @@ export class Imports {
     const { request, answer } = REQUESTS[kind];
     this.pending.set(answer, { intent, pageKey: this.ctx.store.currentPage().key });
     this.cascade = 0;
-    this.ctx.host.fscommand('message', buildCommandMessage(request));
+    this.ctx.host.fscommand(FsCommand.message, buildCommandMessage(request));
   }
 
   /**
@@ -93,8 +95,8 @@ export class Imports {
     const store = this.ctx.store;
     const e = store.currentPage().elements.find((x) => x.key === elementKey);
     if (!e) return;
-    this.pending.set('onAddTempletData', { intent: { kind: 'template', elementKey }, pageKey: store.currentPage().key });
-    this.ctx.host.fscommand('message', editTemplateMessage(e, shownBackground(store.doc, store.view.page)));
+    this.pending.set(CommandName.onAddTempletData, { intent: { kind: 'template', elementKey }, pageKey: store.currentPage().key });
+    this.ctx.host.fscommand(FsCommand.message, editTemplateMessage(e, shownBackground(store.doc, store.view.page)));
   }
 
   /** "addFile": one answer of the maker. False when it is not an answer the movie can use. */
@@ -104,23 +106,23 @@ export class Imports {
     const ref = this.pageOf(pending?.pageKey);
     const intent = pending?.intent ?? { kind: 'place' };
     switch (cmd.name) {
-      case 'addPicturePanePic':
+      case CommandName.addPicturePanePic:
         return this.picture(cmd, intent, ref);
-      case 'onButtonPanelAddPic':
+      case CommandName.onButtonPanelAddPic:
         return this.buttonPicture(cmd, intent, ref);
-      case 'onMusicPanelAddMusic':
+      case CommandName.onMusicPanelAddMusic:
         return this.music(cmd, intent, ref);
-      case 'oFlashPanelAddFlash': {
-        const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, 'flashPath'), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
+      case CommandName.oFlashPanelAddFlash: {
+        const picture = paramValue(cmd, Param.picturePath);
+        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, Param.flashPath), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
       }
-      case 'onVideoPanelAddVideo': {
-        const picture = paramValue(cmd, 'picturePath');
-        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, 'videoPath'), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
+      case CommandName.onVideoPanelAddVideo: {
+        const picture = paramValue(cmd, Param.picturePath);
+        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, Param.videoPath), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
       }
-      case 'onCharacterPanelColorChange':
+      case CommandName.onCharacterPanelColorChange:
         return this.color(cmd, intent);
-      case 'onAddTempletData':
+      case CommandName.onAddTempletData:
         return this.template(cmd, intent, ref);
       default:
         return false;
@@ -134,7 +136,7 @@ export class Imports {
   }
 
   private picture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'background') {
       setBackground.perform(this.ctx, { slot: intent.slot, path, page: ref });
@@ -148,7 +150,7 @@ export class Imports {
   }
 
   private buttonPicture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
       changeElements.perform(this.ctx, { label: t('更换按钮图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
@@ -158,7 +160,7 @@ export class Imports {
   }
 
   private music(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
-    const path = paramValue(cmd, 'picturePath');
+    const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
     if (intent.kind === 'background') {
       setBackground.perform(this.ctx, { slot: 'musicBg', path, page: ref });
@@ -186,7 +188,7 @@ export class Imports {
   }
 
   private color(cmd: CommandMessage, intent: Intent): boolean {
-    const colour = normalizeColor(paramValue(cmd, 'picturePath'));
+    const colour = normalizeColor(paramValue(cmd, Param.picturePath));
     if (!colour) return false;
     const store = this.ctx.store;
     const keys = (intent.kind === 'color' ? intent.elementKeys : store.view.selection).filter((k) =>

@@ -13,7 +13,7 @@ import { Questions } from './questions';
 import { EditorStore } from './store';
 import { installedFonts } from './view/fonts';
 import { h } from './view/dom';
-import { EDIT_TYPES, Panel } from './view/panels';
+import { Panel } from './view/panels';
 import { Stage } from './view/stage';
 import { Strip } from './view/strip';
 import { Toolbar } from './view/toolbar';
@@ -23,6 +23,7 @@ import { SettingsWindow } from './view/settings';
 import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
 import { htmlLang } from '../shared/i18n';
+import { EditType, FsCommand, Operation, RAIL_EDIT_TYPES, Variables, editTypeLabel } from '@generated/protocol';
 
 const kovi = bridge();
 const store = new EditorStore();
@@ -61,8 +62,8 @@ const protocol = new Protocol(ctx, imports, questions, loadText, (m) => console.
 
 const stage = new Stage(ctx);
 stage.onTextEditStart = () => {
-  if (store.view.editType !== 10) store.setView({ editType: 10 });
-  kovi.fscommand('onReeditText', '');
+  if (store.view.editType !== EditType.text) store.setView({ editType: EditType.text });
+  kovi.fscommand(FsCommand.onReeditText, '');
 };
 let fonts: string[] | null = null;
 const panel = new Panel(ctx, {
@@ -93,9 +94,8 @@ const toolbar = new Toolbar(ctx, () => stage.currentScale, () => settings.toggle
 const strip = new Strip(ctx, (index) => protocol.hostPages.remove(index, false));
 
 const rail = h('div', { class: 'rail' });
-const RAIL_TYPES = [2, 10, 13, 7, 4, 8, 11, 6, 14];
-for (const t of RAIL_TYPES) {
-  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: EDIT_TYPES()[t] ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: EDIT_TYPES()[t] ?? '' }));
+for (const t of RAIL_EDIT_TYPES) {
+  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: editTypeLabel(t) ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: editTypeLabel(t) ?? '' }));
   b.addEventListener('click', () => store.setView({ editType: t }));
   rail.append(b);
 }
@@ -133,7 +133,7 @@ kovi.onAny((value, name) => {
   const before = store.doc;
   editTypes.fromHost(name, () => protocol.handle(name, value));
   // A magazine just opened: its pages' texts are written in the background, ready for the first save.
-  if (name === 'clsCommunicateToVc.operateType' && value.trim() === 'onFileOpen') {
+  if (name === Variables.operateType && value.trim() === Operation.onFileOpen) {
     void protocol.lastOpen?.then(() => {
       if (store.doc !== before) keepPageTextsWhenIdle(store.doc, () => store.doc, (f) => setTimeout(f, 30));
     });

@@ -3,6 +3,8 @@
 // answered No) leave the movie in a sound state.
 
 import { Variables } from '../shared/bridge';
+import { DescriptionRequest, FsCommand, Operation, PageStep } from '@generated/protocol';
+import type { FsCommandName } from '@generated/protocol';
 import { DescriptionError } from '../shared/description';
 import type { ActionContext } from './action';
 import { run } from './action';
@@ -18,12 +20,12 @@ import type { Questions } from './questions';
 import { t } from '../shared/i18n';
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
-export const DESCRIPTION_ANSWERS: Record<string, { command: string; pageOnly: boolean }> = {
-  priviewAll: { command: 'onPriviewAll', pageOnly: false },
-  currentPage: { command: 'onPriviewCurrentPage', pageOnly: true },
-  releaseKovi: { command: 'onReleaseKovi', pageOnly: false },
-  saveKovi: { command: 'onSaveKovi', pageOnly: false },
-  getCoverPage: { command: 'onGetCoverPage', pageOnly: false },
+export const DESCRIPTION_ANSWERS: Record<string, { command: FsCommandName; pageOnly: boolean }> = {
+  [DescriptionRequest.priviewAll]: { command: FsCommand.onPriviewAll, pageOnly: false },
+  [DescriptionRequest.currentPage]: { command: FsCommand.onPriviewCurrentPage, pageOnly: true },
+  [DescriptionRequest.releaseKovi]: { command: FsCommand.onReleaseKovi, pageOnly: false },
+  [DescriptionRequest.saveKovi]: { command: FsCommand.onSaveKovi, pageOnly: false },
+  [DescriptionRequest.getCoverPage]: { command: FsCommand.onGetCoverPage, pageOnly: false },
 };
 
 /** Reads a file of the resources folder (the description is "koviInfo.xml"). */
@@ -55,7 +57,7 @@ export class Protocol {
       return;
     }
     // Work the maker finished in the background, not an answer of the author's.
-    if (name === Variables.operateType && value.trim() === 'onSaved') {
+    if (name === Variables.operateType && value.trim() === Operation.onSaved) {
       if (this.savingDoc !== undefined) this.ctx.store.markSaved(this.savingDoc);
       this.savingDoc = undefined;
       return;
@@ -91,10 +93,10 @@ export class Protocol {
     if (value === 'coverPage' || value === 'backCover') {
       list.selected = value;
       run(this.ctx, gotoPage, value);
-    } else if (value === 'addOne') {
+    } else if (value === PageStep.addOne) {
       list.hostAdded();
       run(this.ctx, addPage, undefined);
-    } else if (value === 'subOne') {
+    } else if (value === PageStep.subOne) {
       // The page the author is looking at goes (the page the list had selected when a cover is shown).
       const shown = store.view.page;
       const selected = list.selected;
@@ -119,21 +121,21 @@ export class Protocol {
       this.questions.tip(t('杂志描述写出失败，请重试。'));
       return;
     }
-    if (answer.command === 'onSaveKovi') this.savingDoc = store.doc;
+    if (answer.command === FsCommand.onSaveKovi) this.savingDoc = store.doc;
     this.ctx.host.fscommand(answer.command, text);
   }
 
   private operate(kind: string): void {
     const store = this.ctx.store;
-    if (kind === 'onWithdraw') {
+    if (kind === Operation.onWithdraw) {
       run(this.ctx, undo, undefined);
-    } else if (kind === 'onNewFile') {
+    } else if (kind === Operation.onNewFile) {
       this.loading += 1; // a description still being read is no longer wanted
       this.hostPages.rebuilt(0); // the maker has emptied its list before asking
       store.reset(emptyDoc());
-    } else if (kind === 'onFileOpen') {
+    } else if (kind === Operation.onFileOpen) {
       this.lastOpen = this.open();
-    } else if (kind === 'onRecoverOpen') {
+    } else if (kind === Operation.onRecoverOpen) {
       // A copy kept while the maker last ran: the author has not saved it anywhere yet.
       this.lastOpen = this.open(true);
     }
@@ -163,7 +165,7 @@ export class Protocol {
       this.questions.tip(problem);
     }
     this.hostPages.rebuilt(store.doc.pages.length);
-    this.ctx.host.fscommand('message', openFinished(store.doc.pages.length));
+    this.ctx.host.fscommand(FsCommand.message, openFinished(store.doc.pages.length));
   }
 }
 

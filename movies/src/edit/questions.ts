@@ -1,8 +1,9 @@
-// Questions the movie asks the author through the maker ("onMessageDecide"). The maker answers
+// Questions the movie asks the author through the maker (onMessageDecide). The maker answers
 // only Yes (a variable set later); No is silence. So a question stays open until "yes" arrives,
 // and is taken as No as soon as the author does anything else in the movie or another request of
 // the maker arrives. A late "yes" for a question already taken as No is ignored.
 
+import { FsCommand } from '@generated/protocol';
 import type { HostLink } from './action';
 
 interface Open {
@@ -18,11 +19,11 @@ export class Questions {
   ask(question: string, onYes: () => void, onNo: () => void = () => {}): void {
     this.settleAsNo();
     this.open = { onYes, onNo };
-    this.host.fscommand('onMessageDecide', question);
+    this.host.fscommand(FsCommand.onMessageDecide, question);
   }
 
   tip(text: string): void {
-    this.host.fscommand('onMessageTip', text);
+    this.host.fscommand(FsCommand.onMessageTip, text);
   }
 
   get pending(): boolean {

@@ -1,6 +1,7 @@
 // The editor's one store: the magazine, where the author is, what is selected, and the history.
 // Every change goes through `commit` (undoable) or `view` (not undoable); views subscribe.
 
+import { EditType } from '@generated/protocol';
 import { History } from './history';
 import { emptyDoc, getPage } from './model';
 import type { Doc, ElementRecord, PageRecord, PageRef } from './model';
@@ -24,7 +25,7 @@ export type Listener = (store: EditorStore, docChanged: boolean) => void;
 
 export class EditorStore {
   doc: Doc = emptyDoc();
-  view: ViewState = { page: 'coverPage', selection: [], editType: 2, zoom: 0, editingText: null };
+  view: ViewState = { page: 'coverPage', selection: [], editType: EditType.picture, zoom: 0, editingText: null };
   readonly history = new History<Snapshot>();
   /** The magazine as last opened, begun or saved; null when what is shown was never saved (a recovered copy). */
   savedDoc: Doc | null = this.doc;

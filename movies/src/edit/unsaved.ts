@@ -1,8 +1,10 @@
 // What the maker needs to keep the author's work: whether the magazine differs from the one last
-// opened, begun or saved ("onModifiedChange"), and, while it does, a copy of its description now
-// and then ("onRecoveryCopy") so that a crash loses at most a minute of work.
+// opened, begun or saved (onModifiedChange), and, while it does, a copy of its description now
+// and then (onRecoveryCopy) so that a crash loses at most a minute of work.
 
 import type { Doc, PageRef } from './model';
+import { FsCommand } from '@generated/protocol';
+import type { FsCommandName } from '@generated/protocol';
 import type { EditorStore } from './store';
 
 export interface Timers {
@@ -23,7 +25,7 @@ export class UnsavedWork {
 
   constructor(
     private readonly store: EditorStore,
-    private readonly fscommand: (command: string, argument: string) => void,
+    private readonly fscommand: (command: FsCommandName, argument: string) => void,
     private readonly describe: (doc: Doc) => string,
     private readonly timers: Timers,
     private readonly delayMs = RECOVERY_DELAY_MS,
@@ -43,7 +45,7 @@ export class UnsavedWork {
     if (modified !== this.reported || boundary) {
       this.reported = modified;
       this.reportedSaved = store.savedDoc;
-      this.fscommand('onModifiedChange', modified ? 'true' : 'false');
+      this.fscommand(FsCommand.onModifiedChange, modified ? 'true' : 'false');
     }
     const pageSwitched = store.view.page !== this.page;
     this.page = store.view.page;
@@ -70,7 +72,7 @@ export class UnsavedWork {
       return; // the next change or page switch tries again
     }
     this.copied = doc;
-    this.fscommand('onRecoveryCopy', text);
+    this.fscommand(FsCommand.onRecoveryCopy, text);
   }
 
   private cancelTimer(): void {

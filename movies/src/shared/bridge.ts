@@ -93,13 +93,4 @@ export function bridge(scope: { kovi?: KoviGlobal } = globalThis as { kovi?: Kov
 }
 
 /** Names of the variables the maker sets in its movies. */
-export const Variables = {
-  editType: "clsCommunicateToVc.editType",
-  currentPage: "clsCommunicateToVc.currentPage",
-  priviewType: "clsCommunicateToVc.priviewType",
-  operateType: "clsCommunicateToVc.operateType",
-  addFile: "clsCommunicateToVc.addFile",
-  messageDecideReturn: "clsCommunicateToVc.MessageDecideReturn",
-  templetData: "clsCommunicateToVc.templetData",
-  editItemMessage: "clsCommunicateToVc.editItemMessage",
-} as const;
+export { Variables } from "@generated/protocol";

@@ -4,6 +4,7 @@
 // written as raw markup must still be read; the reader below copes with both.
 import { attr, childElements, escapeAttribute, escapeText, firstChild, innerXml, parseXml, textContent, XmlParseError } from "./xml";
 import type { XmlElement } from "./xml";
+import type { CommandMessageName } from "@generated/protocol";
 
 export interface CommandParam {
   name: string;
@@ -90,7 +91,7 @@ export function paramValue(message: CommandMessage, name: string): string {
 }
 
 /** Writes a command message of one group, values escaped; a payload goes into a CDATA section. */
-export function buildCommandMessage(name: string, params: CommandParam[] = [], templetData?: string): string {
+export function buildCommandMessage(name: CommandMessageName, params: CommandParam[] = [], templetData?: string): string {
   let out = `<command><name>${escapeText(name)}</name>`;
   if (params.length || templetData !== undefined) {
     out += "<params>";

@@ -24,6 +24,7 @@ import { attr, childElements, element, firstChild, parseXml, parseXmlDeferring, 
 import type { DeferredElement, XmlElement, XmlNode } from "./xml";
 import { migrate, migrateElement, FORMAT_VERSION } from "./migrations";
 import { buildCommandMessage } from "./command";
+import { CommandName, Param } from "@generated/protocol";
 
 export { FORMAT_VERSION };
 
@@ -562,10 +563,10 @@ export function templateDataOf(e: PageElement): string {
  */
 export function editTemplateMessage(e: PageElement, pagePicture = ""): string {
   return buildCommandMessage(
-    "onEditPageTemplet",
+    CommandName.onEditPageTemplet,
     [
-      { name: "picturePath", value: pagePicture },
-      { name: "flashPath", value: e.name },
+      { name: Param.picturePath, value: pagePicture },
+      { name: Param.flashPath, value: e.name },
     ],
     templateDataOf(e),
   );

@@ -11,9 +11,11 @@ import type { TemplateData, TemplateSlot } from "../shared/templet";
 import { parseXml, XmlParseError } from "../shared/xml";
 import type { XmlNode } from "../shared/xml";
 import { t } from "../shared/i18n";
+import { CommandName, DescriptionRequest, FsCommand, Param } from "@generated/protocol";
+import type { FsCommandName } from "@generated/protocol";
 
 export interface TempletHost {
-  fscommand(command: string, argument: string): void;
+  fscommand(command: FsCommandName, argument: string): void;
   /** Reads a file of the resources folder by its library-relative path. */
   loadText(path: string): Promise<string>;
 }
@@ -53,10 +55,10 @@ export class TempletSession {
   /** "clsCommunicateToVc.templetData": the maker's template-load message. */
   async onTempletData(value: string): Promise<void> {
     const message = parseCommandMessage(value);
-    if (message.name !== "onInitTempletData") return;
+    if (message.name !== CommandName.onInitTempletData) return;
     const load = ++this.loadCount;
-    this.picturePath = paramValue(message, "picturePath");
-    this.flashPath = paramValue(message, "flashPath");
+    this.picturePath = paramValue(message, Param.picturePath);
+    this.flashPath = paramValue(message, Param.flashPath);
     let text = message.groups[0]?.templetData ?? "";
     if (text.trim() === "" && this.flashPath) {
       try {
@@ -82,11 +84,11 @@ export class TempletSession {
       this.failure = e instanceof XmlParseError ? t("无法读取这个页模板：{reason}", { reason: e.message }) : String(e);
       this.emit("failed");
       // The maker still fills its list from what it was given; an unreadable text gives it none.
-      this.host.fscommand("onGetTempletElements", text);
+      this.host.fscommand(FsCommand.onGetTempletElements, text);
       return;
     }
     this.emit("loaded");
-    this.host.fscommand("onGetTempletElements", this.data());
+    this.host.fscommand(FsCommand.onGetTempletElements, this.data());
   }
 
   /**
@@ -119,9 +121,9 @@ export class TempletSession {
   /** "clsCommunicateToVc.addFile": a picture or a colour from the maker. */
   onAddFile(value: string): void {
     const message = parseCommandMessage(value);
-    const given = paramValue(message, "picturePath");
-    if (message.name === "addPicturePanePic") this.putPicture(given);
-    else if (message.name === "onCharacterPanelColorChange") this.putColor(given);
+    const given = paramValue(message, Param.picturePath);
+    if (message.name === CommandName.addPicturePanePic) this.putPicture(given);
+    else if (message.name === CommandName.onCharacterPanelColorChange) this.putColor(given);
   }
 
   /** Puts a picture into the selected picture slot, or the first empty one when none is selected. */
@@ -154,11 +156,11 @@ export class TempletSession {
 
   /** "clsCommunicateToVc.priviewType". */
   onPriviewType(value: string): void {
-    if (value === "priview") {
+    if (value === DescriptionRequest.priview) {
       this.previewing = !this.previewing;
       this.emit("preview");
-    } else if (value === "onTempletOk") {
-      this.host.fscommand("onTempletOk", this.data());
+    } else if (value === DescriptionRequest.onTempletOk) {
+      this.host.fscommand(FsCommand.onTempletOk, this.data());
     }
   }
 
@@ -172,11 +174,11 @@ export class TempletSession {
 
   /** The movie's own requests to the maker: a picture from the library, a colour. */
   askForPicture(): void {
-    this.host.fscommand("message", buildCommandMessage("onPicturePanelAddPic"));
+    this.host.fscommand(FsCommand.message, buildCommandMessage(CommandName.onPicturePanelAddPic));
   }
 
   askForColor(): void {
-    this.host.fscommand("message", buildCommandMessage("onGetTextColor"));
+    this.host.fscommand(FsCommand.message, buildCommandMessage(CommandName.onGetTextColor));
   }
 
   /** Moves the selected slot by whole template pixels, kept inside the page. */

@@ -24,23 +24,7 @@ import { Binder, button, field, numberInput, section, segmented, select, slider,
 import { h } from './dom';
 import { templateBody, typeName } from './elementView';
 import { t } from '../../shared/i18n';
-
-export const EDIT_TYPES = (): Record<number, string> => ({
-  2: t('图片'),
-  3: t('录音'),
-  4: t('音频'),
-  5: t('涂鸦'),
-  6: t('排序'),
-  7: t('视频'),
-  8: t('按钮'),
-  9: t('运动路径'),
-  10: t('文字'),
-  11: t('特效'),
-  12: t('摄像'),
-  13: 'FLASH',
-  14: t('页模板'),
-  15: t('模板元素'),
-});
+import { EditType, editTypeLabel } from '@generated/protocol';
 
 const ENTRANCES = (): [string, string][] => ([
   ['none', t('无')],
@@ -91,7 +75,7 @@ export class Panel {
       String(store.view.page), // the page's label changes when it moves
       sel.map((e) => `${e.key}:${e.type}:${e.button.action}`).join(','),
       this.templates ? this.templates.length : -1,
-      store.view.editType === 6 ? store.currentPage().elements.map((e) => e.key).join(',') : '',
+      store.view.editType === EditType.ordering ? store.currentPage().elements.map((e) => e.key).join(',') : '',
     ].join('|');
     if (key !== this.structure) {
       this.structure = key;
@@ -103,7 +87,7 @@ export class Panel {
   private build(sel: ElementRecord[]): void {
     this.binder.reset();
     const type = this.ctx.store.view.editType;
-    const parts: (HTMLElement | null)[] = [h('h2', { class: 'panel-title', text: EDIT_TYPES()[type] ?? t('编辑') })];
+    const parts: (HTMLElement | null)[] = [h('h2', { class: 'panel-title', text: editTypeLabel(type) ?? t('编辑') })];
     parts.push(this.typeSection(type, sel));
     if (sel.length > 0) parts.push(this.geometrySection(sel));
     parts.push(this.pageSection());
@@ -127,7 +111,7 @@ export class Panel {
     const imports = this.services.imports;
     const b = this.binder;
     switch (type) {
-      case 2: {
+      case EditType.picture: {
         const pics = sel.filter((e) => e.type === 'picture');
         return section(
           t('图片'),
@@ -136,7 +120,7 @@ export class Panel {
           pics.length === 1 ? button(t('更换图片…'), () => imports.request('picture', { kind: 'replace', elementKey: pics[0]!.key })) : null,
         );
       }
-      case 13: {
+      case EditType.flash: {
         const clips = sel.filter((e) => e.type === 'flash' || e.type === 'spceffectFlash');
         return section(
           t('FLASH 动画'),
@@ -145,7 +129,7 @@ export class Panel {
           clips.length > 0 ? toggle(b, t('循环播放'), () => this.first()?.flash.loop ?? true, (v) => this.change(t('循环'), (e) => ({ flash: { ...e.flash, loop: v } }), false, clips.map((c) => c.key))) : null,
         );
       }
-      case 7: {
+      case EditType.video: {
         const videos = sel.filter((e) => e.type === 'video');
         return section(
           t('视频'),
@@ -155,7 +139,7 @@ export class Panel {
           videos.length > 0 ? toggle(b, t('循环播放'), () => this.first()?.video.loop ?? false, (v) => this.change(t('循环'), (e) => ({ video: { ...e.video, loop: v } }), false, videos.map((x) => x.key))) : null,
         );
       }
-      case 4: {
+      case EditType.audio: {
         const sounds = sel.filter((e) => e.type === 'audio');
         return section(
           t('音频'),
@@ -165,18 +149,18 @@ export class Panel {
           sounds.length > 0 ? toggle(b, t('在页面上显示播放按钮'), () => this.first()?.audio.showControl ?? true, (v) => this.change(t('播放按钮'), (e) => ({ audio: { ...e.audio, showControl: v } }), false, sounds.map((x) => x.key))) : null,
         );
       }
-      case 10:
+      case EditType.text:
         return this.textSection(sel.filter((e) => e.type === 'text'));
-      case 8:
+      case EditType.button:
         return this.buttonSection(sel.filter((e) => e.type === 'button'));
-      case 11:
+      case EditType.effects:
         return this.effectSection(sel);
-      case 6:
+      case EditType.ordering:
         return this.orderSection();
-      case 14:
+      case EditType.pageTemplate:
         return this.templateSection(sel.filter((e) => e.type === 'pageTemplet'));
       default:
-        return section(EDIT_TYPES()[type] ?? t('编辑'), h('p', { class: 'hint', text: t('这项功能在本版本中不可用。请从上方选择其他编辑类型。') }));
+        return section(editTypeLabel(type) ?? t('编辑'), h('p', { class: 'hint', text: t('这项功能在本版本中不可用。请从上方选择其他编辑类型。') }));
     }
   }
 

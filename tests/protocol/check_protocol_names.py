@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks that the protocol's names are written once: in protocol/protocol.json.
+
+check_protocol_names.py ROOT [FILE...]
+    no string literal of the programs' and the movies' sources spells a name of the protocol
+    table (an FSCommand, a command message, a variable or one of its values); the sources use
+    the generated names instead. Tests and documents spell them on purpose: they check the wire.
+Exit 0 when the check passes, 1 with the faults listed, 2 for wrong use.
+"""
+import os
+import sys
+
+SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
+                  "Kovithreads", "platform", "movies/src"]
+EXTENSIONS = (".cpp", ".h", ".ts", ".js", ".mjs")
+
+
+def protocol_names(root):
+    sys.path.insert(0, os.path.join(root, "protocol"))
+    try:
+        import generate
+        return generate.wire_names(generate.load(os.path.join(root, "protocol", "protocol.json")))
+    finally:
+        sys.path.pop(0)
+
+
+def literals(text):
+    """(line, body) of every string literal ("", '', ``) outside comments.
+
+    Good enough for C++ and TypeScript as written here: a quote inside a character literal is
+    skipped like any other literal, and a template literal's substitutions stay in its body.
+    """
+    found, i, line, n = [], 0, 1, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            i = n if end < 0 else end
+            continue
+        if text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            line += text.count("\n", i, end)
+            i = end
+            continue
+        if c in "\"'`":
+            j = i + 1
+            while j < n and text[j] != c and (c == "`" or text[j] != "\n"):
+                j += 2 if text[j] == "\\" else 1
+            found.append((line, text[i + 1:j]))
+            line += text.count("\n", i, j)
+            i = j + 1
+            continue
+        if c == "\n":
+            line += 1
+        i += 1
+    return found
+
+
+def source_files(root):
+    files = []
+    for folder in SOURCE_FOLDERS:
+        for base, dirs, names in os.walk(os.path.join(root, folder)):
+            dirs[:] = [d for d in dirs if d not in ("node_modules", "out")]
+            files += [os.path.join(base, n) for n in names if n.endswith(EXTENSIONS)]
+    return sorted(files)
+
+
+def check(root, files):
+    names = protocol_names(root)
+    faults = []
+    for path in files or source_files(root):
+        with open(path, encoding="utf-8") as source:
+            text = source.read()
+        for line, body in literals(text):
+            if body in names:
+                faults.append(f"{os.path.relpath(path, root)}:{line}: the protocol name {body!r} is "
+                              "spelled out: use its generated name (protocol/protocol.json)")
+    return faults
+
+
+def main(argv):
+    if len(argv) < 2 or not os.path.isdir(argv[1]):
+        print(__doc__, file=sys.stderr)
+        return 2
+    faults = check(argv[1], argv[2:])
+    for fault in faults:
+        print(fault)
+    if faults:
+        return 1
+    print("protocol names check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The protocol-name check on the shapes of C++ and TypeScript it meets, and the table's own checks."""
+import copy
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "protocol"))
+import check_protocol_names  # noqa: E402
+import generate  # noqa: E402
+
+
+class ScannerTest(unittest.TestCase):
+    def test_finds_names_spelled_in_code_only(self):
+        cases = [
+            ('if (command == "onSaveKovi") Save();', [(1, "onSaveKovi")]),
+            ("this.fscommand('onSaveKovi', text);", [(1, "onSaveKovi")]),
+            ("const a = `onSaveKovi`;", [(1, "onSaveKovi")]),
+            # Comments name them freely, as do longer texts that only hold one.
+            ('// answers "onSaveKovi"\n/* "onSaveKovi" */ f("x");', []),
+            ('f("onSaveKovi later"); g(\'\\\'onSaveKovi\');', []),
+            # An escaped quote does not end a literal; lines are counted across comments.
+            ('f("a \\" b");\n/*\n*/\ng("clsCommunicateToVc.addFile");', [(4, "clsCommunicateToVc.addFile")]),
+        ]
+        names = {"onSaveKovi", "clsCommunicateToVc.addFile"}
+        for source, expected in cases:
+            with self.subTest(source=source):
+                found = [(line, body) for line, body in check_protocol_names.literals(source) if body in names]
+                self.assertEqual(found, expected)
+
+    def test_a_planted_literal_fails_the_check(self):
+        with tempfile.TemporaryDirectory() as temp:
+            planted = os.path.join(temp, "Planted.cpp")
+            with open(planted, "w", encoding="utf-8") as source:
+                source.write('void F() { SetEditVariable(var::kOperateType, "onWithdraw"); }\n')
+            faults = check_protocol_names.check(ROOT, [planted])
+        self.assertEqual(len(faults), 1)
+        self.assertIn("'onWithdraw'", faults[0])
+
+    def test_the_table_refuses_what_would_generate_clashing_names(self):
+        table = generate.load()
+        broken = [
+            ("fsCommands", lambda t: t["fsCommands"]["names"].append(dict(t["fsCommands"]["names"][0]))),
+            ("fsCommands", lambda t: t["fsCommands"]["names"].append({"name": "on-save"})),
+            ("editTypes", lambda t: t["editTypes"]["names"].append({"key": "again", "id": 2, "label": "x"})),
+            ("editTypes", lambda t: t["editTypes"]["rail"].append("nowhere")),
+            ("variables", lambda t: t["variables"]["names"].append({"key": "editType", "name": "x"})),
+        ]
+        for group, damage in broken:
+            with self.subTest(group=group):
+                copy_ = copy.deepcopy(table)
+                damage(copy_)
+                with self.assertRaises(generate.TableError):
+                    generate.check(copy_)
+
+
+if __name__ == "__main__":
+    unittest.main()
