@@ -11,7 +11,7 @@ export class ButtonSounds {
   constructor(
     private readonly magazine: LazyMagazine,
     private readonly spreads: ReadingSpread[],
-    private readonly book: () => Book,
+    private readonly book: Book,
     private readonly music: BackgroundMusic,
     private readonly url: (location: string) => string | null,
   ) {}
@@ -45,7 +45,7 @@ export class ButtonSounds {
     const { cover, backCover } = this.magazine;
     if (cover) yield cover;
     if (backCover) yield backCover;
-    const near = this.book().filledSpreads.flatMap((i) => this.spreads[i].sides.map((s) => s.source));
+    const near = this.book.filledSpreads.flatMap((i) => this.spreads[i].sides.map((s) => s.source));
     for (const source of near) if (source.kind === "page") yield this.magazine.page(source.index)!;
     for (let i = 0; i < this.magazine.pageCount; i++) yield this.magazine.page(i)!;
   }

@@ -141,7 +141,7 @@ export class Reader {
       book: this.book,
       zoom,
       music: this.music,
-      sounds: new ButtonSounds(magazine, this.spreads, () => this.book, this.music, options.url),
+      sounds: new ButtonSounds(magazine, this.spreads, this.book, this.music, options.url),
       panels: this.panels,
       pageField: this.bar.pageField,
       stage,
