@@ -11,11 +11,11 @@ import { parsePo, scanSource, sourceFiles, sourceMessages } from "../tools/messa
 const SOURCES = "src";
 const CATALOGUE = path.join("..", "po", "en.po");
 
-// Chinese literals that are not shown words, each with its reason.
+// Chinese literals that are not shown words, each with its reason (the text without its quotes).
 const ALLOWED: Array<{ file: string; text?: string; why: string }> = [
   { file: "shared/pageNames.ts", why: "the page names a reader types and every reader shows: the same in every language" },
-  { file: "edit/view/fonts.ts", text: "'永和九年岁在癸丑 Magazine 123'", why: "a font sample: it shows the Chinese glyphs in any language" },
-  { file: "edit/view/panels.ts", text: "'双击输入文字'", why: "a new text's content, written into the description: stored data never depends on the language" },
+  { file: "edit/view/fonts.ts", text: "永和九年岁在癸丑 Magazine 123", why: "a font sample: it shows the Chinese glyphs in any language" },
+  { file: "edit/view/panels.ts", text: "双击输入文字", why: "a new text's content, written into the description: stored data never depends on the language" },
 ];
 
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort().join(",");
@@ -40,7 +40,9 @@ test("no Chinese text in the movies' sources bypasses the catalogue", async () =
   const bare: string[] = [];
   for (const file of await sourceFiles(SOURCES)) {
     for (const literal of scanSource(readFileSync(path.join(SOURCES, file), "utf8")).bare) {
-      const allowed = ALLOWED.some((a) => a.file === file && (a.text === undefined || a.text === literal.text));
+      // Whichever quotes the formatter chose, the text is the same.
+      const text = literal.text.slice(1, -1);
+      const allowed = ALLOWED.some((a) => a.file === file && (a.text === undefined || a.text === text));
       if (!allowed) bare.push(`${file}:${literal.line}: ${literal.text}`);
     }
   }

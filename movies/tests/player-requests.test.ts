@@ -1,6 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { decodeRequestPath, mediaUrl, type ServingForm } from "../src/player/requests";
+import { mediaUrl, type ServingForm } from "../src/player/requests";
+
+// The host's reading of a request path, as its scheme handler does it: which rule, and the name.
+function decodeRequestPath(urlPath: string): { kind: "relative" | "absolute"; name: string } {
+  const path = urlPath.replace(/^\/+/, "");
+  if (path.startsWith("@abs/")) {
+    return { kind: "absolute", name: decodeURIComponent(path.slice("@abs/".length)) };
+  }
+  return { kind: "relative", name: decodeURIComponent(path) };
+}
 
 // Each location as the description writes it, and the URL each host form must be asked for.
 const cases: Array<[ServingForm, string, string | null]> = [

@@ -24,6 +24,7 @@ import { entranceKeyframes } from './view/entrance';
 import './view/editor.css';
 import { htmlLang } from '../shared/i18n';
 import { EditType, FsCommand, Operation, RAIL_EDIT_TYPES, Variables, editTypeLabel } from '@generated/protocol';
+import { exposeEditorForTests } from '../shared/testHooks';
 
 const kovi = bridge();
 const store = new EditorStore();
@@ -142,11 +143,10 @@ kovi.onAny((value, name) => {
 store.setView({});
 stage.render();
 
-// For checks and benchmarks in the real engine: the store, the protocol, and a description's round trip.
-(window as unknown as { koviEditor: unknown }).koviEditor = {
+exposeEditorForTests({
   store,
   protocol,
   stage,
   unsaved,
   roundTrip: (text: string) => describeMagazine(openDescription(text)),
-};
+});

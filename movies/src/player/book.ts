@@ -69,7 +69,7 @@ export class Book {
     return this.spreads.length;
   }
 
-  /** Spreads whose shells exist now (for tests and the benchmark). */
+  /** Spreads whose shells exist now. */
   get filledSpreads(): number[] {
     return this.window.filled;
   }

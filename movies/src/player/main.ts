@@ -14,6 +14,7 @@ import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { loadWebDescription } from "./webDescription";
 import { htmlLang, t } from "../shared/i18n";
+import { exposeReaderForTests } from "../shared/testHooks";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
@@ -95,15 +96,14 @@ async function start(): Promise<void> {
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     reader.mount(document.body, address.startSpread());
-    (window as unknown as { koviReader?: Reader }).koviReader = reader;
+    exposeReaderForTests(reader.book);
     return;
   }
   // An address that names a spread is a host starting the player again after the engine stopped.
   const resumeAt = spreadFromFragment(location.hash);
   const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
   reader.mount(document.body);
-  // For tests and benchmarks driving the real engine.
-  (window as unknown as { koviReader?: Reader }).koviReader = reader;
+  exposeReaderForTests(reader.book);
 }
 
 void start().catch((e) => {

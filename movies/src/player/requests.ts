@@ -19,12 +19,3 @@ export function mediaUrl(form: ServingForm, location: string | null | undefined)
   const url = form === "payload" ? playerUrl(text) : libraryUrl(unpublishedName(text).replace(/^[\\/]+/, ""));
   return url === "" ? null : url;
 }
-
-/** The host's reading of a request path (for fakes and tests): which rule, and the name. */
-export function decodeRequestPath(urlPath: string): { kind: "relative" | "absolute"; name: string } {
-  const path = urlPath.replace(/^\/+/, "");
-  if (path.startsWith("@abs/")) {
-    return { kind: "absolute", name: decodeURIComponent(path.slice("@abs/".length)) };
-  }
-  return { kind: "relative", name: decodeURIComponent(path) };
-}

@@ -5,6 +5,7 @@ import { loadXmlText } from "../shared/xmlText";
 import { TempletSession } from "./session";
 import { TempletView } from "./view";
 import { htmlLang } from "../shared/i18n";
+import { exposeTempletSessionForTests } from "../shared/testHooks";
 
 const kovi = bridge();
 const session = new TempletSession({
@@ -17,5 +18,4 @@ kovi.on(Variables.addFile, (value) => session.onAddFile(value));
 kovi.on(Variables.priviewType, (value) => session.onPriviewType(value));
 document.documentElement.lang = htmlLang();
 new TempletView(document.body, session);
-// Window tests look at the session's state through this name.
-(globalThis as { koviTempletSession?: TempletSession }).koviTempletSession = session;
+exposeTempletSessionForTests(session);
