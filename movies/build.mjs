@@ -62,8 +62,7 @@ async function englishCatalogue() {
 }
 const catalogue = JSON.stringify(await englishCatalogue());
 
-const escapeHtml = (text) =>
-  text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 // An inline script ends at the first "</script"; the bundle's text must never contain one.
 const inlineScript = (js) => js.replace(/<\/(script)/gi, "<\\/$1");
@@ -88,10 +87,16 @@ function bundle(movie) {
 
 async function buildMovie(movie) {
   const result = await bundle(movie);
-  const js = result.outputFiles.filter((f) => f.path.endsWith(".js")).map((f) => f.text).join("\n");
-  const css = result.outputFiles.filter((f) => f.path.endsWith(".css")).map((f) => f.text).join("\n");
+  const js = result.outputFiles
+    .filter((f) => f.path.endsWith(".js"))
+    .map((f) => f.text)
+    .join("\n");
+  const css = result.outputFiles
+    .filter((f) => f.path.endsWith(".css"))
+    .map((f) => f.text)
+    .join("\n");
   const html =
-    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">" +
+    '<!DOCTYPE html>\n<html><head><meta charset="utf-8">' +
     `<title>${escapeHtml(movie.title)}</title>` +
     `<style>${inlineStyle(css)}</style></head>\n<body><script>${inlineScript(js)}</script></body></html>\n`;
   const target = movie.file ?? path.join(resourcesDir, movie.out);
@@ -102,8 +107,14 @@ async function buildMovie(movie) {
 // The web player: its script, its style sheet and the page the export fills in (src/web/).
 async function buildWebPlayer() {
   const result = await bundle(webPlayer);
-  const js = result.outputFiles.filter((f) => f.path.endsWith(".js")).map((f) => f.text).join("\n");
-  const css = result.outputFiles.filter((f) => f.path.endsWith(".css")).map((f) => f.text).join("\n");
+  const js = result.outputFiles
+    .filter((f) => f.path.endsWith(".js"))
+    .map((f) => f.text)
+    .join("\n");
+  const css = result.outputFiles
+    .filter((f) => f.path.endsWith(".css"))
+    .map((f) => f.text)
+    .join("\n");
   await mkdir(webPlayer.dir, { recursive: true });
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);

@@ -44,7 +44,14 @@ export const sources: TemplateSource[] = [
       text("heading", "标题", [28, 28, 344, 44], "目录", { font: serif, size: 32, bold: true, color: ink, lineSpacing: 1.1 }),
       block("rule", "装饰线", [28, 78, 60, 4], accent),
       picture("picture", "图片", [28, 96, 344, 170], "一张本期的图片"),
-      text("entries", "目录条目", [28, 284, 344, 252], "03   港口故事\n08   镜头里的渔船\n14   码头上的厨房\n20   海边的十条散步路线\n26   读者来信", { size: 15, color: ink, lineSpacing: 1.9 }, "每篇一行：先写页码，再写标题"),
+      text(
+        "entries",
+        "目录条目",
+        [28, 284, 344, 252],
+        "03   港口故事\n08   镜头里的渔船\n14   码头上的厨房\n20   海边的十条散步路线\n26   读者来信",
+        { size: 15, color: ink, lineSpacing: 1.9 },
+        "每篇一行：先写页码，再写标题",
+      ),
     ],
   },
   {
@@ -54,7 +61,12 @@ export const sources: TemplateSource[] = [
     slots: [
       text("kicker", "栏目", [28, 26, 344, 18], "专题", { size: 11, bold: true, color: accent }),
       text("headline", "大标题", [28, 46, 344, 64], "灯塔熄灭的那一夜", { font: serif, size: 26, bold: true, color: ink, lineSpacing: 1.15 }),
-      text("standfirst", "导语", [28, 114, 344, 40], "一家人守了六十年灯塔。后来，最后一位守塔人也离开了。", { size: 13, italic: true, color: muted, lineSpacing: 1.4 }),
+      text("standfirst", "导语", [28, 114, 344, 40], "一家人守了六十年灯塔。后来，最后一位守塔人也离开了。", {
+        size: 13,
+        italic: true,
+        color: muted,
+        lineSpacing: 1.4,
+      }),
       picture("picture", "图片", [28, 162, 344, 150], "一张文章配图（横幅）"),
       text("columnLeft", "左栏", [28, 324, 166, 212], "正文从这里开始。输入或粘贴文章的前半部分，文字会在栏内自动换行。", body),
       text("columnRight", "右栏", [206, 324, 166, 212], "文章在这一栏继续。", body),
@@ -116,7 +128,13 @@ export const sources: TemplateSource[] = [
     kind: "page",
     slots: [
       block("background", "背景色", [0, 0, 400, 560], "#1f3a5f"),
-      text("quote", "引语", [40, 140, 320, 210], "“港口是一座从不同时入睡的小镇。”", { font: serif, size: 28, color: white, align: "center", lineSpacing: 1.35 }),
+      text("quote", "引语", [40, 140, 320, 210], "“港口是一座从不同时入睡的小镇。”", {
+        font: serif,
+        size: 28,
+        color: white,
+        align: "center",
+        lineSpacing: 1.35,
+      }),
       text("attribution", "出处", [40, 364, 320, 24], "—— 一位渔民", { size: 13, color: "#d0d8e4", align: "center" }),
       picture("portrait", "小人物照", [160, 420, 80, 80], "一张小人物照", "cover"),
     ],

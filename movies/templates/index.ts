@@ -9,9 +9,7 @@ export { sources };
 export const INDEX_FILE = "templets.xml";
 
 export function indexText(list: TemplateSource[] = sources): string {
-  const lines = list.map(
-    (s) => `  <templet file="pageTemplets\\${escapeAttribute(s.name)}.xml" title="${escapeAttribute(s.title)}" kind="${s.kind}"/>`,
-  );
+  const lines = list.map((s) => `  <templet file="pageTemplets\\${escapeAttribute(s.name)}.xml" title="${escapeAttribute(s.title)}" kind="${s.kind}"/>`);
   return `<?xml version="1.0" encoding="utf-8"?>\n<pageTemplets>\n${lines.join("\n")}\n</pageTemplets>\n`;
 }
 

@@ -47,12 +47,7 @@ describe("bridge", () => {
     scope.kovi!.setVariable!("clsCommunicateToVc.currentPage", "addOne");
     stop();
     scope.kovi!.setVariable!("clsCommunicateToVc.editType", "10");
-    assert.deepEqual(seen, [
-      "edit 2",
-      "any clsCommunicateToVc.editType=2",
-      "any clsCommunicateToVc.currentPage=addOne",
-      "any clsCommunicateToVc.editType=10",
-    ]);
+    assert.deepEqual(seen, ["edit 2", "any clsCommunicateToVc.editType=2", "any clsCommunicateToVc.currentPage=addOne", "any clsCommunicateToVc.editType=10"]);
     assert.equal(b.latest("clsCommunicateToVc.editType"), "10");
     assert.equal(b.latest("clsCommunicateToVc.templetData"), undefined);
   });
@@ -75,14 +70,30 @@ describe("command messages", () => {
   test("the maker's forms are read, including unescaped values and raw payloads", () => {
     const cases: [string, string, string, string][] = [
       // text, name, picturePath, payload
-      ['<command><name>addPicturePanePic</name><params><param name="picturePath" value="pictureLib\\a.jpg" /></params></command>',
-        "addPicturePanePic", "pictureLib\\a.jpg", ""],
-      ['<command><name> addPicturePanePic </name><params><param name="picturePath" value="pictureLib\\Tom & Jerry.jpg" /></params></command>',
-        "addPicturePanePic", "pictureLib\\Tom & Jerry.jpg", ""],
-      ['<command><name>onInitTempletData</name><params><param name="picturePath" value="p.jpg" /><param name="flashPath" value="pageTemplets\\t.xml" /><templetData><templateIxportData><elements/></templateIxportData></templetData></params></command>',
-        "onInitTempletData", "p.jpg", "<templateIxportData><elements/></templateIxportData>"],
-      ['<command><name>onInitTempletData</name><params><param name="picturePath" value="" /><templetData><![CDATA[<t a="1"/>]]></templetData></params></command>',
-        "onInitTempletData", "", '<t a="1"/>'],
+      [
+        '<command><name>addPicturePanePic</name><params><param name="picturePath" value="pictureLib\\a.jpg" /></params></command>',
+        "addPicturePanePic",
+        "pictureLib\\a.jpg",
+        "",
+      ],
+      [
+        '<command><name> addPicturePanePic </name><params><param name="picturePath" value="pictureLib\\Tom & Jerry.jpg" /></params></command>',
+        "addPicturePanePic",
+        "pictureLib\\Tom & Jerry.jpg",
+        "",
+      ],
+      [
+        '<command><name>onInitTempletData</name><params><param name="picturePath" value="p.jpg" /><param name="flashPath" value="pageTemplets\\t.xml" /><templetData><templateIxportData><elements/></templateIxportData></templetData></params></command>',
+        "onInitTempletData",
+        "p.jpg",
+        "<templateIxportData><elements/></templateIxportData>",
+      ],
+      [
+        '<command><name>onInitTempletData</name><params><param name="picturePath" value="" /><templetData><![CDATA[<t a="1"/>]]></templetData></params></command>',
+        "onInitTempletData",
+        "",
+        '<t a="1"/>',
+      ],
       ["/<command><name>x</name></command>", "x", "", ""],
       ["<<<", "", "", ""],
       ["", "", "", ""],
@@ -106,18 +117,24 @@ describe("command messages", () => {
   });
 
   test("the template result carries its data in value, even with a declaration inside", () => {
-    const m = parseCommandMessage('<command><name>onAddTempletData</name><value><templateIxportData name="a"><elements/></templateIxportData></value></command>');
+    const m = parseCommandMessage(
+      '<command><name>onAddTempletData</name><value><templateIxportData name="a"><elements/></templateIxportData></value></command>',
+    );
     assert.equal(m.value, '<templateIxportData name="a"><elements/></templateIxportData>');
     const d = parseCommandMessage('<command><name>onAddTempletData</name><value><?xml version="1.0" encoding="utf-8"?>\n<t a="x & y"/></value></command>');
     assert.equal(d.value, '\n<t a="x &amp; y"/>');
   });
 
   test("the last param of a name wins; a message built here reads back the same", () => {
-    const text = buildCommandMessage("onEditPageTemplet", [
-      { name: "picturePath", value: "old" },
-      { name: "picturePath", value: 'a "b" & <c>' },
-      { name: "flashPath", value: "pageTemplets\\x.xml" },
-    ], "<t>]]></t>");
+    const text = buildCommandMessage(
+      "onEditPageTemplet",
+      [
+        { name: "picturePath", value: "old" },
+        { name: "picturePath", value: 'a "b" & <c>' },
+        { name: "flashPath", value: "pageTemplets\\x.xml" },
+      ],
+      "<t>]]></t>",
+    );
     const m = parseCommandMessage(text);
     assert.equal(m.name, "onEditPageTemplet");
     assert.equal(paramValue(m, "picturePath"), 'a "b" & <c>');

@@ -18,7 +18,11 @@ const ALLOWED: Array<{ file: string; text?: string; why: string }> = [
   { file: "edit/view/panels.ts", text: "双击输入文字", why: "a new text's content, written into the description: stored data never depends on the language" },
 ];
 
-const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort().join(",");
+const placeholders = (text: string) =>
+  [...text.matchAll(/\{(\w+)\}/g)]
+    .map((m) => m[1])
+    .sort()
+    .join(",");
 
 test("every marked text has a finished English entry that keeps its placeholders", async () => {
   const messages = await sourceMessages(SOURCES);
@@ -57,24 +61,34 @@ test("the scan finds marked and unmarked texts where they are", () => {
       `/* "块注释" */ const d = list.at("x"), e = \`模板 \${t("目录")}\`;`,
     ].join("\n"),
   );
-  assert.deepEqual(messages.map((m) => [m.msgid, m.plural, m.line]), [
-    ["第 {n} 页", undefined, 1],
-    ["找到 {n} 页", "找到 {n} 页", 2],
-    ["目录", undefined, 3],
-  ]);
-  assert.deepEqual(bare.map((b) => [b.text, b.line]), [['"未标记"', 2], ["`模板 ${t(\"目录\")}`", 3]]);
+  assert.deepEqual(
+    messages.map((m) => [m.msgid, m.plural, m.line]),
+    [
+      ["第 {n} 页", undefined, 1],
+      ["找到 {n} 页", "找到 {n} 页", 2],
+      ["目录", undefined, 3],
+    ],
+  );
+  assert.deepEqual(
+    bare.map((b) => [b.text, b.line]),
+    [
+      ['"未标记"', 2],
+      ['`模板 ${t("目录")}`', 3],
+    ],
+  );
 });
 
 // The same messages as the gettext tools extract them, where xgettext is installed.
 test("xgettext extracts the same messages from the TypeScript sources", async (t) => {
   const files = await sourceFiles(SOURCES);
-  const run = spawnSync(
-    "xgettext",
-    ["--language=JavaScript", "--keyword=t", "--keyword=nt:1,2", "--from-code=UTF-8", "-o", "-", ...files],
-    { cwd: SOURCES, encoding: "utf8" },
-  );
+  const run = spawnSync("xgettext", ["--language=JavaScript", "--keyword=t", "--keyword=nt:1,2", "--from-code=UTF-8", "-o", "-", ...files], {
+    cwd: SOURCES,
+    encoding: "utf8",
+  });
   if (run.error) return t.skip("xgettext is not installed");
   assert.equal(run.status, 0, run.stderr);
-  const extracted = parsePo(run.stdout, "xgettext").map((e) => e.msgid).sort();
+  const extracted = parsePo(run.stdout, "xgettext")
+    .map((e) => e.msgid)
+    .sort();
   assert.deepEqual(extracted, [...(await sourceMessages(SOURCES)).keys()].sort());
 });

@@ -79,9 +79,19 @@ describe("round trips", () => {
     assert.equal(again.cover!.elements[0].rotation, 15);
     assert.equal(again.pages.length, 3);
     assert.equal(again.pages[0].elements[0].text.content, "Changed");
-    for (const kept of ['skin="blue"', '<settings autoTurn="5"/>', 'mood="calm"', 'locked="1"', 'shadow="2"',
-      "<![CDATA[keep <me>]]>", 'elementType="hologram"', '<beam power="9"/>', 'kerning="tight"', "<trailer>bye</trailer>",
-      "<!-- made elsewhere -->"]) {
+    for (const kept of [
+      'skin="blue"',
+      '<settings autoTurn="5"/>',
+      'mood="calm"',
+      'locked="1"',
+      'shadow="2"',
+      "<![CDATA[keep <me>]]>",
+      'elementType="hologram"',
+      '<beam power="9"/>',
+      'kerning="tight"',
+      "<trailer>bye</trailer>",
+      "<!-- made elsewhere -->",
+    ]) {
       assert.ok(out.includes(kept), `kept ${kept}`);
     }
     // The unchanged y keeps its text, the changed x does not.
@@ -92,7 +102,10 @@ describe("round trips", () => {
     const m = parseMagazine(foreign);
     m.cover!.elements.reverse();
     const again = parseMagazine(serializeMagazine(m));
-    assert.deepEqual(again.cover!.elements.map((e) => e.type), ["hologram", "picture"]);
+    assert.deepEqual(
+      again.cover!.elements.map((e) => e.type),
+      ["hologram", "picture"],
+    );
     assert.ok(firstChild(again.cover!.elements[0].raw, "beam"));
   });
 });
@@ -107,8 +120,7 @@ describe("reading", () => {
     assert.equal(m.cover!.musicBg, "audios\\theme.mp3");
     assert.equal(m.pages[0].leftBg, "pictureLib\\l.jpg");
     const pic = m.cover!.elements[0];
-    assert.deepEqual([pic.name, pic.x, pic.y, pic.width, pic.height, pic.rotation, pic.opacity],
-      ["pictureLib\\a&b.jpg", 10, 20, 100, 50, 0, 1]);
+    assert.deepEqual([pic.name, pic.x, pic.y, pic.width, pic.height, pic.rotation, pic.opacity], ["pictureLib\\a&b.jpg", 10, 20, 100, 50, 0, 1]);
     const text = m.pages[0].elements[0].text;
     assert.equal(text.content, "Hello\nworld & more");
     assert.equal(text.color, "#ff0000");
@@ -204,7 +216,10 @@ describe("reading pages on first use", () => {
 
   test("opening reads no page; a page is read once while it is kept", () => {
     const m = parseMagazineLazily(foreign, 1);
-    assert.deepEqual(firstChild(m.raw, "pages")!.children.filter((c) => c.kind === "element"), []);
+    assert.deepEqual(
+      firstChild(m.raw, "pages")!.children.filter((c) => c.kind === "element"),
+      [],
+    );
     assert.equal(m.page(0), m.page(0), "kept");
     const first = m.page(0);
     m.page(1);
@@ -247,7 +262,10 @@ describe("writing new descriptions", () => {
   test("a page read without backgrounds is written with the three the maker reads", () => {
     const m = parseMagazine("<m><pages><page/></pages></m>");
     const page = firstChild(firstChild(parseXml(serializeMagazine(m)).root, "pages")!, "page")!;
-    assert.deepEqual(page.attributes.map((a) => a.name), ["letfBg", "rightBg", "musicBg"]);
+    assert.deepEqual(
+      page.attributes.map((a) => a.name),
+      ["letfBg", "rightBg", "musicBg"],
+    );
   });
 
   test("groups added to a description that lacked them land where the maker finds them", () => {
@@ -265,9 +283,14 @@ describe("writing new descriptions", () => {
   });
 
   test("an element read without commonAttribute gets it before its type group", () => {
-    const m = parseMagazine('<m><pages><page><element elementType="video"><videoAttrubute templateType="1" templateName="videoTemplates\\s.swf"/></element></page></pages></m>');
+    const m = parseMagazine(
+      '<m><pages><page><element elementType="video"><videoAttrubute templateType="1" templateName="videoTemplates\\s.swf"/></element></page></pages></m>',
+    );
     const el = parseMagazine(serializeMagazine(m)).pages[0].elements[0].raw;
-    assert.deepEqual(el.children.map((c) => (c as { name: string }).name), ["commonAttribute", "videoAttrubute"]);
+    assert.deepEqual(
+      el.children.map((c) => (c as { name: string }).name),
+      ["commonAttribute", "videoAttrubute"],
+    );
   });
 
   test("a page-template element carries its slots where the maker finds pictures", () => {
@@ -294,7 +317,7 @@ describe("migrations", () => {
     const ran: number[] = [];
     const steps = [2, 0, 1].map((from) => ({ from, describe: "", run: () => void ran.push(from) }));
     migrate(parseXml('<m version="1"/>').root, steps);
-    assert.deepEqual(ran, []);  // FORMAT_VERSION is 1: nothing from 1 on runs
+    assert.deepEqual(ran, []); // FORMAT_VERSION is 1: nothing from 1 on runs
     migrate(parseXml("<m/>").root, steps);
     assert.deepEqual(ran, [0]);
     const newer = parseXml('<m version="9"/>').root;
@@ -306,13 +329,16 @@ describe("migrations", () => {
 
 describe("page templates on pages", () => {
   const file = "pageTemplets\\fullBleed.xml";
-  const data = '<templateIxportData name="fullBleed" width="400" height="560"><elements><element elementType="1"><commonAttribute elementName="Picture" metadataIdentifier="picture" x="0" y="0" width="400" height="560" reserve="" isUse="1"/><pictureData picPath=""/></element></elements></templateIxportData>';
+  const data =
+    '<templateIxportData name="fullBleed" width="400" height="560"><elements><element elementType="1"><commonAttribute elementName="Picture" metadataIdentifier="picture" x="0" y="0" width="400" height="560" reserve="" isUse="1"/><pictureData picPath=""/></element></elements></templateIxportData>';
 
   test("the editor's result reaches the page where the maker collects its pictures", () => {
     const m = newMagazine(1);
     const e = newTemplateElement(m, file, parseTemplate(data));
     m.pages[0].elements.push(e);
-    const sent = parseCommandMessage(`<command><name>onAddTempletData</name><value>${data.replace('picPath=""', 'picPath="pictureLib\\p.jpg"').replace("templateIxportData", "other").replace("templateIxportData", "other")}</value></command>`);
+    const sent = parseCommandMessage(
+      `<command><name>onAddTempletData</name><value>${data.replace('picPath=""', 'picPath="pictureLib\\p.jpg"').replace("templateIxportData", "other").replace("templateIxportData", "other")}</value></command>`,
+    );
     assert.equal(applyTemplateResult(e, sent.value), true);
     const back = parseMagazine(serializeMagazine(m));
     assert.deepEqual(referencedFiles(back), [file, "pictureLib\\p.jpg"]);
@@ -340,7 +366,9 @@ describe("page templates on pages", () => {
   });
 
   test("the template list", () => {
-    const list = parseTemplateList('<pageTemplets><templet file="pageTemplets\\a.xml" title="A" kind="cover"/><templet title="no file"/><templet file="b.xml"/></pageTemplets>');
+    const list = parseTemplateList(
+      '<pageTemplets><templet file="pageTemplets\\a.xml" title="A" kind="cover"/><templet title="no file"/><templet file="b.xml"/></pageTemplets>',
+    );
     assert.deepEqual(list, [
       { file: "pageTemplets\\a.xml", title: "A", kind: "cover" },
       { file: "b.xml", title: "", kind: "page" },
@@ -362,5 +390,8 @@ test("vertical text is read, kept on writing, and left out when it is off", () =
   vertical.text.vertical = false;
   across.text.vertical = true;
   const again = parseMagazine(serializeMagazine(m));
-  assert.deepEqual(again.pages[0].elements.map((e) => e.text.vertical), [false, true]);
+  assert.deepEqual(
+    again.pages[0].elements.map((e) => e.text.vertical),
+    [false, true],
+  );
 });

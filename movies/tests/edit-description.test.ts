@@ -112,7 +112,10 @@ describe("descriptions through the editor", () => {
   test("a description without covers gets both, in the order the maker reads", () => {
     const ed = open(`<magazine><pages><page letfBg="" rightBg="" musicBg=""/></pages></magazine>`);
     const root = parseXml(describeMagazine(ed.store.doc)).root;
-    assert.deepEqual(childElements(root).map((c) => c.name), ["coverPage", "pages", "backCover"]);
+    assert.deepEqual(
+      childElements(root).map((c) => c.name),
+      ["coverPage", "pages", "backCover"],
+    );
   });
 
   test("the current page's description holds that page alone, in its own group", () => {
@@ -124,7 +127,11 @@ describe("descriptions through the editor", () => {
     ];
     for (const [ref, groups, pages] of cases) {
       const root = parseXml(describePage(ed.store.doc, ref)).root;
-      assert.deepEqual(childElements(root).map((c) => c.name), groups, String(ref));
+      assert.deepEqual(
+        childElements(root).map((c) => c.name),
+        groups,
+        String(ref),
+      );
       assert.equal(childElements(firstChild(root, "pages")!, "page").length, pages, String(ref));
     }
     const page = firstChild(firstChild(parseXml(describePage(ed.store.doc, 0)).root, "pages")!, "page")!;

@@ -16,7 +16,12 @@ const corner = (b: Box, sx: number, sy: number) => {
 
 describe("handles", () => {
   test("resizing by a handle keeps the opposite side in place, also on a rotated box", () => {
-    const cases: [Handle, number, number][] = [["se", -1, -1], ["nw", 1, 1], ["e", -1, 0], ["n", 0, 1]];
+    const cases: [Handle, number, number][] = [
+      ["se", -1, -1],
+      ["nw", 1, 1],
+      ["e", -1, 0],
+      ["n", 0, 1],
+    ];
     for (const rotation of [0, 30, -120]) {
       const b: Box = { x: 100, y: 80, width: 200, height: 120, rotation };
       for (const [handle, ox, oy] of cases) {
@@ -54,7 +59,10 @@ describe("snapping", () => {
     const moving = bounds({ x: 103, y: 47, width: 50, height: 50, rotation: 0 });
     const r = snapMove(moving, [0, 100, 200], [0, 100], 5);
     assert.deepEqual([r.dx, r.dy], [-3, 3]);
-    assert.deepEqual(r.guides, [{ axis: "x", at: 100 }, { axis: "y", at: 100 }]);
+    assert.deepEqual(r.guides, [
+      { axis: "x", at: 100 },
+      { axis: "y", at: 100 },
+    ]);
     const far = snapMove(moving, [120], [0], 5);
     assert.deepEqual([far.dx, far.dy, far.guides.length], [0, 0, 0]);
   });

@@ -22,13 +22,21 @@ function withPictures(n: number) {
   return ed;
 }
 
-const key = (k: string, mods: Partial<{ ctrlKey: boolean; shiftKey: boolean }> = {}) => ({ key: k, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...mods });
+const key = (k: string, mods: Partial<{ ctrlKey: boolean; shiftKey: boolean }> = {}) => ({
+  key: k,
+  ctrlKey: false,
+  metaKey: false,
+  shiftKey: false,
+  altKey: false,
+  ...mods,
+});
 
 describe("undo and redo", () => {
   test("a drag is one step however many frames it has; undo goes back to where it started, redo to where it ended", () => {
     const ed = withPictures(1);
     const e = ed.store.currentPage().elements[0]!;
-    for (let i = 1; i <= 30; i++) run(ed.ctx, transform, { boxes: { [e.key]: { x: e.x + i, y: e.y, width: e.width, height: e.height, rotation: 0 } }, gesture: "drag-1" });
+    for (let i = 1; i <= 30; i++)
+      run(ed.ctx, transform, { boxes: { [e.key]: { x: e.x + i, y: e.y, width: e.width, height: e.height, rotation: 0 } }, gesture: "drag-1" });
     ed.store.endMerge();
     run(ed.ctx, transform, { boxes: { [e.key]: { x: 0, y: 0, width: e.width, height: e.height, rotation: 0 } }, gesture: "drag-2" });
     ed.set("operateType", "onWithdraw");
@@ -121,7 +129,9 @@ describe("clipboard and order", () => {
       [["a"], "backward", "abcde"],
     ];
     for (const [sel, move, expected] of cases) {
-      const out = reorderList(list, new Set(sel), move).map((e: { key: string }) => e.key).join("");
+      const out = reorderList(list, new Set(sel), move)
+        .map((e: { key: string }) => e.key)
+        .join("");
       assert.equal(out, expected, `${sel} ${move}`);
     }
   });

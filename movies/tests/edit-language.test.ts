@@ -34,7 +34,12 @@ test("a project edited under English is saved byte for byte as under Chinese", a
     assert.deepEqual(english.commands, chinese.commands);
     assert.deepEqual(
       parseMagazine(english.saved).catalogue.map((c) => [c.title, c.page]),
-      [["封面", "coverPage"], ["第 1 页", "0"], ["Two", "1"], ["封底", "backCover"]],
+      [
+        ["封面", "coverPage"],
+        ["第 1 页", "0"],
+        ["Two", "1"],
+        ["封底", "backCover"],
+      ],
     );
   } finally {
     setLanguage("zh");

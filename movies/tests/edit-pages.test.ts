@@ -44,7 +44,11 @@ describe("pages in another order", () => {
     ["a page inserted before page 2", (d) => insertPageAt(d, 1, emptyPage()), { titles: "ABCD", jump: "3", cover: "backCover", toc: ["0", "4", "2", "later"] }],
     ["the last page moved first", (d) => movePageTo(d, 3, 0), { titles: "DABC", jump: "3", cover: "backCover", toc: ["1", "0", "2", "later"] }],
     ["the first page moved after the third", (d) => movePageTo(d, 0, 2), { titles: "BCAD", jump: "1", cover: "backCover", toc: ["2", "3", "0", "later"] }],
-    ["the third page removed (a jump to it stays as written)", (d) => removePageAt(d, 2), { titles: "ABD", jump: "2", cover: "backCover", toc: ["0", "2", " 1 ", "later"] }],
+    [
+      "the third page removed (a jump to it stays as written)",
+      (d) => removePageAt(d, 2),
+      { titles: "ABD", jump: "2", cover: "backCover", toc: ["0", "2", " 1 ", "later"] },
+    ],
     ["the first page removed", (d) => removePageAt(d, 0), { titles: "BCD", jump: "1", cover: "backCover", toc: ["0", "2", "0", "later"] }],
   ];
   for (const [name, change, expected] of cases) {
@@ -91,7 +95,11 @@ describe("insert and move in the movie", () => {
       run(ed.ctx, insertPage, undefined);
       const keys = ed.store.doc.pages.map((p) => p.key);
       assert.equal(keys.length, 4, name);
-      assert.deepEqual(keys.filter((_, i) => i !== at), before, name);
+      assert.deepEqual(
+        keys.filter((_, i) => i !== at),
+        before,
+        name,
+      );
       assert.equal(ed.store.view.page, at, name);
     }
   });
@@ -103,19 +111,32 @@ describe("insert and move in the movie", () => {
     assert.equal(run(ed.ctx, movePageEarlier, undefined), false);
     run(ed.ctx, movePageLater, undefined);
     run(ed.ctx, movePageLater, undefined);
-    assert.deepEqual(ed.store.doc.pages.map((p) => p.key), [b, c, a]);
+    assert.deepEqual(
+      ed.store.doc.pages.map((p) => p.key),
+      [b, c, a],
+    );
     assert.equal(ed.store.view.page, 2);
     assert.equal(run(ed.ctx, movePageLater, undefined), false);
     run(ed.ctx, movePage, { from: 2, to: 1 });
-    assert.deepEqual(ed.store.doc.pages.map((p) => p.key), [b, a, c]);
+    assert.deepEqual(
+      ed.store.doc.pages.map((p) => p.key),
+      [b, a, c],
+    );
     ed.set("operateType", "onWithdraw");
-    assert.deepEqual(ed.store.doc.pages.map((p) => p.key), [b, c, a]);
+    assert.deepEqual(
+      ed.store.doc.pages.map((p) => p.key),
+      [b, c, a],
+    );
     assert.equal(ed.store.view.page, 2, "undo returns to the page of the step");
   });
 });
 
 describe("the maker's page list", () => {
-  const counts = (ed: ReturnType<typeof makeEditor>) => ed.messages().filter((m) => m.name === "onOpenFileFinish").map((m) => paramValue(m, "pageCount"));
+  const counts = (ed: ReturnType<typeof makeEditor>) =>
+    ed
+      .messages()
+      .filter((m) => m.name === "onOpenFileFinish")
+      .map((m) => paramValue(m, "pageCount"));
 
   test("a count the maker's list does not have is told to it; a count it already has is not", () => {
     const ed = makeEditor();
@@ -154,7 +175,7 @@ describe("the maker's page list", () => {
     // A page inserted in the movie: the list is rebuilt (its cover selected), then told the page.
     run(ed.ctx, gotoPage, 0);
     run(ed.ctx, insertPage, undefined);
-    const order = ed.sent.filter((s) => s.command === "onPageShown" || s.command === "message").map((s) => s.command === "message" ? "count" : s.argument);
+    const order = ed.sent.filter((s) => s.command === "onPageShown" || s.command === "message").map((s) => (s.command === "message" ? "count" : s.argument));
     assert.deepEqual(order.slice(-2), ["count", "1"]);
   });
 

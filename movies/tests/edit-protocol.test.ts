@@ -45,7 +45,10 @@ describe("description requests", () => {
     ed.set("priviewType", "priviewAll");
     const page = parseMagazine(ed.sent[0]!.argument);
     assert.equal(page.cover, null);
-    assert.deepEqual(page.pages.map((p) => p.elements.map((e) => e.name)), [["pictureLib\\second.jpg"]]);
+    assert.deepEqual(
+      page.pages.map((p) => p.elements.map((e) => e.name)),
+      [["pictureLib\\second.jpg"]],
+    );
     const all = parseMagazine(ed.sent[1]!.argument);
     assert.equal(all.pages.length, 2);
     assert.equal(all.cover!.elements[0]!.name, "pictureLib\\cover.jpg");
@@ -59,7 +62,14 @@ describe("pages", () => {
     ed.set("currentPage", "addOne");
     assert.equal(ed.store.view.page, 1);
     assert.equal(ed.store.doc.pages.length, 2);
-    const steps: [string, string | number][] = [["coverPage", "coverPage"], ["0", 0], ["backCover", "backCover"], ["1", 1], ["7", 1], ["x", 1]];
+    const steps: [string, string | number][] = [
+      ["coverPage", "coverPage"],
+      ["0", 0],
+      ["backCover", "backCover"],
+      ["1", 1],
+      ["7", 1],
+      ["x", 1],
+    ];
     for (const [value, where] of steps) {
       ed.set("currentPage", value);
       assert.equal(ed.store.view.page, where, value);
@@ -72,7 +82,10 @@ describe("pages", () => {
     const keys = ed.store.doc.pages.map((p) => p.key);
     ed.set("currentPage", "1");
     ed.set("currentPage", "subOne");
-    assert.deepEqual(ed.store.doc.pages.map((p) => p.key), [keys[0], keys[2]]);
+    assert.deepEqual(
+      ed.store.doc.pages.map((p) => p.key),
+      [keys[0], keys[2]],
+    );
     assert.equal(ed.store.view.page, 1);
     ed.set("currentPage", "subOne");
     assert.equal(ed.store.view.page, "backCover");
@@ -144,7 +157,13 @@ describe("opening and new", () => {
       await settle();
       assert.equal(ed.store.doc.pages[0]!.elements[0]!.name, "pictureLib\\keep.jpg");
       assert.ok(ed.sent.some((s) => s.command === "onMessageTip"));
-      assert.equal(paramValue(ed.messages().find((m) => m.name === "onOpenFileFinish")!, "pageCount"), "1");
+      assert.equal(
+        paramValue(
+          ed.messages().find((m) => m.name === "onOpenFileFinish")!,
+          "pageCount",
+        ),
+        "1",
+      );
     });
   }
 
@@ -165,15 +184,28 @@ describe("import answers", () => {
     const ed = makeEditor();
     const kinds = ["picture", "flash", "video", "music", "buttonPicture", "textColor"] as const;
     for (const k of kinds) ed.imports.request(k);
-    assert.deepEqual(ed.messages().map((m) => m.name), ["onPicturePanelAddPic", "onFlashPanelAddFlash", "onVideoPanelAddVideo", "onMusicPanelAddMusic", "onButtonPanelAddPic", "onGetTextColor"]);
+    assert.deepEqual(
+      ed.messages().map((m) => m.name),
+      ["onPicturePanelAddPic", "onFlashPanelAddFlash", "onVideoPanelAddVideo", "onMusicPanelAddMusic", "onButtonPanelAddPic", "onGetTextColor"],
+    );
   });
 
   test("every answer places its kind of element, with the files it names, selected on the page shown", () => {
     const ed = makeEditor();
     const answers: [string, string, (e: ReturnType<typeof ed.store.currentPage>["elements"][number]) => unknown, unknown][] = [
       [answer("addPicturePanePic", "pictureLib\\a&b.jpg"), "picture", (e) => e.name, "pictureLib\\a&b.jpg"],
-      [twoParams("oFlashPanelAddFlash", ["picturePath", "flash\\c.jpg"], ["flashPath", "flash\\c.swf"]), "flash", (e) => [e.name, e.flash.picture], ["flash\\c.swf", "flash\\c.jpg"]],
-      [twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"]), "video", (e) => [e.name, e.video.picture, e.video.templateType], ["videos\\v.flv", "videos\\v.jpg", "2"]],
+      [
+        twoParams("oFlashPanelAddFlash", ["picturePath", "flash\\c.jpg"], ["flashPath", "flash\\c.swf"]),
+        "flash",
+        (e) => [e.name, e.flash.picture],
+        ["flash\\c.swf", "flash\\c.jpg"],
+      ],
+      [
+        twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"]),
+        "video",
+        (e) => [e.name, e.video.picture, e.video.templateType],
+        ["videos\\v.flv", "videos\\v.jpg", "2"],
+      ],
       [answer("onMusicPanelAddMusic", "audios\\Song.MP3"), "audio", (e) => e.name, "audios\\Song.MP3"],
       [answer("onButtonPanelAddPic", "pictureLib\\go.png"), "button", (e) => [e.name, e.button.action], ["pictureLib\\go.png", "none"]],
     ];
@@ -188,13 +220,16 @@ describe("import answers", () => {
     // Each survives the trip through the description.
     ed.set("priviewType", "saveKovi");
     const back = parseMagazine(ed.sent.at(-1)!.argument);
-    assert.deepEqual(back.cover!.elements.map((e) => [e.type, e.name]), [
-      ["picture", "pictureLib\\a&b.jpg"],
-      ["flash", "flash\\c.swf"],
-      ["video", "videos\\v.flv"],
-      ["audio", "audios\\Song.MP3"],
-      ["button", "pictureLib\\go.png"],
-    ]);
+    assert.deepEqual(
+      back.cover!.elements.map((e) => [e.type, e.name]),
+      [
+        ["picture", "pictureLib\\a&b.jpg"],
+        ["flash", "flash\\c.swf"],
+        ["video", "videos\\v.flv"],
+        ["audio", "audios\\Song.MP3"],
+        ["button", "pictureLib\\go.png"],
+      ],
+    );
   });
 
   test("an answer that comes after the author moved on lands on the page that asked; a page since removed gives the page shown", () => {
@@ -285,7 +320,10 @@ describe("import answers", () => {
 
     // Another template on the same page takes the place of the first; data that is no template changes nothing.
     ed.imports.useTemplate("pageTemplets\\other.xml", newTemplate("other", "Other"));
-    assert.deepEqual(ed.store.currentPage().elements.map((e) => e.name), ["pageTemplets\\other.xml"]);
+    assert.deepEqual(
+      ed.store.currentPage().elements.map((e) => e.name),
+      ["pageTemplets\\other.xml"],
+    );
     const before = ed.store.doc;
     ed.set("addFile", "<command><name>onAddTempletData</name><value><nothing/></value></command>");
     assert.equal(ed.store.doc, before);
@@ -301,7 +339,8 @@ describe("import answers", () => {
       answer("addPicturePanePic", ""),
       answer("onCharacterPanelColorChange", "red"),
       "<command><name>onAddTempletData</name><value><x/></value></command>", // no template request
-    ]) ed.set("addFile", text);
+    ])
+      ed.set("addFile", text);
     assert.equal(ed.store.doc, before);
   });
 

@@ -29,7 +29,8 @@ const plain = `<page letfBg="" rightBg="" musicBg=""/>`;
 describe("page texts cut from the text they were read from", () => {
   test("each page of the first pages group, whatever comments, CDATA and attributes hold", () => {
     const inner = `<element elementType="x"><page deep="1"/></element>`;
-    const text = `<?xml version="1.0"?><!-- <pages><page/></pages> --><m><pages>\n  ${asWritten}\n  ${plain}<page a="1">${inner}</page></pages>` +
+    const text =
+      `<?xml version="1.0"?><!-- <pages><page/></pages> --><m><pages>\n  ${asWritten}\n  ${plain}<page a="1">${inner}</page></pages>` +
       `<pages><page second="1"/></pages></m>`;
     assert.deepEqual(pageSourceTexts(text), [asWritten, plain, `<page a="1">${inner}</page>`]);
   });
@@ -50,12 +51,30 @@ describe("whether a page is written back as it was read", () => {
     [`<page letfBg="" rightBg=""/>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute x="1" y="2" width="3" height="4"/></element></page>`, false],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3"/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4" opacity="2"/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4"/><effectAttribute entrance=""/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><textAttribute color="red"/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><textAttribute font="" align=""/></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><content>a<b>c</b></content></element></page>`, false],
-    [`<page letfBg="" rightBg="" musicBg=""><element elementType="audio"><commonAttribute name="a.mp3" x="1" y="2" width="3" height="4"/><audioAttribute loop=""/></element></page>`, false],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4" opacity="2"/></element></page>`,
+      false,
+    ],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="" x="1" y="2" width="3" height="4"/><effectAttribute entrance=""/></element></page>`,
+      false,
+    ],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><textAttribute color="red"/></element></page>`,
+      false,
+    ],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><textAttribute font="" align=""/></element></page>`,
+      false,
+    ],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="text"><commonAttribute name="" x="1" y="2" width="3" height="4"/><content>a<b>c</b></content></element></page>`,
+      false,
+    ],
+    [
+      `<page letfBg="" rightBg="" musicBg=""><element elementType="audio"><commonAttribute name="a.mp3" x="1" y="2" width="3" height="4"/><audioAttribute loop=""/></element></page>`,
+      false,
+    ],
     [`<page letfBg="" rightBg="" musicBg=""><element elementType="button"><commonAttribute name="" x="1" y="2" width="3" height="4"/></element></page>`, false],
   ];
   for (const [page, unchanged] of cases) {
@@ -85,7 +104,11 @@ describe("saving right after opening", () => {
   test("pages written back unchanged come as they were read, the others as written anew", () => {
     const saved = describeMagazine(openDescription(text));
     assert.ok(saved.includes(asWritten), "the page is kept to the character");
-    assert.ok(saved.includes(`<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="p.jpg" x="1" y="2" width="3" height="100"/></element></page>`));
+    assert.ok(
+      saved.includes(
+        `<page letfBg="" rightBg="" musicBg=""><element elementType="picture"><commonAttribute name="p.jpg" x="1" y="2" width="3" height="100"/></element></page>`,
+      ),
+    );
     assert.equal(normal(saved), slowly(text));
   });
 

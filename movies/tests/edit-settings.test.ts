@@ -54,7 +54,11 @@ describe("magazine settings", () => {
     for (const [change, expected] of steps) {
       run(ed.ctx, editCatalogue, change);
       const m = saved(ed);
-      assert.deepEqual(m.catalogue.map((c) => `${c.title}>${c.page}`), expected, JSON.stringify(change));
+      assert.deepEqual(
+        m.catalogue.map((c) => `${c.title}>${c.page}`),
+        expected,
+        JSON.stringify(change),
+      );
     }
     assert.match(ed.sent.at(-1)!.argument, /<item title="first" page="0" colour="red"\/>/);
     // Four changes, two that changed nothing.
@@ -64,14 +68,22 @@ describe("magazine settings", () => {
       undone += 1;
     }
     assert.equal(undone, 4);
-    assert.deepEqual(saved(ed).catalogue.map((c) => `${c.title}>${c.page}`), ["first>0", "second>1"]);
+    assert.deepEqual(
+      saved(ed).catalogue.map((c) => `${c.title}>${c.page}`),
+      ["first>0", "second>1"],
+    );
   });
 
   test("a magazine without a table of contents gets one with its first entry, and none again when emptied", () => {
     const ed = makeEditor();
     ed.set("currentPage", "addOne");
     run(ed.ctx, editCatalogue, { kind: "add", title: "起", page: "0" });
-    assert.match(saved(ed).raw.children.map((c) => (c.kind === "element" ? c.name : "")).join(","), /catalogue/);
+    assert.match(
+      saved(ed)
+        .raw.children.map((c) => (c.kind === "element" ? c.name : ""))
+        .join(","),
+      /catalogue/,
+    );
     run(ed.ctx, editCatalogue, { kind: "remove", index: 0 });
     saved(ed);
     assert.doesNotMatch(ed.sent.at(-1)!.argument, /catalogue/);

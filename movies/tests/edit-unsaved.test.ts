@@ -68,7 +68,10 @@ describe("unsaved work", () => {
     assert.equal(ed.timers[0]!.ms, 60_000);
     ed.elapse();
     assert.equal(ed.copies().length, 2);
-    assert.deepEqual(ed.copies()[1]!.pages[0]!.elements.map((e) => e.name), ["pictureLib\\a.jpg", "pictureLib\\b.jpg"]);
+    assert.deepEqual(
+      ed.copies()[1]!.pages[0]!.elements.map((e) => e.name),
+      ["pictureLib\\a.jpg", "pictureLib\\b.jpg"],
+    );
     ed.set("currentPage", "coverPage");
     assert.equal(ed.copies().length, 2, "a page switch with nothing new copies nothing");
     ed.set("addFile", answer("addPicturePanePic", "pictureLib\\cover.jpg"));

@@ -5,14 +5,25 @@ import { layoutSpreads, spokenSide, spokenSpread } from "../src/player/spreads";
 
 test("the language follows the desktop's or the browser's tag: English for en, Chinese otherwise", () => {
   const cases: Array<[string | undefined | null, "en" | "zh"]> = [
-    ["en-US", "en"], ["en", "en"], ["en_GB", "en"], ["EN-us", "en"], [" en-AU ", "en"],
-    ["zh-CN", "zh"], ["zh-TW", "zh"], ["fr-FR", "zh"], ["eng", "zh"], ["C", "zh"], ["", "zh"], [undefined, "zh"], [null, "zh"],
+    ["en-US", "en"],
+    ["en", "en"],
+    ["en_GB", "en"],
+    ["EN-us", "en"],
+    [" en-AU ", "en"],
+    ["zh-CN", "zh"],
+    ["zh-TW", "zh"],
+    ["fr-FR", "zh"],
+    ["eng", "zh"],
+    ["C", "zh"],
+    ["", "zh"],
+    [undefined, "zh"],
+    [null, "zh"],
   ];
   for (const [tag, expected] of cases) assert.equal(languageFor(tag), expected, `tag ${JSON.stringify(tag)}`);
 });
 
 test("a text is the Chinese source, or its English entry with the placeholders filled in", () => {
-  const catalogue = { "第 {n} 页": "Page {n}", "找到 {n} 页": ["{n} page found", "{n} pages found"], "空的": "" };
+  const catalogue = { "第 {n} 页": "Page {n}", "找到 {n} 页": ["{n} page found", "{n} pages found"], 空的: "" };
   try {
     setLanguage("zh", catalogue);
     assert.deepEqual([t("第 {n} 页", { n: 3 }), nt("找到 {n} 页", "找到 {n} 页", 2), htmlLang()], ["第 3 页", "找到 2 页", "zh-CN"]);

@@ -11,15 +11,15 @@ import { clampPan } from "../src/player/zoom";
 import { canvasSize, fitRects } from "../src/player/pictureFit";
 
 const magazine = (pages: string, extra = "") =>
-  parseMagazineLazily(`<magazine version="1" ${extra}><coverPage letfBg="" rightBg="" musicBg="audios\\c.mp3" title="Cover">` +
-    `<element elementType="text"><commonAttribute id="t" name="" x="0" y="0"/><content>Harbour Town</content></element></coverPage>` +
-    `<pages>${pages}</pages><backCover letfBg="" rightBg="" musicBg=""/></magazine>`);
+  parseMagazineLazily(
+    `<magazine version="1" ${extra}><coverPage letfBg="" rightBg="" musicBg="audios\\c.mp3" title="Cover">` +
+      `<element elementType="text"><commonAttribute id="t" name="" x="0" y="0"/><content>Harbour Town</content></element></coverPage>` +
+      `<pages>${pages}</pages><backCover letfBg="" rightBg="" musicBg=""/></magazine>`,
+  );
 
 test("background music: the left page's, else the right page's, on the spread being read", () => {
   const m = magazine(
-    `<page musicBg="audios\\a.mp3"/><page musicBg="audios\\b.mp3"/>` +
-      `<page musicBg=""/><page musicBg="audios\\d.mp3"/>` +
-      `<page musicBg=""/>`,
+    `<page musicBg="audios\\a.mp3"/><page musicBg="audios\\b.mp3"/>` + `<page musicBg=""/><page musicBg="audios\\d.mp3"/>` + `<page musicBg=""/>`,
   );
   for (const [rtl, expected] of [
     [false, ["audios\\c.mp3", "audios\\a.mp3", "audios\\d.mp3", "", ""]],
@@ -27,7 +27,11 @@ test("background music: the left page's, else the right page's, on the spread be
     [true, ["audios\\c.mp3", "audios\\b.mp3", "audios\\d.mp3", "", ""]],
   ] as const) {
     const spreads = layoutSpreads({ hasCover: true, pageCount: 5, hasBack: true, rtl });
-    assert.deepEqual(spreads.map((s) => musicFor(m, s)), expected, `rtl=${rtl}`);
+    assert.deepEqual(
+      spreads.map((s) => musicFor(m, s)),
+      expected,
+      `rtl=${rtl}`,
+    );
   }
 });
 
@@ -58,7 +62,8 @@ test("descriptions are read from UTF-8 or from the older makers' GBK, and a dama
   const utf8 = new TextEncoder().encode(text);
   assert.equal(decodeDescription(utf8), text);
   // "港口" in GBK, declared and undeclared.
-  const gbk = (head: string) => new Uint8Array([...new TextEncoder().encode(`${head}<magazine title="`), 0xb8, 0xdb, 0xbf, 0xda, ...new TextEncoder().encode(`"/>`)]);
+  const gbk = (head: string) =>
+    new Uint8Array([...new TextEncoder().encode(`${head}<magazine title="`), 0xb8, 0xdb, 0xbf, 0xda, ...new TextEncoder().encode(`"/>`)]);
   assert.match(decodeDescription(gbk(`<?xml version="1.0" encoding="GB2312"?>`)), /title="港口"/);
   assert.match(decodeDescription(gbk("")), /title="港口"/);
 

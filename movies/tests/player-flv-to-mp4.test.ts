@@ -16,8 +16,7 @@ function flv(name: string, audio: string[] | null): string {
   const file = path.join(work, `${name}.flv`);
   const input = ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3"];
   const sound = audio ? ["-f", "lavfi", "-i", "sine=frequency=440:duration=3", ...audio] : ["-an"];
-  execFileSync("ffmpeg", ["-loglevel", "error", "-y", ...input, ...sound,
-    "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-f", "flv", file]);
+  execFileSync("ffmpeg", ["-loglevel", "error", "-y", ...input, ...sound, "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-f", "flv", file]);
   return file;
 }
 
@@ -28,8 +27,7 @@ interface Stream {
 }
 
 function streams(file: string): Stream[] {
-  const out = execFileSync("ffprobe", ["-v", "error", "-count_frames", "-show_entries",
-    "stream=codec_name,nb_read_frames,duration", "-of", "json", file]);
+  const out = execFileSync("ffprobe", ["-v", "error", "-count_frames", "-show_entries", "stream=codec_name,nb_read_frames,duration", "-of", "json", file]);
   return (JSON.parse(out.toString()) as { streams: Stream[] }).streams;
 }
 
@@ -45,14 +43,20 @@ test("an FLV file becomes one MP4 with the same frames and length in every track
     writeFileSync(target, flvToMp4(readFileSync(source)));
     const before = streams(source);
     const after = streams(target);
-    assert.deepEqual(after.map((s) => s.codec_name), codecs, name);
+    assert.deepEqual(
+      after.map((s) => s.codec_name),
+      codecs,
+      name,
+    );
     for (const codec of codecs) {
       const was = before.find((s) => s.codec_name === codec) as Stream;
       const now = after.find((s) => s.codec_name === codec) as Stream;
       // A sound frame or two of the encoder's start may go; pictures all stay.
       const slack = codec === "h264" ? 0 : 2;
-      assert.ok(Math.abs(Number(now.nb_read_frames) - Number(was.nb_read_frames)) <= slack,
-        `${name} ${codec}: ${now.nb_read_frames} frames of ${was.nb_read_frames}`);
+      assert.ok(
+        Math.abs(Number(now.nb_read_frames) - Number(was.nb_read_frames)) <= slack,
+        `${name} ${codec}: ${now.nb_read_frames} frames of ${was.nb_read_frames}`,
+      );
       assert.ok(Math.abs(Number(now.duration) - 3) < 0.15, `${name} ${codec}: lasts ${now.duration} s`);
     }
   }

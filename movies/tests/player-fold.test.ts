@@ -26,13 +26,21 @@ test("a shadow's outline, taken into the element, lands where it was once the el
     ["back, nearly nothing yet", { pos: { x: 10, y: 10 }, angle: 3.9, width: 0, opacity: 0.45, direction: 1 }, 225],
   ];
   const fold = { x: 410, y: 380 };
-  const points = [{ x: 0, y: 0 }, { x: 801, y: 12 }, { x: 640, y: 587 }, { x: fold.x, y: fold.y }];
+  const points = [
+    { x: 0, y: 0 },
+    { x: 801, y: 12 },
+    { x: 640, y: 587 },
+    { x: fold.x, y: fold.y },
+  ];
   for (const [name, shadow, originX] of cases) {
     const frame = shadowFrame(shadow, fold, originX, 300);
     const origin = { x: originX, y: 100 };
     for (const p of points) {
       const back = applyCss(frameTransform(frame), origin, toElement(frame, p));
-      assert.ok(Math.hypot(back.x - p.x, back.y - p.y) < 1e-6 * Math.max(1, 1 / Math.abs(frame.stretch)), `${name}: ${JSON.stringify(p)} -> ${JSON.stringify(back)}`);
+      assert.ok(
+        Math.hypot(back.x - p.x, back.y - p.y) < 1e-6 * Math.max(1, 1 / Math.abs(frame.stretch)),
+        `${name}: ${JSON.stringify(p)} -> ${JSON.stringify(back)}`,
+      );
     }
     // The fold runs through the element where the layer's own shadow has it.
     assert.deepEqual(toElement(frame, fold), { x: originX, y: 100 }, name);

@@ -4,7 +4,11 @@ import { pictureSets } from "../src/player/pictureSizes";
 
 test("the export's copies become a srcset under the URL the player asks for; anything else is none", () => {
   const sets = pictureSets({
-    "pictureLib/wide photo.jpg": [[400, "pictureLib/wide photo.400w.jpg"], [800, "pictureLib/wide photo.800w.jpg"], [1600, "pictureLib/wide photo.jpg"]],
+    "pictureLib/wide photo.jpg": [
+      [400, "pictureLib/wide photo.400w.jpg"],
+      [800, "pictureLib/wide photo.800w.jpg"],
+      [1600, "pictureLib/wide photo.jpg"],
+    ],
     "pictureLib/alone.jpg": [[1600, "pictureLib/alone.jpg"]],
     "pictureLib/odd.jpg": [[0, "x.jpg"], ["800", "y.jpg"], [800], "z", [700, "pictureLib/odd.700w.jpg"], [1500, "pictureLib/odd.jpg"]],
     "pictureLib/none.jpg": "not a list",

@@ -15,8 +15,7 @@ import {
   type Side,
 } from "../src/player/spreads";
 
-const name = (d: Side) =>
-  (d.source.kind === "page" ? `p${d.source.index}` : d.source.kind) + `/${d.half[0]}${d.number ?? ""}`;
+const name = (d: Side) => (d.source.kind === "page" ? `p${d.source.index}` : d.source.kind) + `/${d.half[0]}${d.number ?? ""}`;
 const brief = (spreads: ReadingSpread[]) => spreads.map((s) => s.sides.map(name).join(" "));
 
 test("a magazine lies open as cover, pages two by two, back cover", () => {
@@ -38,11 +37,32 @@ test("pages go by the maker's names: 封面, 1 to N, 封底; typed names and ref
   const spreads = layoutSpreads({ hasCover: true, pageCount: 3, hasBack: true, rtl: true });
   assert.equal(pageTotal(spreads), 3, "the covers are not counted");
   const typed: Array<[string, number | null]> = [
-    ["封面", 0], [" cover ", 0], ["1", 1], ["2", 1], ["３", 2], ["3", 2], ["封底", 3], ["Back", 3],
-    ["4", null], ["0", null], ["2.5", null], ["", null], ["-1", null], ["页", null],
+    ["封面", 0],
+    [" cover ", 0],
+    ["1", 1],
+    ["2", 1],
+    ["３", 2],
+    ["3", 2],
+    ["封底", 3],
+    ["Back", 3],
+    ["4", null],
+    ["0", null],
+    ["2.5", null],
+    ["", null],
+    ["-1", null],
+    ["页", null],
   ];
   for (const [text, spread] of typed) assert.equal(spreadOfPage(spreads, text), spread, `typed ${JSON.stringify(text)}`);
-  const byRef: Array<[string, number | null]> = [["coverPage", 0], ["0", 1], ["1", 1], [" 2 ", 2], ["backCover", 3], ["3", null], ["-1", null], ["x", null]];
+  const byRef: Array<[string, number | null]> = [
+    ["coverPage", 0],
+    ["0", 1],
+    ["1", 1],
+    [" 2 ", 2],
+    ["backCover", 3],
+    ["3", null],
+    ["-1", null],
+    ["x", null],
+  ];
   for (const [ref, spread] of byRef) assert.equal(spreadOfRef(spreads, ref), spread, `ref ${ref}`);
   assert.deepEqual(spreads.map(spreadLabel), ["封面", "1-2", "3", "封底"]);
   assert.deepEqual(spreads.map(spokenSpread), ["Cover", "Pages 1-2", "Page 3", "Back cover"]);
@@ -61,7 +81,12 @@ function pairAsTurningLayer<T>(list: T[]): T[][] {
 
 test("every window of shells, and every jump, pairs into exactly the spreads it stands for", () => {
   for (const rtl of [false, true]) {
-    for (const [hasCover, pageCount, hasBack] of [[true, 6, true], [false, 5, false], [true, 5, false], [false, 3, true]] as const) {
+    for (const [hasCover, pageCount, hasBack] of [
+      [true, 6, true],
+      [false, 5, false],
+      [true, 5, false],
+      [false, 3, true],
+    ] as const) {
       const spreads = layoutSpreads({ hasCover, pageCount, hasBack, rtl });
       const n = spreads.length;
       const lists: number[][] = [];
@@ -78,7 +103,11 @@ test("every window of shells, and every jump, pairs into exactly the spreads it 
         assert.equal(paired.length, visual.length, label);
         paired.forEach((pair, k) => {
           const reading = toVisual(visual[k], n, rtl);
-          assert.deepEqual(pair.map((s) => s.side), spreads[reading].sides, label);
+          assert.deepEqual(
+            pair.map((s) => s.side),
+            spreads[reading].sides,
+            label,
+          );
           assert.equal(slots[firstPageOf.get(reading)!], pair[0], label);
           // A lone side lies where the layer will draw it: right when first, left when last.
           if (pair.length === 1) {
@@ -99,7 +128,13 @@ test("one page at a time: every side alone on the right, keeping its face and nu
     // The back cover shows the face a left-hand page has (its "letfBg"), mirrored right to left.
     assert.deepEqual(faces, rtl ? ["left", "right", "left", "right", "right"] : ["right", "left", "right", "left", "left"]);
     const n = spreads.length;
-    for (const visual of [[0, 1, 2], [1, 2, 3], [2, 3, 4], [0, 3], [3, 4]]) {
+    for (const visual of [
+      [0, 1, 2],
+      [1, 2, 3],
+      [2, 3, 4],
+      [0, 3],
+      [3, 4],
+    ]) {
       const { slots, firstPageOf } = shellSlots(spreads, visual, rtl);
       const label = `rtl=${rtl} [${visual}]`;
       // Each page stands at an even place (the layer's right half), a blank shell before it.

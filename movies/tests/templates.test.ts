@@ -18,8 +18,14 @@ test("every page template reads back whole, fits its page and is listed", () => 
     assert.ok(t.title, `${name} has a title`);
     const ids = t.slots.map((s) => s.metadataIdentifier);
     assert.equal(new Set(ids).size, ids.length, `${name}: slot keys are unique`);
-    assert.ok(t.slots.some((s) => s.kind === SlotKind.picture), `${name} has a picture slot`);
-    assert.ok(t.slots.some((s) => s.kind === SlotKind.text), `${name} has a text slot`);
+    assert.ok(
+      t.slots.some((s) => s.kind === SlotKind.picture),
+      `${name} has a picture slot`,
+    );
+    assert.ok(
+      t.slots.some((s) => s.kind === SlotKind.text),
+      `${name} has a text slot`,
+    );
     for (const s of t.slots) {
       assert.ok(s.elementName && s.width > 0 && s.height > 0, `${name}/${s.metadataIdentifier}`);
       assert.ok(s.x >= 0 && s.y >= 0 && s.x + s.width <= t.width && s.y + s.height <= t.height, `${name}/${s.metadataIdentifier} inside the page`);

@@ -71,7 +71,14 @@ describe("template editor movie", () => {
     const [before, after] = data.replace('elementName="Photo"', 'elementName="@@"').split("@@");
     const bytes = new Uint8Array([
       ...new TextEncoder().encode('<?xml version="1.0" encoding="gb2312"?>\n' + before),
-      0xb7, 0xe2, 0xc3, 0xe6, 0xcd, 0xbc, 0xc6, 0xac,
+      0xb7,
+      0xe2,
+      0xc3,
+      0xe6,
+      0xcd,
+      0xbc,
+      0xc6,
+      0xac,
       ...new TextEncoder().encode(after),
     ]);
     const realFetch = globalThis.fetch;
@@ -91,7 +98,10 @@ describe("template editor movie", () => {
     assert.equal(session.template, null);
     assert.match(session.failure, /无法读取/);
     session.onPriviewType("onTempletOk");
-    assert.deepEqual(sent.map((s) => s.command), ["onGetTempletElements", "onTempletOk"]);
+    assert.deepEqual(
+      sent.map((s) => s.command),
+      ["onGetTempletElements", "onTempletOk"],
+    );
     assert.equal(sent[1].argument, "<tpl><elements>");
     const missing = makeSession();
     await missing.session.onTempletData(load("", "pageTemplets\\gone.xml"));
@@ -187,7 +197,12 @@ describe("template editor movie", () => {
     const { session, sent } = makeSession();
     session.askForPicture();
     session.askForColor();
-    assert.deepEqual(sent.map((s) => [s.command, parseCommandMessage(s.argument).name]),
-      [["message", "onPicturePanelAddPic"], ["message", "onGetTextColor"]]);
+    assert.deepEqual(
+      sent.map((s) => [s.command, parseCommandMessage(s.argument).name]),
+      [
+        ["message", "onPicturePanelAddPic"],
+        ["message", "onGetTextColor"],
+      ],
+    );
   });
 });

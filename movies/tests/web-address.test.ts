@@ -9,9 +9,27 @@ const book = layoutSpreads({ hasCover: true, pageCount: 5, hasBack: true, rtl: f
 
 test("an address names the spread of the author's page", () => {
   const cases: Array<[string, number | null]> = [
-    ["#p=cover", 0], ["p=cover", 0], ["#p=COVER", 0], ["#p=1", 1], ["#p=2", 1], ["#p=3", 2], ["#p=5", 3],
-    ["#p=back", 4], ["#p=6", null], ["#p=0", null], ["#p=-1", null], ["#p=2.5", null], ["#p=01", 1], ["#p=封面", 0], ["#p=%E5%B0%81%E5%BA%95", 4], ["#p=%E0", null],
-    ["#p=", null], ["", null], ["#page=2", null], ["#p=%33", 2], ["#p=3&x=1", 2],
+    ["#p=cover", 0],
+    ["p=cover", 0],
+    ["#p=COVER", 0],
+    ["#p=1", 1],
+    ["#p=2", 1],
+    ["#p=3", 2],
+    ["#p=5", 3],
+    ["#p=back", 4],
+    ["#p=6", null],
+    ["#p=0", null],
+    ["#p=-1", null],
+    ["#p=2.5", null],
+    ["#p=01", 1],
+    ["#p=封面", 0],
+    ["#p=%E5%B0%81%E5%BA%95", 4],
+    ["#p=%E0", null],
+    ["#p=", null],
+    ["", null],
+    ["#page=2", null],
+    ["#p=%33", 2],
+    ["#p=3&x=1", 2],
   ];
   for (const [hash, spread] of cases) assert.equal(spreadForAddress(book, hash), spread, hash);
   // Without covers, page 1 is the first spread; in a right-to-left book the spreads still go by reading.
@@ -29,7 +47,10 @@ test("every spread has an address that leads back to it", () => {
     const spreads = layoutSpreads(shape);
     spreads.forEach((_, reading) => assert.equal(spreadForAddress(spreads, addressForSpread(spreads, reading)), reading));
   }
-  assert.deepEqual(book.map((_, i) => addressForSpread(book, i)), ["#p=cover", "#p=1", "#p=3", "#p=5", "#p=back"]);
+  assert.deepEqual(
+    book.map((_, i) => addressForSpread(book, i)),
+    ["#p=cover", "#p=1", "#p=3", "#p=5", "#p=back"],
+  );
   assert.deepEqual(pageChange(book, 2), { page: "3", pages: [3, 4], spread: 2 });
   assert.deepEqual(pageChange(book, 4), { page: "back", pages: ["back"], spread: 4 });
 });

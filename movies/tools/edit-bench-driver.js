@@ -8,10 +8,10 @@
   const heard = [];
   window.kovi.fscommand = (c, a) => {
     heard.push({ c, a, t: performance.now() });
-    if (!c.startsWith('bench:') && !c.startsWith('harness:')) return;
+    if (!c.startsWith("bench:") && !c.startsWith("harness:")) return;
     send(c, a);
   };
-  const set = (n, v) => window.kovi.setVariable('clsCommunicateToVc.' + n, v);
+  const set = (n, v) => window.kovi.setVariable("clsCommunicateToVc." + n, v);
   const frame = () => new Promise((r) => requestAnimationFrame(() => r(performance.now())));
   const until = async (test) => {
     for (;;) {
@@ -32,20 +32,20 @@
 
   // 1. Open a 300-page project to an editable first spread: "onFileOpen" to the first frame drawn
   //    after "onOpenFileFinish". Reference: the engine's own XML parser on the same text.
-  const text = await (await fetch('koviInfo.xml', { cache: 'no-store' })).text();
+  const text = await (await fetch("koviInfo.xml", { cache: "no-store" })).text();
   const opens = [];
   const parses = [];
   for (let i = 0; i < 5; i++) {
     heard.length = 0;
     const t0 = performance.now();
-    set('operateType', 'onFileOpen');
-    const done = await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    set("operateType", "onFileOpen");
+    const done = await until(() => heard.find((h) => h.c === "message" && h.a.includes("onOpenFileFinish")));
     await frame();
     const t1 = await frame();
     opens.push(t1 - t0);
-    if (!done.a.includes('value="300"')) throw new Error('open answered ' + done.a);
+    if (!done.a.includes('value="300"')) throw new Error("open answered " + done.a);
     const p0 = performance.now();
-    new DOMParser().parseFromString(text, 'text/xml').documentElement.childElementCount;
+    new DOMParser().parseFromString(text, "text/xml").documentElement.childElementCount;
     parses.push(performance.now() - p0);
   }
   result.open = { pages: ed.store.doc.pages.length, bytes: text.length, medianMs: median(opens), runsMs: opens, domParserMedianMs: median(parses) };
@@ -56,8 +56,8 @@
   const timeSave = () => {
     heard.length = 0;
     const t0 = performance.now();
-    set('priviewType', 'saveKovi');
-    const answer = heard.find((h) => h.c === 'onSaveKovi');
+    set("priviewType", "saveKovi");
+    const answer = heard.find((h) => h.c === "onSaveKovi");
     return { ms: answer.t - t0, characters: answer.a.length };
   };
   const cold = [];
@@ -65,40 +65,47 @@
   const unchanged = [];
   const idle = [];
   const natives = [];
-  const dom = new DOMParser().parseFromString(text, 'text/xml');
+  const dom = new DOMParser().parseFromString(text, "text/xml");
   let characters = 0;
   for (let i = 0; i < 5; i++) {
     heard.length = 0;
-    set('operateType', 'onFileOpen');
-    await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    set("operateType", "onFileOpen");
+    await until(() => heard.find((h) => h.c === "message" && h.a.includes("onOpenFileFinish")));
     const c = timeSave();
     cold.push(c.ms);
     characters = c.characters;
     const store = ed.store;
     const e = store.doc.pages[150].elements[0];
-    set('currentPage', '150');
+    set("currentPage", "150");
     store.setView({ selection: [e.key] });
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
-    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
-    if (store.doc.pages[150].elements[0].x === e.x) throw new Error('the nudge did not move the element');
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
+    document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
+    if (store.doc.pages[150].elements[0].x === e.x) throw new Error("the nudge did not move the element");
     changed.push(timeSave().ms);
     unchanged.push(timeSave().ms);
     // Opened again and left alone for two seconds (the movie writes page texts while idle).
     heard.length = 0;
-    set('operateType', 'onFileOpen');
-    await until(() => heard.find((h) => h.c === 'message' && h.a.includes('onOpenFileFinish')));
+    set("operateType", "onFileOpen");
+    await until(() => heard.find((h) => h.c === "message" && h.a.includes("onOpenFileFinish")));
     await new Promise((r) => setTimeout(r, 2000));
     idle.push(timeSave().ms);
     const n0 = performance.now();
     new XMLSerializer().serializeToString(dom);
     natives.push(performance.now() - n0);
   }
-  result.save = { characters, coldMedianMs: median(cold), onePageChangedMedianMs: median(changed), unchangedMedianMs: median(unchanged), afterIdleOpenMedianMs: median(idle), xmlSerializerMedianMs: median(natives) };
+  result.save = {
+    characters,
+    coldMedianMs: median(cold),
+    onePageChangedMedianMs: median(changed),
+    unchangedMedianMs: median(unchanged),
+    afterIdleOpenMedianMs: median(idle),
+    xmlSerializerMedianMs: median(natives),
+  };
 
   // 3. Drag frame times: the controller drags with the real mouse; every frame of the view is timed
   //    (requestAnimationFrame intervals, and the time the editor's own drawing took in each frame).
   async function dragOn(page, label) {
-    set('currentPage', String(page));
+    set("currentPage", String(page));
     await frame();
     await frame();
     const store = ed.store;
@@ -121,22 +128,51 @@
       if (dragging) requestAnimationFrame(tick);
     };
     const x0 = el.x;
-    const started = new Promise((res) => document.addEventListener('pointerdown', () => { dragging = true; last = 0; requestAnimationFrame(tick); res(); }, { once: true, capture: true }));
-    const ended = new Promise((res) => document.addEventListener('pointerup', () => { dragging = false; res(); }, { once: true, capture: true }));
-    window.kovi.fscommand('bench:drag', JSON.stringify({ label, x: r.left + r.width / 2, y: r.top + r.height / 2 }));
+    const started = new Promise((res) =>
+      document.addEventListener(
+        "pointerdown",
+        () => {
+          dragging = true;
+          last = 0;
+          requestAnimationFrame(tick);
+          res();
+        },
+        { once: true, capture: true },
+      ),
+    );
+    const ended = new Promise((res) =>
+      document.addEventListener(
+        "pointerup",
+        () => {
+          dragging = false;
+          res();
+        },
+        { once: true, capture: true },
+      ),
+    );
+    window.kovi.fscommand("bench:drag", JSON.stringify({ label, x: r.left + r.width / 2, y: r.top + r.height / 2 }));
     await started;
     await ended;
     ed.stage.render = render;
     const moved = store.doc.pages[page].elements.at(-1).x - x0;
-    set('operateType', 'onWithdraw'); // the drag was one step: back where it started for the next round
-    if (store.doc.pages[page].elements.at(-1).x !== x0) throw new Error('undo did not take the drag back');
-    return { label, elements: store.doc.pages[page].elements.length + (store.doc.pages[page + 1]?.elements.length ?? 0), movedPx: moved, frames: intervals.length, intervalMedianMs: median(intervals), intervalP95Ms: pct(intervals, 0.95), workMedianMs: median(work), workP95Ms: pct(work, 0.95) };
+    set("operateType", "onWithdraw"); // the drag was one step: back where it started for the next round
+    if (store.doc.pages[page].elements.at(-1).x !== x0) throw new Error("undo did not take the drag back");
+    return {
+      label,
+      elements: store.doc.pages[page].elements.length + (store.doc.pages[page + 1]?.elements.length ?? 0),
+      movedPx: moved,
+      frames: intervals.length,
+      intervalMedianMs: median(intervals),
+      intervalP95Ms: pct(intervals, 0.95),
+      workMedianMs: median(work),
+      workP95Ms: pct(work, 0.95),
+    };
   }
   // Alternating rounds, so that a change in the machine's load touches both sides alike.
   const rounds = { empty: [], forty: [] };
   for (let i = 0; i < 3; i++) {
-    rounds.empty.push(await dragOn(2, 'empty'));
-    rounds.forty.push(await dragOn(0, 'forty'));
+    rounds.empty.push(await dragOn(2, "empty"));
+    rounds.forty.push(await dragOn(0, "forty"));
   }
   const sum = (list) => ({
     elements: list[0].elements,
@@ -150,6 +186,6 @@
   });
   result.dragEmpty = sum(rounds.empty);
   result.drag40 = sum(rounds.forty);
-  window.kovi.fscommand('bench:result', JSON.stringify(result));
-  window.kovi.fscommand('harness:exit', 'done');
-})().catch((e) => window.kovi.fscommand('harness:exit', 'error ' + e.message + '\n' + e.stack));
+  window.kovi.fscommand("bench:result", JSON.stringify(result));
+  window.kovi.fscommand("harness:exit", "done");
+})().catch((e) => window.kovi.fscommand("harness:exit", "error " + e.message + "\n" + e.stack));

@@ -47,7 +47,13 @@ const raised = (run.stdout ?? "")
   .map((l) => JSON.parse(l));
 if (testCase) {
   const failures = [];
-  if (run.status !== 0) failures.push(`the movie did not finish its steps (${(run.stdout ?? "").split("\n").filter((l) => l.includes("timeout")).join(" ")})`);
+  if (run.status !== 0)
+    failures.push(
+      `the movie did not finish its steps (${(run.stdout ?? "")
+        .split("\n")
+        .filter((l) => l.includes("timeout"))
+        .join(" ")})`,
+    );
   for (const want of testCase.expect) {
     const got = raised.filter((r) => r.fscommand === want.command);
     if (!got.length) failures.push(`${want.command} was not raised`);

@@ -1,7 +1,21 @@
 // Types of tools/messages.mjs for the TypeScript tests that use it.
-export interface SourceMessage { msgid: string; plural?: string; line: number }
-export interface BareLiteral { text: string; line: number }
-export interface PoEntry { msgid: string; plural?: string; msgctxt?: string; msgstr: string[]; fuzzy: boolean; line: number }
+export interface SourceMessage {
+  msgid: string;
+  plural?: string;
+  line: number;
+}
+export interface BareLiteral {
+  text: string;
+  line: number;
+}
+export interface PoEntry {
+  msgid: string;
+  plural?: string;
+  msgctxt?: string;
+  msgstr: string[];
+  fuzzy: boolean;
+  line: number;
+}
 export function unquote(literal: string): string;
 export function scanSource(text: string): { messages: SourceMessage[]; bare: BareLiteral[] };
 export function sourceFiles(dir: string, under?: string): Promise<string[]>;

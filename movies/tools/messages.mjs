@@ -24,7 +24,7 @@ const lineAt = (text, index) => text.slice(0, index).split("\n").length;
 /** Comments blanked out (kept the same length, so lines and columns stay). */
 function withoutComments(text) {
   let out = "";
-  for (let i = 0; i < text.length; ) {
+  for (let i = 0; i < text.length;) {
     const c = text[i];
     if (c === '"' || c === "'" || c === "`") {
       let j = i + 1;

@@ -2,8 +2,8 @@
 // maker's own requests all run actions through `run`, so each behaves the same whichever way the
 // author reaches it.
 
-import type { FsCommandName } from '@generated/protocol';
-import type { EditorStore } from './store';
+import type { FsCommandName } from "@generated/protocol";
+import type { EditorStore } from "./store";
 
 export interface KeyLike {
   key: string;

@@ -4,19 +4,19 @@
 // changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
 // magazine is written with a small stand-in for each kept page, whose text then takes its place.
 
-import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from '../shared/description';
-import type { Page } from '../shared/description';
-import { pageSourceTexts } from '../shared/pageSources';
-import { pageWritesAsRead } from '../shared/writtenAsRead';
-import { element, serializeNode } from '../shared/xml';
-import { fromMagazine, toMagazine } from './model';
-import type { Doc, PageRecord, PageRef } from './model';
+import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from "../shared/description";
+import type { Page } from "../shared/description";
+import { pageSourceTexts } from "../shared/pageSources";
+import { pageWritesAsRead } from "../shared/writtenAsRead";
+import { element, serializeNode } from "../shared/xml";
+import { fromMagazine, toMagazine } from "./model";
+import type { Doc, PageRecord, PageRef } from "./model";
 
 const pageTexts = new WeakMap<PageRecord, string>();
 
 // An attribute name no description uses, so a stand-in cannot be mistaken for real content.
 const SLOT = `kovi-slot-${Math.random().toString(36).slice(2, 10)}`;
-const STAND_IN = new RegExp(`<page ${SLOT}="(\\d+)"[^>]*/>`, 'g');
+const STAND_IN = new RegExp(`<page ${SLOT}="(\\d+)"[^>]*/>`, "g");
 
 function asPage(p: PageRecord): Page {
   return { ...p, elements: p.elements.slice() } as Page;
@@ -72,7 +72,7 @@ export function keepPageTextsWhenIdle(d: Doc, current: () => Doc, schedule: (f: 
 
 export function describeMagazine(d: Doc): string {
   const m = toMagazine(d);
-  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element('page', { [SLOT]: String(i) }) }));
+  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element("page", { [SLOT]: String(i) }) }));
   return serializeMagazine({ ...m, pages: standIns }).replace(STAND_IN, (_all, i: string) => pageText(d.pages[Number(i)]!));
 }
 
@@ -85,9 +85,9 @@ export function describePage(d: Doc, ref: PageRef): string {
   const m = toMagazine(d);
   const only = {
     ...m,
-    cover: ref === 'coverPage' ? m.cover : null,
-    backCover: ref === 'backCover' ? m.backCover : null,
-    pages: typeof ref === 'number' && m.pages[ref] ? [m.pages[ref]!] : [],
+    cover: ref === "coverPage" ? m.cover : null,
+    backCover: ref === "backCover" ? m.backCover : null,
+    pages: typeof ref === "number" && m.pages[ref] ? [m.pages[ref]!] : [],
     catalogue: [],
   };
   return serializeMagazine(only);

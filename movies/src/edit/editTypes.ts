@@ -2,19 +2,28 @@
 // sets "editType", and every other change (the movie's rail, a selection that opens an element's
 // panel, a text edited in place) is raised as onEditTypeChange with the new type.
 
-import { EditType, FsCommand } from '@generated/protocol';
-import type { FsCommandName } from '@generated/protocol';
-import { Variables } from '../shared/bridge';
-import type { EditorStore } from './store';
+import { EditType, FsCommand } from "@generated/protocol";
+import type { FsCommandName } from "@generated/protocol";
+import { Variables } from "../shared/bridge";
+import type { EditorStore } from "./store";
 
 /** The panel a single selected element opens, unless the panel shown applies to any element. */
-export const PANEL_OF_TYPE: Record<string, number> = { picture: EditType.picture, text: EditType.text, flash: EditType.flash, spceffectFlash: EditType.flash, video: EditType.video, audio: EditType.audio, button: EditType.button, pageTemplet: EditType.pageTemplate };
+export const PANEL_OF_TYPE: Record<string, number> = {
+  picture: EditType.picture,
+  text: EditType.text,
+  flash: EditType.flash,
+  spceffectFlash: EditType.flash,
+  video: EditType.video,
+  audio: EditType.audio,
+  button: EditType.button,
+  pageTemplet: EditType.pageTemplate,
+};
 const PANELS_FOR_ANY_ELEMENT = new Set<number>([EditType.ordering, EditType.effects]);
 
 export class EditTypes {
   /** The type the maker is known to show as checked. */
   private agreed: number;
-  private lastSelection = '';
+  private lastSelection = "";
   private fromMaker = false;
 
   constructor(
@@ -39,7 +48,7 @@ export class EditTypes {
 
   private update(): void {
     const view = this.store.view;
-    const selection = view.selection.join(',');
+    const selection = view.selection.join(",");
     if (selection !== this.lastSelection) {
       this.lastSelection = selection;
       const only = this.store.selectedElements();

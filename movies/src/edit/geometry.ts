@@ -9,7 +9,7 @@ export interface Box {
   rotation: number; // degrees, clockwise, about the box centre
 }
 
-export type Handle = 'n' | 's' | 'e' | 'w' | 'ne' | 'nw' | 'se' | 'sw';
+export type Handle = "n" | "s" | "e" | "w" | "ne" | "nw" | "se" | "sw";
 
 export const MIN_SIZE = 8;
 
@@ -59,8 +59,8 @@ export function contains(b: Box, px: number, py: number): boolean {
  */
 export function resizeBox(b: Box, handle: Handle, dx: number, dy: number, keepRatio = false): Box {
   const local = rotate(dx, dy, -b.rotation); // the drag in the box's own axes
-  const sx = handle.includes('e') ? 1 : handle.includes('w') ? -1 : 0;
-  const sy = handle.includes('s') ? 1 : handle.includes('n') ? -1 : 0;
+  const sx = handle.includes("e") ? 1 : handle.includes("w") ? -1 : 0;
+  const sy = handle.includes("s") ? 1 : handle.includes("n") ? -1 : 0;
   let width = Math.max(MIN_SIZE, b.width + sx * local.x);
   let height = Math.max(MIN_SIZE, b.height + sy * local.y);
   if (keepRatio && sx !== 0 && sy !== 0 && b.width > 0 && b.height > 0) {
@@ -93,7 +93,7 @@ export function normaliseAngle(deg: number): number {
 }
 
 export interface Guide {
-  axis: 'x' | 'y';
+  axis: "x" | "y";
   at: number; // page units
 }
 
@@ -127,8 +127,8 @@ export function snapMove(
   };
   const bx = pick([moving.left, (moving.left + moving.right) / 2, moving.right], xLines);
   const by = pick([moving.top, (moving.top + moving.bottom) / 2, moving.bottom], yLines);
-  if (bx) guides.push({ axis: 'x', at: bx.line });
-  if (by) guides.push({ axis: 'y', at: by.line });
+  if (bx) guides.push({ axis: "x", at: bx.line });
+  if (by) guides.push({ axis: "y", at: by.line });
   return { dx: bx ? bx.delta : 0, dy: by ? by.delta : 0, guides };
 }
 
@@ -137,17 +137,10 @@ export function snapMove(
  * does for a move. A rotated box is left as it is. With keepRatio on a corner only the nearer
  * edge snaps and the other side follows the ratio; the opposite corner stays where it was.
  */
-export function snapResize(
-  b: Box,
-  handle: Handle,
-  xLines: number[],
-  yLines: number[],
-  tolerance: number,
-  keepRatio = false,
-): { box: Box; guides: Guide[] } {
+export function snapResize(b: Box, handle: Handle, xLines: number[], yLines: number[], tolerance: number, keepRatio = false): { box: Box; guides: Guide[] } {
   if (normaliseAngle(b.rotation) !== 0) return { box: b, guides: [] };
-  const sx = handle.includes('e') ? 1 : handle.includes('w') ? -1 : 0;
-  const sy = handle.includes('s') ? 1 : handle.includes('n') ? -1 : 0;
+  const sx = handle.includes("e") ? 1 : handle.includes("w") ? -1 : 0;
+  const sy = handle.includes("s") ? 1 : handle.includes("n") ? -1 : 0;
   let left = b.x;
   let top = b.y;
   let right = b.x + b.width;
@@ -174,7 +167,7 @@ export function snapResize(
   if (gx) {
     if (sx > 0) right = gx.line;
     else left = gx.line;
-    guides.push({ axis: 'x', at: gx.line });
+    guides.push({ axis: "x", at: gx.line });
     if (keepRatio && sy) {
       const h = (right - left) / ratio;
       if (sy > 0) bottom = top + h;
@@ -184,7 +177,7 @@ export function snapResize(
   if (gy) {
     if (sy > 0) bottom = gy.line;
     else top = gy.line;
-    guides.push({ axis: 'y', at: gy.line });
+    guides.push({ axis: "y", at: gy.line });
     if (keepRatio && sx) {
       const w = (bottom - top) * ratio;
       if (sx > 0) right = left + w;
@@ -194,7 +187,7 @@ export function snapResize(
   return { box: { x: left, y: top, width: right - left, height: bottom - top, rotation: b.rotation }, guides };
 }
 
-export type Alignment = 'left' | 'centre' | 'right' | 'top' | 'middle' | 'bottom';
+export type Alignment = "left" | "centre" | "right" | "top" | "middle" | "bottom";
 
 /**
  * The moves that line boxes up on one side or middle of the space they cover together (their
@@ -208,17 +201,17 @@ export function alignMoves(boxes: Box[], how: Alignment): { dx: number; dy: numb
   const bottom = Math.max(...all.map((b) => b.bottom));
   return all.map((b) => {
     switch (how) {
-      case 'left':
+      case "left":
         return { dx: left - b.left, dy: 0 };
-      case 'centre':
+      case "centre":
         return { dx: (left + right) / 2 - (b.left + b.right) / 2, dy: 0 };
-      case 'right':
+      case "right":
         return { dx: right - b.right, dy: 0 };
-      case 'top':
+      case "top":
         return { dx: 0, dy: top - b.top };
-      case 'middle':
+      case "middle":
         return { dx: 0, dy: (top + bottom) / 2 - (b.top + b.bottom) / 2 };
-      case 'bottom':
+      case "bottom":
         return { dx: 0, dy: bottom - b.bottom };
     }
   });
@@ -228,10 +221,10 @@ export function alignMoves(boxes: Box[], how: Alignment): { dx: number; dy: numb
  * The moves that space boxes evenly along one axis: the first and the last (by their leading
  * edge) stay, the others are put so that the gaps between neighbours are equal.
  */
-export function distributeMoves(boxes: Box[], axis: 'x' | 'y'): { dx: number; dy: number }[] {
+export function distributeMoves(boxes: Box[], axis: "x" | "y"): { dx: number; dy: number }[] {
   const all = boxes.map(bounds);
-  const lead = (b: (typeof all)[number]) => (axis === 'x' ? b.left : b.top);
-  const size = (b: (typeof all)[number]) => (axis === 'x' ? b.right - b.left : b.bottom - b.top);
+  const lead = (b: (typeof all)[number]) => (axis === "x" ? b.left : b.top);
+  const size = (b: (typeof all)[number]) => (axis === "x" ? b.right - b.left : b.bottom - b.top);
   const order = all.map((_, i) => i).sort((a, b) => lead(all[a]!) - lead(all[b]!) || a - b);
   const moves = boxes.map(() => ({ dx: 0, dy: 0 }));
   if (boxes.length < 3) return moves;
@@ -242,7 +235,7 @@ export function distributeMoves(boxes: Box[], axis: 'x' | 'y'): { dx: number; dy
   let at = lead(first);
   for (const i of order) {
     const d = at - lead(all[i]!);
-    moves[i] = axis === 'x' ? { dx: d, dy: 0 } : { dx: 0, dy: d };
+    moves[i] = axis === "x" ? { dx: d, dy: 0 } : { dx: 0, dy: d };
     at += size(all[i]!) + gap;
   }
   return moves;

@@ -5,16 +5,16 @@
 // leaves the list's selection on the cover; the page shown is then told with "onPageShown", as is
 // any page the author opens in the movie.
 
-import { run } from './action';
-import type { ActionContext } from './action';
-import { gotoPage } from './actions/gotoPage';
-import { removePage } from './actions/removePage';
-import { buildCommandMessage } from '../shared/command';
-import { CommandName, FsCommand, Param } from '@generated/protocol';
-import { getPage, pageHasContent, pageLabel } from './model';
-import type { PageRef } from './model';
-import type { Questions } from './questions';
-import { t } from '../shared/i18n';
+import { run } from "./action";
+import type { ActionContext } from "./action";
+import { gotoPage } from "./actions/gotoPage";
+import { removePage } from "./actions/removePage";
+import { buildCommandMessage } from "../shared/command";
+import { CommandName, FsCommand, Param } from "@generated/protocol";
+import { getPage, pageHasContent, pageLabel } from "./model";
+import type { PageRef } from "./model";
+import type { Questions } from "./questions";
+import { t } from "../shared/i18n";
 
 export function openFinished(pageCount: number): string {
   return buildCommandMessage(CommandName.onOpenFileFinish, [{ name: Param.pageCount, value: String(pageCount) }]);
@@ -24,7 +24,7 @@ export class HostPages {
   /** The number of page labels in the maker's list, as far as its messages and ours tell. */
   count = 0;
   /** The page the maker's list has selected. */
-  selected: PageRef = 'coverPage';
+  selected: PageRef = "coverPage";
   /** While the author is asked whether to remove a page, the list waits for the answer. */
   private waiting = false;
 
@@ -38,7 +38,7 @@ export class HostPages {
   /** The maker's list now has `count` pages with the cover selected (an open, a new magazine). */
   rebuilt(count: number): void {
     this.count = count;
-    this.selected = 'coverPage';
+    this.selected = "coverPage";
   }
 
   /**
@@ -77,7 +77,7 @@ export class HostPages {
     if (byHost) this.count = Math.max(0, this.count - 1);
     const done = () => {
       // Where the maker's list goes by itself, set first: the removal must not tell it again.
-      this.selected = index < store.doc.pages.length - 1 ? index : 'backCover';
+      this.selected = index < store.doc.pages.length - 1 ? index : "backCover";
       run(this.ctx, removePage, index);
     };
     if (!page) {
@@ -95,6 +95,10 @@ export class HostPages {
       if (yes) done();
       this.keepInStep();
     };
-    this.questions.ask(t('{page}上有内容，确定要删除这一页吗？', { page: pageLabel(index) }), () => settle(true), () => settle(false));
+    this.questions.ask(
+      t("{page}上有内容，确定要删除这一页吗？", { page: pageLabel(index) }),
+      () => settle(true),
+      () => settle(false),
+    );
   }
 }

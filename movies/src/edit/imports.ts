@@ -6,24 +6,24 @@
 // (a new element, a background, a button's picture or sound, a text colour) and on which page; an
 // answer without a request (the maker's own Insert menu) places a new element on the page shown.
 
-import { buildCommandMessage, paramValue, parseCommandMessage } from '../shared/command';
-import type { CommandMessage } from '../shared/command';
-import { CommandName, FsCommand, Param } from '@generated/protocol';
-import type { CommandMessageName } from '@generated/protocol';
-import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from '../shared/description';
-import type { PageElement } from '../shared/description';
-import type { TemplateData } from '../shared/templet';
-import { normalizeColor } from '../shared/style';
-import type { ActionContext } from './action';
-import { addElements } from './actions/addElements';
-import { changeElements } from './actions/changeElements';
-import { setBackground } from './actions/setBackground';
-import type { BackgroundSlot } from './actions/setBackground';
-import { findPage, getPage, keyElement, setPage, shownBackground, toMagazine } from './model';
-import type { ElementRecord, PageRef } from './model';
-import { t } from '../shared/i18n';
+import { buildCommandMessage, paramValue, parseCommandMessage } from "../shared/command";
+import type { CommandMessage } from "../shared/command";
+import { CommandName, FsCommand, Param } from "@generated/protocol";
+import type { CommandMessageName } from "@generated/protocol";
+import { applyTemplateResult, editTemplateMessage, newElement, newTemplateElement } from "../shared/description";
+import type { PageElement } from "../shared/description";
+import type { TemplateData } from "../shared/templet";
+import { normalizeColor } from "../shared/style";
+import type { ActionContext } from "./action";
+import { addElements } from "./actions/addElements";
+import { changeElements } from "./actions/changeElements";
+import { setBackground } from "./actions/setBackground";
+import type { BackgroundSlot } from "./actions/setBackground";
+import { findPage, getPage, keyElement, setPage, shownBackground, toMagazine } from "./model";
+import type { ElementRecord, PageRef } from "./model";
+import { t } from "../shared/i18n";
 
-export type ImportKind = 'picture' | 'flash' | 'video' | 'music' | 'buttonPicture' | 'textColor';
+export type ImportKind = "picture" | "flash" | "video" | "music" | "buttonPicture" | "textColor";
 
 /** Request name sent to the maker, and the name of its answer. */
 export const REQUESTS: Record<ImportKind, { request: CommandMessageName; answer: CommandMessageName }> = {
@@ -36,12 +36,12 @@ export const REQUESTS: Record<ImportKind, { request: CommandMessageName; answer:
 };
 
 export type Intent =
-  | { kind: 'place' }
-  | { kind: 'background'; slot: BackgroundSlot }
-  | { kind: 'replace'; elementKey: string } // a new picture for a picture or a button
-  | { kind: 'buttonSound'; elementKey: string }
-  | { kind: 'color'; elementKeys: string[] }
-  | { kind: 'template'; elementKey: string };
+  | { kind: "place" }
+  | { kind: "background"; slot: BackgroundSlot }
+  | { kind: "replace"; elementKey: string } // a new picture for a picture or a button
+  | { kind: "buttonSound"; elementKey: string }
+  | { kind: "color"; elementKeys: string[] }
+  | { kind: "template"; elementKey: string };
 
 interface Pending {
   intent: Intent;
@@ -62,7 +62,7 @@ export class Imports {
     private readonly measure: Measure = async () => null,
   ) {}
 
-  request(kind: ImportKind, intent: Intent = { kind: 'place' }): void {
+  request(kind: ImportKind, intent: Intent = { kind: "place" }): void {
     const { request, answer } = REQUESTS[kind];
     this.pending.set(answer, { intent, pageKey: this.ctx.store.currentPage().key });
     this.cascade = 0;
@@ -77,16 +77,16 @@ export class Imports {
     const store = this.ctx.store;
     // A copy: the catalogue's template stays as read, whatever becomes of the page's.
     const made = keyElement(newTemplateElement(toMagazine(store.doc), file, structuredClone(template)));
-    const old = store.currentPage().elements.find((e) => e.type === 'pageTemplet');
+    const old = store.currentPage().elements.find((e) => e.type === "pageTemplet");
     if (old) {
       // The page's template is replaced where it lies in the drawing order.
       const page = store.currentPage();
       const elements = page.elements.map((e) => (e === old ? { ...made, key: old.key } : e));
-      store.commit(t('更换页模板'), setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
+      store.commit(t("更换页模板"), setPage(store.doc, store.view.page, { ...page, elements }), { selection: [old.key] });
       this.editTemplate(old.key);
       return;
     }
-    addElements.perform(this.ctx, { elements: [made], label: t('添加页模板') });
+    addElements.perform(this.ctx, { elements: [made], label: t("添加页模板") });
     this.editTemplate(made.key);
   }
 
@@ -95,7 +95,7 @@ export class Imports {
     const store = this.ctx.store;
     const e = store.currentPage().elements.find((x) => x.key === elementKey);
     if (!e) return;
-    this.pending.set(CommandName.onAddTempletData, { intent: { kind: 'template', elementKey }, pageKey: store.currentPage().key });
+    this.pending.set(CommandName.onAddTempletData, { intent: { kind: "template", elementKey }, pageKey: store.currentPage().key });
     this.ctx.host.fscommand(FsCommand.message, editTemplateMessage(e, shownBackground(store.doc, store.view.page)));
   }
 
@@ -104,7 +104,7 @@ export class Imports {
     const cmd = parseCommandMessage(text);
     const pending = this.pending.get(cmd.name);
     const ref = this.pageOf(pending?.pageKey);
-    const intent = pending?.intent ?? { kind: 'place' };
+    const intent = pending?.intent ?? { kind: "place" };
     switch (cmd.name) {
       case CommandName.addPicturePanePic:
         return this.picture(cmd, intent, ref);
@@ -114,11 +114,14 @@ export class Imports {
         return this.music(cmd, intent, ref);
       case CommandName.oFlashPanelAddFlash: {
         const picture = paramValue(cmd, Param.picturePath);
-        return this.place(ref, 'flash', t('添加FLASH'), paramValue(cmd, Param.flashPath), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
+        return this.place(ref, "flash", t("添加FLASH"), paramValue(cmd, Param.flashPath), picture, 0.6, (e) => ({ ...e, flash: { ...e.flash, picture } }));
       }
       case CommandName.onVideoPanelAddVideo: {
         const picture = paramValue(cmd, Param.picturePath);
-        return this.place(ref, 'video', t('添加视频'), paramValue(cmd, Param.videoPath), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), { width: 320, height: 240 });
+        return this.place(ref, "video", t("添加视频"), paramValue(cmd, Param.videoPath), picture, 0.7, (e) => ({ ...e, video: { ...e.video, picture } }), {
+          width: 320,
+          height: 240,
+        });
       }
       case CommandName.onCharacterPanelColorChange:
         return this.color(cmd, intent);
@@ -138,77 +141,77 @@ export class Imports {
   private picture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
     const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
-    if (intent.kind === 'background') {
+    if (intent.kind === "background") {
       setBackground.perform(this.ctx, { slot: intent.slot, path, page: ref });
       return true;
     }
-    if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
-      changeElements.perform(this.ctx, { label: t('更换图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+    if (intent.kind === "replace" && this.exists(ref, intent.elementKey)) {
+      changeElements.perform(this.ctx, { label: t("更换图片"), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
       return true;
     }
-    return this.place(ref, 'picture', t('添加图片'), path, path, 0.6);
+    return this.place(ref, "picture", t("添加图片"), path, path, 0.6);
   }
 
   private buttonPicture(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
     const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
-    if (intent.kind === 'replace' && this.exists(ref, intent.elementKey)) {
-      changeElements.perform(this.ctx, { label: t('更换按钮图片'), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
+    if (intent.kind === "replace" && this.exists(ref, intent.elementKey)) {
+      changeElements.perform(this.ctx, { label: t("更换按钮图片"), page: ref, keys: [intent.elementKey], change: () => ({ name: path }) });
       return true;
     }
-    return this.place(ref, 'button', t('添加按钮'), path, path, 0.3, undefined, { width: 120, height: 48 });
+    return this.place(ref, "button", t("添加按钮"), path, path, 0.3, undefined, { width: 120, height: 48 });
   }
 
   private music(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
     const path = paramValue(cmd, Param.picturePath);
     if (!path) return false;
-    if (intent.kind === 'background') {
-      setBackground.perform(this.ctx, { slot: 'musicBg', path, page: ref });
+    if (intent.kind === "background") {
+      setBackground.perform(this.ctx, { slot: "musicBg", path, page: ref });
       return true;
     }
-    if (intent.kind === 'buttonSound' && this.exists(ref, intent.elementKey)) {
+    if (intent.kind === "buttonSound" && this.exists(ref, intent.elementKey)) {
       // A button plays the sound of an audio element: one without a control on the page is added.
       const page = getPage(this.ctx.store.doc, ref)!;
-      let sound = page.elements.find((e) => e.type === 'audio' && e.name === path && !e.audio.showControl);
+      let sound = page.elements.find((e) => e.type === "audio" && e.name === path && !e.audio.showControl);
       if (!sound) {
-        sound = this.make('audio', path, { x: 0, y: 0, width: 48, height: 48 }, (e) => ({ ...e, audio: { ...e.audio, showControl: false } }));
-        addElements.perform(this.ctx, { elements: [sound], page: ref, label: t('按钮动作'), select: false });
+        sound = this.make("audio", path, { x: 0, y: 0, width: 48, height: 48 }, (e) => ({ ...e, audio: { ...e.audio, showControl: false } }));
+        addElements.perform(this.ctx, { elements: [sound], page: ref, label: t("按钮动作"), select: false });
       }
       const soundId = sound.id;
       changeElements.perform(this.ctx, {
-        label: t('按钮动作'),
+        label: t("按钮动作"),
         page: ref,
         keys: [intent.elementKey],
-        change: (e) => ({ button: { ...e.button, action: 'playSound', sound: soundId } }),
+        change: (e) => ({ button: { ...e.button, action: "playSound", sound: soundId } }),
         mergeKey: `sound:${intent.elementKey}`,
       });
       return true;
     }
-    return this.place(ref, 'audio', t('添加音频'), path, '', 0, undefined, { width: 48, height: 48 });
+    return this.place(ref, "audio", t("添加音频"), path, "", 0, undefined, { width: 48, height: 48 });
   }
 
   private color(cmd: CommandMessage, intent: Intent): boolean {
     const colour = normalizeColor(paramValue(cmd, Param.picturePath));
     if (!colour) return false;
     const store = this.ctx.store;
-    const keys = (intent.kind === 'color' ? intent.elementKeys : store.view.selection).filter((k) =>
-      store.currentPage().elements.some((e) => e.key === k && e.type === 'text'),
+    const keys = (intent.kind === "color" ? intent.elementKeys : store.view.selection).filter((k) =>
+      store.currentPage().elements.some((e) => e.key === k && e.type === "text"),
     );
     if (keys.length === 0) {
       this.nextTextColor = colour;
       return true;
     }
-    changeElements.perform(this.ctx, { label: t('文字颜色'), keys, change: (e) => ({ text: { ...e.text, color: colour } }) });
+    changeElements.perform(this.ctx, { label: t("文字颜色"), keys, change: (e) => ({ text: { ...e.text, color: colour } }) });
     return true;
   }
 
   private template(cmd: CommandMessage, intent: Intent, ref: PageRef): boolean {
     // A result without a request of ours: nothing tells which element it belongs to.
-    if (intent.kind !== 'template' || !this.exists(ref, intent.elementKey)) return false;
+    if (intent.kind !== "template" || !this.exists(ref, intent.elementKey)) return false;
     const element = getPage(this.ctx.store.doc, ref)!.elements.find((e) => e.key === intent.elementKey)!;
     const filled: PageElement = { ...element };
     if (!applyTemplateResult(filled, cmd.value)) return false;
-    changeElements.perform(this.ctx, { label: t('编辑页模板'), page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
+    changeElements.perform(this.ctx, { label: t("编辑页模板"), page: ref, keys: [intent.elementKey], change: () => ({ template: filled.template }) });
     return true;
   }
 

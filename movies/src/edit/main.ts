@@ -1,30 +1,30 @@
 // The editing movie ("koviFlashMake.swf"): the maker's working surface.
 
-import { bridge } from '../shared/bridge';
-import { libraryUrl } from '../shared/resources';
-import { loadXmlText } from '../shared/xmlText';
-import type { ActionContext } from './action';
-import { Imports } from './imports';
-import { handleKey } from './keyboard';
-import { Protocol } from './protocol';
-import { describeMagazine, keepPageTextsWhenIdle, openDescription } from './describe';
-import { EditTypes } from './editTypes';
-import { Questions } from './questions';
-import { EditorStore } from './store';
-import { installedFonts } from './view/fonts';
-import { h } from './view/dom';
-import { Panel } from './view/panels';
-import { Stage } from './view/stage';
-import { Strip } from './view/strip';
-import { Toolbar } from './view/toolbar';
-import { NextFrame } from './view/nextFrame';
-import { UnsavedWork } from './unsaved';
-import { SettingsWindow } from './view/settings';
-import { entranceKeyframes } from './view/entrance';
-import './view/editor.css';
-import { htmlLang } from '../shared/i18n';
-import { EditType, FsCommand, Operation, RAIL_EDIT_TYPES, Variables, editTypeLabel } from '@generated/protocol';
-import { exposeEditorForTests } from '../shared/testHooks';
+import { bridge } from "../shared/bridge";
+import { libraryUrl } from "../shared/resources";
+import { loadXmlText } from "../shared/xmlText";
+import type { ActionContext } from "./action";
+import { Imports } from "./imports";
+import { handleKey } from "./keyboard";
+import { Protocol } from "./protocol";
+import { describeMagazine, keepPageTextsWhenIdle, openDescription } from "./describe";
+import { EditTypes } from "./editTypes";
+import { Questions } from "./questions";
+import { EditorStore } from "./store";
+import { installedFonts } from "./view/fonts";
+import { h } from "./view/dom";
+import { Panel } from "./view/panels";
+import { Stage } from "./view/stage";
+import { Strip } from "./view/strip";
+import { Toolbar } from "./view/toolbar";
+import { NextFrame } from "./view/nextFrame";
+import { UnsavedWork } from "./unsaved";
+import { SettingsWindow } from "./view/settings";
+import { entranceKeyframes } from "./view/entrance";
+import "./view/editor.css";
+import { htmlLang } from "../shared/i18n";
+import { EditType, FsCommand, Operation, RAIL_EDIT_TYPES, Variables, editTypeLabel } from "@generated/protocol";
+import { exposeEditorForTests } from "../shared/testHooks";
 
 const kovi = bridge();
 const store = new EditorStore();
@@ -32,7 +32,7 @@ const ctx: ActionContext = { store, host: { fscommand: (c, a) => kovi.fscommand(
 
 /** Reads a file of the resources folder, relative to the movie (never a stale copy). */
 function loadText(path: string): Promise<string> {
-  return loadXmlText(path, { cache: 'no-store' });
+  return loadXmlText(path, { cache: "no-store" });
 }
 
 function measure(path: string): Promise<{ width: number; height: number } | null> {
@@ -64,14 +64,14 @@ const protocol = new Protocol(ctx, imports, questions, loadText, (m) => console.
 const stage = new Stage(ctx);
 stage.onTextEditStart = () => {
   if (store.view.editType !== EditType.text) store.setView({ editType: EditType.text });
-  kovi.fscommand(FsCommand.onReeditText, '');
+  kovi.fscommand(FsCommand.onReeditText, "");
 };
 let fonts: string[] | null = null;
 const panel = new Panel(ctx, {
   imports,
   fonts: () => {
     const used = new Set<string>();
-    for (const e of store.currentPage().elements) if (e.type === 'text') used.add(e.text.font);
+    for (const e of store.currentPage().elements) if (e.type === "text") used.add(e.text.font);
     fonts ??= installedFonts();
     return [...new Set([...fonts, ...used])];
   },
@@ -86,23 +86,39 @@ const panel = new Panel(ctx, {
       const e = store.currentPage().elements.find((x) => x.key === key);
       if (!node || !e) continue;
       const frames = entranceKeyframes(e.entrance.kind, e.rotation);
-      if (frames) node.animate(frames, { duration: e.entrance.duration * 1000, delay: e.entrance.delay * 1000, easing: 'ease-out', fill: 'backwards' });
+      if (frames) node.animate(frames, { duration: e.entrance.duration * 1000, delay: e.entrance.delay * 1000, easing: "ease-out", fill: "backwards" });
     }
   },
 });
 const settings = new SettingsWindow(ctx);
-const toolbar = new Toolbar(ctx, () => stage.currentScale, () => settings.toggle());
+const toolbar = new Toolbar(
+  ctx,
+  () => stage.currentScale,
+  () => settings.toggle(),
+);
 const strip = new Strip(ctx, (index) => protocol.hostPages.remove(index, false));
 
-const rail = h('div', { class: 'rail' });
+const rail = h("div", { class: "rail" });
 for (const t of RAIL_EDIT_TYPES) {
-  const b = h('button', { type: 'button', class: 'rail-btn', 'data-type': String(t), title: editTypeLabel(t) ?? '' }, h('span', { class: `icon icon-type-${t}` }), h('span', { text: editTypeLabel(t) ?? '' }));
-  b.addEventListener('click', () => store.setView({ editType: t }));
+  const b = h(
+    "button",
+    { type: "button", class: "rail-btn", "data-type": String(t), title: editTypeLabel(t) ?? "" },
+    h("span", { class: `icon icon-type-${t}` }),
+    h("span", { text: editTypeLabel(t) ?? "" }),
+  );
+  b.addEventListener("click", () => store.setView({ editType: t }));
   rail.append(b);
 }
 
 document.documentElement.lang = htmlLang();
-document.body.append(h('div', { class: 'app' }, toolbar.root, h('div', { class: 'work' }, rail, panel.root, h('main', { class: 'centre' }, stage.root, strip.root, settings.root))));
+document.body.append(
+  h(
+    "div",
+    { class: "app" },
+    toolbar.root,
+    h("div", { class: "work" }, rail, panel.root, h("main", { class: "centre" }, stage.root, strip.root, settings.root)),
+  ),
+);
 
 let pendingDocChange = false;
 const panels = new NextFrame(() => {
@@ -111,7 +127,7 @@ const panels = new NextFrame(() => {
   settings.render();
   strip.render(pendingDocChange);
   pendingDocChange = false;
-  for (const b of rail.querySelectorAll<HTMLElement>('.rail-btn')) b.classList.toggle('on', b.dataset.type === String(store.view.editType));
+  for (const b of rail.querySelectorAll<HTMLElement>(".rail-btn")) b.classList.toggle("on", b.dataset.type === String(store.view.editType));
 });
 store.subscribe((_s, docChanged) => {
   pendingDocChange ||= docChanged;
@@ -120,11 +136,11 @@ store.subscribe((_s, docChanged) => {
 });
 
 // Anything the author does closes an open question as No (the maker answers only Yes).
-for (const type of ['pointerdown', 'keydown'] as const) {
+for (const type of ["pointerdown", "keydown"] as const) {
   document.addEventListener(type, () => questions.settleAsNo(), true);
 }
 
-document.addEventListener('keydown', (e) => {
+document.addEventListener("keydown", (e) => {
   const t = e.target as HTMLElement;
   if (t.closest('input, select, textarea, [contenteditable="true"]')) return;
   if (handleKey(ctx, e, stage.currentScale)) e.preventDefault();
@@ -136,7 +152,12 @@ kovi.onAny((value, name) => {
   // A magazine just opened: its pages' texts are written in the background, ready for the first save.
   if (name === Variables.operateType && value.trim() === Operation.onFileOpen) {
     void protocol.lastOpen?.then(() => {
-      if (store.doc !== before) keepPageTextsWhenIdle(store.doc, () => store.doc, (f) => setTimeout(f, 30));
+      if (store.doc !== before)
+        keepPageTextsWhenIdle(
+          store.doc,
+          () => store.doc,
+          (f) => setTimeout(f, 30),
+        );
     });
   }
 });

@@ -4,16 +4,16 @@
 // this session; keys are never written (an element's written "id" may be missing or repeated in a
 // description we did not write).
 
-import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, newMagazine, newPage } from '../shared/description';
-import { unpublishedName } from '../shared/resources';
-import type { Magazine, Page, PageElement } from '../shared/description';
-import { t } from '../shared/i18n';
+import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, newMagazine, newPage } from "../shared/description";
+import { unpublishedName } from "../shared/resources";
+import type { Magazine, Page, PageElement } from "../shared/description";
+import { t } from "../shared/i18n";
 
-export type PageRef = 'coverPage' | 'backCover' | number;
+export type PageRef = "coverPage" | "backCover" | number;
 
 export type ElementRecord = PageElement & { readonly key: string };
-export type PageRecord = Omit<Page, 'elements'> & { readonly key: string; readonly elements: readonly ElementRecord[] };
-export type Doc = Omit<Magazine, 'cover' | 'backCover' | 'pages'> & {
+export type PageRecord = Omit<Page, "elements"> & { readonly key: string; readonly elements: readonly ElementRecord[] };
+export type Doc = Omit<Magazine, "cover" | "backCover" | "pages"> & {
   readonly cover: PageRecord;
   readonly pages: readonly PageRecord[];
   readonly backCover: PageRecord;
@@ -26,17 +26,17 @@ export function newKey(prefix: string): string {
 }
 
 export function keyElement(e: PageElement): ElementRecord {
-  return { ...e, key: newKey('e') };
+  return { ...e, key: newKey("e") };
 }
 
 /** An element as read for editing: a released video's name loses the "http://" of the release. */
 function editable(e: PageElement): ElementRecord {
   const k = keyElement(e);
-  return e.type === 'video' && e.name.startsWith('http://') ? { ...k, name: unpublishedName(e.name) } : k;
+  return e.type === "video" && e.name.startsWith("http://") ? { ...k, name: unpublishedName(e.name) } : k;
 }
 
 export function keyPage(p: Page): PageRecord {
-  return { ...p, key: newKey('p'), elements: p.elements.map(editable) };
+  return { ...p, key: newKey("p"), elements: p.elements.map(editable) };
 }
 
 /**
@@ -48,9 +48,9 @@ export function fromMagazine(m: Magazine): Doc {
     ...m,
     pageWidth: m.pageWidth > 0 ? m.pageWidth : DEFAULT_PAGE_WIDTH,
     pageHeight: m.pageHeight > 0 ? m.pageHeight : DEFAULT_PAGE_HEIGHT,
-    cover: keyPage(m.cover ?? newPage('coverPage')),
+    cover: keyPage(m.cover ?? newPage("coverPage")),
     pages: m.pages.map(keyPage),
-    backCover: keyPage(m.backCover ?? newPage('backCover')),
+    backCover: keyPage(m.backCover ?? newPage("backCover")),
   };
 }
 
@@ -65,18 +65,18 @@ export function emptyDoc(): Doc {
 }
 
 export function emptyPage(): PageRecord {
-  return keyPage(newPage('page'));
+  return keyPage(newPage("page"));
 }
 
 export function getPage(d: Doc, ref: PageRef): PageRecord | undefined {
-  if (ref === 'coverPage') return d.cover;
-  if (ref === 'backCover') return d.backCover;
+  if (ref === "coverPage") return d.cover;
+  if (ref === "backCover") return d.backCover;
   return d.pages[ref];
 }
 
 export function setPage(d: Doc, ref: PageRef, page: PageRecord): Doc {
-  if (ref === 'coverPage') return { ...d, cover: page };
-  if (ref === 'backCover') return { ...d, backCover: page };
+  if (ref === "coverPage") return { ...d, cover: page };
+  if (ref === "backCover") return { ...d, backCover: page };
   if (ref < 0 || ref >= d.pages.length) return d;
   const pages = d.pages.slice();
   pages[ref] = page;
@@ -106,25 +106,25 @@ export function updateElements(d: Doc, ref: PageRef, keys: readonly string[], f:
 }
 
 export function findPage(d: Doc, key: string): PageRef | undefined {
-  if (d.cover.key === key) return 'coverPage';
-  if (d.backCover.key === key) return 'backCover';
+  if (d.cover.key === key) return "coverPage";
+  if (d.backCover.key === key) return "backCover";
   const i = d.pages.findIndex((p) => p.key === key);
   return i >= 0 ? i : undefined;
 }
 
 export function pageHasContent(p: PageRecord): boolean {
-  return p.elements.length > 0 || p.leftBg !== '' || p.rightBg !== '' || p.musicBg !== '';
+  return p.elements.length > 0 || p.leftBg !== "" || p.rightBg !== "" || p.musicBg !== "";
 }
 
 export function pageLabel(ref: PageRef): string {
-  if (ref === 'coverPage') return t('封面');
-  if (ref === 'backCover') return t('封底');
-  return t('第 {n} 页', { n: ref + 1 });
+  if (ref === "coverPage") return t("封面");
+  if (ref === "backCover") return t("封底");
+  return t("第 {n} 页", { n: ref + 1 });
 }
 
 /** The text the maker uses for a page in "currentPage". */
 export function refText(ref: PageRef): string {
-  return typeof ref === 'number' ? String(ref) : ref;
+  return typeof ref === "number" ? String(ref) : ref;
 }
 
 /**
@@ -134,9 +134,9 @@ export function refText(ref: PageRef): string {
  * in a right-to-left one it is on the right, and the covers swap sides.
  */
 export function spreadOf(d: Doc, ref: PageRef): { left: PageRef | null; right: PageRef | null } {
-  const rtl = d.direction === 'rtl';
-  if (ref === 'coverPage') return rtl ? { left: 'coverPage', right: null } : { left: null, right: 'coverPage' };
-  if (ref === 'backCover') return rtl ? { left: null, right: 'backCover' } : { left: 'backCover', right: null };
+  const rtl = d.direction === "rtl";
+  if (ref === "coverPage") return rtl ? { left: "coverPage", right: null } : { left: null, right: "coverPage" };
+  if (ref === "backCover") return rtl ? { left: null, right: "backCover" } : { left: "backCover", right: null };
   const first = ref - (ref % 2);
   const second = first + 1 < d.pages.length ? first + 1 : null;
   return rtl ? { left: second, right: first } : { left: first, right: second };
@@ -150,11 +150,11 @@ export function isLeftPage(d: Doc, ref: PageRef): boolean {
 /** The background picture shown for a page: the one for its side, else the other one. */
 export function shownBackground(d: Doc, ref: PageRef): string {
   const p = getPage(d, ref);
-  if (!p) return '';
+  if (!p) return "";
   return isLeftPage(d, ref) ? p.leftBg || p.rightBg : p.rightBg || p.leftBg;
 }
 
 /** Every page in reading order, with its reference. */
 export function allRefs(d: Doc): PageRef[] {
-  return ['coverPage', ...d.pages.map((_, i) => i), 'backCover'];
+  return ["coverPage", ...d.pages.map((_, i) => i), "backCover"];
 }

@@ -2,8 +2,8 @@
 // button's jump, an entry of the table of contents) follows the page it named; a reference to a
 // page that is gone is left as it was written.
 
-import type { CatalogueEntry } from '../shared/description';
-import type { Doc, ElementRecord, PageRecord } from './model';
+import type { CatalogueEntry } from "../shared/description";
+import type { Doc, ElementRecord, PageRecord } from "./model";
 
 /** The references of `ref` after the pages moved: `map` gives a page's new index, or null when it is gone. */
 export function remapRef(ref: string, map: (old: number) => number | null): string {
@@ -24,7 +24,7 @@ export function withPages(d: Doc, pages: readonly PageRecord[]): Doc {
   const newIndex = d.pages.map((p) => at.get(p.key) ?? null);
   const map = (old: number): number | null => (old < newIndex.length ? newIndex[old]! : null);
   const fixElement = (e: ElementRecord): ElementRecord => {
-    if (e.type !== 'button') return e;
+    if (e.type !== "button") return e;
     const page = remapRef(e.button.page, map);
     return page === e.button.page ? e : { ...e, button: { ...e.button, page } };
   };
@@ -64,5 +64,8 @@ export function movePageTo(d: Doc, from: number, to: number): Doc {
 
 export function removePageAt(d: Doc, index: number): Doc {
   if (index < 0 || index >= d.pages.length) return d;
-  return withPages(d, d.pages.filter((_, i) => i !== index));
+  return withPages(
+    d,
+    d.pages.filter((_, i) => i !== index),
+  );
 }

@@ -2,22 +2,22 @@
 // answered with. Answers that arrive late (a conversion that took minutes) or never (a question
 // answered No) leave the movie in a sound state.
 
-import { Variables } from '../shared/bridge';
-import { DescriptionRequest, FsCommand, Operation, PageStep } from '@generated/protocol';
-import type { FsCommandName } from '@generated/protocol';
-import { DescriptionError } from '../shared/description';
-import type { ActionContext } from './action';
-import { run } from './action';
-import { addPage } from './actions/addPage';
-import { gotoPage } from './actions/gotoPage';
-import { undo } from './actions/undo';
-import { describeMagazine, describePage, openDescription } from './describe';
-import { HostPages, openFinished } from './hostPages';
-import type { Imports } from './imports';
-import { emptyDoc } from './model';
-import type { Doc } from './model';
-import type { Questions } from './questions';
-import { t } from '../shared/i18n';
+import { Variables } from "../shared/bridge";
+import { DescriptionRequest, FsCommand, Operation, PageStep } from "@generated/protocol";
+import type { FsCommandName } from "@generated/protocol";
+import { DescriptionError } from "../shared/description";
+import type { ActionContext } from "./action";
+import { run } from "./action";
+import { addPage } from "./actions/addPage";
+import { gotoPage } from "./actions/gotoPage";
+import { undo } from "./actions/undo";
+import { describeMagazine, describePage, openDescription } from "./describe";
+import { HostPages, openFinished } from "./hostPages";
+import type { Imports } from "./imports";
+import { emptyDoc } from "./model";
+import type { Doc } from "./model";
+import type { Questions } from "./questions";
+import { t } from "../shared/i18n";
 
 /** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
 export const DESCRIPTION_ANSWERS: Record<string, { command: FsCommandName; pageOnly: boolean }> = {
@@ -53,7 +53,7 @@ export class Protocol {
   /** One variable set by the maker. */
   handle(name: string, value: string): void {
     if (name === Variables.messageDecideReturn) {
-      if (value.trim() === 'yes') this.questions.yes();
+      if (value.trim() === "yes") this.questions.yes();
       return;
     }
     // Work the maker finished in the background, not an answer of the author's.
@@ -90,7 +90,7 @@ export class Protocol {
   private currentPage(value: string): void {
     const store = this.ctx.store;
     const list = this.hostPages;
-    if (value === 'coverPage' || value === 'backCover') {
+    if (value === "coverPage" || value === "backCover") {
       list.selected = value;
       run(this.ctx, gotoPage, value);
     } else if (value === PageStep.addOne) {
@@ -100,7 +100,7 @@ export class Protocol {
       // The page the author is looking at goes (the page the list had selected when a cover is shown).
       const shown = store.view.page;
       const selected = list.selected;
-      list.remove(typeof shown === 'number' ? shown : typeof selected === 'number' ? selected : -1, true);
+      list.remove(typeof shown === "number" ? shown : typeof selected === "number" ? selected : -1, true);
     } else if (/^\d+$/.test(value)) {
       const index = Number(value);
       list.selected = index;
@@ -118,7 +118,7 @@ export class Protocol {
       text = answer.pageOnly ? describePage(store.doc, store.view.page) : describeMagazine(store.doc);
     } catch (e) {
       this.log(`description not written: ${e instanceof Error ? e.message : String(e)}`);
-      this.questions.tip(t('杂志描述写出失败，请重试。'));
+      this.questions.tip(t("杂志描述写出失败，请重试。"));
       return;
     }
     if (answer.command === FsCommand.onSaveKovi) this.savingDoc = store.doc;
@@ -150,17 +150,17 @@ export class Protocol {
     const generation = ++this.loading;
     const store = this.ctx.store;
     let doc;
-    let problem = '';
+    let problem = "";
     try {
-      doc = openDescription(await this.loadText('koviInfo.xml'));
+      doc = openDescription(await this.loadText("koviInfo.xml"));
     } catch (e) {
-      problem = e instanceof DescriptionError ? t('杂志描述文件已损坏，无法打开。') : t('找不到杂志描述文件，无法打开。');
+      problem = e instanceof DescriptionError ? t("杂志描述文件已损坏，无法打开。") : t("找不到杂志描述文件，无法打开。");
       this.log(`koviInfo.xml not opened: ${e instanceof Error ? e.message : String(e)}`);
     }
     if (generation !== this.loading) return; // a later open or new replaced this one
     if (doc) {
       this.hostPages.rebuilt(doc.pages.length);
-      store.reset(doc, 'coverPage', unsaved);
+      store.reset(doc, "coverPage", unsaved);
     } else {
       this.questions.tip(problem);
     }

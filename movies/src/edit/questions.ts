@@ -3,8 +3,8 @@
 // and is taken as No as soon as the author does anything else in the movie or another request of
 // the maker arrives. A late "yes" for a question already taken as No is ignored.
 
-import { FsCommand } from '@generated/protocol';
-import type { HostLink } from './action';
+import { FsCommand } from "@generated/protocol";
+import type { HostLink } from "./action";
 
 interface Open {
   onYes: () => void;

@@ -1,10 +1,10 @@
 // The editor's one store: the magazine, where the author is, what is selected, and the history.
 // Every change goes through `commit` (undoable) or `view` (not undoable); views subscribe.
 
-import { EditType } from '@generated/protocol';
-import { History } from './history';
-import { emptyDoc, getPage } from './model';
-import type { Doc, ElementRecord, PageRecord, PageRef } from './model';
+import { EditType } from "@generated/protocol";
+import { History } from "./history";
+import { emptyDoc, getPage } from "./model";
+import type { Doc, ElementRecord, PageRecord, PageRef } from "./model";
 
 export interface Snapshot {
   readonly doc: Doc;
@@ -25,7 +25,7 @@ export type Listener = (store: EditorStore, docChanged: boolean) => void;
 
 export class EditorStore {
   doc: Doc = emptyDoc();
-  view: ViewState = { page: 'coverPage', selection: [], editType: EditType.picture, zoom: 0, editingText: null };
+  view: ViewState = { page: "coverPage", selection: [], editType: EditType.picture, zoom: 0, editingText: null };
   readonly history = new History<Snapshot>();
   /** The magazine as last opened, begun or saved; null when what is shown was never saved (a recovered copy). */
   savedDoc: Doc | null = this.doc;
@@ -91,7 +91,7 @@ export class EditorStore {
   }
 
   /** Replaces everything (open, new): the history starts again. With `unsaved`, the new magazine is not in any file yet. */
-  reset(doc: Doc, page: PageRef = 'coverPage', unsaved = false): void {
+  reset(doc: Doc, page: PageRef = "coverPage", unsaved = false): void {
     this.doc = doc;
     this.savedDoc = unsaved ? null : doc;
     this.history.clear();
@@ -126,8 +126,8 @@ export class EditorStore {
   /** Keeps the view pointing at things that exist. */
   private fixView(): void {
     const p = this.view.page;
-    if (typeof p === 'number' && (p < 0 || p >= this.doc.pages.length)) {
-      this.view.page = this.doc.pages.length > 0 ? Math.max(0, Math.min(p, this.doc.pages.length - 1)) : 'coverPage';
+    if (typeof p === "number" && (p < 0 || p >= this.doc.pages.length)) {
+      this.view.page = this.doc.pages.length > 0 ? Math.max(0, Math.min(p, this.doc.pages.length - 1)) : "coverPage";
     }
     const page = getPage(this.doc, this.view.page)!;
     const ids = new Set(page.elements.map((e) => e.key));

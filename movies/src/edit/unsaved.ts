@@ -2,10 +2,10 @@
 // opened, begun or saved (onModifiedChange), and, while it does, a copy of its description now
 // and then (onRecoveryCopy) so that a crash loses at most a minute of work.
 
-import type { Doc, PageRef } from './model';
-import { FsCommand } from '@generated/protocol';
-import type { FsCommandName } from '@generated/protocol';
-import type { EditorStore } from './store';
+import type { Doc, PageRef } from "./model";
+import { FsCommand } from "@generated/protocol";
+import type { FsCommandName } from "@generated/protocol";
+import type { EditorStore } from "./store";
 
 export interface Timers {
   set(run: () => void, ms: number): unknown;
@@ -45,7 +45,7 @@ export class UnsavedWork {
     if (modified !== this.reported || boundary) {
       this.reported = modified;
       this.reportedSaved = store.savedDoc;
-      this.fscommand(FsCommand.onModifiedChange, modified ? 'true' : 'false');
+      this.fscommand(FsCommand.onModifiedChange, modified ? "true" : "false");
     }
     const pageSwitched = store.view.page !== this.page;
     this.page = store.view.page;

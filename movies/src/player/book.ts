@@ -91,10 +91,7 @@ export class Book {
       element.className = `k-shell k-${side.half}`;
       if (side.source.kind === "cover" || side.source.kind === "back") element.dataset.density = "hard";
       element.setAttribute("role", "group");
-      element.setAttribute(
-        "aria-label",
-        spokenSide(side),
-      );
+      element.setAttribute("aria-label", spokenSide(side));
       const scaler = document.createElement("div");
       scaler.className = "k-scaler";
       scaler.appendChild(view.root);

@@ -12,17 +12,35 @@ export function entranceKeyframes(kind: string): Keyframes | null {
     case "fade":
       return [{ opacity: 0 }, { opacity: 1 }];
     case "flyLeft":
-      return [{ transform: "translateX(-120%)", opacity: 0 }, { transform: "translateX(0)", opacity: 1 }];
+      return [
+        { transform: "translateX(-120%)", opacity: 0 },
+        { transform: "translateX(0)", opacity: 1 },
+      ];
     case "flyRight":
-      return [{ transform: "translateX(120%)", opacity: 0 }, { transform: "translateX(0)", opacity: 1 }];
+      return [
+        { transform: "translateX(120%)", opacity: 0 },
+        { transform: "translateX(0)", opacity: 1 },
+      ];
     case "flyTop":
-      return [{ transform: "translateY(-120%)", opacity: 0 }, { transform: "translateY(0)", opacity: 1 }];
+      return [
+        { transform: "translateY(-120%)", opacity: 0 },
+        { transform: "translateY(0)", opacity: 1 },
+      ];
     case "flyBottom":
-      return [{ transform: "translateY(120%)", opacity: 0 }, { transform: "translateY(0)", opacity: 1 }];
+      return [
+        { transform: "translateY(120%)", opacity: 0 },
+        { transform: "translateY(0)", opacity: 1 },
+      ];
     case "zoom":
-      return [{ transform: "scale(0.2)", opacity: 0 }, { transform: "scale(1)", opacity: 1 }];
+      return [
+        { transform: "scale(0.2)", opacity: 0 },
+        { transform: "scale(1)", opacity: 1 },
+      ];
     case "spin":
-      return [{ transform: "rotate(-360deg) scale(0.2)", opacity: 0 }, { transform: "rotate(0deg) scale(1)", opacity: 1 }];
+      return [
+        { transform: "rotate(-360deg) scale(0.2)", opacity: 0 },
+        { transform: "rotate(0deg) scale(1)", opacity: 1 },
+      ];
     default:
       return [{ opacity: 0 }, { opacity: 1 }];
   }

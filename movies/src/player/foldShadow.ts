@@ -100,7 +100,10 @@ export function useFoldShadow(render: unknown, block: HTMLElement): void {
         width: `${rect.width}px`,
         height: `${rect.height}px`,
       });
-      for (const [el, w] of [[outer, widest], [inner, innerWidest]] as const) {
+      for (const [el, w] of [
+        [outer, widest],
+        [inner, innerWidest],
+      ] as const) {
         el.style.width = `${w}px`;
         el.style.height = `${2 * rect.height}px`;
       }

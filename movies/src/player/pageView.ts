@@ -47,7 +47,6 @@ export interface PageView {
   sounds(): Sound[];
 }
 
-
 function div(className: string, parent?: HTMLElement): HTMLDivElement {
   const d = document.createElement("div");
   d.className = className;
@@ -106,7 +105,12 @@ function each<T>(media: T[], step: (m: T) => void): void {
 class Tracker {
   private pending: Promise<void>[] = [];
   add(p: Promise<unknown>): void {
-    this.pending.push(p.then(() => undefined, () => undefined));
+    this.pending.push(
+      p.then(
+        () => undefined,
+        () => undefined,
+      ),
+    );
   }
   all(): Promise<void> {
     return Promise.all(this.pending).then(() => undefined);
@@ -116,14 +120,7 @@ class Tracker {
 // Pictures are shown at most this many canvas pixels per page pixel (room for zooming in twice).
 const PICTURE_DENSITY = 2;
 
-function picture(
-  location: string,
-  ctx: PageContext,
-  track: Tracker,
-  box: { w: number; h: number },
-  kind = t("图片"),
-  fit: Fit = "fill",
-): HTMLElement {
+function picture(location: string, ctx: PageContext, track: Tracker, box: { w: number; h: number }, kind = t("图片"), fit: Fit = "fill"): HTMLElement {
   const url = ctx.url(location);
   if (!url) return placeholder(kind, location);
   const img = document.createElement("img");
@@ -145,13 +142,10 @@ function picture(
       img.onload = () => {
         // Decoded before the page turns into view, so a turn never waits for a big picture; a big
         // one is drawn down once into a canvas and the photograph itself let go.
-        img.decode().then(
-          () => {
-            shrink(img, box, fit);
-            resolve();
-          },
-          resolve,
-        );
+        img.decode().then(() => {
+          shrink(img, box, fit);
+          resolve();
+        }, resolve);
       };
       img.onerror = () => {
         img.replaceWith(placeholder(kind, location));
@@ -395,8 +389,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
   const startClips = () => {
     for (const c of clips) {
       if (clipsCannotPlayHere()) {
-        if (!c.box.querySelector(".k-missing"))
-          c.box.appendChild(placeholder(c.kind, c.location, t("从网站服务器打开杂志时播放。")));
+        if (!c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location, t("从网站服务器打开杂志时播放。")));
         continue;
       }
       const started = c.clip.start().then((ok) => {

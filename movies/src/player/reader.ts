@@ -194,7 +194,9 @@ export class Reader {
     this.options.onSpread?.(reading);
     const spread = this.spreads[reading];
     const spoken = spokenSpread(spread);
-    this.live.textContent = spread.sides.some((s) => s.number !== null) ? t("{place}，共 {total} 页", { place: spoken, total: pageTotal(this.spreads) }) : spoken;
+    this.live.textContent = spread.sides.some((s) => s.number !== null)
+      ? t("{place}，共 {total} 页", { place: spoken, total: pageTotal(this.spreads) })
+      : spoken;
     this.music.follow(musicFor(this.magazine, spread));
     if (this.panels.isOpen("thumbs")) this.thumbnails.markCurrent();
     if (!this.firstDrawnSent) {

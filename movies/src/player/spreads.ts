@@ -13,11 +13,7 @@ import { t } from "../shared/i18n";
 
 export type Half = "left" | "right";
 
-export type SideSource =
-  | { kind: "cover" }
-  | { kind: "page"; index: number }
-  | { kind: "back" }
-  | { kind: "blank" };
+export type SideSource = { kind: "cover" } | { kind: "page"; index: number } | { kind: "back" } | { kind: "blank" };
 
 export interface Side {
   source: SideSource;
@@ -88,9 +84,7 @@ export function pageTotal(spreads: ReadingSpread[]): number {
 export function spreadOfPage(spreads: ReadingSpread[], typed: string): number | null {
   const name = parsePageName(typed);
   if (!name) return null;
-  const at = spreads.findIndex((s) =>
-    s.sides.some((d) => (name.kind === "page" ? d.number === name.number : d.source.kind === name.kind)),
-  );
+  const at = spreads.findIndex((s) => s.sides.some((d) => (name.kind === "page" ? d.number === name.number : d.source.kind === name.kind)));
   return at < 0 ? null : at;
 }
 
@@ -124,7 +118,11 @@ export function sideLabel(side: Side): string {
 /** The name a reader sees for a spread: "封面", "1-2", "5" (facing a blank), "封底". */
 export function spreadLabel(spread: ReadingSpread): string {
   const numbers = spread.sides.map((d) => d.number).filter((n): n is number => n !== null);
-  if (numbers.length === 0) return spread.sides.map(sideLabel).filter((l) => l !== "").join("-");
+  if (numbers.length === 0)
+    return spread.sides
+      .map(sideLabel)
+      .filter((l) => l !== "")
+      .join("-");
   numbers.sort((a, b) => a - b);
   return numbers.length > 1 ? `${numbers[0]}-${numbers[numbers.length - 1]}` : String(numbers[0]);
 }
@@ -160,11 +158,7 @@ export interface ShellSlot {
  * half (before a first spread that is not a lone right side; between single pages, each of which
  * lies on the right).
  */
-export function shellSlots(
-  spreads: ReadingSpread[],
-  visual: number[],
-  rtl: boolean,
-): { slots: ShellSlot[]; firstPageOf: Map<number, number> } {
+export function shellSlots(spreads: ReadingSpread[], visual: number[], rtl: boolean): { slots: ShellSlot[]; firstPageOf: Map<number, number> } {
   const slots: ShellSlot[] = [];
   const firstPageOf = new Map<number, number>();
   const total = spreads.length;

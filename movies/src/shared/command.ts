@@ -45,9 +45,7 @@ export function repairMessage(text: string): string {
 // A payload element holds either escaped text / CDATA, or (as the maker writes it) raw markup.
 function payload(el: XmlElement | undefined): string {
   if (!el) return "";
-  return el.children.some((c) => c.kind === "element" || c.kind === "comment" || c.kind === "instruction")
-    ? innerXml(el)
-    : textContent(el);
+  return el.children.some((c) => c.kind === "element" || c.kind === "comment" || c.kind === "instruction") ? innerXml(el) : textContent(el);
 }
 
 /** Reads a command message. Text that is no message at all gives an empty name and no groups. */

@@ -106,7 +106,10 @@ export function writableChild(parent: XmlElement, name: string): XmlElement {
 
 /** Replaces the element's character content (text and CDATA children) by one text, other children kept. */
 export function writeText(el: XmlElement, text: string): void {
-  const current = el.children.filter((c) => c.kind === "text" || c.kind === "cdata").map((c) => (c as { text: string }).text).join("");
+  const current = el.children
+    .filter((c) => c.kind === "text" || c.kind === "cdata")
+    .map((c) => (c as { text: string }).text)
+    .join("");
   if (current === text) return;
   const others = el.children.filter((c) => c.kind !== "text" && c.kind !== "cdata");
   el.children = text ? [{ kind: "text", text }, ...others] : others;

@@ -1,7 +1,19 @@
 // Page-template data: a page laid out in named slots (pictures, texts, colour blocks). The same
 // shape is the template file in pageTemplets/, what the template editor exchanges with the maker,
 // and what a page-template element of a page carries in "templetValue".
-import { copyForWrite, readNumber, readString, replaceChildren, withChild, writableChild, writeNumber, writeRequiredNumber, writeRequiredString, writeString, writeText } from "./fields";
+import {
+  copyForWrite,
+  readNumber,
+  readString,
+  replaceChildren,
+  withChild,
+  writableChild,
+  writeNumber,
+  writeRequiredNumber,
+  writeRequiredString,
+  writeString,
+  writeText,
+} from "./fields";
 import { readColor, readTextStyle, writeColor, writeTextStyle } from "./style";
 import type { TextStyle } from "./style";
 import { attr, childElements, element, firstChild, parseXml, serializeXml, setAttr, textContent } from "./xml";

@@ -29,7 +29,12 @@ function elementWritesAsRead(el: XmlElement): boolean {
   if (!absentOr(effect, "entrance", (v) => v !== "") || !absentOr(effect, "duration", number) || !absentOr(effect, "delay", number)) return false;
   const flash = firstChild(el, "flashAttribute");
   const audio = firstChild(el, "audioAttribute");
-  for (const [group, n] of [[flash, "loop"], [audio, "autoplay"], [audio, "loop"], [audio, "showControl"]] as const) {
+  for (const [group, n] of [
+    [flash, "loop"],
+    [audio, "autoplay"],
+    [audio, "loop"],
+    [audio, "showControl"],
+  ] as const) {
     if (!absentOr(group, n, filled)) return false;
   }
   if (type === "text") {

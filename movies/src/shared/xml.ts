@@ -102,7 +102,10 @@ function convert(node: DomLike): XmlNode | null {
 }
 
 interface NativeParser {
-  parseFromString(text: string, type: string): DomLike & { getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): DomLike | null } };
+  parseFromString(
+    text: string,
+    type: string,
+  ): DomLike & { getElementsByTagNameNS(ns: string, name: string): { length: number; item(i: number): DomLike | null } };
 }
 
 // In a browser the engine's own parser reads the document (many times faster on a large

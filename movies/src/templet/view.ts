@@ -11,7 +11,11 @@ import { t } from "../shared/i18n";
 const FONTS = ["Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans CJK TC", "Noto Sans", "Noto Serif", "DejaVu Sans", "DejaVu Serif"];
 const KIND_NAMES = (): Record<number, string> => ({ 1: t("图片"), 2: t("文字"), 3: t("色块") });
 
-function h<K extends keyof HTMLElementTagNameMap>(tag: K, props: Partial<HTMLElementTagNameMap[K]> & { className?: string } = {}, ...children: (Node | string)[]): HTMLElementTagNameMap[K] {
+function h<K extends keyof HTMLElementTagNameMap>(
+  tag: K,
+  props: Partial<HTMLElementTagNameMap[K]> & { className?: string } = {},
+  ...children: (Node | string)[]
+): HTMLElementTagNameMap[K] {
   const el = document.createElement(tag);
   Object.assign(el, props);
   for (const c of children) el.append(c);
@@ -30,7 +34,10 @@ export class TempletView {
   private readonly notice = h("div", { className: "notice", hidden: true });
   private scale = 1;
 
-  constructor(root: HTMLElement, private readonly session: TempletSession) {
+  constructor(
+    root: HTMLElement,
+    private readonly session: TempletSession,
+  ) {
     this.stageWrap.append(this.stage);
     root.append(h("div", { className: "app" }, this.stageWrap, this.inspector), this.notice);
     session.subscribe((e) => {
@@ -171,7 +178,11 @@ export class TempletView {
 
   private pictureControls(slot: TemplateSlot): void {
     const fit = h("select");
-    for (const [value, text] of [["cover", t("填满位置")], ["contain", t("完整显示")], ["fill", t("拉伸")]]) {
+    for (const [value, text] of [
+      ["cover", t("填满位置")],
+      ["contain", t("完整显示")],
+      ["fill", t("拉伸")],
+    ]) {
       fit.append(h("option", { value, textContent: text, selected: slot.picture.fit === value }));
     }
     fit.addEventListener("change", () => this.session.edit((sl) => (sl.picture.fit = fit.value as PictureFit)));
@@ -202,7 +213,12 @@ export class TempletView {
       if (n >= 0.8 && n <= 3) this.session.edit((sl) => (sl.text.lineSpacing = n));
     });
     const align = h("div", { className: "segmented" });
-    for (const [value, label] of [["left", t("左")], ["center", t("中")], ["right", t("右")], ["justify", t("齐")]] as [TextAlign, string][]) {
+    for (const [value, label] of [
+      ["left", t("左")],
+      ["center", t("中")],
+      ["right", t("右")],
+      ["justify", t("齐")],
+    ] as [TextAlign, string][]) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text.align = value));
         for (const c of align.children) c.classList.toggle("on", c === b);
@@ -211,7 +227,11 @@ export class TempletView {
       align.append(b);
     }
     const toggles = h("div", { className: "segmented" });
-    for (const [key, label] of [["bold", t("粗体")], ["italic", t("斜体")], ["underline", t("下划线")]] as const) {
+    for (const [key, label] of [
+      ["bold", t("粗体")],
+      ["italic", t("斜体")],
+      ["underline", t("下划线")],
+    ] as const) {
       const b = this.button(label, () => {
         this.session.edit((sl) => (sl.text[key] = !sl.text[key]));
         b.classList.toggle("on", slot.text[key]);
@@ -228,7 +248,12 @@ export class TempletView {
       this.field(t("行距"), spacing),
       align,
       toggles,
-      h("div", { className: "row" }, this.button(t("颜色…"), () => this.session.askForColor()), swatch),
+      h(
+        "div",
+        { className: "row" },
+        this.button(t("颜色…"), () => this.session.askForColor()),
+        swatch,
+      ),
     );
   }
 
@@ -238,7 +263,12 @@ export class TempletView {
     const swatch = h("span", { className: "swatch" });
     swatch.style.background = slot.color.color;
     this.inspector.append(
-      h("div", { className: "row" }, this.button(t("颜色…"), () => this.session.askForColor()), swatch),
+      h(
+        "div",
+        { className: "row" },
+        this.button(t("颜色…"), () => this.session.askForColor()),
+        swatch,
+      ),
       this.field(t("不透明度"), opacity),
     );
   }

@@ -17,8 +17,14 @@ export async function launchChromium() {
     env: { ...process.env, LANG: "en_US.UTF-8", LANGUAGE: "en_US" },
     args: [
       "--lang=en-US",
-      "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
       // The magazine's own autoplaying video and sound start as they do after a reader's click.
       "--autoplay-policy=no-user-gesture-required",
     ],

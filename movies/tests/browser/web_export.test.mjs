@@ -29,10 +29,12 @@ before(async () => {
   mkdirSync(www);
   exported = exportSample(kovidesk, work, site);
   // A site that embeds the magazine and listens to it.
-  writeFileSync(path.join(www, "host.html"),
-    "<!DOCTYPE html><html lang=\"en\"><title>Host</title><body><script>window.heard = [];" +
-    "addEventListener('message', (e) => heard.push(e.data));</script>" +
-    "<iframe src=\"SITE/index.html#p=1\" title=\"Magazine\" width=\"900\" height=\"640\"></iframe></body></html>");
+  writeFileSync(
+    path.join(www, "host.html"),
+    '<!DOCTYPE html><html lang="en"><title>Host</title><body><script>window.heard = [];' +
+      "addEventListener('message', (e) => heard.push(e.data));</script>" +
+      '<iframe src="SITE/index.html#p=1" title="Magazine" width="900" height="640"></iframe></body></html>',
+  );
   server = await startNginx(www, path.join(work, "nginx"));
   // The host page lives on another origin than the magazine, as on a real site.
   const host = path.join(www, "host.html");
@@ -137,11 +139,23 @@ test("a video plays from the server with ranges and seeks", { skip }, async () =
   await page.goto(server.url + "site/#p=3");
   const video = await page.waitForSelector(".k-stage video");
   assert.match(await video.evaluate((v) => v.currentSrc || v.src), /videos\/clip\.mp4$/);
-  await video.evaluate((v) => { v.muted = true; return v.play(); });
+  await video.evaluate((v) => {
+    v.muted = true;
+    return v.play();
+  });
   await page.waitForFunction((v) => v.currentTime > 0.5, {}, video);
-  await video.evaluate((v) => new Promise((resolve) => { v.addEventListener("seeked", resolve, { once: true }); v.currentTime = 4.5; }));
+  await video.evaluate(
+    (v) =>
+      new Promise((resolve) => {
+        v.addEventListener("seeked", resolve, { once: true });
+        v.currentTime = 4.5;
+      }),
+  );
   assert.ok((await video.evaluate((v) => v.currentTime)) >= 4.4);
-  assert.ok(statuses.some(([name, status]) => name === "clip.mp4" && status === 206), JSON.stringify(statuses));
+  assert.ok(
+    statuses.some(([name, status]) => name === "clip.mp4" && status === 206),
+    JSON.stringify(statuses),
+  );
   const type = await page.evaluate(async () => (await fetch("videos/clip.mp4", { method: "HEAD" })).headers.get("content-type"));
   assert.equal(type, "video/mp4");
   await page.close();
@@ -168,7 +182,12 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
   // The page's 1600-pixel photograph comes as the export's copy twice the page wide, which is
   // what a page about 380 CSS pixels wide on a screen of density 2 shows.
   await page.waitForFunction(() => performance.getEntriesByType("resource").some((e) => /s0002\.800w\.jpg$/.test(e.name)));
-  const photographs = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /s0002/.test(n)));
+  const photographs = await page.evaluate(() =>
+    performance
+      .getEntriesByType("resource")
+      .map((e) => e.name)
+      .filter((n) => /s0002/.test(n)),
+  );
   assert.ok(!photographs.some((n) => /s0002\.jpg$/.test(n)), photographs.join(" "));
   await shot(page, "phone");
   const swipe = async (from, to) => {
@@ -180,8 +199,14 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
   await waitHash(page, "#p=2");
   assert.deepEqual(await shown(), ["Page 2"]);
   // Every control of the bar lies on the screen.
-  const outside = await page.$$eval(".k-bar button, .k-bar input", (els) =>
-    els.filter((e) => { const r = e.getBoundingClientRect(); return r.right > innerWidth || r.bottom > innerHeight || r.left < 0; }).length);
+  const outside = await page.$$eval(
+    ".k-bar button, .k-bar input",
+    (els) =>
+      els.filter((e) => {
+        const r = e.getBoundingClientRect();
+        return r.right > innerWidth || r.bottom > innerHeight || r.left < 0;
+      }).length,
+  );
   assert.equal(outside, 0);
   await page.close();
 });
@@ -225,7 +250,10 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   assert.equal(await spreadOf(page), 2);
   assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Boats on film/);
   const video = await page.waitForSelector(".k-stage video");
-  await video.evaluate((v) => { v.muted = true; return v.play(); });
+  await video.evaluate((v) => {
+    v.muted = true;
+    return v.play();
+  });
   await page.waitForFunction((v) => v.currentTime > 0.3, {}, video);
   await page.click('button[aria-label="Next page"]');
   await waitHash(page, "#p=5");

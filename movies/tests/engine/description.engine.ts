@@ -24,7 +24,10 @@ try {
   check(JSON.stringify(lazy.page(0)) === JSON.stringify(m.pages[0]), "a page read on first use is the page the whole reading gives");
   check(JSON.stringify(lazy.cover) === JSON.stringify(m.cover), "the cover read at once as by the whole reading");
   for (const bad of ["", "<a><b></a>", "<a/><b/>", "not xml"]) {
-    for (const [how, read] of [["whole", parseMagazine], ["on first use", parseMagazineLazily]] as const) {
+    for (const [how, read] of [
+      ["whole", parseMagazine],
+      ["on first use", parseMagazineLazily],
+    ] as const) {
       let refused = false;
       try {
         read(bad);
@@ -61,8 +64,10 @@ try {
   check(opened.pageCount === 300 && JSON.stringify(opened.page(299)) === JSON.stringify(back.pages[299]), "the last of 300 pages read on first use");
   check(again === text, "300 pages read back and written the same");
   check(back.pages.length === 300 && back.pages[299].elements.length === 40, "300 pages of 40 elements");
-  notes.push(`300 pages x 40 elements, ${text.length} characters: write ${write.toFixed(0)} ms, read ${read.toFixed(0)} ms (pages on first use: ${open.toFixed(0)} ms), write again ${rewrite.toFixed(0)} ms; JSON copy of the positions ${reference.toFixed(0)} ms`);
+  notes.push(
+    `300 pages x 40 elements, ${text.length} characters: write ${write.toFixed(0)} ms, read ${read.toFixed(0)} ms (pages on first use: ${open.toFixed(0)} ms), write again ${rewrite.toFixed(0)} ms; JSON copy of the positions ${reference.toFixed(0)} ms`,
+  );
 } catch (e) {
-  failures.push(`threw: ${e instanceof Error ? e.stack ?? e.message : String(e)}`);
+  failures.push(`threw: ${e instanceof Error ? (e.stack ?? e.message) : String(e)}`);
 }
 bridge().fscommand("result", JSON.stringify({ failures, notes }));

@@ -94,7 +94,14 @@
     if (video && !playing && performance.now() - (window.__lastVideoNote || 0) > 4000) {
       window.__lastVideoNote = performance.now();
       const b = video.buffered;
-      send("video-state", { paused: video.paused, time: video.currentTime, ready: video.readyState, net: video.networkState, error: video.error && video.error.message, buffered: b.length ? [b.start(0), b.end(b.length - 1)] : [] });
+      send("video-state", {
+        paused: video.paused,
+        time: video.currentTime,
+        ready: video.readyState,
+        net: video.networkState,
+        error: video.error && video.error.message,
+        buffered: b.length ? [b.start(0), b.end(b.length - 1)] : [],
+      });
     }
     if (video && !playing && video.currentTime > 0.2 && !video.paused) {
       playing = true;

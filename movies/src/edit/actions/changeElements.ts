@@ -1,7 +1,7 @@
-import type { Action } from '../action';
-import { updateElements } from '../model';
-import type { ElementRecord, PageRef } from '../model';
-import { t } from '../../shared/i18n';
+import type { Action } from "../action";
+import { updateElements } from "../model";
+import type { ElementRecord, PageRef } from "../model";
+import { t } from "../../shared/i18n";
 
 /**
  * Changes fields of elements (the selection unless `keys` names others): opacity, text style and
@@ -15,8 +15,10 @@ export const changeElements: Action<{
   page?: PageRef;
   mergeKey?: string;
 }> = {
-  name: 'changeElements',
-  get label() { return t('修改'); },
+  name: "changeElements",
+  get label() {
+    return t("修改");
+  },
   perform: ({ store }, { label, change, keys, page, mergeKey }) => {
     const targets = keys ?? store.view.selection;
     if (targets.length === 0) return;
@@ -31,7 +33,7 @@ export const changeElements: Action<{
 
 function sameValue(a: unknown, b: unknown): boolean {
   if (a === b) return true;
-  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
   const ka = Object.keys(a);
   return ka.length === Object.keys(b).length && ka.every((k) => (a as Record<string, unknown>)[k] === (b as Record<string, unknown>)[k]);
 }

@@ -1,12 +1,14 @@
-import { ctrl } from '../action';
-import type { Action } from '../action';
-import { t } from '../../shared/i18n';
+import { ctrl } from "../action";
+import type { Action } from "../action";
+import { t } from "../../shared/i18n";
 
 /** Keeps the selected elements for a later paste (also to another page). */
 export const copySelection: Action = {
-  name: 'copy',
-  get label() { return t('复制'); },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === 'c',
+  name: "copy",
+  get label() {
+    return t("复制");
+  },
+  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "c",
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     store.clipboard = store.selectedElements();

@@ -1,13 +1,15 @@
-import { ctrl } from '../action';
-import type { Action } from '../action';
-import { copySelection } from './copySelection';
-import { deleteSelection } from './deleteSelection';
-import { t } from '../../shared/i18n';
+import { ctrl } from "../action";
+import type { Action } from "../action";
+import { copySelection } from "./copySelection";
+import { deleteSelection } from "./deleteSelection";
+import { t } from "../../shared/i18n";
 
 export const cutSelection: Action = {
-  name: 'cut',
-  get label() { return t('剪切'); },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === 'x',
+  name: "cut",
+  get label() {
+    return t("剪切");
+  },
+  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "x",
   enabled: (s) => s.view.selection.length > 0,
   perform: (ctx) => {
     copySelection.perform(ctx);

@@ -1,12 +1,14 @@
-import { ctrl } from '../action';
-import type { Action } from '../action';
-import { addCopies } from './paste';
-import { t } from '../../shared/i18n';
+import { ctrl } from "../action";
+import type { Action } from "../action";
+import { addCopies } from "./paste";
+import { t } from "../../shared/i18n";
 
 export const duplicate: Action = {
-  name: 'duplicate',
-  get label() { return t('复制一份'); },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === 'd',
+  name: "duplicate",
+  get label() {
+    return t("复制一份");
+  },
+  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "d",
   enabled: (s) => s.view.selection.length > 0,
-  perform: ({ store }) => addCopies(store, store.selectedElements(), t('复制一份')),
+  perform: ({ store }) => addCopies(store, store.selectedElements(), t("复制一份")),
 };

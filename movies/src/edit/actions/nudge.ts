@@ -1,6 +1,6 @@
-import type { Action } from '../action';
-import { updateElements } from '../model';
-import { t } from '../../shared/i18n';
+import type { Action } from "../action";
+import { updateElements } from "../model";
+import { t } from "../../shared/i18n";
 
 const DIRS: Record<string, [number, number]> = {
   ArrowLeft: [-1, 0],
@@ -11,13 +11,15 @@ const DIRS: Record<string, [number, number]> = {
 
 /** Moves the selection by one page pixel, ten with Shift; a run of nudges is one undo step. */
 export const nudge: Action<{ dx: number; dy: number }> = {
-  name: 'nudge',
-  get label() { return t('微移'); },
+  name: "nudge",
+  get label() {
+    return t("微移");
+  },
   keyTest: (e) => e.key in DIRS && !e.ctrlKey && !e.metaKey && !e.altKey,
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }, { dx, dy }) => {
     const doc = updateElements(store.doc, store.view.page, store.view.selection, (e) => ({ ...e, x: e.x + dx, y: e.y + dy }));
-    store.commit(t('微移'), doc, {}, store.view.selection.join(','));
+    store.commit(t("微移"), doc, {}, store.view.selection.join(","));
   },
 };
 

@@ -1,19 +1,19 @@
-import { ctrl } from '../action';
-import type { Action, KeyLike } from '../action';
-import { updatePage } from '../model';
-import type { ElementRecord } from '../model';
-import { t } from '../../shared/i18n';
+import { ctrl } from "../action";
+import type { Action, KeyLike } from "../action";
+import { updatePage } from "../model";
+import type { ElementRecord } from "../model";
+import { t } from "../../shared/i18n";
 
-export type OrderMove = 'front' | 'forward' | 'backward' | 'back';
+export type OrderMove = "front" | "forward" | "backward" | "back";
 
 /** New drawing order after moving the selected elements; later in the list is drawn on top. */
 export function reorderList(list: readonly ElementRecord[], selected: ReadonlySet<string>, move: OrderMove): ElementRecord[] {
   const sel = list.filter((e) => selected.has(e.key));
   const rest = list.filter((e) => !selected.has(e.key));
-  if (move === 'front') return [...rest, ...sel];
-  if (move === 'back') return [...sel, ...rest];
+  if (move === "front") return [...rest, ...sel];
+  if (move === "back") return [...sel, ...rest];
   const out = list.slice();
-  if (move === 'forward') {
+  if (move === "forward") {
     for (let i = out.length - 2; i >= 0; i--) {
       if (selected.has(out[i]!.key) && !selected.has(out[i + 1]!.key)) [out[i], out[i + 1]] = [out[i + 1]!, out[i]!];
     }
@@ -25,7 +25,7 @@ export function reorderList(list: readonly ElementRecord[], selected: ReadonlySe
   return out;
 }
 
-const LABELS = (): Record<OrderMove, string> => ({ front: t('置于顶层'), forward: t('上移一层'), backward: t('下移一层'), back: t('置于底层') });
+const LABELS = (): Record<OrderMove, string> => ({ front: t("置于顶层"), forward: t("上移一层"), backward: t("下移一层"), back: t("置于底层") });
 
 function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
   return {
@@ -44,7 +44,7 @@ function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
   };
 }
 
-export const bringToFront = orderAction('front', (e) => ctrl(e) && e.shiftKey && e.key === ']');
-export const bringForward = orderAction('forward', (e) => ctrl(e) && !e.shiftKey && e.key === ']');
-export const sendBackward = orderAction('backward', (e) => ctrl(e) && !e.shiftKey && e.key === '[');
-export const sendToBack = orderAction('back', (e) => ctrl(e) && e.shiftKey && e.key === '[');
+export const bringToFront = orderAction("front", (e) => ctrl(e) && e.shiftKey && e.key === "]");
+export const bringForward = orderAction("forward", (e) => ctrl(e) && !e.shiftKey && e.key === "]");
+export const sendBackward = orderAction("backward", (e) => ctrl(e) && !e.shiftKey && e.key === "[");
+export const sendToBack = orderAction("back", (e) => ctrl(e) && e.shiftKey && e.key === "[");

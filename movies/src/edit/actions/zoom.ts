@@ -1,6 +1,6 @@
-import { ctrl } from '../action';
-import type { Action } from '../action';
-import { t } from '../../shared/i18n';
+import { ctrl } from "../action";
+import type { Action } from "../action";
+import { t } from "../../shared/i18n";
 
 export const ZOOM_STEPS = [0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1, 1.25, 1.5, 2, 3, 4];
 
@@ -11,22 +11,28 @@ export function nextZoom(current: number, dir: 1 | -1): number {
 }
 
 export const zoomIn: Action<number> = {
-  name: 'zoomIn',
-  get label() { return t('放大'); },
-  keyTest: (e) => ctrl(e) && (e.key === '=' || e.key === '+'),
+  name: "zoomIn",
+  get label() {
+    return t("放大");
+  },
+  keyTest: (e) => ctrl(e) && (e.key === "=" || e.key === "+"),
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, 1) }),
 };
 
 export const zoomOut: Action<number> = {
-  name: 'zoomOut',
-  get label() { return t('缩小'); },
-  keyTest: (e) => ctrl(e) && e.key === '-',
+  name: "zoomOut",
+  get label() {
+    return t("缩小");
+  },
+  keyTest: (e) => ctrl(e) && e.key === "-",
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, -1) }),
 };
 
 export const zoomFit: Action = {
-  name: 'zoomFit',
-  get label() { return t('适合窗口'); },
-  keyTest: (e) => ctrl(e) && e.key === '0',
+  name: "zoomFit",
+  get label() {
+    return t("适合窗口");
+  },
+  keyTest: (e) => ctrl(e) && e.key === "0",
   perform: ({ store }) => store.setView({ zoom: 0 }),
 };

@@ -1,27 +1,27 @@
 // Draws one element of a page. The node is made once per element key and brought up to date when
 // its record changes (records are immutable, so an unchanged record is skipped by identity).
 
-import { renderTemplate } from '../../shared/render-template';
-import { libraryUrl } from '../../shared/resources';
-import type { TextStyle } from '../../shared/style';
-import type { TemplateData } from '../../shared/templet';
-import type { ElementRecord } from '../model';
-import { h } from './dom';
-import { t } from '../../shared/i18n';
+import { renderTemplate } from "../../shared/render-template";
+import { libraryUrl } from "../../shared/resources";
+import type { TextStyle } from "../../shared/style";
+import type { TemplateData } from "../../shared/templet";
+import type { ElementRecord } from "../model";
+import { h } from "./dom";
+import { t } from "../../shared/i18n";
 
 const TYPE_NAMES = (): Record<string, string> => ({
-  picture: t('图片'),
-  flash: 'FLASH',
-  spceffectFlash: t('特效'),
-  video: t('视频'),
-  audio: t('音频'),
-  text: t('文字'),
-  button: t('按钮'),
-  pageTemplet: t('页模板'),
+  picture: t("图片"),
+  flash: "FLASH",
+  spceffectFlash: t("特效"),
+  video: t("视频"),
+  audio: t("音频"),
+  text: t("文字"),
+  button: t("按钮"),
+  pageTemplet: t("页模板"),
 });
 
 export function typeName(type: string): string {
-  return TYPE_NAMES()[type] ?? t('未知元素（{type}）', { type: type || t('无类型') });
+  return TYPE_NAMES()[type] ?? t("未知元素（{type}）", { type: type || t("无类型") });
 }
 
 export function applyBox(node: HTMLElement, e: ElementRecord): void {
@@ -30,23 +30,23 @@ export function applyBox(node: HTMLElement, e: ElementRecord): void {
   s.top = `${e.y}px`;
   s.width = `${Math.max(1, e.width)}px`;
   s.height = `${Math.max(1, e.height)}px`;
-  s.transform = e.rotation ? `rotate(${e.rotation}deg)` : '';
+  s.transform = e.rotation ? `rotate(${e.rotation}deg)` : "";
   s.opacity = String(e.opacity);
 }
 
-function picture(path: string, cls = 'el-img'): HTMLElement {
-  if (!path) return h('div', { class: 'el-missing', text: t('无图片') });
-  const img = h('img', { class: cls, src: libraryUrl(path), draggable: 'false', alt: '' });
-  img.addEventListener('error', () => img.classList.add('broken'), { once: true });
+function picture(path: string, cls = "el-img"): HTMLElement {
+  if (!path) return h("div", { class: "el-missing", text: t("无图片") });
+  const img = h("img", { class: cls, src: libraryUrl(path), draggable: "false", alt: "" });
+  img.addEventListener("error", () => img.classList.add("broken"), { once: true });
   return img;
 }
 
 function badge(text: string): HTMLElement {
-  return h('span', { class: 'el-badge', text });
+  return h("span", { class: "el-badge", text });
 }
 
 export function textBody(e: ElementRecord): HTMLElement {
-  const body = h('div', { class: 'el-text' });
+  const body = h("div", { class: "el-text" });
   styleText(body, e.text);
   body.textContent = e.text.content;
   return body;
@@ -59,20 +59,20 @@ export function styleText(node: HTMLElement, t: TextStyle): void {
   s.color = t.color;
   s.textAlign = t.align;
   s.lineHeight = String(t.lineSpacing);
-  s.fontWeight = t.bold ? 'bold' : 'normal';
-  s.fontStyle = t.italic ? 'italic' : 'normal';
-  s.textDecoration = t.underline ? 'underline' : 'none';
+  s.fontWeight = t.bold ? "bold" : "normal";
+  s.fontStyle = t.italic ? "italic" : "normal";
+  s.textDecoration = t.underline ? "underline" : "none";
 }
 
 /** A template drawn by the shared renderer, scaled to the box it fills. */
 export function templateBody(tpl: TemplateData | null, width: number, height: number): HTMLElement {
-  const body = h('div', { class: 'el-templet' });
+  const body = h("div", { class: "el-templet" });
   if (!tpl) {
-    body.append(h('div', { class: 'el-missing', text: t('页模板') }));
+    body.append(h("div", { class: "el-missing", text: t("页模板") }));
     return body;
   }
   const page = renderTemplate(tpl, { editing: true });
-  page.classList.add('templet-inner');
+  page.classList.add("templet-inner");
   page.style.transform = `scale(${width / Math.max(1, tpl.width)}, ${height / Math.max(1, tpl.height)})`;
   body.append(page);
   return body;
@@ -81,31 +81,41 @@ export function templateBody(tpl: TemplateData | null, width: number, height: nu
 /** The inside of an element: what it shows on the page in the editor. */
 export function elementBody(e: ElementRecord): HTMLElement {
   switch (e.type) {
-    case 'picture':
+    case "picture":
       return picture(e.name);
-    case 'button': {
-      const wrap = h('div', { class: 'el-fill' }, picture(e.name));
-      if (e.button.action !== 'none') wrap.append(badge({ gotoPage: t('跳转'), openUrl: t('链接'), playSound: t('声音') }[e.button.action] ?? ''));
+    case "button": {
+      const wrap = h("div", { class: "el-fill" }, picture(e.name));
+      if (e.button.action !== "none") wrap.append(badge({ gotoPage: t("跳转"), openUrl: t("链接"), playSound: t("声音") }[e.button.action] ?? ""));
       return wrap;
     }
-    case 'flash':
-    case 'spceffectFlash':
-      return h('div', { class: 'el-fill el-clip' }, e.flash.picture ? picture(e.flash.picture) : h('div', { class: 'el-missing', text: 'FLASH' }), badge(typeName(e.type)));
-    case 'video':
-      return h('div', { class: 'el-fill el-video' }, e.video.picture ? picture(e.video.picture) : h('div', { class: 'el-missing', text: t('视频') }), h('div', { class: 'el-play' }));
-    case 'audio':
-      return h('div', { class: e.audio.showControl ? 'el-audio' : 'el-audio hidden-control', title: e.name }, h('div', { class: 'el-speaker' }));
-    case 'text':
+    case "flash":
+    case "spceffectFlash":
+      return h(
+        "div",
+        { class: "el-fill el-clip" },
+        e.flash.picture ? picture(e.flash.picture) : h("div", { class: "el-missing", text: "FLASH" }),
+        badge(typeName(e.type)),
+      );
+    case "video":
+      return h(
+        "div",
+        { class: "el-fill el-video" },
+        e.video.picture ? picture(e.video.picture) : h("div", { class: "el-missing", text: t("视频") }),
+        h("div", { class: "el-play" }),
+      );
+    case "audio":
+      return h("div", { class: e.audio.showControl ? "el-audio" : "el-audio hidden-control", title: e.name }, h("div", { class: "el-speaker" }));
+    case "text":
       return textBody(e);
-    case 'pageTemplet':
+    case "pageTemplet":
       return templateBody(e.template, e.width, e.height);
     default:
-      return h('div', { class: 'el-unknown' }, h('span', { text: typeName(e.type) }));
+      return h("div", { class: "el-unknown" }, h("span", { text: typeName(e.type) }));
   }
 }
 
 export function createElementNode(e: ElementRecord): HTMLElement {
-  const node = h('div', { class: `el el-${e.type || 'unknown'}`, 'data-key': e.key });
+  const node = h("div", { class: `el el-${e.type || "unknown"}`, "data-key": e.key });
   applyBox(node, e);
   node.append(elementBody(e));
   return node;
@@ -123,9 +133,9 @@ export function updateElementNode(node: HTMLElement, prev: ElementRecord, e: Ele
     prev.audio === e.audio &&
     prev.flash === e.flash &&
     prev.template === e.template &&
-    (e.type !== 'pageTemplet' || (prev.width === e.width && prev.height === e.height));
+    (e.type !== "pageTemplet" || (prev.width === e.width && prev.height === e.height));
   if (!boxOnly) {
-    node.className = `el el-${e.type || 'unknown'}`;
+    node.className = `el el-${e.type || "unknown"}`;
     node.replaceChildren(elementBody(e));
   }
 }

@@ -4,18 +4,18 @@
 // Beside it the page tools: insert a page, move the page shown, remove it; a numbered page is
 // also moved by dragging its thumbnail to another place.
 
-import { libraryUrl } from '../../shared/resources';
-import { run } from '../action';
-import type { ActionContext } from '../action';
-import { gotoPage } from '../actions/gotoPage';
-import { insertPage } from '../actions/insertPage';
-import { movePage, movePageEarlier, movePageLater } from '../actions/movePage';
-import type { Action } from '../action';
-import { allRefs, getPage, pageLabel, shownBackground } from '../model';
-import type { PageRecord, PageRef } from '../model';
-import { h } from './dom';
-import { templateBody } from './elementView';
-import { t } from '../../shared/i18n';
+import { libraryUrl } from "../../shared/resources";
+import { run } from "../action";
+import type { ActionContext } from "../action";
+import { gotoPage } from "../actions/gotoPage";
+import { insertPage } from "../actions/insertPage";
+import { movePage, movePageEarlier, movePageLater } from "../actions/movePage";
+import type { Action } from "../action";
+import { allRefs, getPage, pageLabel, shownBackground } from "../model";
+import type { PageRecord, PageRef } from "../model";
+import { h } from "./dom";
+import { templateBody } from "./elementView";
+import { t } from "../../shared/i18n";
 
 const THUMB_HEIGHT = 64;
 /** Screen pixels the pointer goes before a press on a thumbnail becomes a drag. */
@@ -43,19 +43,19 @@ interface PageDrag {
 const SCROLL_ZONE = 48;
 
 export class Strip {
-  readonly root = h('nav', { class: 'strip' });
-  private readonly scroller = h('div', { class: 'strip-scroll' });
-  private readonly track = h('div', { class: 'strip-track' });
+  readonly root = h("nav", { class: "strip" });
+  private readonly scroller = h("div", { class: "strip-scroll" });
+  private readonly track = h("div", { class: "strip-track" });
   private readonly tools: [HTMLButtonElement, () => boolean][] = [];
   private drag: PageDrag | null = null;
   /** A click that ends a drag does not go to the page. */
   private swallowClick = false;
   private shells: Shell[] = [];
-  private shape = '';
+  private shape = "";
   private observer: IntersectionObserver;
   private redrawTimer = 0;
   private rebuildTimer = 0;
-  private lastCurrent = '';
+  private lastCurrent = "";
 
   constructor(
     private readonly ctx: ActionContext,
@@ -63,35 +63,45 @@ export class Strip {
     private readonly removePage: (index: number) => void,
   ) {
     const tool = (label: string, title: string, enabled: () => boolean, f: () => void) => {
-      const b = h('button', { type: 'button', class: 'page-tool', title, text: label });
-      b.addEventListener('click', f);
+      const b = h("button", { type: "button", class: "page-tool", title, text: label });
+      b.addEventListener("click", f);
       this.tools.push([b, enabled]);
       return b;
     };
     const store = ctx.store;
     const action = (a: Action, title: string) =>
-      tool(a.label, title, () => !a.enabled || a.enabled(store), () => run(ctx, a, undefined));
+      tool(
+        a.label,
+        title,
+        () => !a.enabled || a.enabled(store),
+        () => run(ctx, a, undefined),
+      );
     this.root.append(
       h(
-        'div',
-        { class: 'strip-tools' },
-        action(insertPage, t('在当前页后面插入一个空白页')),
-        tool(t('删除页'), t('删除当前页（有内容时先询问）'), () => typeof store.view.page === 'number', () => {
-          const p = store.view.page;
-          if (typeof p === 'number') this.removePage(p);
-        }),
-        action(movePageEarlier, t('把当前页向前移一页（也可拖动缩略图）')),
-        action(movePageLater, t('把当前页向后移一页（也可拖动缩略图）')),
+        "div",
+        { class: "strip-tools" },
+        action(insertPage, t("在当前页后面插入一个空白页")),
+        tool(
+          t("删除页"),
+          t("删除当前页（有内容时先询问）"),
+          () => typeof store.view.page === "number",
+          () => {
+            const p = store.view.page;
+            if (typeof p === "number") this.removePage(p);
+          },
+        ),
+        action(movePageEarlier, t("把当前页向前移一页（也可拖动缩略图）")),
+        action(movePageLater, t("把当前页向后移一页（也可拖动缩略图）")),
       ),
       this.scroller,
     );
     this.scroller.append(this.track);
-    this.track.addEventListener('pointerdown', (e) => this.dragStart(e));
-    this.track.addEventListener('pointermove', (e) => this.dragMove(e));
-    this.track.addEventListener('pointerup', (e) => this.dragEnd(e, true));
-    this.track.addEventListener('pointercancel', (e) => this.dragEnd(e, false));
+    this.track.addEventListener("pointerdown", (e) => this.dragStart(e));
+    this.track.addEventListener("pointermove", (e) => this.dragMove(e));
+    this.track.addEventListener("pointerup", (e) => this.dragEnd(e, true));
+    this.track.addEventListener("pointercancel", (e) => this.dragEnd(e, false));
     this.track.addEventListener(
-      'click',
+      "click",
       (e) => {
         if (!this.swallowClick) return;
         this.swallowClick = false;
@@ -108,21 +118,25 @@ export class Strip {
           if (shell.visible) this.draw(shell);
         }
       },
-      { root: this.scroller, rootMargin: '0px 200px' },
+      { root: this.scroller, rootMargin: "0px 200px" },
     );
-    this.scroller.addEventListener('wheel', (e) => {
-      if (Math.abs(e.deltaY) > Math.abs(e.deltaX)) {
-        this.scroller.scrollLeft += e.deltaY;
-        e.preventDefault();
-      }
-    }, { passive: false });
+    this.scroller.addEventListener(
+      "wheel",
+      (e) => {
+        if (Math.abs(e.deltaY) > Math.abs(e.deltaX)) {
+          this.scroller.scrollLeft += e.deltaY;
+          e.preventDefault();
+        }
+      },
+      { passive: false },
+    );
   }
 
   render(docChanged: boolean): void {
     for (const [b, enabled] of this.tools) b.disabled = !enabled();
     const d = this.ctx.store.doc;
     const refs = allRefs(d);
-    const shape = `${d.pageWidth}x${d.pageHeight}|` + refs.map((r) => getPage(d, r)!.key).join(',');
+    const shape = `${d.pageWidth}x${d.pageHeight}|` + refs.map((r) => getPage(d, r)!.key).join(",");
     if (shape !== this.shape) {
       this.shape = shape;
       // A long magazine's strip is laid out after the spread has been drawn, so that the page the
@@ -134,7 +148,7 @@ export class Strip {
         requestAnimationFrame(() => {
           this.rebuildTimer = window.setTimeout(() => {
             this.rebuild(allRefs(this.ctx.store.doc));
-            this.lastCurrent = '';
+            this.lastCurrent = "";
             this.render(false);
           }, 0);
         });
@@ -147,15 +161,15 @@ export class Strip {
     }
     const current = String(this.ctx.store.view.page);
     for (const s of this.shells) {
-      s.node.classList.toggle('current', String(s.ref) === current);
+      s.node.classList.toggle("current", String(s.ref) === current);
       // The tooltip names the page and its title.
-      const title = getPage(d, s.ref)?.title ?? '';
-      const tip = title ? t('{page}：{title}', { page: pageLabel(s.ref), title }) : pageLabel(s.ref);
+      const title = getPage(d, s.ref)?.title ?? "";
+      const tip = title ? t("{page}：{title}", { page: pageLabel(s.ref), title }) : pageLabel(s.ref);
       if (s.node.title !== tip) s.node.title = tip;
     }
     if (current !== this.lastCurrent) {
       this.lastCurrent = current;
-      this.shells.find((s) => String(s.ref) === current)?.node.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      this.shells.find((s) => String(s.ref) === current)?.node.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
   }
 
@@ -164,14 +178,19 @@ export class Strip {
     this.observer.disconnect();
     const width = Math.round((THUMB_HEIGHT * d.pageWidth) / d.pageHeight);
     this.shells = refs.map((ref) => {
-      const canvas = h('div', { class: 'thumb-page' });
+      const canvas = h("div", { class: "thumb-page" });
       canvas.style.width = `${width}px`;
       canvas.style.height = `${THUMB_HEIGHT}px`;
-      const node = h('button', { type: 'button', class: 'thumb', title: pageLabel(ref) }, canvas, h('span', { class: 'thumb-label', text: typeof ref === 'number' ? String(ref + 1) : pageLabel(ref) }));
+      const node = h(
+        "button",
+        { type: "button", class: "thumb", title: pageLabel(ref) },
+        canvas,
+        h("span", { class: "thumb-label", text: typeof ref === "number" ? String(ref + 1) : pageLabel(ref) }),
+      );
       // Pages of one spread stand together; a gap separates spreads.
-      if (ref === 'coverPage' || ref === 'backCover' || ref % 2 === 0) node.classList.add('spread-start');
-      node.addEventListener('click', () => run(this.ctx, gotoPage, ref));
-      if (typeof ref === 'number') node.dataset.index = String(ref);
+      if (ref === "coverPage" || ref === "backCover" || ref % 2 === 0) node.classList.add("spread-start");
+      node.addEventListener("click", () => run(this.ctx, gotoPage, ref));
+      if (typeof ref === "number") node.dataset.index = String(ref);
       return { ref, node, canvas, drawn: null, visible: false };
     });
     this.track.replaceChildren(...this.shells.map((s) => s.node));
@@ -181,7 +200,7 @@ export class Strip {
   // ---- moving a page by dragging its thumbnail ----
 
   private dragStart(e: PointerEvent): void {
-    const node = (e.target as HTMLElement).closest<HTMLElement>('.thumb[data-index]');
+    const node = (e.target as HTMLElement).closest<HTMLElement>(".thumb[data-index]");
     if (e.button !== 0 || !node) return;
     const from = Number(node.dataset.index);
     this.drag = { from, pointer: e.pointerId, startX: e.clientX, dragging: false, to: from, lastX: e.clientX };
@@ -195,7 +214,7 @@ export class Strip {
       if (Math.abs(e.clientX - d.startX) < DRAG_START) return;
       d.dragging = true;
       this.track.setPointerCapture(e.pointerId);
-      this.track.classList.add('dragging-page');
+      this.track.classList.add("dragging-page");
       this.autoScroll(d);
     }
     d.lastX = e.clientX;
@@ -220,7 +239,7 @@ export class Strip {
   private markDrop(d: PageDrag): void {
     const clientX = d.lastX;
     // The gap the pointer is over: before the first numbered page whose middle is right of it.
-    const numbered = this.shells.filter((s) => typeof s.ref === 'number');
+    const numbered = this.shells.filter((s) => typeof s.ref === "number");
     let gap = numbered.findIndex((s) => {
       const r = s.node.getBoundingClientRect();
       return clientX < r.left + r.width / 2;
@@ -228,9 +247,9 @@ export class Strip {
     if (gap < 0) gap = numbered.length;
     d.to = gap > d.from ? gap - 1 : gap;
     numbered.forEach((s, i) => {
-      s.node.classList.toggle('drop-before', i === gap && d.to !== d.from);
-      s.node.classList.toggle('drop-after', gap === numbered.length && i === numbered.length - 1 && d.to !== d.from);
-      s.node.classList.toggle('moving', i === d.from);
+      s.node.classList.toggle("drop-before", i === gap && d.to !== d.from);
+      s.node.classList.toggle("drop-after", gap === numbered.length && i === numbered.length - 1 && d.to !== d.from);
+      s.node.classList.toggle("moving", i === d.from);
     });
   }
 
@@ -240,8 +259,8 @@ export class Strip {
     this.drag = null;
     if (!d.dragging) return;
     if (this.track.hasPointerCapture(e.pointerId)) this.track.releasePointerCapture(e.pointerId);
-    this.track.classList.remove('dragging-page');
-    for (const s of this.shells) s.node.classList.remove('drop-before', 'drop-after', 'moving');
+    this.track.classList.remove("dragging-page");
+    for (const s of this.shells) s.node.classList.remove("drop-before", "drop-after", "moving");
     this.swallowClick = true;
     if (drop && d.to !== d.from) run(this.ctx, movePage, { from: d.from, to: d.to });
   }
@@ -255,28 +274,35 @@ export class Strip {
     const rec = getPage(d, shell.ref);
     if (!rec || rec === shell.drawn) return;
     shell.drawn = rec;
-    const inner = h('div', { class: 'thumb-inner' });
+    const inner = h("div", { class: "thumb-inner" });
     inner.style.width = `${d.pageWidth}px`;
     inner.style.height = `${d.pageHeight}px`;
     inner.style.transform = `scale(${THUMB_HEIGHT / d.pageHeight})`;
-    inner.style.backgroundColor = rec.bgColor || '#fff';
+    inner.style.backgroundColor = rec.bgColor || "#fff";
     const bg = shownBackground(d, shell.ref);
     if (bg) inner.style.backgroundImage = `url("${libraryUrl(bg)}")`;
     for (const e of rec.elements) {
-      const box = h('div', { class: `tb-el tb-${e.type}` });
-      Object.assign(box.style, { left: `${e.x}px`, top: `${e.y}px`, width: `${e.width}px`, height: `${e.height}px`, opacity: String(e.opacity), transform: e.rotation ? `rotate(${e.rotation}deg)` : '' });
+      const box = h("div", { class: `tb-el tb-${e.type}` });
+      Object.assign(box.style, {
+        left: `${e.x}px`,
+        top: `${e.y}px`,
+        width: `${e.width}px`,
+        height: `${e.height}px`,
+        opacity: String(e.opacity),
+        transform: e.rotation ? `rotate(${e.rotation}deg)` : "",
+      });
       const pic =
-        e.type === 'picture' || e.type === 'button'
+        e.type === "picture" || e.type === "button"
           ? e.name
-          : e.type === 'video'
+          : e.type === "video"
             ? e.video.picture
-            : e.type === 'flash' || e.type === 'spceffectFlash'
+            : e.type === "flash" || e.type === "spceffectFlash"
               ? e.flash.picture
-              : '';
+              : "";
       // A template page looks as it does on the page: every slot, drawn by the shared renderer.
-      if (e.type === 'pageTemplet' && e.template) box.append(templateBody(e.template, e.width, e.height));
+      if (e.type === "pageTemplet" && e.template) box.append(templateBody(e.template, e.width, e.height));
       if (pic) box.style.backgroundImage = `url("${libraryUrl(pic)}")`;
-      if (e.type === 'text') box.style.color = e.text.color;
+      if (e.type === "text") box.style.color = e.text.color;
       inner.append(box);
     }
     shell.canvas.replaceChildren(inner);

@@ -1,24 +1,24 @@
 // The bar above the spread: undo and redo, clipboard, order, zoom, and where the author is.
 
-import { run } from '../action';
-import type { Action, ActionContext } from '../action';
-import { copySelection } from '../actions/copySelection';
-import { deleteSelection } from '../actions/deleteSelection';
-import { duplicate } from '../actions/duplicate';
-import { paste } from '../actions/paste';
-import { redo } from '../actions/redo';
-import { bringToFront, sendToBack } from '../actions/reorder';
-import { undo } from '../actions/undo';
-import { zoomFit, zoomIn, zoomOut } from '../actions/zoom';
-import { pageLabel } from '../model';
-import { h } from './dom';
-import { t } from '../../shared/i18n';
+import { run } from "../action";
+import type { Action, ActionContext } from "../action";
+import { copySelection } from "../actions/copySelection";
+import { deleteSelection } from "../actions/deleteSelection";
+import { duplicate } from "../actions/duplicate";
+import { paste } from "../actions/paste";
+import { redo } from "../actions/redo";
+import { bringToFront, sendToBack } from "../actions/reorder";
+import { undo } from "../actions/undo";
+import { zoomFit, zoomIn, zoomOut } from "../actions/zoom";
+import { pageLabel } from "../model";
+import { h } from "./dom";
+import { t } from "../../shared/i18n";
 
 export class Toolbar {
-  readonly root = h('header', { class: 'toolbar' });
+  readonly root = h("header", { class: "toolbar" });
   private readonly buttons: [HTMLButtonElement, Action<void>][] = [];
-  private readonly zoomLabel = h('span', { class: 'zoom-label' });
-  private readonly where = h('span', { class: 'where' });
+  private readonly zoomLabel = h("span", { class: "zoom-label" });
+  private readonly where = h("span", { class: "where" });
 
   constructor(
     private readonly ctx: ActionContext,
@@ -27,39 +27,49 @@ export class Toolbar {
   ) {
     const group = (...actions: [Action<void>, string, string][]) =>
       h(
-        'div',
-        { class: 'tb-group' },
+        "div",
+        { class: "tb-group" },
         ...actions.map(([a, icon, keys]) => {
-          const b = h('button', { type: 'button', class: 'tb', title: t('{action}（{keys}）', { action: a.label, keys }) }, h('span', { class: `icon icon-${icon}` }), h('span', { class: 'tb-label', text: a.label }));
-          b.addEventListener('click', () => run(this.ctx, a, undefined));
+          const b = h(
+            "button",
+            { type: "button", class: "tb", title: t("{action}（{keys}）", { action: a.label, keys }) },
+            h("span", { class: `icon icon-${icon}` }),
+            h("span", { class: "tb-label", text: a.label }),
+          );
+          b.addEventListener("click", () => run(this.ctx, a, undefined));
           this.buttons.push([b, a]);
           return b;
         }),
       );
     const zoomButton = (label: string, title: string, f: () => void) => {
-      const b = h('button', { type: 'button', class: 'tb small', title, text: label });
-      b.addEventListener('click', f);
+      const b = h("button", { type: "button", class: "tb small", title, text: label });
+      b.addEventListener("click", f);
       return b;
     };
     this.root.append(
-      h('div', { class: 'brand', text: 'Kovi' }),
-      group([undo, 'undo', 'Ctrl+Z'], [redo, 'redo', 'Ctrl+Shift+Z']),
-      group([copySelection, 'copy', 'Ctrl+C'], [paste, 'paste', 'Ctrl+V'], [duplicate, 'duplicate', 'Ctrl+D'], [deleteSelection, 'delete', 'Delete']),
-      group([bringToFront, 'front', 'Ctrl+Shift+]'], [sendToBack, 'back', 'Ctrl+Shift+[']),
-      h('div', { class: 'spacer' }),
+      h("div", { class: "brand", text: "Kovi" }),
+      group([undo, "undo", "Ctrl+Z"], [redo, "redo", "Ctrl+Shift+Z"]),
+      group([copySelection, "copy", "Ctrl+C"], [paste, "paste", "Ctrl+V"], [duplicate, "duplicate", "Ctrl+D"], [deleteSelection, "delete", "Delete"]),
+      group([bringToFront, "front", "Ctrl+Shift+]"], [sendToBack, "back", "Ctrl+Shift+["]),
+      h("div", { class: "spacer" }),
       (() => {
-        const b = h('button', { type: 'button', class: 'tb', title: t('杂志标题、翻页方向和目录') }, h('span', { class: 'icon icon-settings' }), h('span', { class: 'tb-label', text: t('杂志设置') }));
-        b.addEventListener('click', openSettings);
+        const b = h(
+          "button",
+          { type: "button", class: "tb", title: t("杂志标题、翻页方向和目录") },
+          h("span", { class: "icon icon-settings" }),
+          h("span", { class: "tb-label", text: t("杂志设置") }),
+        );
+        b.addEventListener("click", openSettings);
         return b;
       })(),
       this.where,
       h(
-        'div',
-        { class: 'tb-group zoom' },
-        zoomButton('−', t('缩小（Ctrl+-）'), () => run(this.ctx, zoomOut, this.scale())),
+        "div",
+        { class: "tb-group zoom" },
+        zoomButton("−", t("缩小（Ctrl+-）"), () => run(this.ctx, zoomOut, this.scale())),
         this.zoomLabel,
-        zoomButton('+', t('放大（Ctrl+=）'), () => run(this.ctx, zoomIn, this.scale())),
-        zoomButton(t('适合'), t('适合窗口（Ctrl+0）'), () => run(this.ctx, zoomFit, undefined)),
+        zoomButton("+", t("放大（Ctrl+=）"), () => run(this.ctx, zoomIn, this.scale())),
+        zoomButton(t("适合"), t("适合窗口（Ctrl+0）"), () => run(this.ctx, zoomFit, undefined)),
       ),
     );
   }
@@ -69,7 +79,7 @@ export class Toolbar {
     for (const [b, a] of this.buttons) b.disabled = a.enabled ? !a.enabled(store) : false;
     this.zoomLabel.textContent = `${Math.round(this.scale() * 100)}%`;
     const n = store.view.selection.length;
-    const where = t('{page} · 共 {total} 页', { page: pageLabel(store.view.page), total: store.doc.pages.length });
-    this.where.textContent = n ? t('{where} · 已选 {n} 个', { where, n }) : where;
+    const where = t("{page} · 共 {total} 页", { page: pageLabel(store.view.page), total: store.doc.pages.length });
+    this.where.textContent = n ? t("{where} · 已选 {n} 个", { where, n }) : where;
   }
 }

@@ -19,7 +19,7 @@ interface Box {
 function boxes(data: Uint8Array, start = 0, end = data.byteLength): Box[] {
   const view = new DataView(data.buffer, data.byteOffset, data.byteLength);
   const found: Box[] = [];
-  for (let at = start; at + 8 <= end; ) {
+  for (let at = start; at + 8 <= end;) {
     const size = view.getUint32(at);
     const type = String.fromCharCode(data[at + 4], data[at + 5], data[at + 6], data[at + 7]);
     if (size < 8 || at + size > end) throw new Error(`a damaged ${type} box`);

@@ -17,7 +17,10 @@ export class NativeVideo {
   private disposed = false;
   private drawnSent = false;
 
-  constructor(url: string, private readonly options: NativeVideoOptions) {
+  constructor(
+    url: string,
+    private readonly options: NativeVideoOptions,
+  ) {
     const video = document.createElement("video");
     video.controls = true;
     video.playsInline = true;

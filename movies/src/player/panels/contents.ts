@@ -15,9 +15,7 @@ export function fillContents(ctx: ReaderContext, panel: HTMLElement): void {
     ? magazine.catalogue.map((c) => ({ title: c.title, ref: c.page }))
     : [
         ...(magazine.cover ? [{ title: magazine.cover.title || t("封面"), ref: "coverPage" }] : []),
-        ...Array.from({ length: magazine.pageCount }, (_, i) => ({ title: magazine.pageTitle(i), ref: String(i) })).filter(
-          (e) => e.title.trim() !== "",
-        ),
+        ...Array.from({ length: magazine.pageCount }, (_, i) => ({ title: magazine.pageTitle(i), ref: String(i) })).filter((e) => e.title.trim() !== ""),
         ...(magazine.backCover ? [{ title: magazine.backCover.title || t("封底"), ref: "backCover" }] : []),
       ];
   const list = document.createElement("ol");

@@ -6,7 +6,11 @@ export function sideOf(spreads: ReadingSpread[], ref: string): Side | undefined 
   const at = spreadOfRef(spreads, ref);
   if (at === null) return undefined;
   return spreads[at].sides.find((s) =>
-    ref === "coverPage" ? s.source.kind === "cover" : ref === "backCover" ? s.source.kind === "back" : s.source.kind === "page" && String(s.source.index) === ref.trim(),
+    ref === "coverPage"
+      ? s.source.kind === "cover"
+      : ref === "backCover"
+        ? s.source.kind === "back"
+        : s.source.kind === "page" && String(s.source.index) === ref.trim(),
   );
 }
 

@@ -90,9 +90,7 @@ export function readMagazineElement(root: XmlElement): Magazine {
     cover: cover ? readPage(cover, "coverPage") : null,
     pages: pages ? childElements(pages, "page").map((p) => readPage(p, "page")) : [],
     backCover: back ? readPage(back, "backCover") : null,
-    catalogue: catalogue
-      ? childElements(catalogue, "item").map((i) => ({ title: readString(i, "title"), page: readString(i, "page"), raw: i }))
-      : [],
+    catalogue: catalogue ? childElements(catalogue, "item").map((i) => ({ title: readString(i, "title"), page: readString(i, "page"), raw: i })) : [],
     raw: root,
     prolog: [],
     epilog: [],

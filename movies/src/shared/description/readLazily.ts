@@ -61,6 +61,6 @@ export function parseMagazineLazily(text: string, kept = KEPT_PAGE_RECORDS): Laz
       if (records.size > kept) records.delete(records.keys().next().value as number);
       return page;
     },
-    pageTitle: (index) => (Number.isInteger(index) ? nodes[index]?.attr("title") ?? "" : ""),
+    pageTitle: (index) => (Number.isInteger(index) ? (nodes[index]?.attr("title") ?? "") : ""),
   };
 }

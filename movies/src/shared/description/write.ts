@@ -91,7 +91,11 @@ export function writePage(p: Page): XmlElement {
   const el = copyForWrite(p.raw);
   writeString(el, "title", p.title);
   // The maker reads the three backgrounds; they are always written.
-  for (const [name, value] of [["letfBg", p.leftBg], ["rightBg", p.rightBg], ["musicBg", p.musicBg]] as const) {
+  for (const [name, value] of [
+    ["letfBg", p.leftBg],
+    ["rightBg", p.rightBg],
+    ["musicBg", p.musicBg],
+  ] as const) {
     if (attr(el, name) !== value) setAttr(el, name, value);
   }
   writeString(el, "bgColor", p.bgColor, "#ffffff");
