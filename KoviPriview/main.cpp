@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "KoviPriview/PreviewFrame.h"
+#include "language/MessageCatalogue.h"
 #include "language/Translate.h"
+#include "platform/ExecutablePath.h"
 #include "platform/DisplayAccess.h"
 
 namespace {
@@ -34,18 +36,18 @@ class CPreviewApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUsage =
-      "usage: KoviPriview.exe MOVIE\n\n"
-      "Plays the player movie in a window of the player's size.\n";
+  kovi::StartCommandLineTranslations("", kovi::platform::ExecutableFolder() + "locale");
+  const std::string usage = kovi::Tr(N_("用法：")) + "KoviPriview.exe MOVIE\n\n" +
+                            kovi::Tr(N_("在播放器大小的窗口中播放播放器影片。")) + "\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usage.c_str(), stdout);
     return 0;
   }
   if (argc != 2) {
-    std::fputs(kUsage, stderr);
+    std::fputs(usage.c_str(), stderr);
     return 2;
   }
-  if (std::string refusal = kovi::platform::NoDisplayLine("KoviPriview", "no display to show the preview on ({problem}).");
+  if (std::string refusal = kovi::platform::NoDisplayLine("KoviPriview", kovi::Tr(N_("没有可以显示预览的显示（{problem}）。")));
       !refusal.empty()) {
     std::fputs(refusal.c_str(), stderr);
     return 1;

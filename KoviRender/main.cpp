@@ -18,9 +18,14 @@
 #include "moviehost/MovieLocation.h"
 #include "moviehost/MovieViewBinding.h"
 #include "moviehost/SchemeUrl.h"
+#include "language/MessageCatalogue.h"
+#include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 
 namespace {
+
+// One line on standard error, in the program's language.
+void Say(const std::string& text) { std::fprintf(stderr, "KoviRender: %s\n", text.c_str()); }
 
 // After the page has loaded, how long a movie that never says "koviDrawn" gets to draw.
 constexpr guint kDrawGraceMs = 3000;
@@ -47,7 +52,7 @@ void OnSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
   cairo_surface_t* surface =
       webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (!surface) {
-    std::fprintf(stderr, "KoviRender: no picture of the movie: %s\n", error ? error->message : "");
+    Say(kovi::Filled(kovi::Tr(N_("没有得到影片的画面：{reason}")), {{"{reason}", error ? error->message : ""}}));
     g_clear_error(&error);
     return Finish(render, 1);
   }
@@ -59,8 +64,8 @@ void OnSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
                                          "90", nullptr);
   if (pixbuf) g_object_unref(pixbuf);
   if (!saved) {
-    std::fprintf(stderr, "KoviRender: cannot write %s: %s\n", render.output.c_str(),
-                 error ? error->message : "");
+    Say(kovi::Filled(kovi::Tr(N_("无法写入 {file}：{reason}")),
+                     {{"{file}", render.output}, {"{reason}", error ? error->message : ""}}));
     g_clear_error(&error);
     return Finish(render, 1);
   }
@@ -77,26 +82,26 @@ void Snap(Render& render) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUsage =
-      "usage: KoviRender MOVIE OUT.jpg\n\n"
-      "Writes the picture of the movie as a JPEG.\n"
-      "Exit status: 0 picture written, 1 no picture, 2 wrong use or no display.\n";
+  kovi::StartCommandLineTranslations("", kovi::platform::ExecutableFolder() + "locale");
+  const std::string usage = kovi::Tr(N_("用法：")) + "KoviRender MOVIE OUT.jpg\n\n" +
+                            kovi::Tr(N_("把影片的画面写成 JPEG 图片。")) + "\n" +
+                            kovi::Tr(N_("退出状态：0 图片已写出，1 没有图片，2 用法错误或没有显示。")) + "\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usage.c_str(), stdout);
     return 0;
   }
   if (argc != 3) {
-    std::fputs(kUsage, stderr);
+    std::fputs(usage.c_str(), stderr);
     return 2;
   }
   std::string movie = argv[1];
   std::error_code error;
   if (!std::filesystem::is_regular_file(movie, error)) {
-    std::fprintf(stderr, "KoviRender: no movie at %s\n", movie.c_str());
+    Say(kovi::Filled(kovi::Tr(N_("找不到影片 {movie}")), {{"{movie}", movie}}));
     return 1;
   }
   if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "KoviRender: no display to render on\n");
+    Say(kovi::Tr(N_("没有可以绘制的显示")));
     return 2;
   }
   std::string resources = kovi::platform::ExecutableFolder() + "SoftWareResources/FlashResources/";
@@ -136,7 +141,7 @@ int main(int argc, char** argv) {
   g_timeout_add(
       kTimeLimitMs,
       [](gpointer data) -> gboolean {
-        std::fprintf(stderr, "KoviRender: the movie did not load in time\n");
+        Say(kovi::Tr(N_("影片没有按时载入")));
         Finish(*static_cast<Render*>(data), 1);
         return G_SOURCE_REMOVE;
       },

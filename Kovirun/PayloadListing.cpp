@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Kovirun/PayloadTable.h"
+#include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 
 namespace kovi {
@@ -10,9 +11,11 @@ namespace kovi {
 int ListOwnPayload() {
   CPayloadTable table;
   table.LoadPayloadTable();
-  std::printf("%s: this magazine carries %zu files:\n",
-              CaptionFromExecutablePath(platform::ExecutableFile()).c_str(),
-              table.Entries().size());
+  const std::string heading =
+      Filled(Tr(N_("{caption}：这本杂志带有 {count} 个文件：")),
+             {{"{caption}", CaptionFromExecutablePath(platform::ExecutableFile())},
+              {"{count}", std::to_string(table.Entries().size())}});
+  std::printf("%s\n", heading.c_str());
   for (const auto& entry : table.Entries()) std::printf("%d\t%s\n", entry.size, entry.name);
   return 0;
 }

@@ -4,13 +4,18 @@
 
 #include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadTable.h"
+#include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 
 namespace kovi {
 
 namespace {
-constexpr const char* kAgain = "download the magazine again";
+// A line that begins with a file's or the magazine's name.
+std::string Line(const std::string& name, const char* text,
+                 std::initializer_list<std::pair<std::string_view, std::string_view>> places = {}) {
+  return name + Tr(N_("：")) + Filled(Tr(text), places) + "\n";
 }
+}  // namespace
 
 VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption) {
   CPayloadTable payload;
@@ -19,32 +24,32 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
   VerifyOutcome outcome;
   if (payload.Trailer() == CPayloadTable::TrailerState::Damaged) {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text = caption + ": damaged: the magazine's end is missing or overwritten (an incomplete "
-                   "download?): " + kAgain + ".\n";
+    outcome.text = Line(caption, N_("已损坏：杂志的结尾缺失或被覆盖（没有下载完？）：请重新下载杂志。"));
     return outcome;
   }
   if (payload.Trailer() == CPayloadTable::TrailerState::NoPayload) {
-    outcome.text = caption + ": carries no magazine: nothing to check.\n";
+    outcome.text = Line(caption, N_("没有带杂志：没有可检查的内容。"));
     return outcome;
   }
   // Entries whose name or bytes lie outside the file: a damaged directory.
   std::string outside;
   if (payload.LeftOut() > 0)
-    outside = "damaged: " + std::to_string(payload.LeftOut()) +
-              " entries of the directory point outside the magazine\n";
+    outside = Filled(Tr(N_("已损坏：目录中有 {count} 项指向杂志之外")),
+                     {{"{count}", std::to_string(payload.LeftOut())}}) +
+              "\n";
   if (integrity.Table() == CPayloadIntegrity::TableState::Absent && !outside.empty()) {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text = outside + caption + ": damaged: " + kAgain + ".\n";
+    outcome.text = outside + Line(caption, N_("已损坏：请重新下载杂志。"));
     return outcome;
   }
   if (integrity.Table() == CPayloadIntegrity::TableState::Absent) {
-    outcome.text = caption + ": carries no digest table (published before magazines had one): its " +
-                   std::to_string(payload.Entries().size()) + " files cannot be checked.\n";
+    outcome.text = Line(caption, N_("没有摘要表（在杂志带摘要表之前发布）：它的 {count} 个文件无法检查。"),
+                        {{"{count}", std::to_string(payload.Entries().size())}});
     return outcome;
   }
   if (integrity.Table() == CPayloadIntegrity::TableState::Unreadable) {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text = caption + ": damaged: its digest table cannot be read: " + kAgain + ".\n";
+    outcome.text = Line(caption, N_("已损坏：无法读取它的摘要表：请重新下载杂志。"));
     return outcome;
   }
   std::vector<PayloadFileCheck> checks = integrity.CheckAll();
@@ -53,16 +58,19 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
   for (const auto& check : checks) {
     if (check.verdict == FileVerdict::Whole) continue;
     ++damaged;
-    outcome.text += "damaged: " + check.name + ": " + FileVerdictText(check.verdict) + "\n";
+    outcome.text += Filled(Tr(N_("已损坏：{file}：{verdict}")),
+                           {{"{file}", check.name}, {"{verdict}", FileVerdictText(check.verdict)}}) +
+                    "\n";
   }
   if (damaged == 0 && outside.empty()) {
     outcome.exitCode = kVerifyWhole;
-    outcome.text = caption + ": all " + std::to_string(checks.size()) + " files are whole.\n";
+    outcome.text = Line(caption, N_("全部 {count} 个文件完好。"), {{"{count}", std::to_string(checks.size())}});
   } else {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text += caption + ": " + std::to_string(damaged) + " of " +
-                    std::to_string(checks.size()) + " files are damaged" +
-                    (outside.empty() ? "" : ", and its directory too") + ": " + kAgain + ".\n";
+    outcome.text += Line(caption,
+                         outside.empty() ? N_("{count} 个文件中有 {damaged} 个已损坏：请重新下载杂志。")
+                                         : N_("{count} 个文件中有 {damaged} 个已损坏，目录也已损坏：请重新下载杂志。"),
+                         {{"{count}", std::to_string(checks.size())}, {"{damaged}", std::to_string(damaged)}});
   }
   return outcome;
 }

@@ -9,17 +9,27 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "Kovirun/PayloadListing.h"
 #include "Kovirun/PayloadVerification.h"
 #include "Kovirun/WindowModule.h"
+#include "language/MessageCatalogue.h"
+#include "language/TextMarker.h"
 #include "platform/DisplayAccess.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MappedFile.h"
 #include "platform/ResourceSection.h"
 
+namespace kovi {
+std::vector<std::pair<std::string, std::string_view>> EmbeddedCatalogues();
+}
+
 int main(int argc, char** argv) {
+  // The reader's desktop decides: a published magazine is one file, its catalogues inside.
+  kovi::StartCommandLineTranslations("", "", kovi::EmbeddedCatalogues());
   // "--list": what the magazine carries, on the terminal, without a window.
   if (argc == 2 && std::string_view(argv[1]) == "--list") return kovi::ListOwnPayload();
   // "--verify": every file checked against the magazine's digest table; 0 whole, 1 damaged.
@@ -27,27 +37,27 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     // A published magazine is this program under the magazine's name.
     const std::string name = std::filesystem::path(argv[0]).filename().string();
-    std::printf(
-        "usage: %s [--list | --verify]\n\n"
-        "  (no option)  opens the magazine in its window\n"
-        "  --list       prints the files the magazine carries, without a window\n"
-        "  --verify     checks every file against the magazine's digests: 0 whole, 1 damaged,\n"
-        "               2 nothing to check against\n",
-        name.c_str());
+    const std::string usage = kovi::Tr(N_("用法：")) + name + " [--list | --verify]\n\n" +
+                              kovi::Tr(N_("  （无选项）     在窗口中打开杂志")) + "\n" +
+                              kovi::Tr(N_("  --list       列出杂志带有的文件，不开窗口")) + "\n" +
+                              kovi::Tr(N_("  --verify     按杂志的摘要检查每个文件：0 完好，1 已损坏，\n"
+                                          "               2 没有可对照的摘要")) +
+                              "\n";
+    std::fputs(usage.c_str(), stdout);
     return 0;
   }
   // What is missing is told in this order: a display at all, the web engine, the display's answer.
   auto refuseWithoutDisplay = [] {
-    std::string refusal = kovi::platform::NoDisplayLine("Kovirun", "no display to open the magazine's window on ({problem}).");
+    std::string refusal = kovi::platform::NoDisplayLine("Kovirun", kovi::Tr(N_("没有可以打开杂志窗口的显示（{problem}）。")));
     std::fputs(refusal.c_str(), stderr);
     return !refusal.empty();
   };
   if (!kovi::platform::DisplayIsNamed() && refuseWithoutDisplay()) return 1;
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
-    std::fprintf(stderr,
-                 "Kovirun: this magazine cannot be shown: the web engine WebKitGTK (%s) is not "
-                 "installed or cannot be loaded.\n",
-                 kovi::kWebEngineLibrary);
+    const std::string line = kovi::Filled(
+        kovi::Tr(N_("无法显示这本杂志：网页引擎 WebKitGTK（{library}）没有安装或无法载入。")),
+        {{"{library}", kovi::kWebEngineLibrary}});
+    std::fprintf(stderr, "Kovirun: %s\n", line.c_str());
     return 1;
   }
   if (refuseWithoutDisplay()) return 1;
@@ -57,12 +67,14 @@ int main(int argc, char** argv) {
     module = kovi::platform::FindResource(self.Bytes(), {0, kovi::kWindowModuleType},
                                           {0, kovi::kWindowModuleName});
   if (!module || module->empty()) {
-    std::fprintf(stderr, "Kovirun: this program is damaged: its window part is missing.\n");
+    std::fprintf(stderr, "Kovirun: %s\n", kovi::Tr(N_("这个程序已损坏：缺少它的窗口部分。")).c_str());
     return 1;
   }
   auto loaded = kovi::LoadWindowModule(*module);
   if (auto* reason = std::get_if<std::string>(&loaded)) {
-    std::fprintf(stderr, "Kovirun: the player's window could not be loaded: %s\n", reason->c_str());
+    const std::string line =
+        kovi::Filled(kovi::Tr(N_("无法载入播放器的窗口：{reason}")), {{"{reason}", *reason}});
+    std::fprintf(stderr, "Kovirun: %s\n", line.c_str());
     return 1;
   }
   self.Close();  // the loaded part has its own copy

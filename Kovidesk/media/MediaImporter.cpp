@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Kovidesk/base/CommandIds.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaFiles.h"
-#include "Kovidesk/base/MakerContext.h"
 #include "language/TextMarker.h"
 #include "protocol/MakerProtocol.h"
 
@@ -16,20 +16,20 @@ namespace fs = std::filesystem;
 
 bool CMediaImporter::OnInsertCommand(int commandId) {
   switch (commandId) {
-    case kInsertPicture:
-      m_frame.Frame().PostCommand(kEditPicture);
+    case cmd::kInsertPicture:
+      m_frame.Frame().PostCommand(cmd::kEditPicture);
       ImportPictures();
       return true;
-    case kInsertFlash:
-      m_frame.Frame().PostCommand(kEditFlash);
+    case cmd::kInsertFlash:
+      m_frame.Frame().PostCommand(cmd::kEditFlash);
       ImportFlashClips();
       return true;
-    case kInsertVideo:
-      m_frame.Frame().PostCommand(kEditVideo);
+    case cmd::kInsertVideo:
+      m_frame.Frame().PostCommand(cmd::kEditVideo);
       ImportVideos();
       return true;
-    case kInsertSound:
-      m_frame.Frame().PostCommand(kEditSound);
+    case cmd::kInsertAudio:
+      m_frame.Frame().PostCommand(cmd::kEditAudio);
       ImportSounds();
       return true;
     default:

@@ -39,12 +39,6 @@ public:
   // Copies one file into a library folder of the resources folder, made when missing.
   LibraryCopy CopyIntoLibrary(const std::string& source, const std::string& folder);
 
-  // Menu commands and the edit-type commands they post first.
-  static constexpr int kInsertPicture = 32833, kInsertFlash = 32834, kInsertVideo = 32835,
-                       kInsertSound = 32837;
-  static constexpr int kEditPicture = 32775, kEditFlash = 32828, kEditVideo = 32778,
-                       kEditSound = 32779;
-
 private:
   // Tells the author that source could not be copied into its library.
   LibraryCopy ReportCopyFailure(const std::string& source);

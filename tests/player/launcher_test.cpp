@@ -40,6 +40,7 @@ TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
   for (const auto& c : cases) {
     std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY"};
     argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.push_back("LANGUAGE=en");  // the lines as an English desktop reads them
     argv.push_back(StagedStub().string());
     platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(30)});
     SCOPED_TRACE(c.environment.front());

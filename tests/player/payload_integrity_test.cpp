@@ -13,6 +13,9 @@
 #include "Kovirun/PayloadVerification.h"
 #include "TempFolder.h"
 #include "format/MagazineDigests.h"
+#include "language/LanguageChoice.h"
+#include "language/MessageCatalogue.h"
+#include "language/TextMarker.h"
 #include "moviehost/ResponseStream.h"
 #include "publish/PublishTestSupport.h"
 
@@ -69,7 +72,14 @@ class PayloadIntegrityTest : public ::testing::Test {
     Rewrite(bytes);
     return std::make_unique<Player>(magazine);
   }
-  VerifyOutcome Verify() { return VerifyMagazine(magazine.string(), "Spring"); }
+  // The report read in English, through the catalogue a published player carries.
+  VerifyOutcome Verify() {
+    StartCommandLineTranslations(kLanguageEnglish, std::string(KOVI_TEST_STAGE_DIR) + "/locale");
+    VerifyOutcome outcome = VerifyMagazine(magazine.string(), "Spring");
+    SetTranslateFunction(nullptr);
+    SetProgramLanguage(kSourceLanguage);
+    return outcome;
+  }
 
   TempFolder temp;
   fs::path magazine = temp.path() / "Spring.exe";

@@ -297,7 +297,7 @@ TEST(PlayerStubTest, ShippedPlayerCarriesNoPayloadButItsIconAndMovie) {
   EXPECT_GE(icon[4], 1);   // with at least one image
 
   // Bare, the program carries nothing (its window would be empty; asked for a list, it says so).
-  std::string command = "'" + StagedStub().string() + "' --list 2>&1";
+  std::string command = "LANGUAGE=en '" + StagedStub().string() + "' --list 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[256];

@@ -82,6 +82,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
       {"KoviRender", {"--help"}, 0, Stream::Out, "usage: KoviRender MOVIE OUT.jpg\n", ""},
       // The source language where the desktop names none.
       {"Kovidesk", {"--help"}, 0, Stream::Out, "用法：Kovidesk [PROJECT.kvd]\n", "退出状态", nullptr},
+      {player, {"--help"}, 0, Stream::Out, "用法：Kovirun.exe [--list | --verify]\n", "--verify     按杂志的摘要", nullptr},
+      {"KoviRender", {"--help"}, 0, Stream::Out, "用法：KoviRender MOVIE OUT.jpg\n", "退出状态", nullptr},
   };
   // clang-format on
   const char* display = std::getenv("DISPLAY");

@@ -123,9 +123,9 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   std::string bytes = ReadFile(magazine);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   EXPECT_EQ(platform::ExtractIconFile(image, 128).size(), 6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
-  Outcome player = Shell("'" + magazine.string() + "' --list");
+  Outcome player = Shell("LANGUAGE=en '" + magazine.string() + "' --list");
   EXPECT_EQ(player.code, 0);
-  EXPECT_NE(player.out.find("Spring: "), std::string::npos) << player.out;
+  EXPECT_NE(player.out.find("Spring: this magazine carries 5 files:\n"), std::string::npos) << player.out;
   EXPECT_NE(player.out.find("13\tpictureLib/cover.jpg\n"), std::string::npos) << player.out;
 }
 
@@ -266,15 +266,17 @@ TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine
               {{"pictureLib/cover.jpg", "cover picture bytes"}, {"pictureLib/back.jpg", "back picture bytes"}});
   ASSERT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output Spring").code, 0);
   const fs::path magazine = temp.path() / "Spring.exe";
-  Outcome whole = Shell("'" + magazine.string() + "' --verify");
+  // The published player's report as an English desktop reads it, then as a Chinese one.
+  Outcome whole = Shell("LANGUAGE=en '" + magazine.string() + "' --verify");
   EXPECT_EQ(whole.code, 0) << whole.out << whole.err;
   EXPECT_EQ(whole.out, "Spring: all 4 files are whole.\n");
+  EXPECT_EQ(Shell("LANGUAGE=zh_CN '" + magazine.string() + "' --verify").out, "Spring：全部 4 个文件完好。\n");
 
   std::string bytes = ReadFile(magazine);
   FlipByteOf(bytes, "pictureLib/cover.jpg");
   CutFileOf(bytes, "pictureLib/back.jpg", 4);
   WriteFile(magazine, bytes);
-  Outcome verify = Shell("'" + magazine.string() + "' --verify");
+  Outcome verify = Shell("LANGUAGE=en '" + magazine.string() + "' --verify");
   EXPECT_EQ(verify.code, 1);
   EXPECT_NE(verify.out.find("damaged: pictureLib/cover.jpg: digest mismatch\n"), std::string::npos) << verify.out;
   EXPECT_NE(verify.out.find("damaged: pictureLib/back.jpg: truncated\n"), std::string::npos) << verify.out;
