@@ -14,7 +14,7 @@ export const decodeDescription = decodeXmlText;
 export function readDescription(bytes: Uint8Array): Loaded {
   const text = decodeDescription(bytes);
   if (text.trim() === "") {
-    return { ok: false, message: t("这本杂志是空的：它的描述没有内容。"), detail: "koviInfo.xml is empty" };
+    return { ok: false, message: t("这本杂志是空的：它的描述没有内容。"), detail: t("koviInfo.xml 没有内容") };
   }
   try {
     return { ok: true, magazine: parseMagazineLazily(text) };
