@@ -85,16 +85,18 @@ function bundle(movie) {
   });
 }
 
+// The bundle's output files of one kind, joined.
+function outputText(result, extension) {
+  return result.outputFiles
+    .filter((f) => f.path.endsWith(extension))
+    .map((f) => f.text)
+    .join("\n");
+}
+
 async function buildMovie(movie) {
   const result = await bundle(movie);
-  const js = result.outputFiles
-    .filter((f) => f.path.endsWith(".js"))
-    .map((f) => f.text)
-    .join("\n");
-  const css = result.outputFiles
-    .filter((f) => f.path.endsWith(".css"))
-    .map((f) => f.text)
-    .join("\n");
+  const js = outputText(result, ".js");
+  const css = outputText(result, ".css");
   const html =
     '<!DOCTYPE html>\n<html><head><meta charset="utf-8">' +
     `<title>${escapeHtml(movie.title)}</title>` +
@@ -107,14 +109,8 @@ async function buildMovie(movie) {
 // The web player: its script, its style sheet and the page the export fills in (src/web/).
 async function buildWebPlayer() {
   const result = await bundle(webPlayer);
-  const js = result.outputFiles
-    .filter((f) => f.path.endsWith(".js"))
-    .map((f) => f.text)
-    .join("\n");
-  const css = result.outputFiles
-    .filter((f) => f.path.endsWith(".css"))
-    .map((f) => f.text)
-    .join("\n");
+  const js = outputText(result, ".js");
+  const css = outputText(result, ".css");
   await mkdir(webPlayer.dir, { recursive: true });
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);
