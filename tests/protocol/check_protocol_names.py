@@ -11,7 +11,7 @@ import os
 import sys
 
 SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
-                  "Kovithreads", "platform", "movies/src"]
+                  "Kovithreads", "moviehost", "skin", "format", "language", "platform", "movies/src"]
 EXTENSIONS = (".cpp", ".h", ".ts", ".js", ".mjs")
 
 
