@@ -138,7 +138,7 @@ Measured Import(const fs::path& pdf, const fs::path& base, const fs::path& proje
     PdfImportResult result = ImportPdf(pdf.string(), options, kDescription,
                                        working.Paths().ResourcesFolder(), ui, {0, false});
     if (result.status != PdfImportStatus::Done) return 1;
-    SaveOutcome saved = CProjectFlows::WriteProjectArchive(working.Paths(), result.description,
+    SaveOutcome saved = CProjectFlows::WriteProjectArchive(working.Paths(), std::move(result.description),
                                                            project.string(), ui);
     return saved.result == WorkResult::Done ? 0 : 1;
   });

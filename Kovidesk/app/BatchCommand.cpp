@@ -316,7 +316,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
     return 1;
   }
   SaveOutcome saved =
-      CProjectFlows::WriteProjectArchive(work->Paths(), imported.description, output, work->console);
+      CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {
     err << "Kovidesk: " << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", output}}) << "\n";
     return 1;

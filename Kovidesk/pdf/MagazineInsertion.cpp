@@ -109,26 +109,24 @@ std::string NewPageMark() {
   return name;
 }
 
-// The written text with each mark replaced by its page.
-std::string PutPagesInPlace(const std::string& text, const std::string& mark, std::vector<std::string>& pages) {
+// The written text with each mark replaced by its page, written as it comes: write(n, out)
+// appends page n to out.
+template <class WritePage>
+std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count, WritePage write) {
   const std::string open = "<?" + mark + " ";
-  size_t size = text.size();
-  for (const std::string& page : pages) size += page.size();
-  std::string out;
-  out.reserve(size);
+  Appender out;
   size_t from = 0;
   for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
     const size_t end = text.find("?>", at);
     if (end == std::string::npos) break;
     const size_t n = std::strtoul(text.c_str() + at + open.size(), nullptr, 10);
-    if (n >= pages.size()) break;
-    out.append(text, from, at - from);
-    out += pages[n];
-    std::string().swap(pages[n]);
+    if (n >= count) break;
+    out.text.append(text, from, at - from);
+    write(n, out);
     from = end + 2;
   }
-  out.append(text, from, std::string::npos);
-  return out;
+  out.text.append(text, from, std::string::npos);
+  return std::move(out.text);
 }
 
 // A new element of the page with its own id, unnamed, in the box.
@@ -195,11 +193,6 @@ pugi::xml_node Group(pugi::xml_node root, const char* name) {
   if (after) return root.insert_child_after(name, after);
   if (later) return root.insert_child_before(name, later);
   return root.append_child(name);
-}
-
-void ClearPage(pugi::xml_node page) {
-  while (pugi::xml_node c = page.first_child()) page.remove_child(c);
-  while (pugi::xml_attribute a = page.first_attribute()) page.remove_attribute(a);
 }
 
 }  // namespace
@@ -273,27 +266,22 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   }
   pugi::xml_node before = pages.child("page");
   for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling("page");
-  // A tree of a long document's every text would take several times its text: each new inner
-  // page is written out as soon as it is filled, and its place kept by a mark.
-  std::vector<std::string> written;
+  // A tree of a long document's every text would take several times its text: the description
+  // is written with a mark where each new page goes, and each page is made in a tree of its own
+  // as the written text reaches its mark.
   const std::string pageMark = NewPageMark();
+  auto markAt = [&](pugi::xml_node mark, size_t i) {
+    mark.set_name(pageMark.c_str());
+    mark.set_value(std::to_string(i).c_str());
+  };
   for (size_t i = 0; i < count; ++i) {
     if (refs[i] == "coverPage" || refs[i] == "backCover") {
       pugi::xml_node node = refs[i] == "coverPage" ? cover : back;
-      ClearPage(node);
-      FillPage(node, input.pages[i], refOf, ids);
+      markAt(root.insert_child_before(pugi::node_pi, node), i);
+      root.remove_child(node);
     } else {
-      pugi::xml_node node = before ? pages.insert_child_before("page", before) : pages.append_child("page");
-      FillPage(node, input.pages[i], refOf, ids);
-      Appender page;
-      node.print(page, "", pugi::format_raw, pugi::encoding_utf8);
-      pugi::xml_node mark = pages.insert_child_before(pugi::node_pi, node);
-      mark.set_name(pageMark.c_str());
-      mark.set_value(std::to_string(written.size()).c_str());
-      pages.remove_child(node);
-      written.push_back(std::move(page.text));
+      markAt(before ? pages.insert_child_before(pugi::node_pi, before) : pages.append_child(pugi::node_pi), i);
     }
-    input.pages[i] = SlicePage();
   }
 
   if (!input.outline.empty()) {
@@ -313,9 +301,25 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     root.attribute("title") = title.c_str();
   }
 
-  Appender out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return PutPagesInPlace(out.text, pageMark, written);
+  Appender text;
+  doc.save(text, "", pugi::format_raw, pugi::encoding_utf8);
+  doc.reset();
+  pugi::xml_document scratch;
+  bool readBack = true;
+  std::string written = PutPagesInPlace(text.text, pageMark, count, [&](size_t i, Appender& out) {
+    if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
+    scratch.reset();
+    const char* name = refs[i] == "coverPage" || refs[i] == "backCover" ? refs[i].c_str() : "page";
+    pugi::xml_node node = scratch.append_child(name);
+    FillPage(node, input.pages[i], refOf, ids);
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    input.pages[i] = SlicePage();
+  });
+  if (!readBack) {
+    problem = Tr(N_("导入的文字和链接无法从临时文件读回（磁盘是否有问题？）。"));
+    return {};
+  }
+  return written;
 }
 
 }  // namespace kovi

@@ -3,6 +3,7 @@
 // the outline becomes the contents.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct PdfPagesToInsert {
   std::vector<SlicePage> pages;  // one per slice
   std::vector<PdfOutlineEntry> outline;
   std::string title;
+  // When set, each page's texts and links are read through it just before the page is written,
+  // so that a long document's are never all held at once; false: they could not be read.
+  std::function<bool(size_t slice, SlicePage& page)> readElements;
 };
 
 // The description with the pages in; nothing, with problem set, when the description cannot be

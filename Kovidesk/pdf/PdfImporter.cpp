@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
+#include "Kovidesk/pdf/PageElementSpool.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfOutline.h"
 #include "Kovidesk/pdf/PdfPageElements.h"
@@ -72,7 +73,8 @@ struct Job {
 
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::optional<SlicePage>> results;
+  std::vector<std::optional<SlicePage>> results;  // pictures and colours; the rest is spooled
+  PageElementSpool spool;
   size_t finished = 0;
   std::string failure;
   std::atomic<size_t> next{0};
@@ -116,6 +118,7 @@ void Work(Job& job) {
       if (first) firstLock.lock();
       page = DrawOne(*opened.document, job, index);
       first = false;
+      if (page) job.spool.Put(index, *page);
     }
     std::lock_guard lock(job.mutex);
     if (page) {
@@ -241,6 +244,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     input.pages.push_back(std::move(*page));
   }
   job.results = {};
+  input.readElements = [&job](size_t slice, SlicePage& page) { return job.spool.Take(slice, page); };
   result.magazinePages = static_cast<int>(input.pages.size());
   std::optional<std::string> text = InsertPdfPages(description, options, std::move(input), problem);
   if (!text) {

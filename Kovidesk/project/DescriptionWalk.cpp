@@ -18,8 +18,8 @@ public:
 
   bool FoundFlashClips() const { return m_flashClips; }
 
-  std::string Run(std::string_view description) {
-    m_doc.Parse(description);
+  std::string Run(std::string description) {
+    m_doc.Parse(std::move(description));
     m_doc.ResetPosition();
     if (m_doc.FindNext() && m_doc.EnterElement()) {
       // Each search goes on from the last match, so the groups count only in this order.
@@ -32,7 +32,7 @@ public:
       }
       if (m_doc.FindNext("backCover")) ReadPage();
     }
-    return m_doc.GetText();
+    return m_doc.TakeText();
   }
 
 private:
@@ -52,9 +52,10 @@ private:
     if (type == "flash" || type == "spceffectFlash") m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
+    const CXmlDocument::Position children = m_doc.GetPosition();
     if (type != "text") {
-      CXmlDocument copy(m_doc);
-      if (copy.FindNext("commonAttribute")) Stage(copy.GetAttribute("name"));
+      if (m_doc.FindNext("commonAttribute")) Stage(m_doc.GetAttribute("name"));
+      m_doc.SetPosition(children);
     }
     if (type == "video") {
       // On the document itself: the new name is part of the text handed back.
@@ -67,21 +68,25 @@ private:
         Stage(m_doc.GetAttribute("picture"));
       }
     }
-    if (type == "pageTemplet") ReadTemplateSlots(CXmlDocument(m_doc));
+    if (type == "pageTemplet") {
+      ReadTemplateSlots();
+      m_doc.SetPosition(children);
+    }
 
     m_doc.LeaveElement();
   }
 
   // Picture slots of a page template: inner elements of type "1" and their "picPath".
-  void ReadTemplateSlots(CXmlDocument doc) {
-    if (!doc.FindNext("templetValue") || !doc.EnterElement()) return;
-    if (!doc.FindNext("templateIxportData") || !doc.EnterElement()) return;
-    if (!doc.FindNext("elements") || !doc.EnterElement()) return;
-    while (doc.FindNext("element")) {
-      if (doc.GetAttribute("elementType") != "1") continue;
-      if (!doc.EnterElement()) continue;
-      if (doc.FindNext("pictureData")) Stage(doc.GetAttribute("picPath"));
-      doc.LeaveElement();
+  // The walk is left anywhere inside the element: the caller puts it back.
+  void ReadTemplateSlots() {
+    if (!m_doc.FindNext("templetValue") || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext("templateIxportData") || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext("elements") || !m_doc.EnterElement()) return;
+    while (m_doc.FindNext("element")) {
+      if (m_doc.GetAttribute("elementType") != "1") continue;
+      if (!m_doc.EnterElement()) continue;
+      if (m_doc.FindNext("pictureData")) Stage(m_doc.GetAttribute("picPath"));
+      m_doc.LeaveElement();
     }
   }
 
@@ -92,14 +97,14 @@ private:
 
 }  // namespace
 
-std::string CollectResources(const AppPaths& paths, std::string_view description, bool* flashClips,
+std::string CollectResources(const AppPaths& paths, std::string description, bool* flashClips,
                              const std::function<bool()>& cancelled) {
   // Staging folders made or checked during this walk are not looked at again.
   std::unordered_set<std::string> folders;
   DescriptionWalk walk([&](const std::string& file) {
     if (!cancelled || !cancelled()) StageResource(paths, file, folders);
   });
-  std::string text = walk.Run(description);
+  std::string text = walk.Run(std::move(description));
   if (flashClips) *flashClips = walk.FoundFlashClips();
   return text;
 }
@@ -110,7 +115,7 @@ std::vector<std::string> ListResources(std::string_view description) {
   DescriptionWalk walk([&](const std::string& file) {
     if (seen.insert(file).second) files.push_back(file);
   });
-  walk.Run(description);
+  walk.Run(std::string(description));
   return files;
 }
 

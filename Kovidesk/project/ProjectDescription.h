@@ -36,7 +36,8 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
 // refers to, and returns the text with every video element's name prefixed by "http://". When
 // flashClips is given, it is set to whether any element is a Flash clip. Once cancelled answers
 // true, nothing more is staged.
-std::string CollectResources(const AppPaths& paths, std::string_view description,
+// The text handed in is the one walked and handed back (a caller done with it moves it in).
+std::string CollectResources(const AppPaths& paths, std::string description,
                              bool* flashClips = nullptr, const std::function<bool()>& cancelled = {});
 
 // Every media file the description names (library-relative, as written), each once, in the order

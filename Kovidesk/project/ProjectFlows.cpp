@@ -78,19 +78,19 @@ void CProjectFlows::SaveProject(const std::string& text) {
   auto outcome = std::make_shared<SaveOutcome>();
   work.Start(
       kSavingText,
-      [outcome, paths = m_frame.Paths(), text, path = project.m_strPath](IModalServices& ui) {
-        *outcome = WriteProjectArchive(paths, text, path, ui);
+      [outcome, paths = m_frame.Paths(), text, path = project.m_strPath](IModalServices& ui) mutable {
+        *outcome = WriteProjectArchive(paths, std::move(text), path, ui);
       },
       [this, outcome] { FinishSave(*outcome); });
 }
 
-SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, const std::string& text,
+SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::string text,
                                                const std::string& path, IModalServices& ui) {
   SaveOutcome outcome;
   outcome.path = path;
   const std::function<bool()> cancelled = [&ui] { return ui.CancelRequested(); };
   WriteKoviInfo(paths, text);
-  outcome.description = CollectResources(paths, text, nullptr, cancelled);
+  outcome.description = CollectResources(paths, std::move(text), nullptr, cancelled);
   StageResource(paths, "koviInfo.xml");
   StageResource(paths, "onLineKoviInfo.xml");
 

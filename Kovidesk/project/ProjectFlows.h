@@ -70,7 +70,8 @@ public:
   // The long work itself, away from the window: nothing here touches the window's state.
   // Writes the description, stages it with its media and packs the staging folder into a new
   // file beside path, which replaces path only when complete.
-  static SaveOutcome WriteProjectArchive(const AppPaths& paths, const std::string& text,
+  // The text is let go once staged, so that a long description is not held twice while packing.
+  static SaveOutcome WriteProjectArchive(const AppPaths& paths, std::string text,
                                          const std::string& path, IModalServices& ui);
   // Unpacks the archive in the "temp" work folder and, once it came out whole with its
   // description, merges it into the resources folder. Failed when it did not; the resources

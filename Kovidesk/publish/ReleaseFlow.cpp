@@ -152,7 +152,7 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
     mkdir(paths.MagazineFolder().c_str(), 0777);  // the default folder is made on first use
   }
   bool flashClips = false;
-  project.m_strDescription = CollectResources(paths, project.m_strDescription, &flashClips, cancelled);
+  project.m_strDescription = CollectResources(paths, std::move(project.m_strDescription), &flashClips, cancelled);
   // The player's movie plays clips with code it finds beside the magazine's files; magazines
   // without clips do not carry its megabytes.
   if (flashClips) StageFlashPlayer(paths);

@@ -272,16 +272,32 @@ bool CXmlDocument::Parse(const char* newText) {
 }
 
 bool CXmlDocument::Parse(std::string_view newText) {
+  if (newText.size() > kMaxTextLength) return RefuseTooLong();
+  return Parse(std::string(newText));
+}
+
+bool CXmlDocument::RefuseTooLong() {
+  // Positions could not address it; keep nothing of it rather than a text no one can walk.
   freeSlot = 1;
   ResetPosition();
   slots[0] = {};
-  if (newText.size() > kMaxTextLength) {
-    // Positions could not address it; keep nothing of it rather than a text no one can walk.
-    text.clear();
-    errorText = kTextTooLong;
-    return false;
-  }
-  text.assign(newText.data(), newText.size());
+  text.clear();
+  errorText = kTextTooLong;
+  return false;
+}
+
+std::string CXmlDocument::TakeText() {
+  std::string out = std::move(text);
+  Parse(std::string());
+  return out;
+}
+
+bool CXmlDocument::Parse(std::string&& newText) {
+  if (newText.size() > kMaxTextLength) return RefuseTooLong();
+  freeSlot = 1;
+  ResetPosition();
+  slots[0] = {};
+  text = std::move(newText);
   const size_t wanted = text.size() / 64 + 8;
   if (slots.size() < wanted) slots.resize(wanted);
   if (text.empty()) return false;

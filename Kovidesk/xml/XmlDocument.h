@@ -43,10 +43,26 @@ class CXmlDocument {
 
   bool Parse(const char* text);
   bool Parse(std::string_view text);
+  // The same, keeping the text itself rather than a copy (for long texts read once).
+  bool Parse(std::string&& text);
   const std::string& GetText() const { return text; }
+  // Hands the text over, leaving the document empty: for a caller done with the walk.
+  std::string TakeText();
   const std::string& GetErrorText() const { return errorText; }
 
   void ResetPosition();
+  // Where the walk stands, to come back to after looking further: far cheaper than a copy of the
+  // document, which copies its text. Valid until the next Parse.
+  struct Position {
+    int32_t parentSlot = 0, currentSlot = 0, childSlot = 0, nodeKind = 0;
+  };
+  Position GetPosition() const { return {parentSlot, currentSlot, childSlot, nodeKind}; }
+  void SetPosition(const Position& p) {
+    parentSlot = p.parentSlot;
+    currentSlot = p.currentSlot;
+    childSlot = p.childSlot;
+    nodeKind = p.nodeKind;
+  }
   bool FindNext(const char* name = nullptr);
   bool FindNextChild(const char* name = nullptr);
   bool EnterElement();
@@ -84,6 +100,7 @@ class CXmlDocument {
   XmlSlot& Slot(int32_t index);
   const XmlSlot& Slot(int32_t index) const;
   int32_t ParseTree();
+  bool RefuseTooLong();
   int32_t ReadStartTag(int32_t parent, int32_t element, int32_t& afterSlash);
   bool ReadEndTag(int32_t element, int32_t afterSlash);
   bool Fail(const char* message, int32_t element = 0);
