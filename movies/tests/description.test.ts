@@ -14,6 +14,8 @@ import {
   pageByRef,
   parseMagazine,
   parseMagazineLazily,
+  parseSlicedMagazineLazily,
+  slicePages,
   referencedFiles,
   serializeMagazine,
 } from "../src/shared/description";
@@ -172,11 +174,29 @@ describe("reading pages on first use", () => {
     <page><element elementType="text"><textAttribute color="0XFF8800" size="big"/><content>Two</content></element></page></pages>
     <pages><page title="elsewhere"/></pages><catalogue><item title="Two" page="1"/></catalogue></m>`;
 
-  // The root as the whole reading has it, less the pages of its first group of pages.
-  function withoutPages(root: XmlElement): XmlElement {
+  // Markup the page scanner must step over: a comment and a CDATA section that look like pages,
+  // quoted ">" and "/>" in attributes, instructions, an empty page, and whitespace between pages.
+  const tricky = `<?xml version="1.0"?><!-- <pages><page title="comment"/></pages> --><m title="a > b"><pages>
+    <!-- <page title="no"> --><page title="x/>y" note='>'><element elementType="text"><content><![CDATA[</page></pages><page>]]></content></element></page>
+    <?kovi <page/>?><page title="empty"/>
+    <page title="&lt;three&gt;"><element elementType="picture"><commonAttribute name="p&amp;q.jpg"/></element></page>
+  </pages></m>`;
+
+  // The root as the whole reading has it, less the pages of its first group of pages; the
+  // whitespace around a page that is left out counts as one text.
+  function withoutPages(root: XmlElement, joinTexts = false): XmlElement {
     const copy = structuredClone(root);
     const group = firstChild(copy, "pages");
-    if (group) group.children = group.children.filter((c) => c.kind !== "element" || c.name !== "page");
+    if (group) {
+      group.children = group.children.filter((c) => c.kind !== "element" || c.name !== "page");
+      if (joinTexts)
+        group.children = group.children.reduce<typeof group.children>((out, c) => {
+          const last = out[out.length - 1];
+          if (c.kind === "text" && last?.kind === "text") out[out.length - 1] = { ...last, text: last.text + c.text };
+          else out.push(c);
+          return out;
+        }, []);
+    }
     return copy;
   }
 
@@ -184,24 +204,43 @@ describe("reading pages on first use", () => {
     ["a foreign description", foreign],
     ["the documented example", docExample],
     ["pages that read oddly", odd],
+    ["pages among markup that looks like pages", tricky],
   ] as const) {
-    test(`${name}: every page and everything else reads as the whole reading reads it`, () => {
-      const eager = parseMagazine(text);
-      // Two records kept: most pages are read again from the document on the second pass.
-      const lazy = parseMagazineLazily(text, 2);
-      const { pages, raw, ...head } = eager;
-      const { pageCount, page, pageTitle, raw: lazyRaw, ...lazyHead } = lazy;
-      assert.deepEqual(lazyHead, head);
-      assert.deepEqual(lazyRaw, withoutPages(raw), "the root keeps what it does not know");
-      assert.equal(pageCount, pages.length);
-      for (const pass of [1, 2]) {
-        pages.forEach((expected, i) => {
-          assert.deepEqual(page(i), expected, `page ${i}, pass ${pass}`);
-          assert.equal(pageTitle(i), expected.title, `title of page ${i}`);
-        });
-      }
-    });
+    for (const sliced of [false, true])
+      test(`${name}${sliced ? ", its pages cut out of the text" : ""}: every page and everything else reads as the whole reading reads it`, () => {
+        const eager = parseMagazine(text);
+        // Two records kept: most pages are read again from the document on the second pass.
+        const lazy = sliced ? parseSlicedMagazineLazily(slicePages(text)!, 2) : parseMagazineLazily(text, 2);
+        const { pages, raw, ...head } = eager;
+        const { pageCount, page, pageTitle, raw: lazyRaw, ...lazyHead } = lazy;
+        assert.deepEqual(lazyHead, head);
+        assert.deepEqual(lazyRaw, withoutPages(raw, sliced), "the root keeps what it does not know");
+        assert.equal(pageCount, pages.length);
+        for (const pass of [1, 2]) {
+          pages.forEach((expected, i) => {
+            assert.deepEqual(page(i), expected, `page ${i}, pass ${pass}`);
+            assert.equal(pageTitle(i), expected.title, `title of page ${i}`);
+          });
+        }
+      });
   }
+
+  test("texts whose tags do not balance are not cut; a page damaged inside is refused when it is read", () => {
+    for (const bad of [
+      "<a><b></a>",
+      "<m><pages><page>",
+      "<m><pages><page title='x></page></pages></m>",
+      "<m><pages><page></pages></m>",
+      "<m><pages></m></pages>",
+      "<m><!-- open",
+    ]) {
+      assert.equal(slicePages(bad), null, bad);
+    }
+    const m = parseSlicedMagazineLazily(slicePages(`<m><pages><page/><page title="a&bogus;"/></pages></m>`)!);
+    assert.equal(m.pageCount, 2);
+    assert.deepEqual(m.page(0)!.elements, []);
+    assert.throws(() => m.page(1), DescriptionError);
+  });
 
   test("a page read late keeps its unknown parts and is migrated like the rest", () => {
     const m = parseMagazineLazily(foreign);

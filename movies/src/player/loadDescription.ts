@@ -19,9 +19,14 @@ export function readDescription(bytes: Uint8Array): Loaded {
   try {
     return { ok: true, magazine: parseMagazineLazily(text) };
   } catch (e) {
-    const detail = e instanceof DescriptionError || e instanceof Error ? e.message : String(e);
-    return { ok: false, message: t("无法打开这本杂志：它的描述已损坏。"), detail };
+    return damaged(e);
   }
+}
+
+/** What a reader is told of a description that could not be read. */
+export function damaged(e: unknown): Loaded {
+  const detail = e instanceof DescriptionError || e instanceof Error ? e.message : String(e);
+  return { ok: false, message: t("无法打开这本杂志：它的描述已损坏。"), detail };
 }
 
 /** Fetches and reads the description next to the movie. */

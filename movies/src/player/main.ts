@@ -74,9 +74,6 @@ async function start(): Promise<void> {
     return;
   }
   if (form === "web") {
-    // The plain texts are for readers without scripts and for search engines; the magazine
-    // takes their place.
-    document.getElementById("k-text-pages")?.remove();
     let address: WebAddress | null = null;
     // Below a width where two pages would be unreadable, or on a portrait screen, one page at a
     // time. The reader is laid out for one of the two: crossing over lays the page out again, at

@@ -161,6 +161,16 @@ test("a video plays from the server with ranges and seeks", { skip }, async () =
   await page.close();
 });
 
+test("without scripts the page shows every page's texts, each reached by its address", { skip }, async () => {
+  const page = await chromium.browser.newPage();
+  await page.setJavaScriptEnabled(false);
+  await page.goto(server.url + "site/");
+  const shown = await page.evaluate(() => document.body.innerText);
+  assert.match(shown, /Boats at dawn, from the lighthouse\./);
+  assert.ok(await page.$('section[id="p=1"] a[href="#p=1"]'), "page 1's section with its link");
+  await page.close();
+});
+
 test("the browser's own find finds a page's text", { skip }, async () => {
   const page = await open(server.url + "site/#p=3");
   assert.equal(await page.evaluate(() => window.find("Boats at dawn, from the lighthouse")), true);

@@ -3,7 +3,8 @@
 // documented in docs/description-format.md.
 export * from "./types";
 export { parseMagazine, readMagazineElement } from "./read";
-export { KEPT_PAGE_RECORDS, parseMagazineLazily } from "./readLazily";
+export { KEPT_PAGE_RECORDS, parseMagazineLazily, parseSlicedMagazineLazily } from "./readLazily";
+export { slicePages } from "./pageSlices";
 export type { LazyMagazine } from "./readLazily";
 export { serializeMagazine, writeMagazineElement, writePage } from "./write";
 export { newElement, newId, newMagazine, newPage } from "./make";

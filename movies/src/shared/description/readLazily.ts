@@ -1,9 +1,10 @@
 // Reading a description for showing it, each page on first use.
-import { parseXmlDeferring } from "../xml";
-import type { DeferredElement } from "../xml";
+import { parseXml, parseXmlDeferring } from "../xml";
+import type { DeferredElement, XmlDocument, XmlElement } from "../xml";
 import { migrateElement } from "../migrations";
 import { readMagazineElement, readPage, unreadable } from "./read";
 import type { Magazine, Page } from "./types";
+import type { PageSlice, PageSlices } from "./pageSlices";
 
 /**
  * A description read for showing it: the magazine's settings, covers and contents are read at
@@ -23,27 +24,67 @@ export interface LazyMagazine extends Omit<Magazine, "pages"> {
 /** Page records a lazy magazine keeps; a page read longer ago is read again when asked for. */
 export const KEPT_PAGE_RECORDS = 64;
 
-/** Reads a description text as parseMagazine does, leaving each page to be read on first use. */
-export function parseMagazineLazily(text: string, kept = KEPT_PAGE_RECORDS): LazyMagazine {
-  // The pages of the first "pages" group (the only one read, as for parseMagazine) are left unread.
+// The text read with the pages of the first "pages" group (the only one read, as for
+// parseMagazine) left unread.
+function parseLeavingPages(text: string): { doc: XmlDocument; deferred: DeferredElement[] } {
   let groups = 0;
   const picks = (path: readonly string[]) => {
     if (path.length === 2 && path[1] === "pages") groups += 1;
     return groups === 1 && path.length === 3 && path[1] === "pages" && path[2] === "page";
   };
-  let parsed;
   try {
-    parsed = parseXmlDeferring(text, { depth: 3, picks });
+    return parseXmlDeferring(text, { depth: 3, picks });
   } catch (e) {
     throw unreadable(e);
   }
-  const { pages: _none, ...head } = readMagazineElement(parsed.doc.root);
-  const nodes: DeferredElement[] = parsed.deferred;
+}
+
+/** Reads a description text as parseMagazine does, leaving each page to be read on first use. */
+export function parseMagazineLazily(text: string, kept = KEPT_PAGE_RECORDS): LazyMagazine {
+  const parsed = parseLeavingPages(text);
+  return lazily(parsed.doc, parsed.deferred, kept);
+}
+
+function parsedElement(text: string): XmlElement {
+  try {
+    return parseXml(text).root;
+  } catch (e) {
+    throw unreadable(e);
+  }
+}
+
+// A page cut out of the text, parsed when it is read; its attributes from its start tag alone.
+function slicedPage(slice: PageSlice): DeferredElement {
+  let startTag: XmlElement | undefined;
+  return {
+    name: "page",
+    attr(name) {
+      if (!startTag) {
+        const tag = slice.text.slice(0, slice.startTagEnd);
+        startTag = parsedElement(tag.endsWith("/>") ? tag : tag.slice(0, -1) + "/>");
+      }
+      return startTag.attributes.find((a) => a.name === name)?.value;
+    },
+    read: () => parsedElement(slice.text),
+  };
+}
+
+/**
+ * The same for a text whose pages were cut out by slicePages: no page is parsed before it is
+ * shown, where the whole text would otherwise be parsed once at the start.
+ */
+export function parseSlicedMagazineLazily(sliced: PageSlices, kept = KEPT_PAGE_RECORDS): LazyMagazine {
+  const parsed = parseLeavingPages(sliced.head);
+  return lazily(parsed.doc, sliced.pages.map(slicedPage), kept);
+}
+
+function lazily(doc: XmlDocument, nodes: DeferredElement[], kept: number): LazyMagazine {
+  const { pages: _none, ...head } = readMagazineElement(doc.root);
   const records = new Map<number, Page>();
   return {
     ...head,
-    prolog: parsed.doc.prolog,
-    epilog: parsed.doc.epilog,
+    prolog: doc.prolog,
+    epilog: doc.epilog,
     pageCount: nodes.length,
     page(index) {
       const node = Number.isInteger(index) ? nodes[index] : undefined;
