@@ -13,6 +13,7 @@
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/VideoRemux.h"
+#include "Kovidesk/publish/WebDescriptionScripts.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
 #include "language/TextMarker.h"
@@ -188,8 +189,9 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
     if (!CopyInto(player + name, playerInSite + "/" + name))
       return Failure(WebExportError::WriteFailed, playerInSite + "/" + name);
   }
-  if (!WriteWholeFile(site + "/koviInfo.xml", collected) ||
-      !WriteWholeFile(site + "/koviInfo.js", DescriptionScript(collected) + PictureSizesScript(copies)) ||
+  const WebDescriptionScripts scripts = MakeDescriptionScripts(collected, copies);
+  if (!WriteWholeFile(site + "/koviInfo.xml", collected) || !WriteWholeFile(site + "/koviInfo.js", scripts.info) ||
+      (!scripts.pages.empty() && !WriteWholeFile(site + "/koviPages.js", scripts.pages)) ||
       !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
     return Failure(WebExportError::WriteFailed, site);
   return result;

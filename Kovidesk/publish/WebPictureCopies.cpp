@@ -122,8 +122,8 @@ std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std:
   return made;
 }
 
-std::string PictureSizesScript(const std::vector<PictureCopies>& copies) {
-  std::string script = "window.koviPictureSizes = {";
+std::string PictureSizesScript(const std::vector<PictureCopies>& copies, const char* variable) {
+  std::string script = std::string("window.") + variable + " = {";
   bool first = true;
   for (const PictureCopies& picture : copies) {
     if (!first) script += ",";

@@ -29,6 +29,6 @@ std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std:
                                              int pageWidth, const std::function<bool()>& cancelled);
 
 // The script line that hands them to the web player: window.koviPictureSizes = {...};
-std::string PictureSizesScript(const std::vector<PictureCopies>& copies);
+std::string PictureSizesScript(const std::vector<PictureCopies>& copies, const char* variable = "koviPictureSizes");
 
 }  // namespace kovi

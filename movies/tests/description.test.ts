@@ -14,8 +14,8 @@ import {
   pageByRef,
   parseMagazine,
   parseMagazineLazily,
-  parseSlicedMagazineLazily,
-  slicePages,
+  parseMagazineLazilyByPage,
+  parseMagazineWithPagesToCome,
   referencedFiles,
   serializeMagazine,
 } from "../src/shared/description";
@@ -210,7 +210,7 @@ describe("reading pages on first use", () => {
       test(`${name}${sliced ? ", its pages cut out of the text" : ""}: every page and everything else reads as the whole reading reads it`, () => {
         const eager = parseMagazine(text);
         // Two records kept: most pages are read again from the document on the second pass.
-        const lazy = sliced ? parseSlicedMagazineLazily(slicePages(text)!, 2) : parseMagazineLazily(text, 2);
+        const lazy = sliced ? parseMagazineLazilyByPage(text, 2) : parseMagazineLazily(text, 2);
         const { pages, raw, ...head } = eager;
         const { pageCount, page, pageTitle, raw: lazyRaw, ...lazyHead } = lazy;
         assert.deepEqual(lazyHead, head);
@@ -225,18 +225,43 @@ describe("reading pages on first use", () => {
       });
   }
 
-  test("texts whose tags do not balance are not cut; a page damaged inside is refused when it is read", () => {
+  test("pages that come later read empty until fetched, once, then as the whole text reads them", async () => {
+    const whole = parseMagazine(odd);
+    const ranges = ['<page title="One"', '<page><element elementType="text">'].map((start) => odd.indexOf(start));
+    // The first page in the text, the second fetched later: how the web page carries a magazine.
+    const second = odd.slice(ranges[1], odd.indexOf("</page></pages>") + "</page>".length);
+    const firstOnly = odd.replace(second, "");
+    let fetched = 0;
+    const m = parseMagazineWithPagesToCome(firstOnly, 2, async () => {
+      fetched += 1;
+      return second;
+    });
+    assert.equal(m.pageCount, 2);
+    assert.deepEqual(m.page(0), whole.pages[0]);
+    assert.deepEqual(m.page(1)!.elements, [], "not come yet");
+    assert.equal(m.pageTitle(1), "");
+    assert.equal(await m.allPages!(), true, "a page was asked for before it came");
+    assert.deepEqual(m.page(1), whole.pages[1]);
+    assert.equal(await m.allPages!(), true);
+    assert.equal(fetched, 1);
+
+    const failing = parseMagazineWithPagesToCome(firstOnly, 2, () => Promise.reject(new Error("gone")));
+    await assert.rejects(failing.allPages!(), /gone/);
+    assert.equal(await parseMagazineWithPagesToCome(firstOnly, 2, async () => second).allPages!(), false, "none asked for early");
+  });
+
+  test("read page by page, damage outside the pages is refused when the text is opened, inside a page when the page is read", () => {
     for (const bad of [
       "<a><b></a>",
       "<m><pages><page>",
       "<m><pages><page title='x></page></pages></m>",
-      "<m><pages><page></pages></m>",
+      "<m><pages><page><element></page></pages></m>",
       "<m><pages></m></pages>",
       "<m><!-- open",
     ]) {
-      assert.equal(slicePages(bad), null, bad);
+      assert.throws(() => parseMagazineLazilyByPage(bad), DescriptionError, bad);
     }
-    const m = parseSlicedMagazineLazily(slicePages(`<m><pages><page/><page title="a&bogus;"/></pages></m>`)!);
+    const m = parseMagazineLazilyByPage(`<m><pages><page/><page title="a&bogus;"/></pages></m>`);
     assert.equal(m.pageCount, 2);
     assert.deepEqual(m.page(0)!.elements, []);
     assert.throws(() => m.page(1), DescriptionError);

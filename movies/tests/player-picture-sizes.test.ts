@@ -1,9 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { pictureSets } from "../src/player/pictureSizes";
+import { PictureSets } from "../src/player/pictureSizes";
 
 test("the export's copies become a srcset under the URL the player asks for; anything else is none", () => {
-  const sets = pictureSets({
+  const sets = new PictureSets({
     "pictureLib/wide photo.jpg": [
       [400, "pictureLib/wide photo.400w.jpg"],
       [800, "pictureLib/wide photo.800w.jpg"],
@@ -20,6 +20,14 @@ test("the export's copies become a srcset under the URL the player asks for; any
     ["pictureLib/none.jpg", null],
     ["pictureLib/other.jpg", null],
   ];
-  for (const [url, expected] of cases) assert.equal(sets(url), expected, url);
-  for (const carried of [undefined, null, "x", 3]) assert.equal(pictureSets(carried)("pictureLib/alone.jpg"), null);
+  for (const [url, expected] of cases) assert.equal(sets.of(url), expected, url);
+  for (const carried of [undefined, null, "x", 3]) assert.equal(new PictureSets(carried).of("pictureLib/alone.jpg"), null);
+  // The sizes a web page's later pages bring, for a picture asked about before they came too.
+  sets.add({
+    "pictureLib/other.jpg": [
+      [400, "pictureLib/other.400w.jpg"],
+      [900, "pictureLib/other.jpg"],
+    ],
+  });
+  assert.equal(sets.of("pictureLib/other.jpg"), "pictureLib/other.400w.jpg 400w, pictureLib/other.jpg 900w");
 });

@@ -21,10 +21,18 @@ export class ButtonSounds {
     if (!id) return;
     let sound = this.sounds.get(id);
     if (!sound) {
-      let element: PageElement | undefined;
-      for (const page of this.pagesNearFirst()) {
-        element = page.elements.find((e) => e.type === "audio" && e.id === id);
-        if (element) break;
+      const find = (pages: Iterable<Page>): PageElement | undefined => {
+        for (const page of pages) {
+          const element = page.elements.find((e) => e.type === "audio" && e.id === id);
+          if (element) return element;
+        }
+        return undefined;
+      };
+      let element = find(this.pagesNear());
+      if (!element) {
+        // The pages far away are read only when it is not near, once they all can be.
+        await this.magazine.allPages?.().catch(() => false);
+        element = find(this.allPages());
       }
       const url = element ? this.url(element.name) : null;
       if (!url) return;
@@ -39,14 +47,16 @@ export class ButtonSounds {
     for (const s of this.sounds.values()) s.muted = muted;
   }
 
-  // The covers and the pages being shown, then every page: a sound a button plays is usually on
-  // its own spread, and the pages far away are read only when it is not.
-  private *pagesNearFirst(): Generator<Page> {
+  // The covers and the pages being shown: a sound a button plays is usually on its own spread.
+  private *pagesNear(): Generator<Page> {
     const { cover, backCover } = this.magazine;
     if (cover) yield cover;
     if (backCover) yield backCover;
     const near = this.book.filledSpreads.flatMap((i) => this.spreads[i].sides.map((s) => s.source));
     for (const source of near) if (source.kind === "page") yield this.magazine.page(source.index)!;
+  }
+
+  private *allPages(): Generator<Page> {
     for (let i = 0; i < this.magazine.pageCount; i++) yield this.magazine.page(i)!;
   }
 }

@@ -9,7 +9,7 @@ import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
-import { pictureSets } from "./pictureSizes";
+import { PictureSets } from "./pictureSizes";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { loadWebDescription } from "./webDescription";
@@ -80,19 +80,36 @@ async function start(): Promise<void> {
     // the page the address holds.
     const onePage = matchMedia(ONE_PAGE_QUERY);
     onePage.addEventListener("change", () => location.reload());
+    const pictures = new PictureSets((window as unknown as { koviPictureSizes?: unknown }).koviPictureSizes);
+    // A long magazine's page carries its first pages only: the others are fetched once the cover
+    // is drawn, or before anything is shown when the address opens the magazine further on.
+    let laterPages: Promise<void> | undefined;
+    const fetchLaterPages = () =>
+      (laterPages ??= (magazine.allPages?.() ?? Promise.resolve(false)).then(
+        (shownEarly) => {
+          pictures.add(window.koviMorePictureSizes);
+          if (shownEarly) reader.redraw();
+        },
+        () => void showNotice(document.body, t("这本杂志的后面几页无法读取。")),
+      ));
     const reader = new Reader(magazine, {
       single: onePage.matches,
       fullScreenOnlyWhereAllowed: true,
       url,
       bridge: kovi,
-      onFirstDrawn: drawn,
+      onFirstDrawn: () => {
+        drawn();
+        void fetchLaterPages();
+      },
       onSpread: (reading) => address?.arrived(reading),
       // The export makes an MP4 of every FLV, which the browser plays by itself.
       nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
-      pictureSet: pictureSets((window as unknown as { koviPictureSizes?: unknown }).koviPictureSizes),
+      pictureSet: (url) => pictures.of(url),
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
-    reader.mount(document.body, address.startSpread());
+    const startSpread = address.startSpread();
+    if (startSpread !== 0) await fetchLaterPages();
+    reader.mount(document.body, startSpread);
     exposeReaderForTests(reader.book);
     return;
   }

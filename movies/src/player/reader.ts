@@ -119,10 +119,33 @@ export class Reader {
 
     const act = <A>(action: ReaderAction<A>, arg: A) => run(this.ctx, action, arg);
     this.panels = new Panels(root);
+    // The panels show every page: where some come later, they wait for them.
+    const withAllPages = (fill: (panel: HTMLElement) => void) => (panel: HTMLElement) => {
+      if (!magazine.allPages) return fill(panel);
+      const filled = () => {
+        if (!panel.hidden) fill(panel);
+      };
+      void magazine.allPages().then(filled, filled);
+    };
     const toggles = [
-      this.panels.add("contents", t("杂志目录"), "contents", (panel) => fillContents(this.ctx, panel)),
-      this.panels.add("thumbs", t("页面缩略图"), "thumbs", (panel) => this.thumbnails.fill(panel)),
-      this.panels.add("search", t("搜索杂志"), "search", (panel) => fillSearch(this.ctx, panel)),
+      this.panels.add(
+        "contents",
+        t("杂志目录"),
+        "contents",
+        withAllPages((panel) => fillContents(this.ctx, panel)),
+      ),
+      this.panels.add(
+        "thumbs",
+        t("页面缩略图"),
+        "thumbs",
+        withAllPages((panel) => this.thumbnails.fill(panel)),
+      ),
+      this.panels.add(
+        "search",
+        t("搜索杂志"),
+        "search",
+        withAllPages((panel) => fillSearch(this.ctx, panel)),
+      ),
     ];
     this.bar = new ReaderBar({
       rtl,
@@ -175,6 +198,11 @@ export class Reader {
   mount(parent: HTMLElement, spread = this.startSpread): void {
     parent.appendChild(this.root);
     this.book.open(spread);
+  }
+
+  /** Shows the spreads around the current one again (pages that came later are in now). */
+  redraw(): void {
+    this.book.open();
   }
 
   /** The spreads in reading order. */

@@ -1,30 +1,55 @@
-// The web player's description: the export lays it beside the page twice, as "koviInfo.xml" and
-// as the script "koviInfo.js" that sets window.koviDescription. A page opened from the disk may
-// not fetch (browsers refuse file:// requests), but it may load a script.
-import { parseSlicedMagazineLazily, slicePages } from "../shared/description";
+// The web player's description: the export lays it beside the page as "koviInfo.xml" and as the
+// script "koviInfo.js" that sets window.koviDescription. A page opened from the disk may not fetch
+// (browsers refuse file:// requests), but it may load a script. For a long magazine that script
+// carries the first pages only (window.koviPageCount says how many there are in all), and the
+// script "koviPages.js" the others, fetched once the cover is drawn.
+import { parseMagazineLazilyByPage, parseMagazineWithPagesToCome } from "../shared/description";
 import { damaged, loadDescription, readDescription, type Loaded } from "./loadDescription";
 
 declare global {
   interface Window {
     koviDescription?: unknown;
+    koviPageCount?: unknown;
+    koviMorePages?: unknown;
+    koviMorePictureSizes?: unknown;
   }
 }
 
 export function loadWebDescription(): Promise<Loaded> {
   const carried = window.koviDescription;
-  if (typeof carried === "string") return Promise.resolve(readCarried(carried));
+  if (typeof carried === "string") return Promise.resolve(readCarried(carried, window.koviPageCount));
   return loadDescription();
 }
 
-// The carried text's pages are cut out and parsed one by one when shown: parsing a long
-// magazine's whole description would come before its cover. A text whose pages cannot be found
-// that way (an empty or damaged one) is read as a fetched one is, which says what is wrong.
-function readCarried(text: string): Loaded {
-  const sliced = text.trim() === "" ? null : slicePages(text.replace(/^\uFEFF/, ""));
-  if (!sliced) return readDescription(new TextEncoder().encode(text));
+// A long magazine's whole description parsed at once would come before its cover: the carried
+// text's pages are parsed one by one when shown.
+function readCarried(text: string, total: unknown): Loaded {
+  if (text.trim() === "") return readDescription(new TextEncoder().encode(text));
+  text = text.replace(/^\uFEFF/, "");
   try {
-    return { ok: true, magazine: parseSlicedMagazineLazily(sliced) };
+    const magazine =
+      typeof total === "number" && Number.isInteger(total) && total > 0
+        ? parseMagazineWithPagesToCome(text, total, fetchLaterPages)
+        : parseMagazineLazilyByPage(text);
+    return { ok: true, magazine };
   } catch (e) {
     return damaged(e);
   }
+}
+
+/** The script with the later pages, loaded as the first was (a fetch would fail from the disk). */
+export const LATER_PAGES_SCRIPT = "koviPages.js";
+
+function fetchLaterPages(): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = LATER_PAGES_SCRIPT;
+    script.onload = () => {
+      const pages = window.koviMorePages;
+      if (typeof pages === "string") resolve(pages);
+      else reject(new Error(`${LATER_PAGES_SCRIPT} holds no pages`));
+    };
+    script.onerror = () => reject(new Error(`${LATER_PAGES_SCRIPT} could not be loaded`));
+    document.head.appendChild(script);
+  });
 }

@@ -2,77 +2,88 @@
 // group, cut out of the text it was read from. The editing movie writes a page it was not asked to
 // change back as it came, which keeps the author's text to the character and costs no writing.
 
+/** Where a page's text lies: from `<page` to the end of its closing tag, and where its start tag ends. */
+export interface PageRange {
+  readonly from: number;
+  readonly to: number;
+  readonly startTagEnd: number;
+}
+
+const SLASH = 0x2f;
+const BANG = 0x21;
+const QUESTION = 0x3f;
+// A start tag's name, and the rest of the tag after it: a ">" inside a quoted value does not end it.
+const NAME = /[^\s/>]+/y;
+const TAG_REST = /(?:[^>"']|"[^"]*"|'[^']*')*>/y;
+
+/**
+ * Where every page of the root's first "pages" group lies in `text`, in order. The text is not
+ * checked: a page cut short or a tag left open is for the parser to find. Undefined when the text
+ * declares a document type (what it defines would not travel with a page's text) or when a tag
+ * or markup does not end.
+ */
+export function pageSourceRanges(text: string): PageRange[] | undefined {
+  const out: PageRange[] = [];
+  // How deep the walk is, and the names of the open elements down to the pages' depth.
+  let depth = 0;
+  const names: string[] = [];
+  let inPages = false;
+  let pageFrom = -1;
+  let pageStartTagEnd = 0;
+  let i = 0;
+  for (;;) {
+    const lt = text.indexOf("<", i);
+    if (lt < 0) return out;
+    const next = text.charCodeAt(lt + 1);
+    if (next === BANG || next === QUESTION) {
+      const end = text.startsWith("<!--", lt) ? "-->" : text.startsWith("<![CDATA[", lt) ? "]]>" : next === QUESTION ? "?>" : null;
+      if (!end) return undefined;
+      const at = text.indexOf(end, lt + 2);
+      if (at < 0) return undefined;
+      i = at + end.length;
+    } else if (next === SLASH) {
+      const gt = text.indexOf(">", lt);
+      if (gt < 0) return undefined;
+      depth = Math.max(0, depth - 1);
+      const name = depth < names.length ? names.pop() : undefined;
+      if (inPages && depth === 2 && name === "page" && pageFrom >= 0) {
+        out.push({ from: pageFrom, to: gt + 1, startTagEnd: pageStartTagEnd });
+        pageFrom = -1;
+      } else if (inPages && depth === 1 && name === "pages") {
+        return out;
+      }
+      i = gt + 1;
+    } else {
+      NAME.lastIndex = lt + 1;
+      const name = NAME.exec(text)?.[0] ?? "";
+      TAG_REST.lastIndex = lt + 1 + name.length;
+      if (!TAG_REST.test(text)) return undefined;
+      const end = TAG_REST.lastIndex;
+      const empty = text.charCodeAt(end - 2) === SLASH;
+      if (depth === 1 && name === "pages" && !inPages) {
+        if (empty) return out;
+        inPages = true;
+      } else if (inPages && depth === 2 && name === "page") {
+        if (empty) out.push({ from: lt, to: end, startTagEnd: end - lt });
+        else {
+          pageFrom = lt;
+          pageStartTagEnd = end - lt;
+        }
+      }
+      if (!empty) {
+        if (depth < 3) names.push(name);
+        depth++;
+      }
+      i = end;
+    }
+  }
+}
+
 /**
  * The text of every page of the root's first "pages" group, in order, from `<page` to the end of
  * its closing tag. `text` must be a well-formed document (already read by the parser). Undefined
  * when the text declares a document type: what it defines would not travel with a page's text.
  */
 export function pageSourceTexts(text: string): string[] | undefined {
-  const out: string[] = [];
-  const open: string[] = [];
-  let seenPages = false;
-  let inPages = false;
-  let pageStart = -1;
-  let i = 0;
-  for (;;) {
-    i = text.indexOf("<", i);
-    if (i < 0) return out;
-    if (text.startsWith("<!--", i)) {
-      i = after(text, "-->", i + 4);
-    } else if (text.startsWith("<![CDATA[", i)) {
-      i = after(text, "]]>", i + 9);
-    } else if (text.startsWith("<?", i)) {
-      i = after(text, "?>", i + 2);
-    } else if (text.startsWith("<!", i)) {
-      return undefined;
-    } else if (text.startsWith("</", i)) {
-      const end = after(text, ">", i + 2);
-      if (end < 0) return undefined;
-      const name = open.pop();
-      if (inPages && open.length === 2 && name === "page" && pageStart >= 0) {
-        out.push(text.slice(pageStart, end));
-        pageStart = -1;
-      } else if (inPages && open.length === 1 && name === "pages") {
-        return out;
-      }
-      i = end;
-      continue;
-    } else {
-      const end = tagEnd(text, i + 1);
-      if (end < 0) return undefined;
-      const name = /^[^\s/>]+/.exec(text.slice(i + 1, i + 200))?.[0] ?? "";
-      const empty = text[end - 2] === "/";
-      if (open.length === 1 && name === "pages" && !seenPages) {
-        seenPages = true;
-        if (empty) return out;
-        inPages = true;
-      } else if (inPages && open.length === 2 && name === "page") {
-        if (empty) out.push(text.slice(i, end));
-        else pageStart = i;
-      }
-      if (!empty) open.push(name);
-      i = end;
-      continue;
-    }
-    if (i < 0) return undefined;
-  }
-}
-
-// The index just after the next `mark` from `from`, or -1.
-function after(text: string, mark: string, from: number): number {
-  const at = text.indexOf(mark, from);
-  return at < 0 ? -1 : at + mark.length;
-}
-
-// The index just after the ">" ending a start tag, skipping quoted attribute values; -1 if none.
-function tagEnd(text: string, from: number): number {
-  for (let k = from; k < text.length; k++) {
-    const c = text[k];
-    if (c === ">") return k + 1;
-    if (c === '"' || c === "'") {
-      k = text.indexOf(c, k + 1);
-      if (k < 0) return -1;
-    }
-  }
-  return -1;
+  return pageSourceRanges(text)?.map((r) => text.slice(r.from, r.to));
 }

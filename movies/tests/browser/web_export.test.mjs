@@ -171,6 +171,31 @@ test("without scripts the page shows every page's texts, each reached by its add
   await page.close();
 });
 
+test("a long magazine: the cover comes before its later pages, which come after it and read as the others", { skip }, async () => {
+  const long = path.join(www, "long");
+  mkdirSync(path.join(work, "long"));
+  exportSample(kovidesk, path.join(work, "long"), long, ["--plain", "--pages", "40"]);
+  const page = await chromium.browser.newPage();
+  await page.goto(server.url + "long/");
+  await page.waitForFunction(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/koviPages.js")));
+  // Every picture asked for before the later pages had come whole: the cover's came first.
+  const [laterAt, pictures] = await page.evaluate(() => {
+    const entries = performance.getEntriesByType("resource");
+    const later = entries.find((e) => e.name.endsWith("/koviPages.js")).startTime;
+    return [later, entries.filter((e) => e.name.includes("/pictureLib/") && e.startTime < later).map((e) => [e.name, e.responseEnd])];
+  });
+  assert.ok(pictures.length > 0, "the cover's pictures came before the later pages were asked for");
+  for (const [name, end] of pictures) assert.ok(end <= laterAt, `${name} came at ${end} ms, the later pages were asked for at ${laterAt} ms`);
+  await page.evaluate(() => (location.hash = "#p=33"));
+  await page.waitForFunction(() => /Page 33: words/.test(document.querySelector(".k-stage").innerText));
+  await page.close();
+  // An address further on waits for the later pages before it shows its spread.
+  const deep = await open(server.url + "long/#p=30");
+  assert.match(await deep.$eval(".k-stage", (el) => el.innerText), /Page 30: words/);
+  assert.deepEqual(deep.problems, []);
+  await deep.close();
+});
+
 test("the browser's own find finds a page's text", { skip }, async () => {
   const page = await open(server.url + "site/#p=3");
   assert.equal(await page.evaluate(() => window.find("Boats at dawn, from the lighthouse")), true);

@@ -3,8 +3,7 @@
 // documented in docs/description-format.md.
 export * from "./types";
 export { parseMagazine, readMagazineElement } from "./read";
-export { KEPT_PAGE_RECORDS, parseMagazineLazily, parseSlicedMagazineLazily } from "./readLazily";
-export { slicePages } from "./pageSlices";
+export { KEPT_PAGE_RECORDS, parseMagazineLazily, parseMagazineLazilyByPage, parseMagazineWithPagesToCome } from "./readLazily";
 export type { LazyMagazine } from "./readLazily";
 export { serializeMagazine, writeMagazineElement, writePage } from "./write";
 export { newElement, newId, newMagazine, newPage } from "./make";

@@ -4,7 +4,8 @@ import type { DeferredElement, XmlDocument, XmlElement } from "../xml";
 import { migrateElement } from "../migrations";
 import { readMagazineElement, readPage, unreadable } from "./read";
 import type { Magazine, Page } from "./types";
-import type { PageSlice, PageSlices } from "./pageSlices";
+import { pageSourceRanges } from "../pageSources";
+import { slicePages, type PageSlice } from "./pageSlices";
 
 /**
  * A description read for showing it: the magazine's settings, covers and contents are read at
@@ -19,6 +20,12 @@ export interface LazyMagazine extends Omit<Magazine, "pages"> {
   page(index: number): Page | undefined;
   /** The page's title, without reading the page. */
   pageTitle(index: number): string;
+  /**
+   * Where some pages come later (a web page carries only the first ones with its cover): fetches
+   * them, once, and resolves when every page can be read, with whether any page was asked for
+   * before it came (it read as an empty page, and whoever showed it shows it again).
+   */
+  allPages?(): Promise<boolean>;
 }
 
 /** Page records a lazy magazine keeps; a page read longer ago is read again when asked for. */
@@ -70,17 +77,58 @@ function slicedPage(slice: PageSlice): DeferredElement {
 }
 
 /**
- * The same for a text whose pages were cut out by slicePages: no page is parsed before it is
- * shown, where the whole text would otherwise be parsed once at the start.
+ * The same, parsing no page before it is shown: the pages are cut out of the text and the rest is
+ * parsed at once (a text whose pages cannot be cut is read whole). A damaged page is refused when
+ * it is read, not when the text is opened.
  */
-export function parseSlicedMagazineLazily(sliced: PageSlices, kept = KEPT_PAGE_RECORDS): LazyMagazine {
+export function parseMagazineLazilyByPage(text: string, kept = KEPT_PAGE_RECORDS): LazyMagazine {
+  const sliced = slicePages(text);
+  if (!sliced) return parseMagazineLazily(text, kept);
   const parsed = parseLeavingPages(sliced.head);
   return lazily(parsed.doc, sliced.pages.map(slicedPage), kept);
 }
 
-function lazily(doc: XmlDocument, nodes: DeferredElement[], kept: number): LazyMagazine {
-  const { pages: _none, ...head } = readMagazineElement(doc.root);
+/**
+ * The magazine of a text that holds its first pages only, `total` pages in all: the others are
+ * the page texts `fetchRest` gives, in order, fetched when `allPages` is first called. Until they
+ * come they read as empty pages.
+ */
+export function parseMagazineWithPagesToCome(text: string, total: number, fetchRest: () => Promise<string>, kept = KEPT_PAGE_RECORDS): LazyMagazine {
+  const sliced = slicePages(text);
+  if (!sliced) return parseMagazineLazily(text, kept);
+  const parsed = parseLeavingPages(sliced.head);
+  const nodes = sliced.pages.map(slicedPage);
+  const first = nodes.length;
+  let askedEarly = false;
+  const notYet: DeferredElement = {
+    name: "page",
+    attr: () => undefined,
+    read: () => {
+      askedEarly = true;
+      return { kind: "element", name: "page", attributes: [], children: [] };
+    },
+  };
+  while (nodes.length < total) nodes.push(notYet);
   const records = new Map<number, Page>();
+  let coming: Promise<boolean> | undefined;
+  return {
+    ...lazily(parsed.doc, nodes, kept, records),
+    allPages: () =>
+      (coming ??= fetchRest().then((rest) => {
+        // The page texts stand as a "pages" group of their own for the cutting.
+        const wrapped = `<m><pages>${rest}</pages></m>`;
+        const ranges = pageSourceRanges(wrapped) ?? [];
+        ranges.forEach((r, k) => {
+          if (first + k < nodes.length) nodes[first + k] = slicedPage({ text: wrapped.slice(r.from, r.to), startTagEnd: r.startTagEnd });
+        });
+        records.clear();
+        return askedEarly;
+      })),
+  };
+}
+
+function lazily(doc: XmlDocument, nodes: DeferredElement[], kept: number, records = new Map<number, Page>()): LazyMagazine {
+  const { pages: _none, ...head } = readMagazineElement(doc.root);
   return {
     ...head,
     prolog: doc.prolog,
