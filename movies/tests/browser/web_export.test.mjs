@@ -189,11 +189,14 @@ test("a long magazine: the cover comes before its later pages, which come after 
   await page.evaluate(() => (location.hash = "#p=33"));
   await page.waitForFunction(() => /Page 33: words/.test(document.querySelector(".k-stage").innerText));
   await page.close();
-  // An address further on waits for the later pages before it shows its spread.
-  const deep = await open(server.url + "long/#p=30");
-  assert.match(await deep.$eval(".k-stage", (el) => el.innerText), /Page 30: words/);
-  assert.deepEqual(deep.problems, []);
-  await deep.close();
+  // An address further on waits for the later pages before it shows its spread, from the server
+  // and from the disk alike.
+  for (const address of [server.url + "long/#p=30", pathToFileURL(path.join(long, "index.html")).href + "#p=30"]) {
+    const deep = await open(address);
+    assert.match(await deep.$eval(".k-stage", (el) => el.innerText), /Page 30: words/, address);
+    assert.deepEqual(deep.problems, [], address);
+    await deep.close();
+  }
 });
 
 test("the browser's own find finds a page's text", { skip }, async () => {
