@@ -133,6 +133,12 @@ export class Book {
   }
 
   /** Builds (or rebuilds after a resize) the turning layer at `reading`. */
+  /** Makes the spreads around the current one again, from their pages as they read now. */
+  refill(): void {
+    this.window.clear();
+    this.open();
+  }
+
   open(reading = this.current): void {
     this.current = Math.min(Math.max(reading, 0), Math.max(this.spreads.length - 1, 0));
     if (this.spreads.length === 0) return;

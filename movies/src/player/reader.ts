@@ -202,7 +202,7 @@ export class Reader {
 
   /** Shows the spreads around the current one again (pages that came later are in now). */
   redraw(): void {
-    this.book.open();
+    this.book.refill();
   }
 
   /** The spreads in reading order. */

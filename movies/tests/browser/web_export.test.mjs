@@ -189,6 +189,21 @@ test("a long magazine: the cover comes before its later pages, which come after 
   await page.evaluate(() => (location.hash = "#p=33"));
   await page.waitForFunction(() => /Page 33: words/.test(document.querySelector(".k-stage").innerText));
   await page.close();
+
+  // A reader who goes far before the later pages have come sees them once they come.
+  const slow = await chromium.browser.newPage();
+  await slow.setRequestInterception(true);
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  slow.on("request", (r) => (r.url().endsWith("/koviPages.js") ? held.then(() => r.continue()) : r.continue()));
+  await slow.goto(server.url + "long/");
+  await slow.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  await slow.evaluate(() => (location.hash = "#p=37"));
+  await slow.waitForFunction(() => location.hash === "#p=37" && window.koviReader.bookForTests.spread === 19);
+  assert.doesNotMatch(await slow.$eval(".k-stage", (el) => el.innerText), /Page 37: words/, "not come yet");
+  release();
+  await slow.waitForFunction(() => /Page 37: words/.test(document.querySelector(".k-stage").innerText));
+  await slow.close();
   // An address further on waits for the later pages before it shows its spread, from the server
   // and from the disk alike.
   for (const address of [server.url + "long/#p=30", pathToFileURL(path.join(long, "index.html")).href + "#p=30"]) {
