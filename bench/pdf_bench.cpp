@@ -84,7 +84,11 @@ void WriteDocument(const fs::path& path, int pages) {
                          ": the harbour wakes before the town, boats slip out at dawn.";
       cairo_show_text(cr, text.c_str());
     }
-    std::string next = "rect=[50 820 100 14] page=" + std::to_string((page + 1) % pages + 1);
+    // Each page a named destination, so that a link can go to a page not written yet.
+    std::string here = "name='p" + std::to_string(page + 1) + "' x=0 y=0";
+    cairo_tag_begin(cr, CAIRO_TAG_DEST, here.c_str());
+    cairo_tag_end(cr, CAIRO_TAG_DEST);
+    std::string next = "rect=[50 820 100 14] dest='p" + std::to_string((page + 1) % pages + 1) + "'";
     cairo_tag_begin(cr, CAIRO_TAG_LINK, next.c_str());
     cairo_tag_end(cr, CAIRO_TAG_LINK);
     cairo_tag_begin(cr, CAIRO_TAG_LINK, "rect=[400 820 140 14] uri='https://example.org/'");
