@@ -159,6 +159,7 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
   const CProgressPacing::Step step = m_pacing.Report(CProgressPacing::Clock::now());
   if (step == CProgressPacing::Step::Nothing) return;
   if (step == CProgressPacing::Step::Show) {
+    m_focusBefore = wxWindow::FindFocus();
     m_progress = new CProgressWindow(Parent(), _(m_progressText),
                                      [this] { m_cancelRequested = true; });
     m_progress->Show();
@@ -168,8 +169,15 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
 
 void CWxModalServices::EndProgress() {
   if (!m_pacing.End()) return;
-  if (m_progress) m_progress->Destroy();
+  if (m_progress) {
+    m_progress->Destroy();
+    // Without this the main window is active again with nothing in it holding the keyboard, and
+    // its shortcuts (Ctrl+S after an import, say) do nothing until the author clicks into it.
+    if (wxWindow* before = m_focusBefore.get()) before->SetFocus();
+    else if (wxWindow* parent = Parent()) parent->SetFocus();
+  }
   m_progress = nullptr;
+  m_focusBefore = nullptr;
   wxEndBusyCursor();
 }
 

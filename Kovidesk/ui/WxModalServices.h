@@ -61,6 +61,8 @@ private:
   CProgressPacing m_pacing;
   std::string m_progressText;
   wxWeakRef<CProgressWindow> m_progress;
+  // What held the keyboard before the progress window took it, to have it back afterwards.
+  wxWeakRef<wxWindow> m_focusBefore;
   bool m_cancelRequested = false;
 };
 

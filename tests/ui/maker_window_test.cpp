@@ -448,6 +448,11 @@ TEST_F(MakerWindowTest, ABigSaveIsCancelledWithThePointerAndKeepsTheOldMagazine)
   ClickOn(ProgressWindow()->CancelButton());
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !m_frame->Core().Work().Busy(); }));
   EXPECT_EQ(ProgressWindow(), nullptr);
+  // The keyboard is back in the maker's window, for its shortcuts.
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && wxGetTopLevelParent(focus) == m_frame;
+  })) << "nothing in the maker's window holds the keyboard";
   EXPECT_TRUE(ReadFile(magazine) == yesterday) << "the old magazine changed";
   EXPECT_EQ(Names(folder), std::vector<std::string>{"Spring.kvd"});
   EXPECT_FALSE(fs::exists(m_paths.StagingFolder()));
