@@ -22,7 +22,8 @@ size_t StartTagEnd(std::string_view text, size_t from) {
   return std::string_view::npos;
 }
 
-// A picture the text names, written with either separator.
+// A picture the text names, written with either separator. A name the XML had to escape is not
+// found: such a picture's sizes come with the later pages, and until then it is fetched whole.
 bool Names(std::string_view text, const std::string& picture) {
   if (text.find(picture) != std::string_view::npos) return true;
   std::string backslashed = picture;
