@@ -165,8 +165,14 @@ test("without scripts the page shows every page's texts, each reached by its add
   const page = await chromium.browser.newPage();
   await page.setJavaScriptEnabled(false);
   await page.goto(server.url + "site/");
-  const shown = await page.evaluate(() => document.body.innerText);
-  assert.match(shown, /Boats at dawn, from the lighthouse\./);
+  // Sections off the screen are not laid out until scrolled to, so their words are looked for in
+  // the page's text and the texts' block is checked to be shown.
+  const { shown, text } = await page.evaluate(() => {
+    const main = document.getElementById("k-text-pages");
+    return { shown: !!main && main.checkVisibility(), text: main?.textContent ?? "" };
+  });
+  assert.ok(shown, "the plain texts are shown");
+  assert.match(text, /Boats at dawn, from the lighthouse\./);
   assert.ok(await page.$('section[id="p=1"] a[href="#p=1"]'), "page 1's section with its link");
   await page.close();
 });
