@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const kovi::AppPaths& paths = Paths();
-  kovi::CollectResources(paths, text);
+  kovi::CollectResources(paths, std::string(text));
 
   // The base folder holds what the setup made plus, at most, the staging folder.
   const std::string resources = paths.ResourcesFolder();
