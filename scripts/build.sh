@@ -8,4 +8,4 @@ shift || true
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 cmake -S . -B "$dir" "${generator[@]}" "$@"
-cmake --build "$dir" -j2
+cmake --build "$dir" -j"$(nproc)"

@@ -7,6 +7,7 @@ import { useFoldShadow } from "./foldShadow";
 import { PageWindow } from "./pageWindow";
 import { shellSlots, spokenSide, spreadLabel, toVisual, type ReadingSpread, type Side } from "./spreads";
 import { target, type Move } from "./navigation";
+import { TouchTurn } from "./touchTurn";
 import type { PageView } from "./pageView";
 
 export interface BookOptions {
@@ -20,6 +21,8 @@ export interface BookOptions {
   renderSide(side: Side): PageView;
   /** Called when the reader has arrived at a spread (after the turn). */
   onSpread(reading: number): void;
+  /** May a finger turn pages now (not while the page is zoomed and the finger pans)? */
+  canTurnByTouch?(): boolean;
 }
 
 interface Shell {
@@ -33,6 +36,7 @@ const NOWHERE = { x: -1e6, y: -1e6 };
 
 export class Book {
   private flip: PageFlip | null = null;
+  private touch: TouchTurn | null = null;
   private block: HTMLElement | null = null;
   private frame: HTMLElement | null = null;
   private shadow: HTMLElement | null = null;
@@ -189,6 +193,13 @@ export class Book {
       clickEventForward: true,
     });
     this.flip = flip;
+    this.touch?.destroy();
+    this.touch = this.options.reducedMotion
+      ? null
+      : new TouchTurn(block, flip, {
+          single: !!this.options.single,
+          canTurn: () => this.options.canTurnByTouch?.() ?? true,
+        });
     flip.on("changeState", (e) => {
       if (this.quiet) return;
       if (e.data === "read") setTimeout(() => this.settle(), 0);
@@ -384,12 +395,19 @@ export class Book {
     return [...this.shells.values()].flat().map((s) => s.view);
   }
 
+  /** What the turning layer is doing: "read", "fold_corner", "user_fold" or "flipping". */
+  layerState(): string {
+    return this.flip?.getState() ?? "read";
+  }
+
   bounds(): DOMRect | null {
     return this.block?.getBoundingClientRect() ?? null;
   }
 
   destroy(): void {
     window.removeEventListener("mousemove", this.onPointerMove);
+    this.touch?.destroy();
+    this.touch = null;
     this.window.clear();
     this.flip?.destroy();
     this.flip = null;

@@ -115,6 +115,7 @@ export class Reader {
       single: options.single,
       renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, context),
       onSpread: (i) => this.arrived(i),
+      canTurnByTouch: () => !zoom.zoomed,
     });
 
     const act = <A>(action: ReaderAction<A>, arg: A) => run(this.ctx, action, arg);

@@ -16,9 +16,13 @@ declare module "page-flip" {
     getCurrentPageIndex(): number;
     getPageCount(): number;
     getState(): string;
+    /** A finger or the mouse pressed, moved and let go, in the layer block's coordinates. */
+    startUserTouch(pos: { x: number; y: number }): void;
+    userMove(pos: { x: number; y: number }, isTouch: boolean): void;
+    userStop(pos: { x: number; y: number }, isSwipe?: boolean): void;
     getFlipController(): { showCorner(globalPos: { x: number; y: number }): void };
     /** Also carries the renderer's own shadow drawing, which the player replaces (foldShadow.ts). */
-    getRender(): { finishAnimation(): void; getRect(): { left: number; width: number } };
+    getRender(): { finishAnimation(): void; getRect(): { left: number; width: number; pageWidth: number } };
     /** Directions: 0 forward, 1 back. The flipping page throws where there is none that way. */
     getPageCollection(): {
       getFlippingPage(direction: 0 | 1): LayerPage;

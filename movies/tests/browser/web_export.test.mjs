@@ -227,7 +227,7 @@ test("the browser's own find finds a page's text", { skip }, async () => {
   await page.close();
 });
 
-test("a phone: one page at a time, a swipe turns, the bar fits the screen", { skip }, async () => {
+test("a phone: one page at a time, a drag turns and lies back, the bar fits the screen", { skip }, async () => {
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const page = await open(server.url + "site/#p=1", phone);
   const shown = () => page.evaluate(() => window.koviReader.bookForTests.visibleShells().map((s) => s.getAttribute("aria-label")));
@@ -249,14 +249,35 @@ test("a phone: one page at a time, a swipe turns, the bar fits the screen", { sk
   );
   assert.ok(!photographs.some((n) => /s0002\.jpg$/.test(n)), photographs.join(" "));
   await shot(page, "phone");
-  const swipe = async (from, to) => {
-    await page.touchscreen.touchStart(from, 400);
-    for (const x of [from + (to - from) / 3, from + (2 * (to - from)) / 3, to]) await page.touchscreen.touchMove(x, 400);
-    await page.touchscreen.touchEnd();
+  // A finger's drag, however slowly the events come: the page follows it from the first move
+  // (the layer folds it under the finger) and turns when let go past the middle of the page.
+  const state = () => page.evaluate(() => window.koviReader.bookForTests.layerState());
+  const drag = async (xs) => {
+    await page.touchscreen.touchStart(xs[0], 400);
+    for (const x of xs.slice(1)) await page.touchscreen.touchMove(x, 400);
   };
-  await swipe(340, 40);
+  const settled = () => page.waitForFunction(() => window.koviReader.bookForTests.layerState() === "read");
+  await drag([340, 320, 250]);
+  assert.equal(await state(), "user_fold");
+  // Back to where it started before letting go: no flick, short of the middle, the page lies back.
+  await page.touchscreen.touchMove(330, 400);
+  await page.touchscreen.touchEnd();
+  await settled();
+  assert.equal(await hashOf(page), "#p=1");
+  await drag([340, 240, 140, 40]);
+  await page.touchscreen.touchEnd();
   await waitHash(page, "#p=2");
+  await settled();
   assert.deepEqual(await shown(), ["Page 2"]);
+  // A drag to the right turns back, though the finger starts on the one page shown.
+  await drag([60, 160, 260, 360]);
+  assert.equal(await state(), "user_fold");
+  await page.touchscreen.touchEnd();
+  await waitHash(page, "#p=1");
+  await settled();
+  await drag([340, 240, 140, 40]);
+  await page.touchscreen.touchEnd();
+  await waitHash(page, "#p=2");
   // Every control of the bar lies on the screen.
   const outside = await page.$$eval(
     ".k-bar button, .k-bar input",
