@@ -136,13 +136,25 @@ export class Book {
     return { width: Math.floor(width), height: Math.floor(height) };
   }
 
-  /** Builds (or rebuilds after a resize) the turning layer at `reading`. */
+  /**
+   * After the window changed size: lays the book out again if its pages no longer fit, and says
+   * whether it did. Phones resize the window as their address bar comes and goes; a book whose
+   * pages keep their size is left alone, with the page the reader may be dragging.
+   */
+  fit(): boolean {
+    const size = this.fitPageSize();
+    if (this.flip && size.width === this.pageSize.width && size.height === this.pageSize.height) return false;
+    this.open();
+    return true;
+  }
+
   /** Makes the spreads around the current one again, from their pages as they read now. */
   refill(): void {
     this.window.clear();
     this.open();
   }
 
+  /** Builds (or rebuilds) the turning layer at `reading`. */
   open(reading = this.current): void {
     this.current = Math.min(Math.max(reading, 0), Math.max(this.spreads.length - 1, 0));
     if (this.spreads.length === 0) return;

@@ -182,8 +182,7 @@ export class Reader {
     window.addEventListener("resize", () => {
       clearTimeout(resizeTimer);
       resizeTimer = window.setTimeout(() => {
-        zoom.reset();
-        this.book.open();
+        if (this.book.fit()) zoom.reset();
       }, 120);
     });
     this.startSpread = Math.min(Math.max(start.spread ?? 0, 0), Math.max(this.spreads.length - 1, 0));

@@ -78,6 +78,7 @@ export function releaseSpeed(samples: Sample[], window = FLICK_WINDOW_MS): numbe
 
 interface Gesture {
   id: number;
+  /** Where the finger went down, on the screen: the page may move under it while it drags. */
   start: Point;
   samples: Sample[];
   heading: Heading | null;
@@ -89,28 +90,32 @@ interface Gesture {
  */
 export class TouchTurn {
   private gesture: Gesture | null = null;
+  /** The block's parent, kept: the layer takes the block out of it when it is destroyed. */
+  private readonly frame: HTMLElement | null;
 
   constructor(
     private readonly block: HTMLElement,
     private readonly layer: TurnLayer,
     private readonly options: { single: boolean; canTurn(): boolean },
   ) {
-    block.parentElement?.addEventListener("touchstart", this.onStart, { capture: true, passive: true });
+    this.frame = block.parentElement;
+    this.frame?.addEventListener("touchstart", this.onStart, { capture: true, passive: true });
     window.addEventListener("touchmove", this.onMove, { capture: true, passive: false });
     window.addEventListener("touchend", this.onEnd, { capture: true });
     window.addEventListener("touchcancel", this.onCancel, { capture: true });
   }
 
   destroy(): void {
-    this.block.parentElement?.removeEventListener("touchstart", this.onStart, { capture: true });
+    this.frame?.removeEventListener("touchstart", this.onStart, { capture: true });
     window.removeEventListener("touchmove", this.onMove, { capture: true });
     window.removeEventListener("touchend", this.onEnd, { capture: true });
     window.removeEventListener("touchcancel", this.onCancel, { capture: true });
   }
 
-  private at(t: Touch): Point {
+  /** A point on the screen in the layer block's coordinates, where the block is now. */
+  private inBlock(p: Point): Point {
     const r = this.block.getBoundingClientRect();
-    return { x: t.clientX - r.left, y: t.clientY - r.top };
+    return { x: p.x - r.left, y: p.y - r.top };
   }
 
   private touchOf(e: TouchEvent): Touch | null {
@@ -130,7 +135,7 @@ export class TouchTurn {
     if (e.touches.length !== 1 || !this.options.canTurn()) return;
     if (this.layer.getState() !== "read" && this.layer.getState() !== "fold_corner") return;
     const t = e.changedTouches[0];
-    const start = this.at(t);
+    const start = { x: t.clientX, y: t.clientY };
     this.gesture = { id: t.identifier, start, samples: [{ x: start.x, t: e.timeStamp }], heading: null };
   };
 
@@ -139,7 +144,7 @@ export class TouchTurn {
     const g = this.gesture;
     if (!t || !g) return;
     e.stopPropagation();
-    const pos = this.at(t);
+    const pos = { x: t.clientX, y: t.clientY };
     g.samples.push({ x: pos.x, t: e.timeStamp });
     if (g.samples.length > 32) g.samples.shift();
     if (!g.heading) {
@@ -152,9 +157,9 @@ export class TouchTurn {
         return;
       }
       g.heading = dx < 0 ? "next" : "prev";
-      this.lift(g, pos);
+      this.lift(g, this.inBlock(pos));
     } else {
-      this.layer.userMove(pos, true);
+      this.layer.userMove(this.inBlock(pos), true);
     }
     if (e.cancelable) e.preventDefault();
   };
@@ -168,10 +173,11 @@ export class TouchTurn {
   private lift(g: Gesture, pos: Point): void {
     const book = this.layer.getRender().getRect();
     const spine = book.left + book.pageWidth;
-    const onRight = g.start.x >= spine;
+    const start = this.inBlock(g.start);
+    const onRight = start.x >= spine;
     const wanted = g.heading === "next";
     const shift = onRight === wanted ? 0 : wanted ? book.pageWidth : -book.pageWidth;
-    const anchor = { x: g.start.x + shift, y: g.start.y };
+    const anchor = { x: start.x + shift, y: start.y };
     this.layer.startUserTouch(anchor);
     this.layer.userMove({ x: pos.x + shift, y: pos.y }, true);
     if (shift !== 0) this.layer.userMove(pos, true);
@@ -184,12 +190,12 @@ export class TouchTurn {
     this.gesture = null;
     if (!g.heading) return; // a tap: the page's own click handling has it
     e.stopPropagation();
-    const end = this.at(t);
+    const end = this.inBlock({ x: t.clientX, y: t.clientY });
     const turns = turnsOnRelease({
       heading: g.heading,
-      start: g.start,
+      start: this.inBlock(g.start),
       end,
-      speed: releaseSpeed([...g.samples, { x: end.x, t: e.timeStamp }]),
+      speed: releaseSpeed([...g.samples, { x: t.clientX, t: e.timeStamp }]),
       book: this.layer.getRender().getRect(),
       single: this.options.single,
     });
@@ -219,6 +225,6 @@ export class TouchTurn {
   private layBack(): void {
     const g = this.gesture;
     this.gesture = null;
-    if (g?.heading) this.letGo(g.heading, false, g.start.y);
+    if (g?.heading) this.letGo(g.heading, false, this.inBlock(g.start).y);
   }
 }

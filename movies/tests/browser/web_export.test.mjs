@@ -251,14 +251,15 @@ test("a phone: one page at a time, a drag turns and lies back, the bar fits the 
   await shot(page, "phone");
   // A finger's drag, however slowly the events come: the page follows it from the first move
   // (the layer folds it under the finger) and turns when let go past the middle of the page.
-  const state = () => page.evaluate(() => window.koviReader.bookForTests.layerState());
+  // The browser hands touch moves to the page with its next frame: wait for the fold to show.
+  const folded = () => page.waitForFunction(() => window.koviReader.bookForTests.layerState() === "user_fold");
   const drag = async (xs) => {
     await page.touchscreen.touchStart(xs[0], 400);
     for (const x of xs.slice(1)) await page.touchscreen.touchMove(x, 400);
   };
   const settled = () => page.waitForFunction(() => window.koviReader.bookForTests.layerState() === "read");
   await drag([340, 320, 250]);
-  assert.equal(await state(), "user_fold");
+  await folded();
   // Back to where it started before letting go: no flick, short of the middle, the page lies back.
   await page.touchscreen.touchMove(330, 400);
   await page.touchscreen.touchEnd();
@@ -271,7 +272,7 @@ test("a phone: one page at a time, a drag turns and lies back, the bar fits the 
   assert.deepEqual(await shown(), ["Page 2"]);
   // A drag to the right turns back, though the finger starts on the one page shown.
   await drag([60, 160, 260, 360]);
-  assert.equal(await state(), "user_fold");
+  await folded();
   await page.touchscreen.touchEnd();
   await waitHash(page, "#p=1");
   await settled();
