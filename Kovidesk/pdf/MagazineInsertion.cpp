@@ -10,6 +10,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "Kovidesk/xml/XmlTree.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -21,12 +22,9 @@ constexpr const char* kNewDescription =
     "<magazine version=\"1\" title=\"\" pageWidth=\"400\" pageHeight=\"560\" direction=\"ltr\"/>\n";
 
 // Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
-constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
-
 bool Load(pugi::xml_document& doc, std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) text = kNewDescription;
-  return doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) &&
-         doc.document_element();
+  return ReadXmlTree(doc, text).Ok();
 }
 
 double NumberOr(const pugi::xml_attribute& a, double fallback) {
@@ -94,12 +92,6 @@ void SetBox(pugi::xml_node common, const PdfRect& r) {
   common.append_attribute("height") = Number(r.height).c_str();
 }
 
-// A text the XML is written into.
-struct Appender final : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 // The processing instruction that keeps a written page's place: "<?koviPageXXXX N?>", its name
 // new for each import so that no instruction the description brought along can pass for one.
 std::string NewPageMark() {
@@ -114,19 +106,19 @@ std::string NewPageMark() {
 template <class WritePage>
 std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count, WritePage write) {
   const std::string open = "<?" + mark + " ";
-  Appender out;
+  std::string out;
   size_t from = 0;
   for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
     const size_t end = text.find("?>", at);
     if (end == std::string::npos) break;
     const size_t n = std::strtoul(text.c_str() + at + open.size(), nullptr, 10);
     if (n >= count) break;
-    out.text.append(text, from, at - from);
+    out.append(text, from, at - from);
     write(n, out);
     from = end + 2;
   }
-  out.text.append(text, from, std::string::npos);
-  return std::move(out.text);
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 // A new element of the page with its own id, unnamed, in the box.
@@ -301,18 +293,18 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     root.attribute("title") = title.c_str();
   }
 
-  Appender text;
-  doc.save(text, "", pugi::format_raw, pugi::encoding_utf8);
+  std::string text;
+  WriteXmlTree(doc, text);
   doc.reset();
   pugi::xml_document scratch;
   bool readBack = true;
-  std::string written = PutPagesInPlace(text.text, pageMark, count, [&](size_t i, Appender& out) {
+  std::string written = PutPagesInPlace(text, pageMark, count, [&](size_t i, std::string& out) {
     if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
     scratch.reset();
     const char* name = refs[i] == "coverPage" || refs[i] == "backCover" ? refs[i].c_str() : "page";
     pugi::xml_node node = scratch.append_child(name);
     FillPage(node, input.pages[i], refOf, ids);
-    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    WriteXmlTree(node, out);
     input.pages[i] = SlicePage();
   });
   if (!readBack) {

@@ -1,4 +1,5 @@
 // The walk over a project description that finds every referenced media file.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -17,9 +18,11 @@ public:
   explicit DescriptionWalk(std::function<void(const std::string&)> visit) : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
+  // Whether the last Run read the whole description: its root element parsed to its end tag.
+  bool ReadWhole() const { return m_whole; }
 
   std::string Run(std::string description) {
-    m_doc.Parse(std::move(description));
+    m_whole = m_doc.Parse(std::move(description));
     m_doc.ResetPosition();
     if (m_doc.FindNext() && m_doc.EnterElement()) {
       // Each search goes on from the last match, so the groups count only in this order.
@@ -93,19 +96,37 @@ private:
   std::function<void(const std::string&)> m_visit;
   CXmlDocument m_doc;
   bool m_flashClips = false;
+  bool m_whole = false;
 };
 
 }  // namespace
 
 std::string CollectResources(const AppPaths& paths, std::string description, bool* flashClips,
-                             const std::function<bool()>& cancelled) {
+                             const std::function<bool()>& cancelled, StagingReport* report) {
   // Staging folders made or checked during this walk are not looked at again.
   std::unordered_set<std::string> folders;
+  std::vector<std::string> unstaged;
   DescriptionWalk walk([&](const std::string& file) {
-    if (!cancelled || !cancelled()) StageResource(paths, file, folders);
+    if (cancelled && cancelled()) return;
+    switch (StageLibraryFile(paths, file, folders)) {
+      case Staged::CopyFailed: unstaged.push_back(file); break;
+      case Staged::NoFolder: {
+        const std::optional<std::string> source = paths.ResolveLibraryPath(file);
+        std::error_code ec;
+        if (source && std::filesystem::is_regular_file(*source, ec)) unstaged.push_back(file);
+        break;
+      }
+      case Staged::Done:
+      case Staged::Missing:
+      case Staged::Unsafe: break;
+    }
   });
   std::string text = walk.Run(std::move(description));
   if (flashClips) *flashClips = walk.FoundFlashClips();
+  if (report) {
+    report->whole = walk.ReadWhole();
+    report->unstaged = std::move(unstaged);
+  }
   return text;
 }
 

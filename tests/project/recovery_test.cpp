@@ -16,7 +16,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char* kEdited = R"(<magazine><coverPage letfBg="pictureLib\cover.jpg" rightBg="" musicBg="">
-</coverPage><pages><page letfBg="" rightBg="" musicBg="audios\gone.mp3"></page></pages></magazine>)";
+</coverPage><pages><page letfBg="" rightBg="" musicBg="audios\gone.mp3"/></pages></magazine>)";
 
 TEST(RecoveryCopiesTest, TheFileKeepsEveryFieldAndRefusesWhatIsNoCopy) {
   RecoveryCopy copy;

@@ -62,10 +62,10 @@ protected:
 }  // namespace
 
 TEST_F(PreviewTest, EachPreviewWritesTheDescriptionAndStartsAProgramWithTheMoviePath) {
-  core.Preview().OnPriviewCurrentPage("<page one/>");
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page one/>");
-  core.Preview().OnPriviewCurrentPage("<page two/>");
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page two/>");
+  core.Preview().OnPriviewCurrentPage("<page n=\"one\"/>");
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page n=\"one\"/>");
+  core.Preview().OnPriviewCurrentPage("<page n=\"two\"/>");
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page n=\"two\"/>");
   std::string page = paths.ResourcesFolder() + "KoviPagePlayer.swf\n";
   EXPECT_EQ(Starts(2), (std::vector<std::string>{page, page}));
 
@@ -97,8 +97,8 @@ TEST_F(PreviewTest, CoverPictureIsReportedOnlyWhenItsJobIsQueued) {
   // The movie is there but there is no magazine to put a cover beside: no job, so no success.
   WriteFile(paths.CoverPlayerMovie(), "<html>cover</html>");
   core.Project().m_strPath.clear();
-  EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover again/>"));
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover again/>");
+  EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover again=\"1\"/>"));
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover again=\"1\"/>");
   EXPECT_TRUE(core.Jobs().PictureJobs().empty());
 
   core.Project().m_strPath = (temp.path() / "out" / "Spring.exe").string();
