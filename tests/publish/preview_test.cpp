@@ -7,6 +7,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "TempFolder.h"
@@ -73,6 +74,20 @@ TEST_F(PreviewTest, EachPreviewWritesTheDescriptionAndStartsAProgramWithTheMovie
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<all/>");
   EXPECT_EQ(Starts(3), (std::vector<std::string>{page, page, paths.ResourcesFolder() + "KoviPlayer.swf\n"}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A description the maker cannot take in is neither written nor previewed nor rendered; the
+// author is told why. The preview after it is the only one started.
+TEST_F(PreviewTest, ADescriptionTheMakerCannotTakeInIsNotPreviewed) {
+  WriteFile(paths.KoviInfoFile(), "<before/>");
+  const std::string hostile = "<!DOCTYPE m [<!ENTITY a \"x\">]><m t=\"&a;\"/>";
+  core.Preview().OnPriviewAll(hostile);
+  EXPECT_FALSE(core.Preview().RenderCoverPicture(hostile));
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<before/>");
+  EXPECT_EQ(ui.messages, (std::vector<std::string>(2, Tr(kDescriptionDefinesEntities))));
+
+  core.Preview().OnPriviewCurrentPage("<after/>");
+  EXPECT_EQ(Starts(1), std::vector<std::string>{paths.ResourcesFolder() + "KoviPagePlayer.swf\n"});
 }
 
 TEST_F(PreviewTest, PreviewCommandsAskTheMovieForTheDescription) {
