@@ -2,10 +2,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import path from "node:path";
 import { pageSourceRanges } from "../src/shared/pageSources";
 import { attr, childElements, parseXml, textContent } from "../src/shared/xml";
 
-const table = parseXml(readFileSync(new URL("../../../tests/cases/page_ranges.xml", import.meta.url), "utf8")).root;
+// The tests run in the movies' folder.
+const table = parseXml(readFileSync(path.join(process.cwd(), "..", "tests", "cases", "page_ranges.xml"), "utf8")).root;
 
 test("the shared table has its cases", () => assert.ok(childElements(table, "case").length > 10));
 
