@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -43,8 +45,31 @@ private:
     if (!relativePath.empty()) m_visit(relativePath);
   }
 
+  // An attribute of the current element as a conforming parser reads it: the document unescapes
+  // the named entities, and the tab and line breaks the maker's writer puts as references
+  // (XmlEscape.h) are the only others a taken-in description holds.
+  std::string Value(const char* attribute) const {
+    std::string value = m_doc.GetAttribute(attribute);
+    if (value.find("&#") == std::string::npos) return value;
+    static constexpr std::pair<std::string_view, char> kBreaks[] = {{"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+    std::string out;
+    for (size_t i = 0; i < value.size();) {
+      bool decoded = false;
+      for (const auto& [reference, c] : kBreaks) {
+        if (value.compare(i, reference.size(), reference) == 0) {
+          out += c;
+          i += reference.size();
+          decoded = true;
+          break;
+        }
+      }
+      if (!decoded) out += value[i++];
+    }
+    return out;
+  }
+
   void ReadPage() {
-    for (const char* attribute : {"letfBg", "rightBg", "musicBg"}) Stage(m_doc.GetAttribute(attribute));
+    for (const char* attribute : {"letfBg", "rightBg", "musicBg"}) Stage(Value(attribute));
     if (!m_doc.EnterElement()) return;
     while (m_doc.FindNext("element")) ReadElement();
     m_doc.LeaveElement();
@@ -57,18 +82,18 @@ private:
 
     const CXmlDocument::Position children = m_doc.GetPosition();
     if (type != "text") {
-      if (m_doc.FindNext("commonAttribute")) Stage(m_doc.GetAttribute("name"));
+      if (m_doc.FindNext("commonAttribute")) Stage(Value("name"));
       m_doc.SetPosition(children);
     }
     if (type == "video") {
       // On the document itself: the new name is part of the text handed back.
       if (m_doc.FindNext("commonAttribute")) {
-        m_doc.SetAttribute("name", "http://" + m_doc.GetAttribute("name"));
+        m_doc.SetAttribute("name", "http://" + Value("name"));
       }
       if (m_doc.FindNext("videoAttrubute")) {
-        if (m_doc.GetAttribute("templateType") != "2") Stage(m_doc.GetAttribute("templateName"));
+        if (m_doc.GetAttribute("templateType") != "2") Stage(Value("templateName"));
         // The still picture the players show until the video plays.
-        Stage(m_doc.GetAttribute("picture"));
+        Stage(Value("picture"));
       }
     }
     if (type == "pageTemplet") {
@@ -88,7 +113,7 @@ private:
     while (m_doc.FindNext("element")) {
       if (m_doc.GetAttribute("elementType") != "1") continue;
       if (!m_doc.EnterElement()) continue;
-      if (m_doc.FindNext("pictureData")) Stage(m_doc.GetAttribute("picPath"));
+      if (m_doc.FindNext("pictureData")) Stage(Value("picPath"));
       m_doc.LeaveElement();
     }
   }

@@ -96,7 +96,12 @@ void Open(const pugi::xml_node& n, std::string& out) {
       out.append(text).append("]]>");
       break;
     }
-    case pugi::node_comment: out.append("<!--").append(n.value()).append("-->"); break;
+    case pugi::node_comment:
+      // A reader that seeks the end "-->" from the "<" on would end "<!-->" and "<!--->" at once.
+      out += "<!--";
+      if (*n.value() == '>' || std::string_view(n.value()).starts_with("->")) out += ' ';
+      out.append(n.value()).append("-->");
+      break;
     case pugi::node_pi:
       out.append("<?").append(n.name());
       if (*n.value()) out.append(" ").append(n.value());

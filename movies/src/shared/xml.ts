@@ -284,7 +284,8 @@ export function serializeNode(node: XmlNode): string {
       // A CDATA section cannot hold "]]>": split it across two sections.
       return "<![CDATA[" + node.text.replace(/]]>/g, "]]]]><![CDATA[>") + "]]>";
     case "comment":
-      return `<!--${node.text}-->`;
+      // A reader that seeks the end "-->" from the "<" on would end "<!-->" and "<!--->" at once.
+      return `<!--${/^-?>/.test(node.text) ? " " : ""}${node.text}-->`;
     case "instruction":
       return node.data ? `<?${node.target} ${node.data}?>` : `<?${node.target}?>`;
   }
