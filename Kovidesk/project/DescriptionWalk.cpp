@@ -9,6 +9,7 @@
 
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -28,14 +29,14 @@ public:
     m_doc.ResetPosition();
     if (m_doc.FindNext() && m_doc.EnterElement()) {
       // Each search goes on from the last match, so the groups count only in this order.
-      if (m_doc.FindNext("coverPage")) ReadPage();
-      if (m_doc.FindNext("pages")) {
+      if (m_doc.FindNext(desc::element::kCoverPage)) ReadPage();
+      if (m_doc.FindNext(desc::element::kPages)) {
         if (m_doc.EnterElement()) {
-          while (m_doc.FindNext("page")) ReadPage();
+          while (m_doc.FindNext(desc::element::kPage)) ReadPage();
           m_doc.LeaveElement();
         }
       }
-      if (m_doc.FindNext("backCover")) ReadPage();
+      if (m_doc.FindNext(desc::element::kBackCover)) ReadPage();
     }
     return m_doc.TakeText();
   }
@@ -69,34 +70,34 @@ private:
   }
 
   void ReadPage() {
-    for (const char* attribute : {"letfBg", "rightBg", "musicBg"}) Stage(Value(attribute));
+    for (const char* attribute : {desc::attribute::kLeftBackground, desc::attribute::kRightBackground, desc::attribute::kMusic}) Stage(Value(attribute));
     if (!m_doc.EnterElement()) return;
-    while (m_doc.FindNext("element")) ReadElement();
+    while (m_doc.FindNext(desc::element::kElement)) ReadElement();
     m_doc.LeaveElement();
   }
 
   void ReadElement() {
-    const std::string type = m_doc.GetAttribute("elementType");
-    if (type == "flash" || type == "spceffectFlash") m_flashClips = true;
+    const std::string type = m_doc.GetAttribute(desc::attribute::kElementType);
+    if (type == desc::elementtype::kFlash || type == desc::elementtype::kEffectFlash) m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
     const CXmlDocument::Position children = m_doc.GetPosition();
-    if (type != "text") {
-      if (m_doc.FindNext("commonAttribute")) Stage(Value("name"));
+    if (type != desc::elementtype::kText) {
+      if (m_doc.FindNext(desc::element::kCommonAttribute)) Stage(Value(desc::attribute::kName));
       m_doc.SetPosition(children);
     }
-    if (type == "video") {
+    if (type == desc::elementtype::kVideo) {
       // On the document itself: the new name is part of the text handed back.
-      if (m_doc.FindNext("commonAttribute")) {
-        m_doc.SetAttribute("name", "http://" + Value("name"));
+      if (m_doc.FindNext(desc::element::kCommonAttribute)) {
+        m_doc.SetAttribute(desc::attribute::kName, "http://" + Value(desc::attribute::kName));
       }
-      if (m_doc.FindNext("videoAttrubute")) {
-        if (m_doc.GetAttribute("templateType") != "2") Stage(Value("templateName"));
+      if (m_doc.FindNext(desc::element::kVideoAttribute)) {
+        if (m_doc.GetAttribute(desc::attribute::kTemplateType) != "2") Stage(Value(desc::attribute::kTemplateName));
         // The still picture the players show until the video plays.
-        Stage(Value("picture"));
+        Stage(Value(desc::attribute::kPicture));
       }
     }
-    if (type == "pageTemplet") {
+    if (type == desc::elementtype::kPageTemplate) {
       ReadTemplateSlots();
       m_doc.SetPosition(children);
     }
@@ -107,13 +108,13 @@ private:
   // Picture slots of a page template: inner elements of type "1" and their "picPath".
   // The walk is left anywhere inside the element: the caller puts it back.
   void ReadTemplateSlots() {
-    if (!m_doc.FindNext("templetValue") || !m_doc.EnterElement()) return;
-    if (!m_doc.FindNext("templateIxportData") || !m_doc.EnterElement()) return;
-    if (!m_doc.FindNext("elements") || !m_doc.EnterElement()) return;
-    while (m_doc.FindNext("element")) {
-      if (m_doc.GetAttribute("elementType") != "1") continue;
+    if (!m_doc.FindNext(desc::element::kTemplateValue) || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext(desc::element::kTemplateData) || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext(desc::element::kElements) || !m_doc.EnterElement()) return;
+    while (m_doc.FindNext(desc::element::kElement)) {
+      if (m_doc.GetAttribute(desc::attribute::kElementType) != "1") continue;
       if (!m_doc.EnterElement()) continue;
-      if (m_doc.FindNext("pictureData")) Stage(Value("picPath"));
+      if (m_doc.FindNext(desc::element::kPictureData)) Stage(Value(desc::attribute::kPicturePath));
       m_doc.LeaveElement();
     }
   }
