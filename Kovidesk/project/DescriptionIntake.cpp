@@ -8,6 +8,7 @@
 #include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/xml/XmlTree.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -16,11 +17,18 @@ DescriptionIntake TakeInDescription(std::string_view text) {
   pugi::xml_document doc;
   const XmlTreeReading read = ReadXmlTree(doc, text);
   switch (read.problem) {
-    case XmlTreeProblem::None:
+    case XmlTreeProblem::None: {
+      const int version = doc.document_element().attribute(desc::attribute::kVersion).as_int(0);
+      if (version > desc::kFormatVersion) {
+        intake.problem = Filled(Tr(kDescriptionTooNew), {{"{version}", std::to_string(version)},
+                                                          {"{known}", std::to_string(desc::kFormatVersion)}});
+        break;
+      }
       intake.ok = true;
       intake.text.reserve(text.size() + text.size() / 16);
       WriteXmlTree(doc, intake.text);
       break;
+    }
     case XmlTreeProblem::NotWellFormed:
       intake.problem = Filled(Tr(kDescriptionNotWellFormed), {{"{detail}", read.detail}});
       break;

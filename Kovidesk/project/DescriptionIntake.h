@@ -16,6 +16,8 @@ inline constexpr const char* kDescriptionNotWellFormed = N_("杂志的描述不�
 inline constexpr const char* kDescriptionTooDeep = N_("杂志的描述嵌套超过 {depth} 层，无法读取。");
 inline constexpr const char* kDescriptionDefinesEntities =
     N_("杂志的描述在文档类型（DOCTYPE）中定义了实体，为安全起见不予读取。");
+inline constexpr const char* kDescriptionTooNew =
+    N_("杂志的描述是第 {version} 版格式，这个制作器只认识到第 {known} 版：请用更新的制作器打开。");
 
 struct DescriptionIntake {
   bool ok = false;
@@ -23,7 +25,8 @@ struct DescriptionIntake {
   std::string problem;  // why it was refused, for the author, when not
 };
 
-// The description made safe, or refused with the reason.
+// The description made safe, or refused with the reason. A description of a format version newer
+// than the maker knows is refused too: what it means is not the maker's to guess.
 DescriptionIntake TakeInDescription(std::string_view text);
 
 // The same for the description file at path (brought to UTF-8 first, see DescriptionEncoding.h),

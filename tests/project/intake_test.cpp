@@ -11,6 +11,7 @@
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/publish/WebExport.h"
 #include "Kovidesk/xml/XmlTree.h"
+#include "protocol/MakerProtocol.h"
 #include "TempFolder.h"
 #include "fakes/ScriptedUi.h"
 
@@ -28,6 +29,8 @@ std::string Nested(size_t depth) {
   for (size_t i = 1; i < depth; ++i) text += "</a>";
   return text;
 }
+
+std::string Versioned(int version) { return "<m version=\"" + std::to_string(version) + "\"/>"; }
 
 // Each entity ten of the one before: a few hundred bytes that expand to gigabytes.
 const char* kEntityBomb = R"(<?xml version="1.0"?>
@@ -60,6 +63,8 @@ TEST(DescriptionIntakeTest, WhatIsReadSafelyComesBackEscapedTheRestIsRefusedWith
       {"one level deeper", Nested(kMaxXmlDepth + 1), "", kDescriptionTooDeep},
       {"a million levels deep", Nested(1000000), "", kDescriptionTooDeep},
       {"an entity bomb", kEntityBomb, "", kDescriptionDefinesEntities},
+      {"the format version the maker knows", Versioned(desc::kFormatVersion), Versioned(desc::kFormatVersion), nullptr},
+      {"a newer format version", Versioned(desc::kFormatVersion + 1), "", kDescriptionTooNew},
       {"an end tag missing", "<magazine><coverPage letfBg=\"\"></magazine>", "", kDescriptionNotWellFormed},
       {"empty", "", "", kDescriptionNotWellFormed},
       {"no element", "plain words", "", kDescriptionNotWellFormed},
