@@ -19,8 +19,8 @@ namespace {
 void Check(const std::string& taken, const std::vector<std::string>& expected) {
   const std::vector<std::string> walked = kovi::ListResources(taken);
   if (walked == expected) return;
-  fprintf(stderr, "the walk of\n%s\nnames %zu files, a conforming parser finds %zu:\n", taken.c_str(), walked.size(),
-          expected.size());
+  fprintf(stderr, "the walk of\n%s\nnames %zu files, a conforming parser finds %zu:\n",
+          taken.c_str(), walked.size(), expected.size());
   for (const std::string& f : walked) fprintf(stderr, "  walk: %s\n", f.c_str());
   for (const std::string& f : expected) fprintf(stderr, "  parser: %s\n", f.c_str());
   abort();

@@ -20,8 +20,9 @@ DescriptionIntake TakeInDescription(std::string_view text) {
     case XmlTreeProblem::None: {
       const int version = doc.document_element().attribute(desc::attribute::kVersion).as_int(0);
       if (version > desc::kFormatVersion) {
-        intake.problem = Filled(Tr(kDescriptionTooNew), {{"{version}", std::to_string(version)},
-                                                          {"{known}", std::to_string(desc::kFormatVersion)}});
+        intake.problem =
+            Filled(Tr(kDescriptionTooNew), {{"{version}", std::to_string(version)},
+                                            {"{known}", std::to_string(desc::kFormatVersion)}});
         break;
       }
       intake.ok = true;

@@ -12,7 +12,8 @@
 namespace kovi {
 
 // The reasons a description is refused, as the author is told them.
-inline constexpr const char* kDescriptionNotWellFormed = N_("杂志的描述不是格式正确的 XML（{detail}）。");
+inline constexpr const char* kDescriptionNotWellFormed =
+    N_("杂志的描述不是格式正确的 XML（{detail}）。");
 inline constexpr const char* kDescriptionTooDeep = N_("杂志的描述嵌套超过 {depth} 层，无法读取。");
 inline constexpr const char* kDescriptionDefinesEntities =
     N_("杂志的描述在文档类型（DOCTYPE）中定义了实体，为安全起见不予读取。");
@@ -31,7 +32,8 @@ DescriptionIntake TakeInDescription(std::string_view text);
 
 // The same for the description file at path (brought to UTF-8 first, see DescriptionEncoding.h),
 // which is replaced by the safe text only when that is written whole. False, with problem set,
-// when the file cannot be read or written or its description is refused; the file is then as it was.
+// when the file cannot be read or written or its description is refused; the file is then as it
+// was.
 bool TakeInDescriptionFile(const std::string& path, std::string& problem);
 
 }  // namespace kovi

@@ -25,6 +25,7 @@ enum class XmlEscaping {
 
 // The value escaped for its place. Every other character is copied whole (a GBK lead byte with
 // the byte after it, whatever that is).
-std::string EscapeXml(std::string_view value, XmlEscaping place, CodePage codePage = CodePage::Utf8);
+std::string EscapeXml(std::string_view value, XmlEscaping place,
+                      CodePage codePage = CodePage::Utf8);
 
 }  // namespace kovi

@@ -10,7 +10,8 @@ namespace {
 
 // Everything the author wrote is kept; line ends and white space in attribute values are read
 // as every conforming reader reads them.
-constexpr unsigned kParseOptions = (pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment) & ~pugi::parse_eol;
+constexpr unsigned kParseOptions =
+    (pugi::parse_full | pugi::parse_ws_pcdata | pugi::parse_fragment) & ~pugi::parse_eol;
 
 XmlTreeReading Problem(XmlTreeProblem problem, std::string detail = {}) {
   return {problem, std::move(detail)};
@@ -27,15 +28,20 @@ XmlTreeReading CheckTree(const pugi::xml_document& doc, size_t maxDepth) {
   size_t roots = 0;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
     switch (n.type()) {
-      case pugi::node_element: ++roots; break;
-      case pugi::node_pcdata:
-        if (!OnlySpace(n.value())) return Problem(XmlTreeProblem::NotWellFormed, "text outside the root element");
+      case pugi::node_element:
+        ++roots;
         break;
-      case pugi::node_cdata: return Problem(XmlTreeProblem::NotWellFormed, "CDATA outside the root element");
+      case pugi::node_pcdata:
+        if (!OnlySpace(n.value()))
+          return Problem(XmlTreeProblem::NotWellFormed, "text outside the root element");
+        break;
+      case pugi::node_cdata:
+        return Problem(XmlTreeProblem::NotWellFormed, "CDATA outside the root element");
       case pugi::node_doctype:
         if (std::strstr(n.value(), "<!ENTITY")) return Problem(XmlTreeProblem::DefinesEntities);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (roots == 0) return Problem(XmlTreeProblem::NotWellFormed, "no root element");
@@ -86,7 +92,9 @@ void Open(const pugi::xml_node& n, std::string& out) {
       }
       out += n.type() == pugi::node_declaration ? "?>" : n.first_child() ? ">" : "/>";
       break;
-    case pugi::node_pcdata: out += EscapeXml(n.value(), XmlEscaping::Text); break;
+    case pugi::node_pcdata:
+      out += EscapeXml(n.value(), XmlEscaping::Text);
+      break;
     case pugi::node_cdata: {
       // A section cannot hold its own end: split it across two.
       std::string_view text = n.value();
@@ -107,19 +115,23 @@ void Open(const pugi::xml_node& n, std::string& out) {
       if (*n.value()) out.append(" ").append(n.value());
       out += "?>";
       break;
-    case pugi::node_doctype: out.append("<!DOCTYPE ").append(n.value()).append(">"); break;
-    default: break;
+    case pugi::node_doctype:
+      out.append("<!DOCTYPE ").append(n.value()).append(">");
+      break;
+    default:
+      break;
   }
 }
 
 }  // namespace
 
 XmlTreeReading ReadXmlTree(pugi::xml_document& doc, std::string_view text, size_t maxDepth) {
-  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) {
     doc.reset();
-    return Problem(XmlTreeProblem::NotWellFormed,
-                   std::string(result.description()) + " (byte " + std::to_string(result.offset) + ")");
+    return Problem(XmlTreeProblem::NotWellFormed, std::string(result.description()) + " (byte " +
+                                                      std::to_string(result.offset) + ")");
   }
   XmlTreeReading checked = CheckTree(doc, maxDepth);
   if (!checked.Ok()) doc.reset();

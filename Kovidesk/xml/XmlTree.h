@@ -30,7 +30,8 @@ inline constexpr size_t kMaxXmlDepth = 100;
 // processing instructions, white space between elements). Entities are never expanded: a
 // document type that declares any is refused, as are a second root element, text beside the
 // root, a repeated attribute and elements nested deeper than maxDepth.
-XmlTreeReading ReadXmlTree(pugi::xml_document& doc, std::string_view text, size_t maxDepth = kMaxXmlDepth);
+XmlTreeReading ReadXmlTree(pugi::xml_document& doc, std::string_view text,
+                           size_t maxDepth = kMaxXmlDepth);
 
 // Appends the node as XML text (a document: everything in it): elements written as the tree holds
 // them (an element without children as "<name/>"), values through EscapeXml.

@@ -3,9 +3,8 @@
 // texts and paths; any mix of groups, pages, elements, comments, CDATA and library paths.
 #pragma once
 
-#include <pugixml.hpp>
-
 #include <cstdint>
+#include <pugixml.hpp>
 #include <random>
 #include <set>
 #include <string>
@@ -26,18 +25,23 @@ class Choices {
 
   // Text made of the pieces that trouble XML writers and readers most.
   std::string Text(unsigned longest = 6) {
-    static const char* const kPieces[] = {"a", "Z", " ", "<", ">", "&", "\"", "'", "\\", "/", "]]>", "-->",
-                                          "&amp;", "&#46;", "春", "港口", "😀", "\t", "\n", "=", "?>", "x y"};
+    static const char* const kPieces[] = {"a",  "Z",  " ",   "<",   ">",     "&",     "\"", "'",
+                                          "\\", "/",  "]]>", "-->", "&amp;", "&#46;", "春", "港口",
+                                          "😀",  "\t", "\n",  "=",   "?>",    "x y"};
     std::string text;
     for (unsigned n = Next(longest + 1); n > 0; --n) text += kPieces[Next(std::size(kPieces))];
     return text;
   }
   std::string Path() {
-    static const char* const kLibraries[] = {"pictureLib\\", "audios\\", "videos\\", "flash\\", "", "..\\"};
+    static const char* const kLibraries[] = {"pictureLib\\", "audios\\", "videos\\",
+                                             "flash\\",      "",         "..\\"};
     switch (Next(4)) {
-      case 0: return "";
-      case 1: return std::string("pictureLib\\p") + std::to_string(Next(4)) + ".jpg";
-      default: return kLibraries[Next(std::size(kLibraries))] + Text(3) + ".jpg";
+      case 0:
+        return "";
+      case 1:
+        return std::string("pictureLib\\p") + std::to_string(Next(4)) + ".jpg";
+      default:
+        return kLibraries[Next(std::size(kLibraries))] + Text(3) + ".jpg";
     }
   }
 
@@ -66,15 +70,23 @@ inline void Junk(Choices& c, pugi::xml_node parent) {
       parent.append_child(pugi::node_comment).set_value(text.c_str());
       break;
     }
-    case 1: parent.append_child(pugi::node_cdata).set_value(c.Text().c_str()); break;
-    case 2: parent.append_child(pugi::node_pcdata).set_value(c.Text().c_str()); break;
-    case 3: parent.append_child(c.Next(2) ? "pageX" : "unknown").append_attribute("v") = c.Text().c_str(); break;
-    default: break;
+    case 1:
+      parent.append_child(pugi::node_cdata).set_value(c.Text().c_str());
+      break;
+    case 2:
+      parent.append_child(pugi::node_pcdata).set_value(c.Text().c_str());
+      break;
+    case 3:
+      parent.append_child(c.Next(2) ? "pageX" : "unknown").append_attribute("v") = c.Text().c_str();
+      break;
+    default:
+      break;
   }
 }
 
 inline void Element(Choices& c, pugi::xml_node page) {
-  static const char* const kTypes[] = {"picture", "text", "video", "pageTemplet", "flash", "audio", "button", "x"};
+  static const char* const kTypes[] = {"picture", "text",  "video",  "pageTemplet",
+                                       "flash",   "audio", "button", "x"};
   pugi::xml_node e = page.append_child("element");
   const std::string type = kTypes[c.Next(std::size(kTypes))];
   if (c.Next(8)) e.append_attribute("elementType") = type.c_str();
@@ -85,13 +97,15 @@ inline void Element(Choices& c, pugi::xml_node page) {
     common.append_attribute("name") = c.Path().c_str();
   }
   if (type == "video" || c.Next(8) == 0) {
-    pugi::xml_node video = c.Next(4) ? e.append_child("videoAttrubute") : e.prepend_child("videoAttrubute");
+    pugi::xml_node video =
+        c.Next(4) ? e.append_child("videoAttrubute") : e.prepend_child("videoAttrubute");
     static const char* const kTemplateTypes[] = {"1", "2", "", "3"};
     video.append_attribute("templateType") = kTemplateTypes[c.Next(4)];
     video.append_attribute("templateName") = c.Path().c_str();
     if (c.Next(2)) video.append_attribute("picture") = c.Path().c_str();
   }
-  if (type == "text") e.append_child("content").append_child(pugi::node_pcdata).set_value(c.Text().c_str());
+  if (type == "text")
+    e.append_child("content").append_child(pugi::node_pcdata).set_value(c.Text().c_str());
   if (type == "pageTemplet" || c.Next(8) == 0) {
     pugi::xml_node data = e.append_child("templetValue").append_child("templateIxportData");
     data.append_attribute("title") = c.Text().c_str();
@@ -123,13 +137,15 @@ inline void GenerateDescription(Choices& c, pugi::xml_document& doc) {
   if (c.Next(2)) doc.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
   pugi::xml_node root = doc.append_child(c.Next(4) ? "magazine" : "kovi");
   root.append_attribute("title") = c.Text().c_str();
-  static const char* const kGroups[] = {"coverPage", "pages", "backCover", "catalogue", "pages", "coverPage", "backCover"};
+  static const char* const kGroups[] = {"coverPage", "pages",     "backCover", "catalogue",
+                                        "pages",     "coverPage", "backCover"};
   for (unsigned n = 1 + c.Next(5); n > 0 && !c.Done(); --n) {
     const std::string group = kGroups[c.Next(std::size(kGroups))];
     if (c.Next(3) == 0) generated::Junk(c, root);
     pugi::xml_node g = root.append_child(group.c_str());
     if (group == "pages") {
-      for (unsigned p = c.Next(4); p > 0; --p) generated::Page(c, g.append_child(c.Next(8) ? "page" : "Page"));
+      for (unsigned p = c.Next(4); p > 0; --p)
+        generated::Page(c, g.append_child(c.Next(8) ? "page" : "Page"));
     } else if (group == "catalogue") {
       for (unsigned i = c.Next(3); i > 0; --i) {
         pugi::xml_node item = g.append_child("item");
@@ -153,12 +169,14 @@ inline std::vector<std::string> WalkedFiles(const pugi::xml_document& doc) {
   };
   // The next element of that name after `after` (or from the first child), as the walk seeks it.
   auto next = [](pugi::xml_node parent, pugi::xml_node after, const char* name) {
-    for (pugi::xml_node n = after ? after.next_sibling() : parent.first_child(); n; n = n.next_sibling())
+    for (pugi::xml_node n = after ? after.next_sibling() : parent.first_child(); n;
+         n = n.next_sibling())
       if (n.type() == pugi::node_element && std::string_view(n.name()) == name) return n;
     return pugi::xml_node();
   };
   auto readPage = [&](pugi::xml_node page) {
-    for (const char* background : {"letfBg", "rightBg", "musicBg"}) stage(page.attribute(background).value());
+    for (const char* background : {"letfBg", "rightBg", "musicBg"})
+      stage(page.attribute(background).value());
     for (pugi::xml_node e = next(page, {}, "element"); e; e = next(page, e, "element")) {
       const std::string type = e.attribute("elementType").value();
       pugi::xml_node common = next(e, {}, "commonAttribute");
@@ -171,10 +189,13 @@ inline std::vector<std::string> WalkedFiles(const pugi::xml_document& doc) {
         }
       }
       if (type == "pageTemplet") {
-        pugi::xml_node slots = next(next(next(e, {}, "templetValue"), {}, "templateIxportData"), {}, "elements");
-        for (pugi::xml_node slot = next(slots, {}, "element"); slot; slot = next(slots, slot, "element"))
+        pugi::xml_node slots =
+            next(next(next(e, {}, "templetValue"), {}, "templateIxportData"), {}, "elements");
+        for (pugi::xml_node slot = next(slots, {}, "element"); slot;
+             slot = next(slots, slot, "element"))
           if (std::string_view(slot.attribute("elementType").value()) == "1")
-            if (pugi::xml_node picture = next(slot, {}, "pictureData")) stage(picture.attribute("picPath").value());
+            if (pugi::xml_node picture = next(slot, {}, "pictureData"))
+              stage(picture.attribute("picPath").value());
       }
     }
   };
@@ -183,7 +204,8 @@ inline std::vector<std::string> WalkedFiles(const pugi::xml_document& doc) {
   if (pugi::xml_node cover = next(root, at, "coverPage")) readPage(at = cover);
   if (pugi::xml_node pages = next(root, at, "pages")) {
     at = pages;
-    for (pugi::xml_node page = next(pages, {}, "page"); page; page = next(pages, page, "page")) readPage(page);
+    for (pugi::xml_node page = next(pages, {}, "page"); page; page = next(pages, page, "page"))
+      readPage(page);
   }
   if (pugi::xml_node back = next(root, at, "backCover")) readPage(back);
   return files;

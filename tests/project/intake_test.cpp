@@ -11,9 +11,9 @@
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/publish/WebExport.h"
 #include "Kovidesk/xml/XmlTree.h"
-#include "protocol/MakerProtocol.h"
 #include "TempFolder.h"
 #include "fakes/ScriptedUi.h"
+#include "protocol/MakerProtocol.h"
 
 namespace fs = std::filesystem;
 
@@ -41,37 +41,47 @@ const char* kEntityBomb = R"(<?xml version="1.0"?>
 // As the editing movie writes one: every escape, a reference for a line break in a value, a
 // comment and a CDATA section holding markup, Windows line ends.
 const char* kAsTheMovieWrites =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<magazine version=\"1\" title=\"a &amp; b &lt;c&gt; &quot;d&quot; it's\" "
-    "note=\"x&#10;y\"><!-- a < b --><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"><element elementType=\"text\">"
-    "<content>5 &gt; 3 &amp;&lt;</content><content><![CDATA[<b>]]></content></element></coverPage><?kovi x?></magazine>\r\n";
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<magazine version=\"1\" title=\"a &amp; b "
+    "&lt;c&gt; &quot;d&quot; it's\" "
+    "note=\"x&#10;y\"><!-- a < b --><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"><element "
+    "elementType=\"text\">"
+    "<content>5 &gt; 3 "
+    "&amp;&lt;</content><content><![CDATA[<b>]]></content></element></coverPage><?kovi "
+    "x?></magazine>\r\n";
 
 TEST(DescriptionIntakeTest, WhatIsReadSafelyComesBackEscapedTheRestIsRefusedWithTheReason) {
   const struct {
     const char* name;
     std::string in;
-    std::string out;       // when taken in
-    const char* refused;   // the reason's message, when refused
+    std::string out;      // when taken in
+    const char* refused;  // the reason's message, when refused
   } cases[] = {
       {"as the movie writes it", kAsTheMovieWrites, kAsTheMovieWrites, nullptr},
       {"raw '>' and '<' of an older project",
-       "<m><catalogue><item title=\"<foobar>\" page=\"0\"/><item title='x > y' page=\"1\"/></catalogue></m>",
-       "<m><catalogue><item title=\"&lt;foobar&gt;\" page=\"0\"/><item title=\"x &gt; y\" page=\"1\"/></catalogue></m>",
+       "<m><catalogue><item title=\"<foobar>\" page=\"0\"/><item title='x > y' "
+       "page=\"1\"/></catalogue></m>",
+       "<m><catalogue><item title=\"&lt;foobar&gt;\" page=\"0\"/><item title=\"x &gt; y\" "
+       "page=\"1\"/></catalogue></m>",
        nullptr},
-      {"a character reference in a path", "<m><coverPage letfBg=\"pictureLib\\&#x5c4b;&#46;jpg\"/></m>",
+      {"a character reference in a path",
+       "<m><coverPage letfBg=\"pictureLib\\&#x5c4b;&#46;jpg\"/></m>",
        "<m><coverPage letfBg=\"pictureLib\\屋.jpg\"/></m>", nullptr},
       {"as deep as allowed", Nested(kMaxXmlDepth), Nested(kMaxXmlDepth), nullptr},
       {"one level deeper", Nested(kMaxXmlDepth + 1), "", kDescriptionTooDeep},
       {"a million levels deep", Nested(1000000), "", kDescriptionTooDeep},
       {"an entity bomb", kEntityBomb, "", kDescriptionDefinesEntities},
-      {"the format version the maker knows", Versioned(desc::kFormatVersion), Versioned(desc::kFormatVersion), nullptr},
+      {"the format version the maker knows", Versioned(desc::kFormatVersion),
+       Versioned(desc::kFormatVersion), nullptr},
       {"a newer format version", Versioned(desc::kFormatVersion + 1), "", kDescriptionTooNew},
-      {"an end tag missing", "<magazine><coverPage letfBg=\"\"></magazine>", "", kDescriptionNotWellFormed},
+      {"an end tag missing", "<magazine><coverPage letfBg=\"\"></magazine>", "",
+       kDescriptionNotWellFormed},
       {"empty", "", "", kDescriptionNotWellFormed},
       {"no element", "plain words", "", kDescriptionNotWellFormed},
       {"two roots", "<a/><b/>", "", kDescriptionNotWellFormed},
       {"text after the root", "<a/>junk", "", kDescriptionNotWellFormed},
       {"an attribute twice", "<a b=\"1\" b=\"2\"/>", "", kDescriptionNotWellFormed},
-      {"a bare '&' in a value, as the parser reads it", "<a b=\"R&D\"/>", "<a b=\"R&amp;D\"/>", nullptr},
+      {"a bare '&' in a value, as the parser reads it", "<a b=\"R&D\"/>", "<a b=\"R&amp;D\"/>",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +93,8 @@ TEST(DescriptionIntakeTest, WhatIsReadSafelyComesBackEscapedTheRestIsRefusedWith
     }
     EXPECT_TRUE(intake.text.empty());
     const std::string reason = Tr(c.refused);
-    EXPECT_EQ(intake.problem.substr(0, reason.find('{')), reason.substr(0, reason.find('{'))) << intake.problem;
+    EXPECT_EQ(intake.problem.substr(0, reason.find('{')), reason.substr(0, reason.find('{')))
+        << intake.problem;
   }
 }
 
@@ -95,7 +106,8 @@ TEST(DescriptionIntakeTest, TheWalkReadsARepairedDescriptionWhole) {
   EXPECT_EQ(ListResources(older), std::vector<std::string>{});
   const DescriptionIntake intake = TakeInDescription(older);
   ASSERT_TRUE(intake.ok) << intake.problem;
-  EXPECT_EQ(ListResources(intake.text), (std::vector<std::string>{"pictureLib\\c.jpg", "pictureLib\\p.jpg"}));
+  EXPECT_EQ(ListResources(intake.text),
+            (std::vector<std::string>{"pictureLib\\c.jpg", "pictureLib\\p.jpg"}));
 }
 
 class WholeWalkTest : public ::testing::Test {
@@ -115,7 +127,8 @@ class WholeWalkTest : public ::testing::Test {
 // leave the old file or folder as it was.
 TEST_F(WholeWalkTest, SaveReleaseAndExportFailUnlessTheWalkReadAndStagedEverything) {
   const std::string unread = "<m><coverPage title=\"<x>\" letfBg=\"pictureLib\\c.jpg\"/></m>";
-  const std::string whole = "<m><coverPage letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" musicBg=\"\"/></m>";
+  const std::string whole =
+      "<m><coverPage letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" musicBg=\"\"/></m>";
   const fs::path archive = temp.path() / "old.kvd";
   const fs::path magazine = temp.path() / "old.exe";
   const fs::path site = temp.path() / "site";
@@ -129,7 +142,9 @@ TEST_F(WholeWalkTest, SaveReleaseAndExportFailUnlessTheWalkReadAndStagedEverythi
   EXPECT_TRUE(report.Ok());
 
   // A file where the staging folder needs its picture folder: the library's picture cannot go in.
-  auto blockStaging = [&] { WriteFile(fs::path(paths.StagingFolder()) / "pictureLib", "in the way"); };
+  auto blockStaging = [&] {
+    WriteFile(fs::path(paths.StagingFolder()) / "pictureLib", "in the way");
+  };
   const struct {
     const char* name;
     std::string description;
@@ -142,7 +157,8 @@ TEST_F(WholeWalkTest, SaveReleaseAndExportFailUnlessTheWalkReadAndStagedEverythi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.blocked) blockStaging();
-    SaveOutcome saved = CProjectFlows::WriteProjectArchive(paths, c.description, archive.string(), ui);
+    SaveOutcome saved =
+        CProjectFlows::WriteProjectArchive(paths, c.description, archive.string(), ui);
     EXPECT_EQ(saved.result, WorkResult::Failed);
     EXPECT_EQ(saved.problem, c.says);
     EXPECT_EQ(ReadFile(archive), "the old project");
