@@ -84,7 +84,9 @@ inline void Junk(Choices& c, pugi::xml_node parent) {
   }
 }
 
-inline void Element(Choices& c, pugi::xml_node page) {
+// In order: as the editing movie writes an element (its groups after commonAttribute, every
+// template slot with one), where the movies and the maker read the same files by design.
+inline void Element(Choices& c, pugi::xml_node page, bool inOrder) {
   static const char* const kTypes[] = {"picture", "text",  "video",  "pageTemplet",
                                        "flash",   "audio", "button", "x"};
   pugi::xml_node e = page.append_child("element");
@@ -98,7 +100,7 @@ inline void Element(Choices& c, pugi::xml_node page) {
   }
   if (type == "video" || c.Next(8) == 0) {
     pugi::xml_node video =
-        c.Next(4) ? e.append_child("videoAttrubute") : e.prepend_child("videoAttrubute");
+        inOrder || c.Next(4) ? e.append_child("videoAttrubute") : e.prepend_child("videoAttrubute");
     static const char* const kTemplateTypes[] = {"1", "2", "", "3"};
     video.append_attribute("templateType") = kTemplateTypes[c.Next(4)];
     video.append_attribute("templateName") = c.Path().c_str();
@@ -114,38 +116,45 @@ inline void Element(Choices& c, pugi::xml_node page) {
       pugi::xml_node slot = slots.append_child("element");
       slot.append_attribute("elementType") = c.Next(3) ? "1" : "2";
       if (c.Next(2)) Junk(c, slot);
+      if (inOrder)
+        slot.append_child("commonAttribute").append_attribute("metadataIdentifier") =
+            c.Text(2).c_str();
       slot.append_child("pictureData").append_attribute("picPath") = c.Path().c_str();
     }
   }
   if (c.Next(3) == 0) Junk(c, e);
 }
 
-inline void Page(Choices& c, pugi::xml_node page) {
+inline void Page(Choices& c, pugi::xml_node page, bool inOrder) {
   for (const char* background : {"letfBg", "rightBg", "musicBg"})
     if (c.Next(6)) page.append_attribute(background) = c.Path().c_str();
   if (c.Next(2)) page.append_attribute("title") = c.Text().c_str();
   for (unsigned n = c.Next(4); n > 0; --n) {
     if (c.Next(4) == 0) Junk(c, page);
-    Element(c, page);
+    Element(c, page, inOrder);
   }
 }
 
 }  // namespace generated
 
-// A description tree drawn from the choices.
-inline void GenerateDescription(Choices& c, pugi::xml_document& doc) {
+// A description tree drawn from the choices. In order: at most one cover, one pages group and one
+// back cover, in that order, as every writer puts them (other children anywhere); else any mix.
+inline void GenerateDescription(Choices& c, pugi::xml_document& doc, bool inOrder = false) {
   if (c.Next(2)) doc.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
   pugi::xml_node root = doc.append_child(c.Next(4) ? "magazine" : "kovi");
   root.append_attribute("title") = c.Text().c_str();
   static const char* const kGroups[] = {"coverPage", "pages",     "backCover", "catalogue",
                                         "pages",     "coverPage", "backCover"};
-  for (unsigned n = 1 + c.Next(5); n > 0 && !c.Done(); --n) {
-    const std::string group = kGroups[c.Next(std::size(kGroups))];
+  static const char* const kInOrder[] = {"coverPage", "catalogue", "pages", "backCover"};
+  const unsigned groups = inOrder ? 4 : 1 + c.Next(5);
+  for (unsigned n = 0; n < groups && !c.Done(); ++n) {
+    if (inOrder && c.Next(4) == 0) continue;
+    const std::string group = inOrder ? kInOrder[n] : kGroups[c.Next(std::size(kGroups))];
     if (c.Next(3) == 0) generated::Junk(c, root);
     pugi::xml_node g = root.append_child(group.c_str());
     if (group == "pages") {
       for (unsigned p = c.Next(4); p > 0; --p)
-        generated::Page(c, g.append_child(c.Next(8) ? "page" : "Page"));
+        generated::Page(c, g.append_child(inOrder || c.Next(8) ? "page" : "Page"), inOrder);
     } else if (group == "catalogue") {
       for (unsigned i = c.Next(3); i > 0; --i) {
         pugi::xml_node item = g.append_child("item");
@@ -153,7 +162,7 @@ inline void GenerateDescription(Choices& c, pugi::xml_document& doc) {
         item.append_attribute("page") = std::to_string(c.Next(4)).c_str();
       }
     } else {
-      generated::Page(c, g);
+      generated::Page(c, g, inOrder);
     }
   }
 }

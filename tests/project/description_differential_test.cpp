@@ -2,12 +2,14 @@
 // values: the staging walk names exactly the files a conforming parser finds in the same text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "GeneratedDescriptions.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlTree.h"
+#include "TempFolder.h"
 
 namespace kovi::test {
 namespace {
@@ -46,6 +48,28 @@ TEST(DescriptionDifferentialTest, TheWalkStagesWhatAConformingParserFinds) {
     if (HasFailure()) break;
   }
   EXPECT_GT(withFiles, 1000u);
+}
+
+// The corpus the movies' reader runs over too (movies/tests/description-corpus.test.ts): the maker
+// stages for each description the files its companion lists.
+TEST(DescriptionDifferentialTest, TheSharedCorpusNamesWhatTheWalkStages) {
+  const std::filesystem::path folder = std::filesystem::path(KOVI_TEST_SOURCE_DIR) / "tests/cases/descriptions";
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".files.xml") || !name.ends_with(".xml")) continue;
+    ++count;
+    SCOPED_TRACE(name);
+    const std::string text = ReadFile(entry.path());
+    pugi::xml_document files;
+    ASSERT_TRUE(files.load_file((folder / (name.substr(0, name.size() - 4) + ".files.xml")).c_str(),
+                                pugi::parse_default | pugi::parse_ws_pcdata));
+    std::vector<std::string> expected;
+    for (pugi::xml_node file : files.document_element().children("file")) expected.emplace_back(file.text().get());
+    EXPECT_EQ(TakeInDescription(text).text, text);
+    EXPECT_EQ(ListResources(text), expected);
+  }
+  EXPECT_GE(count, 20u);
 }
 
 }  // namespace
