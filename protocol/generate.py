@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the names of protocol.json for each side that speaks them.
+"""Writes the names of protocol.json (and of description.json, the description's) for each side
+that speaks them.
 
 generate.py --cpp FILE         the C++ header (namespace kovi)
 generate.py --typescript FILE  the TypeScript module of the movies
@@ -14,6 +15,14 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLE = os.path.join(HERE, "protocol.json")
+# The description's own table: its names are the files' words, not the wire's, and are written
+# beside the protocol's into the same outputs.
+DESCRIPTION_TABLE = os.path.join(HERE, "description.json")
+DESCRIPTION_GROUPS = [
+    ("elements", "element", "DescriptionElement"),
+    ("attributes", "attribute", "DescriptionAttribute"),
+    ("elementTypes", "elementtype", "DescriptionElementType"),
+]
 IDENTIFIER = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
 # The groups of plain names, each with the C++ namespace and the TypeScript object it becomes.
 NAME_GROUPS = [
@@ -36,6 +45,57 @@ def load(path=TABLE):
         table = json.load(source)
     check(table)
     return table
+
+
+def load_description(path=DESCRIPTION_TABLE):
+    with open(path, encoding="utf-8") as source:
+        table = json.load(source)
+    if not isinstance(table.get("formatVersion"), int) or table["formatVersion"] < 1:
+        raise TableError("description.json: formatVersion must be a whole number from 1")
+    for size in ("pageWidth", "pageHeight"):
+        if not isinstance(table.get("defaults", {}).get(size), (int, float)) or table["defaults"][size] <= 0:
+            raise TableError(f"description.json: the default {size} must be a number above 0")
+    for group, *_ in DESCRIPTION_GROUPS:
+        keys, names = set(), set()
+        for row in table.get(group, {}).get("names", []):
+            if not IDENTIFIER.match(row.get("key", "")) or not IDENTIFIER.match(row.get("name", "")):
+                raise TableError(f"description.json: {group} needs a key and a name, both identifiers: {row!r}")
+            if row["key"] in keys or row["name"] in names:
+                raise TableError(f"description.json: {group} has {row['key']!r} or {row['name']!r} twice")
+            keys.add(row["key"])
+            names.add(row["name"])
+    return table
+
+
+def cpp_description(table):
+    out = [f"// {table['about']}", "namespace desc {",
+           f"inline constexpr int kFormatVersion = {table['formatVersion']};",
+           f"inline constexpr double kDefaultPageWidth = {table['defaults']['pageWidth']};",
+           f"inline constexpr double kDefaultPageHeight = {table['defaults']['pageHeight']};"]
+    for group, space, _ in DESCRIPTION_GROUPS:
+        out.append(f"// {table[group]['about']}")
+        out.append(f"namespace {space} {{")
+        for row in table[group]["names"]:
+            note = f"  // {row['means']}" if row.get("means") else ""
+            out.append(f"inline constexpr const char* {constant(row['key'])} = {c_string(row['name'])};{note}")
+        out.append(f"}}  // namespace {space}")
+    out += ["}  // namespace desc", ""]
+    return out
+
+
+def typescript_description(table):
+    out = [f"/** {table['about']} */", "export const DescriptionFormat = {",
+           f"  version: {table['formatVersion']},",
+           f"  pageWidth: {table['defaults']['pageWidth']},",
+           f"  pageHeight: {table['defaults']['pageHeight']},", "} as const;"]
+    for group, _, const in DESCRIPTION_GROUPS:
+        out.append(f"/** {table[group]['about']} */")
+        out.append(f"export const {const} = {{")
+        for row in table[group]["names"]:
+            out.append(f"  {row['key']}: {c_string(row['name'])},")
+        out.append("} as const;")
+    out.append("")
+    return out
 
 
 def check(table):
@@ -112,7 +172,9 @@ def cpp(table):
     out.append("namespace edittype {")
     for row in table["editTypes"]["names"]:
         out.append(f"inline constexpr EditTypeName {constant(row['key'])}{{{row['id']}, N_({c_string(row['label'])})}};")
-    out += ["}  // namespace edittype", "", "}  // namespace kovi", ""]
+    out += ["}  // namespace edittype", ""]
+    out += cpp_description(load_description())
+    out += ["}  // namespace kovi", ""]
     return "\n".join(out)
 
 
@@ -152,6 +214,7 @@ def typescript(table):
     rail = ", ".join(f"EditType.{key}" for key in table["editTypes"].get("rail", []))
     out.append(f"export const RAIL_EDIT_TYPES: readonly EditTypeId[] = [{rail}];")
     out.append("")
+    out += typescript_description(load_description())
     return "\n".join(out)
 
 

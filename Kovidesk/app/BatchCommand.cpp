@@ -319,6 +319,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
       CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {
     err << "Kovidesk: " << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", output}}) << "\n";
+    if (!saved.problem.empty()) err << "Kovidesk: " << saved.problem << "\n";
     return 1;
   }
   out << output << "\n";
@@ -359,6 +360,7 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
       case WebExportError::OutputNotEmpty: message = N_("输出位置必须是新的或空的文件夹：{detail}"); break;
       case WebExportError::OutputReadOnly: message = N_("输出文件夹无法写入：{detail}"); break;
       case WebExportError::PlayerMissing: message = N_("网页播放器没有安装：{detail}"); break;
+      case WebExportError::NotStaged: message = N_("网站没有写出：{detail}"); break;
       default: message = N_("无法写出网站：{detail}"); break;
     }
     err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", result.detail}}) << "\n";

@@ -1,21 +1,11 @@
 #include "Kovidesk/flash/HostMessages.h"
 
+#include "Kovidesk/xml/XmlEscape.h"
+
 namespace kovi {
 
 std::string EscapeAttributeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + value.size() / 10 + 7);
-  for (char c : value) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return EscapeXml(value, XmlEscaping::Attribute);
 }
 
 namespace {

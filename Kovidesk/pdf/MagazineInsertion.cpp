@@ -10,23 +10,29 @@
 #include <random>
 #include <unordered_set>
 
+#include "Kovidesk/xml/XmlTree.h"
+#include "protocol/MakerProtocol.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
 
 namespace {
 
-constexpr const char* kNewDescription =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<magazine version=\"1\" title=\"\" pageWidth=\"400\" pageHeight=\"560\" direction=\"ltr\"/>\n";
+std::string Number(double value);
+
+// An empty magazine of the current format and the default page size.
+std::string NewDescription() {
+  using namespace desc;
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element::kMagazine + " " + attribute::kVersion +
+         "=\"" + std::to_string(kFormatVersion) + "\" " + attribute::kTitle + "=\"\" " + attribute::kPageWidth + "=\"" +
+         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) +
+         "\" direction=\"ltr\"/>\n";
+}
 
 // Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
-constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
-
 bool Load(pugi::xml_document& doc, std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) text = kNewDescription;
-  return doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8) &&
-         doc.document_element();
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return ReadXmlTree(doc, NewDescription()).Ok();
+  return ReadXmlTree(doc, text).Ok();
 }
 
 double NumberOr(const pugi::xml_attribute& a, double fallback) {
@@ -94,12 +100,6 @@ void SetBox(pugi::xml_node common, const PdfRect& r) {
   common.append_attribute("height") = Number(r.height).c_str();
 }
 
-// A text the XML is written into.
-struct Appender final : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
 // The processing instruction that keeps a written page's place: "<?koviPageXXXX N?>", its name
 // new for each import so that no instruction the description brought along can pass for one.
 std::string NewPageMark() {
@@ -114,41 +114,41 @@ std::string NewPageMark() {
 template <class WritePage>
 std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count, WritePage write) {
   const std::string open = "<?" + mark + " ";
-  Appender out;
+  std::string out;
   size_t from = 0;
   for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
     const size_t end = text.find("?>", at);
     if (end == std::string::npos) break;
     const size_t n = std::strtoul(text.c_str() + at + open.size(), nullptr, 10);
     if (n >= count) break;
-    out.text.append(text, from, at - from);
+    out.append(text, from, at - from);
     write(n, out);
     from = end + 2;
   }
-  out.text.append(text, from, std::string::npos);
-  return std::move(out.text);
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 // A new element of the page with its own id, unnamed, in the box.
 pugi::xml_node AppendElement(pugi::xml_node page, const char* type, const PdfRect& box, IdSource& ids) {
-  pugi::xml_node e = page.append_child("element");
-  e.append_attribute("elementType") = type;
-  pugi::xml_node common = e.append_child("commonAttribute");
+  pugi::xml_node e = page.append_child(desc::element::kElement);
+  e.append_attribute(desc::attribute::kElementType) = type;
+  pugi::xml_node common = e.append_child(desc::element::kCommonAttribute);
   common.append_attribute("id") = ids.Next().c_str();
-  common.append_attribute("name") = "";
+  common.append_attribute(desc::attribute::kName) = "";
   SetBox(common, box);
   return e;
 }
 
 void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, std::string>& refOf,
               IdSource& ids) {
-  node.append_attribute("letfBg") = page.picture.c_str();
-  node.append_attribute("rightBg") = page.picture.c_str();
-  node.append_attribute("musicBg") = "";
+  node.append_attribute(desc::attribute::kLeftBackground) = page.picture.c_str();
+  node.append_attribute(desc::attribute::kRightBackground) = page.picture.c_str();
+  node.append_attribute(desc::attribute::kMusic) = "";
   node.append_attribute("bgColor") = page.bgColour.c_str();
   for (const PdfTextRun& run : page.texts) {
     pugi::xml_node e = AppendElement(node, "text", run.box, ids);
-    pugi::xml_node common = e.child("commonAttribute");
+    pugi::xml_node common = e.child(desc::element::kCommonAttribute);
     // The words stay readable, searchable and selectable; the picture below shows them.
     common.append_attribute("opacity") = "0";
     pugi::xml_node style = e.append_child("textAttribute");
@@ -178,7 +178,7 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
 // that come after it.
 pugi::xml_node Group(pugi::xml_node root, const char* name) {
   if (pugi::xml_node found = root.child(name)) return found;
-  static const char* const order[] = {"coverPage", "pages", "backCover"};
+  static const char* const order[] = {desc::element::kCoverPage, desc::element::kPages, desc::element::kBackCover};
   pugi::xml_node after, later;
   bool past = false;
   for (const char* group : order) {
@@ -202,8 +202,8 @@ std::optional<MagazinePageSize> ReadPageSize(std::string_view description) {
   if (!Load(doc, description)) return {};
   pugi::xml_node root = doc.document_element();
   MagazinePageSize size;
-  size.width = NumberOr(root.attribute("pageWidth"), size.width);
-  size.height = NumberOr(root.attribute("pageHeight"), size.height);
+  size.width = NumberOr(root.attribute(desc::attribute::kPageWidth), size.width);
+  size.height = NumberOr(root.attribute(desc::attribute::kPageHeight), size.height);
   return size;
 }
 
@@ -223,7 +223,7 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   std::vector<std::string> refs(count);
   size_t insertAt = 0;
   if (options.placement == PdfPlacement::NewMagazine) {
-    for (const char* group : {"coverPage", "pages", "backCover", "catalogue"})
+    for (const char* group : {desc::element::kCoverPage, desc::element::kPages, desc::element::kBackCover, desc::element::kCatalogue})
       while (pugi::xml_node g = root.child(group)) root.remove_child(g);
     size_t inner = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -235,9 +235,9 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
         refs[i] = std::to_string(inner++);
     }
   } else {
-    pugi::xml_node pages = Group(root, "pages");
+    pugi::xml_node pages = Group(root, desc::element::kPages);
     size_t existing = 0;
-    for (pugi::xml_node p = pages.child("page"); p; p = p.next_sibling("page")) ++existing;
+    for (pugi::xml_node p = pages.child(desc::element::kPage); p; p = p.next_sibling(desc::element::kPage)) ++existing;
     if (options.afterPage == "backCover")
       insertAt = existing;
     else if (auto index = PageIndex(options.afterPage.c_str()))
@@ -254,18 +254,18 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   std::map<int, std::string> refOf;  // PDF page -> the page its first slice became
   for (size_t i = 0; i < count; ++i) refOf.emplace(input.slices[i].pdfPage, refs[i]);
 
-  pugi::xml_node cover = Group(root, "coverPage");
-  pugi::xml_node pages = Group(root, "pages");
-  pugi::xml_node back = Group(root, "backCover");
+  pugi::xml_node cover = Group(root, desc::element::kCoverPage);
+  pugi::xml_node pages = Group(root, desc::element::kPages);
+  pugi::xml_node back = Group(root, desc::element::kBackCover);
   if (options.placement == PdfPlacement::NewMagazine) {
     for (pugi::xml_node group : {cover, back}) {
-      group.append_attribute("letfBg") = "";
-      group.append_attribute("rightBg") = "";
-      group.append_attribute("musicBg") = "";
+      group.append_attribute(desc::attribute::kLeftBackground) = "";
+      group.append_attribute(desc::attribute::kRightBackground) = "";
+      group.append_attribute(desc::attribute::kMusic) = "";
     }
   }
-  pugi::xml_node before = pages.child("page");
-  for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling("page");
+  pugi::xml_node before = pages.child(desc::element::kPage);
+  for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling(desc::element::kPage);
   // A tree of a long document's every text would take several times its text: the description
   // is written with a mark where each new page goes, and each page is made in a tree of its own
   // as the written text reaches its mark.
@@ -285,34 +285,34 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   }
 
   if (!input.outline.empty()) {
-    pugi::xml_node catalogue = root.child("catalogue");
-    if (!catalogue) catalogue = root.append_child("catalogue");
+    pugi::xml_node catalogue = root.child(desc::element::kCatalogue);
+    if (!catalogue) catalogue = root.append_child(desc::element::kCatalogue);
     for (const PdfOutlineEntry& entry : input.outline) {
       auto found = refOf.find(entry.page);
       if (found == refOf.end()) continue;
-      pugi::xml_node item = catalogue.append_child("item");
-      item.append_attribute("title") = Clean(entry.title).c_str();
-      item.append_attribute("page") = found->second.c_str();
+      pugi::xml_node item = catalogue.append_child(desc::element::kItem);
+      item.append_attribute(desc::attribute::kTitle) = Clean(entry.title).c_str();
+      item.append_attribute(desc::attribute::kPage) = found->second.c_str();
     }
   }
   const std::string title = Clean(input.title);
-  if (!title.empty() && std::string_view(root.attribute("title").value()).empty()) {
-    if (!root.attribute("title")) root.append_attribute("title");
-    root.attribute("title") = title.c_str();
+  if (!title.empty() && std::string_view(root.attribute(desc::attribute::kTitle).value()).empty()) {
+    if (!root.attribute(desc::attribute::kTitle)) root.append_attribute(desc::attribute::kTitle);
+    root.attribute(desc::attribute::kTitle) = title.c_str();
   }
 
-  Appender text;
-  doc.save(text, "", pugi::format_raw, pugi::encoding_utf8);
+  std::string text;
+  WriteXmlTree(doc, text);
   doc.reset();
   pugi::xml_document scratch;
   bool readBack = true;
-  std::string written = PutPagesInPlace(text.text, pageMark, count, [&](size_t i, Appender& out) {
+  std::string written = PutPagesInPlace(text, pageMark, count, [&](size_t i, std::string& out) {
     if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
     scratch.reset();
-    const char* name = refs[i] == "coverPage" || refs[i] == "backCover" ? refs[i].c_str() : "page";
+    const char* name = refs[i] == "coverPage" || refs[i] == "backCover" ? refs[i].c_str() : desc::element::kPage;
     pugi::xml_node node = scratch.append_child(name);
     FillPage(node, input.pages[i], refOf, ids);
-    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    WriteXmlTree(node, out);
     input.pages[i] = SlicePage();
   });
   if (!readBack) {

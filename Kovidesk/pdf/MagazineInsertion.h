@@ -12,12 +12,13 @@
 #include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/pdf/PdfOutline.h"
 #include "Kovidesk/pdf/PdfPageElements.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
 struct MagazinePageSize {
-  double width = 400;
-  double height = 560;
+  double width = desc::kDefaultPageWidth;
+  double height = desc::kDefaultPageHeight;
 };
 
 // The page size the description sets (its defaults when it sets none); nothing when the text is

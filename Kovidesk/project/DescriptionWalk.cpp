@@ -1,11 +1,15 @@
 // The walk over a project description that finds every referenced media file.
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -17,20 +21,22 @@ public:
   explicit DescriptionWalk(std::function<void(const std::string&)> visit) : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
+  // Whether the last Run read the whole description: its root element parsed to its end tag.
+  bool ReadWhole() const { return m_whole; }
 
   std::string Run(std::string description) {
-    m_doc.Parse(std::move(description));
+    m_whole = m_doc.Parse(std::move(description));
     m_doc.ResetPosition();
     if (m_doc.FindNext() && m_doc.EnterElement()) {
       // Each search goes on from the last match, so the groups count only in this order.
-      if (m_doc.FindNext("coverPage")) ReadPage();
-      if (m_doc.FindNext("pages")) {
+      if (m_doc.FindNext(desc::element::kCoverPage)) ReadPage();
+      if (m_doc.FindNext(desc::element::kPages)) {
         if (m_doc.EnterElement()) {
-          while (m_doc.FindNext("page")) ReadPage();
+          while (m_doc.FindNext(desc::element::kPage)) ReadPage();
           m_doc.LeaveElement();
         }
       }
-      if (m_doc.FindNext("backCover")) ReadPage();
+      if (m_doc.FindNext(desc::element::kBackCover)) ReadPage();
     }
     return m_doc.TakeText();
   }
@@ -40,35 +46,58 @@ private:
     if (!relativePath.empty()) m_visit(relativePath);
   }
 
+  // An attribute of the current element as a conforming parser reads it: the document unescapes
+  // the named entities, and the tab and line breaks the maker's writer puts as references
+  // (XmlEscape.h) are the only others a taken-in description holds.
+  std::string Value(const char* attribute) const {
+    std::string value = m_doc.GetAttribute(attribute);
+    if (value.find("&#") == std::string::npos) return value;
+    static constexpr std::pair<std::string_view, char> kBreaks[] = {{"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+    std::string out;
+    for (size_t i = 0; i < value.size();) {
+      bool decoded = false;
+      for (const auto& [reference, c] : kBreaks) {
+        if (value.compare(i, reference.size(), reference) == 0) {
+          out += c;
+          i += reference.size();
+          decoded = true;
+          break;
+        }
+      }
+      if (!decoded) out += value[i++];
+    }
+    return out;
+  }
+
   void ReadPage() {
-    for (const char* attribute : {"letfBg", "rightBg", "musicBg"}) Stage(m_doc.GetAttribute(attribute));
+    for (const char* attribute : {desc::attribute::kLeftBackground, desc::attribute::kRightBackground, desc::attribute::kMusic}) Stage(Value(attribute));
     if (!m_doc.EnterElement()) return;
-    while (m_doc.FindNext("element")) ReadElement();
+    while (m_doc.FindNext(desc::element::kElement)) ReadElement();
     m_doc.LeaveElement();
   }
 
   void ReadElement() {
-    const std::string type = m_doc.GetAttribute("elementType");
-    if (type == "flash" || type == "spceffectFlash") m_flashClips = true;
+    const std::string type = m_doc.GetAttribute(desc::attribute::kElementType);
+    if (type == desc::elementtype::kFlash || type == desc::elementtype::kEffectFlash) m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
     const CXmlDocument::Position children = m_doc.GetPosition();
-    if (type != "text") {
-      if (m_doc.FindNext("commonAttribute")) Stage(m_doc.GetAttribute("name"));
+    if (type != desc::elementtype::kText) {
+      if (m_doc.FindNext(desc::element::kCommonAttribute)) Stage(Value(desc::attribute::kName));
       m_doc.SetPosition(children);
     }
-    if (type == "video") {
+    if (type == desc::elementtype::kVideo) {
       // On the document itself: the new name is part of the text handed back.
-      if (m_doc.FindNext("commonAttribute")) {
-        m_doc.SetAttribute("name", "http://" + m_doc.GetAttribute("name"));
+      if (m_doc.FindNext(desc::element::kCommonAttribute)) {
+        m_doc.SetAttribute(desc::attribute::kName, "http://" + Value(desc::attribute::kName));
       }
-      if (m_doc.FindNext("videoAttrubute")) {
-        if (m_doc.GetAttribute("templateType") != "2") Stage(m_doc.GetAttribute("templateName"));
+      if (m_doc.FindNext(desc::element::kVideoAttribute)) {
+        if (m_doc.GetAttribute(desc::attribute::kTemplateType) != "2") Stage(Value(desc::attribute::kTemplateName));
         // The still picture the players show until the video plays.
-        Stage(m_doc.GetAttribute("picture"));
+        Stage(Value(desc::attribute::kPicture));
       }
     }
-    if (type == "pageTemplet") {
+    if (type == desc::elementtype::kPageTemplate) {
       ReadTemplateSlots();
       m_doc.SetPosition(children);
     }
@@ -79,13 +108,13 @@ private:
   // Picture slots of a page template: inner elements of type "1" and their "picPath".
   // The walk is left anywhere inside the element: the caller puts it back.
   void ReadTemplateSlots() {
-    if (!m_doc.FindNext("templetValue") || !m_doc.EnterElement()) return;
-    if (!m_doc.FindNext("templateIxportData") || !m_doc.EnterElement()) return;
-    if (!m_doc.FindNext("elements") || !m_doc.EnterElement()) return;
-    while (m_doc.FindNext("element")) {
-      if (m_doc.GetAttribute("elementType") != "1") continue;
+    if (!m_doc.FindNext(desc::element::kTemplateValue) || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext(desc::element::kTemplateData) || !m_doc.EnterElement()) return;
+    if (!m_doc.FindNext(desc::element::kElements) || !m_doc.EnterElement()) return;
+    while (m_doc.FindNext(desc::element::kElement)) {
+      if (m_doc.GetAttribute(desc::attribute::kElementType) != "1") continue;
       if (!m_doc.EnterElement()) continue;
-      if (m_doc.FindNext("pictureData")) Stage(m_doc.GetAttribute("picPath"));
+      if (m_doc.FindNext(desc::element::kPictureData)) Stage(Value(desc::attribute::kPicturePath));
       m_doc.LeaveElement();
     }
   }
@@ -93,19 +122,37 @@ private:
   std::function<void(const std::string&)> m_visit;
   CXmlDocument m_doc;
   bool m_flashClips = false;
+  bool m_whole = false;
 };
 
 }  // namespace
 
 std::string CollectResources(const AppPaths& paths, std::string description, bool* flashClips,
-                             const std::function<bool()>& cancelled) {
+                             const std::function<bool()>& cancelled, StagingReport* report) {
   // Staging folders made or checked during this walk are not looked at again.
   std::unordered_set<std::string> folders;
+  std::vector<std::string> unstaged;
   DescriptionWalk walk([&](const std::string& file) {
-    if (!cancelled || !cancelled()) StageResource(paths, file, folders);
+    if (cancelled && cancelled()) return;
+    switch (StageLibraryFile(paths, file, folders)) {
+      case Staged::CopyFailed: unstaged.push_back(file); break;
+      case Staged::NoFolder: {
+        const std::optional<std::string> source = paths.ResolveLibraryPath(file);
+        std::error_code ec;
+        if (source && std::filesystem::is_regular_file(*source, ec)) unstaged.push_back(file);
+        break;
+      }
+      case Staged::Done:
+      case Staged::Missing:
+      case Staged::Unsafe: break;
+    }
   });
   std::string text = walk.Run(std::move(description));
   if (flashClips) *flashClips = walk.FoundFlashClips();
+  if (report) {
+    report->whole = walk.ReadWhole();
+    report->unstaged = std::move(unstaged);
+  }
   return text;
 }
 

@@ -47,8 +47,14 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath) {
 
 bool StageResource(const AppPaths& paths, std::string_view relativePath,
                    std::unordered_set<std::string>& knownFolders) {
+  const Staged staged = StageLibraryFile(paths, relativePath, knownFolders);
+  return staged != Staged::Unsafe && staged != Staged::NoFolder;
+}
+
+Staged StageLibraryFile(const AppPaths& paths, std::string_view relativePath,
+                        std::unordered_set<std::string>& knownFolders) {
   std::optional<std::string> source = paths.ResolveLibraryPath(relativePath);
-  if (!source) return false;
+  if (!source) return Staged::Unsafe;
 
   // The same components the resolved source path is made of, below the staging folder.
   std::vector<std::string> components;
@@ -60,7 +66,7 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
     if (!part.empty() && part != ".") components.emplace_back(part);
     start = end + 1;
   }
-  if (components.empty()) return false;
+  if (components.empty()) return Staged::Unsafe;
 
   std::string destination = paths.StagingFolder();
   auto ensure = [&knownFolders](const std::string& folder) {
@@ -69,10 +75,10 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
     knownFolders.insert(folder);
     return true;
   };
-  if (!ensure(destination)) return false;
+  if (!ensure(destination)) return Staged::NoFolder;
   for (size_t i = 0; i + 1 < components.size(); ++i) {
     destination.append("/").append(components[i]);
-    if (!ensure(destination)) return false;
+    if (!ensure(destination)) return Staged::NoFolder;
   }
   destination.append("/").append(components.back());
 
@@ -80,8 +86,16 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath,
   // or appended) and then unlinked, so the bytes need not be copied. The staged name is always
   // replaced, never opened for writing, so an older staged link cannot carry a write into the
   // library. A missing source leaves no staged file.
-  platform::LinkOrCopyReplacing(*source, destination);
-  return true;
+  if (platform::LinkOrCopyReplacing(*source, destination) != platform::Placed::Failed) return Staged::Done;
+  std::error_code ec;
+  return fs::is_regular_file(*source, ec) ? Staged::CopyFailed : Staged::Missing;
+}
+
+std::string StagingProblem(const StagingReport& report) {
+  if (!report.whole) return Tr(kDescriptionUnread);
+  std::string text = Tr(kFilesUnstaged);
+  for (const std::string& file : report.unstaged) text += "\n" + file;
+  return text;
 }
 
 void StageFlashPlayer(const AppPaths& paths) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Kovidesk/base/AppPaths.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 
@@ -31,14 +32,40 @@ bool StageResource(const AppPaths& paths, std::string_view relativePath);
 // before (recorded in knownFolders) are not looked at again.
 bool StageResource(const AppPaths& paths, std::string_view relativePath,
                    std::unordered_set<std::string>& knownFolders);
+// The same, saying what became of the file.
+enum class Staged {
+  Done,
+  Missing,     // the libraries do not hold it
+  Unsafe,      // the path would leave the resources folder: nothing read or written
+  NoFolder,    // a folder of the staging folder could not be made
+  CopyFailed,  // the libraries hold it, yet it could not be put in place
+};
+Staged StageLibraryFile(const AppPaths& paths, std::string_view relativePath,
+                        std::unordered_set<std::string>& knownFolders);
+
+// What a walk over the description did. A save, a release or an export goes on only when the walk
+// read the whole description and staged every file it names that the libraries hold; a file the
+// libraries lack is no reason to stop (it is named where the flow names missing files).
+struct StagingReport {
+  bool whole = false;                 // the description was read to its end
+  std::vector<std::string> unstaged;  // files the libraries hold that could not be staged
+  bool Ok() const { return whole && unstaged.empty(); }
+};
+inline constexpr const char* kDescriptionUnread = N_("杂志的描述无法完整读取，其中的素材不能全部带上。");
+inline constexpr const char* kFilesUnstaged = N_("这些素材文件无法放入暂存文件夹：");
+// The author's message for a report that is not Ok.
+std::string StagingProblem(const StagingReport& report);
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
 // refers to, and returns the text with every video element's name prefixed by "http://". When
 // flashClips is given, it is set to whether any element is a Flash clip. Once cancelled answers
 // true, nothing more is staged.
 // The text handed in is the one walked and handed back (a caller done with it moves it in).
+// When report is given, it says whether the walk was whole; a flow that stores or ships the
+// staged files must look at it.
 std::string CollectResources(const AppPaths& paths, std::string description,
-                             bool* flashClips = nullptr, const std::function<bool()>& cancelled = {});
+                             bool* flashClips = nullptr, const std::function<bool()>& cancelled = {},
+                             StagingReport* report = nullptr);
 
 // Every media file the description names (library-relative, as written), each once, in the order
 // of the walk above.

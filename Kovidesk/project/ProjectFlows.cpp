@@ -11,6 +11,7 @@
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionEncoding.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -33,6 +34,13 @@ bool IsRealFolder(const fs::path& path) {
 bool IsRealFile(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+// "Could not save.", the file, and why when that is known.
+std::string FailureText(const char* message, const std::string& path, const std::string& problem) {
+  std::string text = Tr(message) + "\n" + path;
+  if (!problem.empty()) text += "\n" + problem;
+  return text;
 }
 
 }  // namespace
@@ -67,13 +75,22 @@ bool CProjectFlows::OnSaveMagazine() {
   return true;
 }
 
-void CProjectFlows::SaveProject(const std::string& text) {
+void CProjectFlows::SaveProject(const std::string& received) {
   IBackgroundWork& work = m_frame.Work();
   if (RefusedWhileBusy(work, m_frame.Ui())) return;
   CKoviProject& project = m_frame.Project();
   if (project.m_strPath.find('/') == std::string::npos) {
     project.m_strPath = m_frame.Paths().MagazineFolder() + project.m_strPath;
   }
+  DescriptionIntake intake = TakeInDescription(received);
+  if (!intake.ok) {
+    SaveOutcome refused;
+    refused.path = project.m_strPath;
+    refused.problem = std::move(intake.problem);
+    FinishSave(refused);
+    return;
+  }
+  std::string text = std::move(intake.text);
   project.m_strDescription = text;
   auto outcome = std::make_shared<SaveOutcome>();
   work.Start(
@@ -90,13 +107,19 @@ SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::strin
   outcome.path = path;
   const std::function<bool()> cancelled = [&ui] { return ui.CancelRequested(); };
   WriteKoviInfo(paths, text);
-  outcome.description = CollectResources(paths, std::move(text), nullptr, cancelled);
+  StagingReport walked;
+  outcome.description = CollectResources(paths, std::move(text), nullptr, cancelled, &walked);
   StageResource(paths, "koviInfo.xml");
   StageResource(paths, "onLineKoviInfo.xml");
 
   // The archive is written beside the old one and replaces it only when whole, so a failed or
   // cancelled save leaves the old file as it was.
   const std::string staging = paths.StagingFolder();
+  if (!walked.Ok() && !cancelled()) {
+    DeleteFolder(staging);
+    outcome.problem = StagingProblem(walked);
+    return outcome;
+  }
   const std::string archive = TemporaryBeside(path);
   bool saved = !archive.empty() && !cancelled() && PackFolder(staging, archive, ui) && !cancelled();
   DeleteFolder(staging);
@@ -112,7 +135,7 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
     // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
     state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
     if (outcome.result == WorkResult::Failed) {
-      m_frame.Ui().ShowMessage(Tr(kSaveFailedMessage) + "\n" + outcome.path,
+      m_frame.Ui().ShowMessage(FailureText(kSaveFailedMessage, outcome.path, outcome.problem),
                                MessageIcon::Error);
     }
     return;
@@ -186,7 +209,7 @@ void CProjectFlows::StartOpen(const std::string& archivePath) {
 void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   // An archive that could not be opened leaves the current magazine, its path included, as it was.
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(Tr(kOpenFailedMessage) + "\n" + outcome.archivePath,
+    m_frame.Ui().ShowMessage(FailureText(kOpenFailedMessage, outcome.archivePath, outcome.problem),
                              MessageIcon::Error);
   }
   if (outcome.result != WorkResult::Done) return;
@@ -201,7 +224,8 @@ bool CProjectFlows::OpenProject(const std::string& archivePath) {
     outcome = UnpackProject(m_frame.Paths(), archivePath, m_frame.Ui());
   }
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(Tr(kOpenFailedMessage) + "\n" + archivePath, MessageIcon::Error);
+    m_frame.Ui().ShowMessage(FailureText(kOpenFailedMessage, archivePath, outcome.problem),
+                             MessageIcon::Error);
   }
   return outcome.result == WorkResult::Done;
 }
@@ -222,10 +246,11 @@ OpenOutcome CProjectFlows::UnpackProject(const AppPaths& paths, const std::strin
   // half an archive merged would leave a magazine that is neither the old one nor the new one.
   // The copy is only read and then removed: a second name for the author's file is enough.
   bool complete = false;
+  const std::string description = (fs::path(openFolder) / "koviInfo.xml").string();
   const bool unpacked =
       platform::LinkOrCopyReplacing(archivePath, openCopy) != platform::Placed::Failed &&
-      UnpackArchive(openCopy, ui, &complete) && complete &&
-      IsRealFile(fs::path(openFolder) / "koviInfo.xml");
+      UnpackArchive(openCopy, ui, &complete) && complete && IsRealFile(description) &&
+      TakeInDescriptionFile(description, outcome.problem);
   // The point of no return: once the merge begins it runs to its end, and it only moves files.
   if (!unpacked || ui.CancelRequested()) {
     unlink(openCopy.c_str());

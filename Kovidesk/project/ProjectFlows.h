@@ -32,11 +32,13 @@ struct SaveOutcome {
   WorkResult result = WorkResult::Failed;
   std::string path;         // the archive written, or that would have been
   std::string description;  // the description as packed (video names rewritten)
+  std::string problem;      // why it failed, when the flow knows more than that it did
 };
 
 struct OpenOutcome {
   WorkResult result = WorkResult::Failed;
   std::string archivePath;
+  std::string problem;  // why it failed, when the flow knows more than that it did
 };
 
 class CProjectFlows {
@@ -47,8 +49,9 @@ public:
   // author cancelled the dialog.
   bool OnSaveMagazine();
   // Starts writing the archive of the movie's description to the project path; FinishSave
-  // follows. A save while other long work runs is refused with a word.
-  void SaveProject(const std::string& text);
+  // follows. A save while other long work runs is refused with a word; a description the maker
+  // cannot take in (DescriptionIntake.h) fails the save at once.
+  void SaveProject(const std::string& received);
   // After the save, on the window's thread: tells the movie its magazine is saved and runs what
   // waited for the save (New, Open, the end of the maker); after a failed or cancelled one, drops
   // what waited (and tells the author of a failure).
@@ -69,12 +72,13 @@ public:
 
   // The long work itself, away from the window: nothing here touches the window's state.
   // Writes the description, stages it with its media and packs the staging folder into a new
-  // file beside path, which replaces path only when complete.
+  // file beside path, which replaces path only when complete: only when the walk read the whole
+  // description and staged every file of it that the libraries hold.
   // The text is let go once staged, so that a long description is not held twice while packing.
   static SaveOutcome WriteProjectArchive(const AppPaths& paths, std::string text,
                                          const std::string& path, IModalServices& ui);
-  // Unpacks the archive in the "temp" work folder and, once it came out whole with its
-  // description, merges it into the resources folder. Failed when it did not; the resources
+  // Unpacks the archive in the "temp" work folder and, once it came out whole with a description
+  // the maker can take in (DescriptionIntake.h), merges it into the resources folder. Failed when it did not; the resources
   // folder is then left as it was, as it is when the work is cancelled before the merge.
   static OpenOutcome UnpackProject(const AppPaths& paths, const std::string& archivePath,
                                    IModalServices& ui);

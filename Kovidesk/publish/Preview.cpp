@@ -4,6 +4,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "Kovidesk/base/MakerContext.h"
@@ -18,6 +19,16 @@ bool FileExists(const std::string& path) {
 }
 }  // namespace
 
+bool CPreview::WriteTakenIn(const std::string& text) {
+  const DescriptionIntake intake = TakeInDescription(text);
+  if (!intake.ok) {
+    m_frame.Ui().ShowMessage(intake.problem, MessageIcon::Error);
+    return false;
+  }
+  WriteKoviInfo(m_frame.Paths(), intake.text);
+  return true;
+}
+
 void CPreview::OnPreviewPageCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kCurrentPage); }
 void CPreview::OnPreviewAllCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kPriviewAll); }
 
@@ -29,7 +40,7 @@ void CPreview::OnPriviewCurrentPage(const std::string& text) {
 
 void CPreview::PreviewWithMovie(const std::string& text, const std::string& movieName) {
   const AppPaths& paths = m_frame.Paths();
-  WriteKoviInfo(paths, text);
+  if (!WriteTakenIn(text)) return;
   // Program and movie are separate arguments, so blanks in either need no quoting.
   const std::string program = paths.PreviewProgram();
   platform::LaunchDetached(program, {program, paths.InstalledResourcesFolder() + movieName});
@@ -37,7 +48,7 @@ void CPreview::PreviewWithMovie(const std::string& text, const std::string& movi
 
 bool CPreview::RenderCoverPicture(const std::string& text) {
   const AppPaths& paths = m_frame.Paths();
-  WriteKoviInfo(paths, text);
+  if (!WriteTakenIn(text)) return false;
   // The job queue checks the movie itself and tells the author when it is missing; true only
   // when a job was really queued.
   return m_jobs.SubmitCoverPicture(paths.CoverPlayerMovie());

@@ -22,17 +22,21 @@ public:
   void OnPriviewAll(const std::string& text);
   void OnPriviewCurrentPage(const std::string& text);
 
-  // Writes the description and starts the preview program with the movie's full path as its
+  // Writes the description (see WriteTakenIn) and starts the preview program with the movie's full path as its
   // one argument. The maker does not wait for it.
   void PreviewWithMovie(const std::string& text, const std::string& movieName);
-  // Writes the description and queues the cover picture job; false when the cover movie is
-  // missing (the job queue tells the author).
+  // Writes the description (see WriteTakenIn) and queues the cover picture job; false when the
+  // description is refused or the cover movie is missing (the job queue tells the author).
   bool RenderCoverPicture(const std::string& text);
   // The cover picture exists: it becomes the project's cover and the magazine goes to the
   // online client.
   void OnCoverPictureReady(const std::string& picturePath);
 
 private:
+  // Writes the description once it is taken in; a refused one is written nowhere, and the author
+  // is told why.
+  bool WriteTakenIn(const std::string& text);
+
   IMakerContext& m_frame;
   CConversionJobs& m_jobs;
   CClientHandOff& m_handOff;

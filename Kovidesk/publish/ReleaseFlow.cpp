@@ -12,6 +12,7 @@
 #include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/MagazineWriter.h"
@@ -97,9 +98,17 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
       });
 }
 
-void CReleaseFlow::OnReleaseKovi(const std::string& text) {
-  if (!m_strWebFolder.empty()) {
-    const std::string folder = std::exchange(m_strWebFolder, {});
+void CReleaseFlow::OnReleaseKovi(const std::string& received) {
+  const std::string folder = std::exchange(m_strWebFolder, {});
+  DescriptionIntake intake = TakeInDescription(received);
+  if (!intake.ok) {
+    m_frame.Ui().ShowMessage(Tr(folder.empty() ? N_("杂志没有发布：") : N_("网页版没有导出：")) + "\n" + intake.problem,
+                             MessageIcon::Error);
+    return;
+  }
+  const std::string& text = intake.text;
+  m_frame.Project().m_strDescription = text;
+  if (!folder.empty()) {
     StartWebExport(text, folder);
     return;
   }
@@ -152,16 +161,24 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
     mkdir(paths.MagazineFolder().c_str(), 0777);  // the default folder is made on first use
   }
   bool flashClips = false;
-  project.m_strDescription = CollectResources(paths, std::move(project.m_strDescription), &flashClips, cancelled);
-  // The player's movie plays clips with code it finds beside the magazine's files; magazines
-  // without clips do not carry its megabytes.
-  if (flashClips) StageFlashPlayer(paths);
-  WriteKoviInfo(paths, project.m_strDescription);
+  StagingReport walked;
+  std::string collected =
+      CollectResources(paths, project.m_strDescription, &flashClips, cancelled, &walked);
   project.m_strPayloadRoot = paths.StagingFolder();
-
-  std::string output = TemporaryBeside(project.m_strPath);
   ReleaseResult result;
   if (cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
+  // A magazine without some of its files is not published, and the local description keeps the
+  // names the movie gave it.
+  if (result.Ok() && !walked.Ok()) result = ReleaseResult::Failure(ReleaseError::NotStaged, StagingProblem(walked));
+  if (result.Ok()) {
+    project.m_strDescription = std::move(collected);
+    // The player's movie plays clips with code it finds beside the magazine's files; magazines
+    // without clips do not carry its megabytes.
+    if (flashClips) StageFlashPlayer(paths);
+    WriteKoviInfo(paths, project.m_strDescription);
+  }
+
+  std::string output = result.Ok() ? TemporaryBeside(project.m_strPath) : std::string();
   if (result.Ok() && output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
   if (result.Ok()) {

@@ -16,6 +16,7 @@ std::string ReleaseErrorMessage(const ReleaseResult& result) {
     case ReleaseError::TooLarge: return Tr(N_("杂志内容超过2GB，无法发布！"));
     case ReleaseError::NameTooLong: return withDetail(Tr(N_("文件名超过255个字节，无法发布：")));
     case ReleaseError::WriteFailed: return withDetail(Tr(N_("无法写入杂志文件，发布失败！")));
+    case ReleaseError::NotStaged: return withDetail(Tr(N_("杂志没有发布：")));
     case ReleaseError::Cancelled: return {};  // the author's own choice needs no message
   }
   return {};

@@ -13,6 +13,7 @@ enum class ReleaseError {
   TooLarge,        // sizes or offsets would not fit the format's signed 32-bit fields
   NameTooLong,     // a file name longer than the directory's 255 bytes
   WriteFailed,     // the output could not be written
+  NotStaged,       // the description was not read whole, or files it names could not be staged
   Cancelled,       // the author gave the release up
 };
 

@@ -143,9 +143,11 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   // library; Ruffle only for magazines with clips.
   DeleteFolder(paths.StagingFolder());
   bool flashClips = false;
-  const std::string collected = CollectResources(paths, description, &flashClips, options.cancelled);
-  if (flashClips) StageFlashPlayer(paths);
+  StagingReport walked;
+  const std::string collected = CollectResources(paths, description, &flashClips, options.cancelled, &walked);
   if (cancelled()) return Failure(WebExportError::Cancelled);
+  if (!walked.Ok()) return Failure(WebExportError::NotStaged, StagingProblem(walked));
+  if (flashClips) StageFlashPlayer(paths);
 
   const std::vector<StagedFile> staged = ListStaged(paths.StagingFolder());
   uint64_t total = 0, done = 0;
@@ -239,6 +241,8 @@ std::string WebExportMessage(const WebExportResult& result) {
       return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
       return withDetail(Tr(N_("无法写入文件，导出失败：")));
+    case WebExportError::NotStaged:
+      return withDetail(Tr(N_("网页版没有导出：")));
   }
   return {};
 }

@@ -20,12 +20,13 @@ enum class WebExportError {
   OutputReadOnly,   // the target, or the folder it is to be made in, cannot be written
   PlayerMissing,    // the web player is not installed beside the maker
   WriteFailed,      // a file could not be written
+  NotStaged,        // the description was not read whole, or files it names could not be staged
   Cancelled,
 };
 
 struct WebExportResult {
   WebExportError error = WebExportError::None;
-  std::string detail;                // the path concerned
+  std::string detail;                // the path concerned, or for NotStaged what went wrong
   std::vector<std::string> missing;  // files the description names that are not there
   std::vector<std::string> notRemuxed;  // videos left as they were (the player still plays them)
 

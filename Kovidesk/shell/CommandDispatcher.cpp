@@ -45,7 +45,6 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
          frame.Preview().OnPriviewCurrentPage(arg);
        }},
       {fscommand::kOnReleaseKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         frame.Project().m_strDescription = arg;
          frame.Release().OnReleaseKovi(arg);
        }},
       {fscommand::kOnSaveKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {

@@ -11,6 +11,7 @@
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaImporter.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/project/RecoveryCopies.h"
@@ -273,7 +274,9 @@ bool CMainFrameCore::OfferRecovery(const std::string& opening) {
     const std::string text = Filled(Tr(N_("制作器上次没有正常退出。\n是否恢复杂志“{name}”在 {time} 的修改？")),
                                     {{"{name}", name}, {"{time}", FormatRecoveryTime(copy.savedAt)}});
     switch (m_ui.Ask(Question{text, N_("恢复"), N_("不恢复")})) {
-      case Reply::Yes: RestoreRecoveryCopy(copy); return true;
+      case Reply::Yes:
+        if (RestoreRecoveryCopy(copy)) return true;
+        break;
       case Reply::No: CRecoveryCopies::Remove(copy); break;
       case Reply::Cancel: return false;
     }
@@ -281,8 +284,14 @@ bool CMainFrameCore::OfferRecovery(const std::string& opening) {
   return false;
 }
 
-void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
-  WriteKoviInfo(m_paths, copy.description);
+bool CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
+  // A copy the maker cannot take in stays where it is, for a later maker that can.
+  const DescriptionIntake intake = TakeInDescription(copy.description);
+  if (!intake.ok) {
+    m_ui.ShowMessage(Tr(N_("无法恢复这份杂志：")) + "\n" + intake.problem, MessageIcon::Error);
+    return false;
+  }
+  WriteKoviInfo(m_paths, intake.text);
   m_pRecovery->Adopt(copy);
   m_strMagazinePath = copy.projectPath;
   m_pProject->m_strPath = copy.projectPath;
@@ -298,6 +307,7 @@ void CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
     m_ui.ShowMessage(Tr(N_("恢复的杂志用到的这些文件已不在素材库中，页面上将缺少它们：")) + missing,
                      MessageIcon::Warning);
   }
+  return true;
 }
 
 }  // namespace kovi

@@ -173,7 +173,7 @@ private:
   std::unique_ptr<CRecoveryCopies> m_pRecovery;
   std::unique_ptr<CPdfImportFlow> m_pPdfImport;
 
-  void RestoreRecoveryCopy(const RecoveryCopy& copy);
+  bool RestoreRecoveryCopy(const RecoveryCopy& copy);
 };
 
 }  // namespace kovi

@@ -7,6 +7,7 @@
 #include "Kovidesk/base/MakerContext.h"
 #include "language/TextMarker.h"
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 
 namespace kovi {
@@ -64,8 +65,14 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
 }
 
-void CPdfImportFlow::OnDescription(const std::string& description) {
+void CPdfImportFlow::OnDescription(const std::string& received) {
   m_bWaiting = false;
+  DescriptionIntake intake = TakeInDescription(received);
+  if (!intake.ok) {
+    m_frame.Ui().ShowMessage(intake.problem, MessageIcon::Error);
+    return;
+  }
+  std::string description = std::move(intake.text);
   auto result = std::make_shared<PdfImportResult>();
   const bool started = m_frame.Work().Start(
       kImportingPdfText,

@@ -696,39 +696,7 @@ void CXmlDocument::ShiftAfter(int32_t element, int32_t delta) {
 }
 
 std::string CXmlDocument::Escape(std::string_view value, CodePage codePage) {
-  std::string out;
-  out.reserve(value.size() + value.size() / 10 + 7);
-  const bool dbcs = codePage == CodePage::Cp936;
-  const size_t n = value.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (dbcs && IsLead936(c) && i + 1 < n) {
-          out.append(value.data() + i, 2);
-          i += 2;
-          continue;
-        }
-        out += static_cast<char>(c);
-    }
-    ++i;
-  }
-  return out;
+  return EscapeXml(value, XmlEscaping::Attribute, codePage);
 }
 
 std::string CXmlDocument::Unescape(std::string_view value, CodePage codePage) {

@@ -9,13 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kovi {
+#include "Kovidesk/xml/XmlEscape.h"
 
-// How whole characters are stepped while scanning for markup.
-enum class CodePage {
-  Utf8,   // default: every byte of a multi-byte sequence is >= 0x80, so no byte can be markup
-  Cp936,  // GBK texts written by older tools: a trail byte may equal '\\', '[' or ']'
-};
+namespace kovi {
 
 struct XmlSlot {
   int32_t startTagBegin = 0;

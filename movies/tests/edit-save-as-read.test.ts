@@ -7,7 +7,7 @@ import { transform } from "../src/edit/actions/transform";
 import { parseMagazine, serializeMagazine, writePage } from "../src/shared/description";
 import { pageSourceTexts } from "../src/shared/pageSources";
 import { pageWritesAsRead } from "../src/shared/writtenAsRead";
-import { parseXml, serializeNode, serializeXml } from "../src/shared/xml";
+import { escapedAsWritten, parseXml, serializeNode, serializeXml } from "../src/shared/xml";
 import { makeEditor } from "./editHarness";
 
 const normal = (text: string) => serializeXml(parseXml(text));
@@ -17,9 +17,9 @@ const magazine = (pages: string, version = "1") =>
   `<coverPage letfBg="" rightBg="" musicBg=""/><pages>${pages}</pages><backCover letfBg="" rightBg="" musicBg=""/></magazine>`;
 
 // Written as an author's tool might: single quotes, an empty element written open and shut, a
-// character reference, a comment and CDATA holding markup, a ">" inside an attribute.
+// character reference, a comment and CDATA holding markup.
 const asWritten =
-  `<page letfBg='pictureLib\\a.jpg' rightBg="" musicBg="" note="1/>2"><!-- <page> -->` +
+  `<page letfBg='pictureLib\\a.jpg' rightBg="" musicBg="" note="1/&gt;2"><!-- <page> -->` +
   `<element elementType="text"><commonAttribute id="t1" name="" x="5" y="6.50" width="200" height="80"></commonAttribute>` +
   `<textAttribute color="#F00" size="14"/><content><![CDATA[</page> &#20013;]]>&#x4e2d;</content></element>` +
   `<element elementType="picture"><commonAttribute name="pictureLib\\b.jpg" x="1" y="2" width="3" height="4" opacity="0.5"/>` +
@@ -29,10 +29,11 @@ const plain = `<page letfBg="" rightBg="" musicBg=""/>`;
 describe("page texts cut from the text they were read from", () => {
   test("each page of the first pages group, whatever comments, CDATA and attributes hold", () => {
     const inner = `<element elementType="x"><page deep="1"/></element>`;
+    const rawAngle = `<page note="1/>2"/>`;
     const text =
-      `<?xml version="1.0"?><!-- <pages><page/></pages> --><m><pages>\n  ${asWritten}\n  ${plain}<page a="1">${inner}</page></pages>` +
+      `<?xml version="1.0"?><!-- <pages><page/></pages> --><m><pages>\n  ${asWritten}\n  ${plain}${rawAngle}<page a="1">${inner}</page></pages>` +
       `<pages><page second="1"/></pages></m>`;
-    assert.deepEqual(pageSourceTexts(text), [asWritten, plain, `<page a="1">${inner}</page>`]);
+    assert.deepEqual(pageSourceTexts(text), [asWritten, plain, rawAngle, `<page a="1">${inner}</page>`]);
   });
 
   test("a description without pages has none; one declaring a document type gives none to keep", () => {
@@ -110,6 +111,15 @@ describe("saving right after opening", () => {
       ),
     );
     assert.equal(normal(saved), slowly(text));
+  });
+
+  test('a page whose text holds a raw ">" (as older tools wrote) is written anew, escaped', () => {
+    for (const raw of [asWritten.replace("1/&gt;2", "1/>2"), asWritten.replace("</page> &#20013;]]>", "]]>a > b")]) {
+      const saved = describeMagazine(openDescription(magazine(raw)));
+      assert.ok(!saved.includes(raw));
+      assert.ok(escapedAsWritten(saved), saved);
+      assert.equal(normal(saved), slowly(magazine(raw)));
+    }
   });
 
   test("a description from an earlier version is written anew throughout", () => {

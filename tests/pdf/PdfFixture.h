@@ -7,6 +7,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,8 +153,28 @@ inline void WriteVerticalPdf(const std::filesystem::path& path) {
   WriteFixturePdf(path, pages);
 }
 
+// Outline titles holding every character XML has to escape, as real manuals have them.
+inline const std::vector<std::string>& MarkupTitles() {
+  static const std::vector<std::string> titles{"<foobar>", "x > y", "Fish & \"chips\"", "it's <b>&amp;</b>"};
+  return titles;
+}
+
+// Three plain pages whose outline entries carry the markup titles, one more on the last page.
+inline void WriteMarkupOutlinePdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(3);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i].red = HarbourColours()[i].r;
+    pages[i].green = HarbourColours()[i].g;
+    pages[i].blue = HarbourColours()[i].b;
+  }
+  std::vector<FixtureOutline> outline;
+  for (size_t i = 0; i < MarkupTitles().size(); ++i)
+    outline.push_back({MarkupTitles()[i], "page=" + std::to_string(std::min<size_t>(i, 2) + 1)});
+  WriteFixturePdf(path, pages, outline, "Tags <and> \"quotes\" & more");
+}
+
 #ifdef KOVI_PDF_FIXTURE_WRITER
-// Has the named fixture ("harbour", "spread", "vertical") written to path by the writer program.
+// Has the named fixture ("harbour", "spread", "vertical", "markup") written to path by the writer program.
 inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
   std::string command =
       std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";

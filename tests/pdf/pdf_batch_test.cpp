@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "Kovidesk/app/BatchCommand.h"
+#include "Kovidesk/project/ProjectDescription.h"
+#include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovidesk/xml/XmlDocument.h"
 #include "PdfFixture.h"
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
+#include "project/ZipTools.h"
 
 namespace fs = std::filesystem;
 using namespace kovi;
@@ -174,4 +180,127 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
   EXPECT_FALSE(fs::exists(temp.path() / "x.kvd"));
 }
 
+// The catalogue's titles as a conforming parser reads them, and as the maker's own document does.
+std::vector<std::string> Titles(const std::string& description, bool conforming) {
+  std::vector<std::string> titles;
+  if (conforming) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(description.c_str())) << description;
+    for (pugi::xml_node item : doc.document_element().child("catalogue").children("item"))
+      titles.push_back(item.attribute("title").value());
+    return titles;
+  }
+  CXmlDocument doc;
+  EXPECT_TRUE(doc.Parse(description)) << doc.GetErrorText();
+  doc.ResetPosition();
+  doc.FindNext();
+  doc.EnterElement();
+  if (doc.FindNext("catalogue") && doc.EnterElement())
+    while (doc.FindNext("item")) titles.push_back(doc.GetAttribute("title"));
+  return titles;
+}
+
+// Every page's background picture, with "/" between library and name.
+std::vector<std::string> PagePictures(const std::string& description) {
+  std::vector<std::string> pictures;
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(description.c_str()));
+  for (pugi::xml_node page : ReadingOrder(doc)) {
+    std::string picture = page.attribute("rightBg").value();
+    std::replace(picture.begin(), picture.end(), '\\', '/');
+    pictures.push_back(picture);
+  }
+  return pictures;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+// A manual's outline holds "<foobar>" and the like: the project, the published magazine and the
+// web site all carry every page picture, and the titles read back exactly, by a conforming parser
+// and by the maker's own document alike.
+TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
+  const fs::path stage = KOVI_TEST_STAGE_DIR;
+  const fs::path resources = base / "SoftWareResources/FlashResources";
+  fs::create_directories(resources / "Kovirun");
+  fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe", resources / "Kovirun/Kovirun.exe");
+  fs::create_directories(resources / "web");
+  for (const char* name : {"index.html", "player.js", "player.css"})
+    fs::copy_file(stage / "SoftWareResources/FlashResources/web" / name, resources / "web" / name);
+  ASSERT_TRUE(WriteFixture("markup", temp.path() / "Markup.pdf"));
+
+  Outcome made = Run({"--import-pdf", "@Markup.pdf", "--output", "@markup.kvd"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  const std::map<std::string, std::string> project = ArchiveEntries(temp.path() / "markup.kvd");
+  const std::string saved = Description(project);
+  const std::vector<std::string> pictures = PagePictures(saved);
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(Titles(saved, true), MarkupTitles());
+  EXPECT_EQ(Titles(saved, false), MarkupTitles());
+  std::map<std::string, std::string> library = PictureLibrary(project, temp.path() / "pictures.zip");
+  for (const std::string& picture : pictures) EXPECT_FALSE(library[picture.substr(11)].empty()) << picture;
+
+  // Opened again, by the release and by the export.
+  Outcome published = Run({"--publish", "@markup.kvd", "--output", "@Markup"});
+  ASSERT_EQ(published.code, 0) << published.err;
+  const std::string magazine = Slurp(temp.path() / "Markup.exe");
+  const MagazineReport report = InspectMagazine((temp.path() / "Markup.exe").string());
+  ASSERT_TRUE(report.valid) << report.problem;
+  std::map<std::string, std::string> payload;
+  for (const InspectedEntry& entry : report.entries)
+    payload[entry.name] = magazine.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+  for (const std::string& picture : pictures) EXPECT_FALSE(payload[picture].empty()) << picture;
+  EXPECT_EQ(Titles(payload["koviInfo.xml"], true), MarkupTitles());
+
+  Outcome exported = Run({"--export-web", "@markup.kvd", "--output", "@site"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  for (const std::string& picture : pictures) EXPECT_TRUE(fs::is_regular_file(temp.path() / "site" / picture)) << picture;
+  const std::string site = Slurp(temp.path() / "site/koviInfo.xml");
+  EXPECT_EQ(Titles(site, true), MarkupTitles());
+  EXPECT_EQ(Titles(site, false), MarkupTitles());
+  // The staging walk reads the whole description: it names every page picture.
+  const std::vector<std::string> walked = ListResources(site);
+  for (const std::string& picture : pictures) {
+    std::string named = picture;
+    std::replace(named.begin(), named.end(), '/', '\\');
+    EXPECT_NE(std::find(walked.begin(), walked.end(), named), walked.end()) << picture;
+  }
+}
+
+// A project whose description no conforming parser reads safely is refused by every batch command
+// that opens one, with the reason, and nothing is written.
+TEST_F(PdfBatchTest, BatchCommandsRefuseAHostileProjectAndWriteNothing) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "<a>";
+  for (int i = 0; i < 200; ++i) deep += "</a>";
+  const std::string bomb =
+      "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><m><coverPage letfBg=\"&c;\"/></m>";
+  const struct {
+    const char* name;
+    std::string description;
+    const char* says;
+  } projects[] = {
+      {"broken.kvd", "<magazine><coverPage letfBg=\"\"></magazine>", "格式正确"},
+      {"deep.kvd", deep, "嵌套"},
+      {"bomb.kvd", bomb, "实体"},
+  };
+  for (const auto& p : projects) {
+    MakeArchive(temp.path() / p.name, {{"koviInfo.xml", p.description}});
+    const std::string project = "@" + std::string(p.name);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--publish", project, "--output", "@out"},
+             {"--export-web", project, "--output", "@out"},
+             {"--import-pdf", "@Harbour.pdf", "--into", project, "--output", "@out.kvd"}}) {
+      SCOPED_TRACE(std::string(p.name) + " " + args.front());
+      Outcome outcome = Run(args);
+      EXPECT_EQ(outcome.code, 1) << outcome.err;
+      EXPECT_NE(outcome.err.find(p.says), std::string::npos) << outcome.err;
+      for (const char* written : {"out", "out.exe", "out.kvd"}) EXPECT_FALSE(fs::exists(temp.path() / written)) << written;
+    }
+  }
+}

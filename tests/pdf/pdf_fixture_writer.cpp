@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     kovi::test::WriteSpreadPdf(argv[2]);
   else if (name == "vertical")
     kovi::test::WriteVerticalPdf(argv[2]);
+  else if (name == "markup")
+    kovi::test::WriteMarkupOutlinePdf(argv[2]);
   else
     return 2;
   return 0;

@@ -6,6 +6,7 @@
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/shell/PageSelector.h"
@@ -195,10 +196,23 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
   std::string damaged = good;
   damaged[name + 12 + extra + 2] ^= 0x55;
 
+  // Whole archives whose descriptions no conforming parser reads safely.
+  auto withDescription = [&](const char* name, const std::string& description) {
+    MakeArchive(Magazine(name), {{"koviInfo.xml", description}});
+    return ReadFile(Magazine(name));
+  };
+  std::string deep;
+  for (int i = 0; i < 500; ++i) deep = "<e>" + deep + "</e>";
+  const std::string bomb = withDescription(
+      "bomb.kvd", "<!DOCTYPE m [<!ENTITY a \"aa\"><!ENTITY b \"&a;&a;&a;\">]><m><coverPage letfBg=\"&b;\"/></m>");
+  const std::string broken = withDescription("broken.kvd", "<magazine><coverPage letfBg=\"pictureLib\\c.jpg\"></magazine>");
+  const std::string tooDeep = withDescription("deep.kvd", deep);
+
   const struct {
     const char* name;
     std::string content;
     const char* firstMessage;  // the archive's own message, when it has one
+    const char* reason = nullptr;  // why its description is refused, when it is
   } cases[] = {
       {"garbage.kvd", "this is not an archive", "* Failed to open folders.zip"},
       {"empty.kvd", "", "* Failed to open folders.zip"},
@@ -207,6 +221,9 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
       {"truncated.kvd", good.substr(0, good.size() / 2), nullptr},
       {"damaged.kvd", damaged, nullptr},
       {"no-description.kvd", noDescription, nullptr},
+      {"bomb.kvd", bomb, nullptr, kDescriptionDefinesEntities},
+      {"broken.kvd", broken, nullptr, kDescriptionNotWellFormed},
+      {"deep.kvd", tooDeep, nullptr, kDescriptionTooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +243,14 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     if (c.firstMessage != nullptr) {
       EXPECT_EQ(ui.messages.front(), c.firstMessage);
     }
-    EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
+    if (c.reason == nullptr) {
+      EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
+    } else {
+      const std::string reason = Tr(c.reason);
+      EXPECT_TRUE(ui.messages.back().starts_with("打开杂志失败！\n" + Magazine(c.name) + "\n" +
+                                                  reason.substr(0, reason.find('{'))))
+          << ui.messages.back();
+    }
     EXPECT_TRUE(movie.variables.empty());
     EXPECT_EQ(core.MagazinePath(), "current.kvd");
     EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<current/>");
@@ -251,6 +275,44 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
   core.OnCommand(cmd::kOpen);  // cancelled
   EXPECT_TRUE(movie.variables.empty());
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A title "x > y" written raw by an older tool: the opened description is repaired, the movie
+// reads it escaped, and the next save carries the picture the walk could not reach before.
+TEST_F(FlowsTest, AnOlderProjectWithARawAngleBracketOpensRepairedAndSavesItsPictures) {
+  const std::string older =
+      "<magazine title=\"x > y\"><coverPage title=\"<foobar>\" letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" "
+      "musicBg=\"\"/></magazine>";
+  MakeArchive(Magazine("older.kvd"), {{"koviInfo.xml", older}, {"pictureLib.zip", RawArchiveBytes({{"c.jpg", "picture"}})}});
+  ui.filesToOpen.push_back({Magazine("older.kvd")});
+  core.OnCommand(cmd::kOpen);
+  ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+  const std::string repaired =
+      "<magazine title=\"x &gt; y\"><coverPage title=\"&lt;foobar&gt;\" letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" "
+      "musicBg=\"\"/></magazine>";
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), repaired);
+
+  Save(Magazine("saved.kvd"), older);  // the movie may still answer as the older tool wrote
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ListArchive(Magazine("saved.kvd")),
+            (Strings{"koviInfo.xml", "pictureLib.zip", "pictureLib.zip/c.jpg"}));
+}
+
+// An answer of the movie the maker cannot take in fails the save at once: nothing is written and
+// nothing that waited for the save (here a New) happens.
+TEST_F(FlowsTest, ADescriptionTheMakerCannotTakeInFailsTheSave) {
+  ui.answers.push_back(Reply::Yes);
+  ui.fileToSave.push_back(Magazine("never.kvd"));
+  core.OnCommand(cmd::kNew);
+  movie.variables.clear();
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine><coverPage></magazine>");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  const std::string reason = Tr(kDescriptionNotWellFormed);
+  EXPECT_TRUE(ui.messages[0].starts_with("保存杂志失败！\n" + Magazine("never.kvd") + "\n" + reason.substr(0, reason.find('{'))))
+      << ui.messages[0];
+  EXPECT_FALSE(fs::exists(Magazine("never.kvd")));
+  EXPECT_TRUE(movie.variables.empty());
+  EXPECT_FALSE(Shared().m_bNewAfterSave);
 }
 
 // Opened, saved and opened again, a project from a Windows maker keeps every Chinese name: on

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "fakes/MakerFixture.h"
@@ -16,7 +17,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const char* kEdited = R"(<magazine><coverPage letfBg="pictureLib\cover.jpg" rightBg="" musicBg="">
-</coverPage><pages><page letfBg="" rightBg="" musicBg="audios\gone.mp3"></page></pages></magazine>)";
+</coverPage><pages><page letfBg="" rightBg="" musicBg="audios\gone.mp3"/></pages></magazine>)";
 
 TEST(RecoveryCopiesTest, TheFileKeepsEveryFieldAndRefusesWhatIsNoCopy) {
   RecoveryCopy copy;
@@ -79,6 +80,22 @@ TEST_F(RecoveryTest, ACopyKeptWhileEditingIsOfferedOnlyOnceItsMakerIsGone) {
   // Nothing is kept while nothing is changed.
   core.Commands().OnFSCommand("onRecoveryCopy", kEdited);
   EXPECT_FALSE(core.Recovery().HasCopy());
+}
+
+// A copy whose description the maker cannot take in is not restored: the author hears why, the
+// copy stays for later, and the project named on the command line is opened instead.
+TEST_F(RecoveryTest, ACopyTheMakerCannotTakeInIsNotRestored) {
+  WriteFile(paths.KoviInfoFile(), "<before/>");
+  auto crashed = std::make_unique<CRecoveryCopies>(Folder());
+  ASSERT_TRUE(crashed->Write(paths.MagazineFolder() + "a.kvd", "<magazine><pages></magazine>", {}, 1765836000));
+  crashed.reset();
+  ui.answers.push_back(Reply::Yes);
+  EXPECT_FALSE(core.OfferRecovery(paths.MagazineFolder() + "a.kvd"));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find(Tr(kDescriptionNotWellFormed).substr(0, 12)), std::string::npos) << ui.messages[0];
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<before/>");
+  EXPECT_TRUE(movie.variables.empty());
+  EXPECT_EQ(CRecoveryCopies(Folder()).LeftBehind().size(), 1u);
 }
 
 TEST_F(RecoveryTest, AtStartTheAuthorRecoversDeclinesOrPutsTheQuestionOff) {

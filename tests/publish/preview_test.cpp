@@ -7,6 +7,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
+#include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "TempFolder.h"
@@ -62,10 +63,10 @@ protected:
 }  // namespace
 
 TEST_F(PreviewTest, EachPreviewWritesTheDescriptionAndStartsAProgramWithTheMoviePath) {
-  core.Preview().OnPriviewCurrentPage("<page one/>");
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page one/>");
-  core.Preview().OnPriviewCurrentPage("<page two/>");
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page two/>");
+  core.Preview().OnPriviewCurrentPage("<page n=\"one\"/>");
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page n=\"one\"/>");
+  core.Preview().OnPriviewCurrentPage("<page n=\"two\"/>");
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<page n=\"two\"/>");
   std::string page = paths.ResourcesFolder() + "KoviPagePlayer.swf\n";
   EXPECT_EQ(Starts(2), (std::vector<std::string>{page, page}));
 
@@ -73,6 +74,20 @@ TEST_F(PreviewTest, EachPreviewWritesTheDescriptionAndStartsAProgramWithTheMovie
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<all/>");
   EXPECT_EQ(Starts(3), (std::vector<std::string>{page, page, paths.ResourcesFolder() + "KoviPlayer.swf\n"}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A description the maker cannot take in is neither written nor previewed nor rendered; the
+// author is told why. The preview after it is the only one started.
+TEST_F(PreviewTest, ADescriptionTheMakerCannotTakeInIsNotPreviewed) {
+  WriteFile(paths.KoviInfoFile(), "<before/>");
+  const std::string hostile = "<!DOCTYPE m [<!ENTITY a \"x\">]><m t=\"&a;\"/>";
+  core.Preview().OnPriviewAll(hostile);
+  EXPECT_FALSE(core.Preview().RenderCoverPicture(hostile));
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<before/>");
+  EXPECT_EQ(ui.messages, (std::vector<std::string>(2, Tr(kDescriptionDefinesEntities))));
+
+  core.Preview().OnPriviewCurrentPage("<after/>");
+  EXPECT_EQ(Starts(1), std::vector<std::string>{paths.ResourcesFolder() + "KoviPagePlayer.swf\n"});
 }
 
 TEST_F(PreviewTest, PreviewCommandsAskTheMovieForTheDescription) {
@@ -97,8 +112,8 @@ TEST_F(PreviewTest, CoverPictureIsReportedOnlyWhenItsJobIsQueued) {
   // The movie is there but there is no magazine to put a cover beside: no job, so no success.
   WriteFile(paths.CoverPlayerMovie(), "<html>cover</html>");
   core.Project().m_strPath.clear();
-  EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover again/>"));
-  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover again/>");
+  EXPECT_FALSE(core.Preview().RenderCoverPicture("<cover again=\"1\"/>"));
+  EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<cover again=\"1\"/>");
   EXPECT_TRUE(core.Jobs().PictureJobs().empty());
 
   core.Project().m_strPath = (temp.path() / "out" / "Spring.exe").string();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,28 @@ std::vector<std::string> Pages(std::string_view text) {
   const std::optional<std::vector<PageRange>> ranges = PageRanges(text);
   for (const PageRange& r : ranges.value()) out.emplace_back(text.substr(r.begin, r.end - r.begin));
   return out;
+}
+
+// The table the editing movie's pageSourceRanges runs as well (movies/tests/page-ranges.test.ts).
+TEST(WebDescriptionScripts, PagesAreFoundAsTheSharedTableSays) {
+  pugi::xml_document table;
+  const std::string file = std::string(KOVI_TEST_SOURCE_DIR) + "/tests/cases/page_ranges.xml";
+  ASSERT_TRUE(table.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) << file;
+  size_t count = 0;
+  for (pugi::xml_node c : table.document_element().children("case")) {
+    ++count;
+    SCOPED_TRACE(c.attribute("name").value());
+    const std::string text = c.child("text").text().get();
+    if (c.attribute("unreadable").as_bool()) {
+      EXPECT_FALSE(PageRanges(text).has_value());
+      continue;
+    }
+    std::vector<std::string> pages;
+    for (pugi::xml_node page : c.children("page")) pages.emplace_back(page.text().get());
+    ASSERT_TRUE(PageRanges(text).has_value());
+    EXPECT_EQ(Pages(text), pages);
+  }
+  EXPECT_GT(count, 10u);
 }
 
 TEST(WebDescriptionScripts, PagesOfTheFirstGroupAreFoundAmongMarkupThatLooksLikePages) {

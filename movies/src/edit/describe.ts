@@ -8,7 +8,7 @@ import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from "../
 import type { Page } from "../shared/description";
 import { pageSourceTexts } from "../shared/pageSources";
 import { pageWritesAsRead } from "../shared/writtenAsRead";
-import { element, serializeNode } from "../shared/xml";
+import { element, escapedAsWritten, serializeNode } from "../shared/xml";
 import { fromMagazine, toMagazine } from "./model";
 import type { Doc, PageRecord, PageRef } from "./model";
 
@@ -30,7 +30,8 @@ function pageText(p: PageRecord): string {
   let text = pageTexts.get(p);
   if (text === undefined) {
     const read = readTexts.get(p);
-    text = read !== undefined && pageWritesAsRead(p.raw) ? read : serializeNode(writePage(asPage(p)));
+    // A page read from a text that another writer left unescaped is written anew, escaped.
+    text = read !== undefined && pageWritesAsRead(p.raw) && escapedAsWritten(read) ? read : serializeNode(writePage(asPage(p)));
     pageTexts.set(p, text);
     readTexts.delete(p);
   }

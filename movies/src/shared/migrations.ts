@@ -1,12 +1,14 @@
 // Descriptions written by earlier versions are brought up to the current one by small ordered
 // steps, each from one version to the next, run on the XML tree before it is read. What a step
 // does not know it leaves alone.
+import { DescriptionFormat } from "@generated/protocol";
 import { readNumber } from "./fields";
 import { normalizeColor } from "./style";
 import { attr, childElements, setAttr } from "./xml";
 import type { XmlElement } from "./xml";
 
-export const FORMAT_VERSION = 1;
+/** The format version this reader knows and writers write (protocol/description.json). */
+export const FORMAT_VERSION: number = DescriptionFormat.version;
 
 export interface Migration {
   from: number;

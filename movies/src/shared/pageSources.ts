@@ -12,8 +12,9 @@ export interface PageRange {
 const SLASH = 0x2f;
 const BANG = 0x21;
 const QUESTION = 0x3f;
-// A start tag's name, and the rest of the tag after it: a ">" inside a quoted value does not end it.
-const NAME = /[^\s/>]+/y;
+// A start tag's name (up to XML's own white space), and the rest of the tag after it: a ">" inside a
+// quoted value does not end it.
+const NAME = /[^ \t\n\r/>]+/y;
 const TAG_REST = /(?:[^>"']|"[^"]*"|'[^']*')*>/y;
 
 /**

@@ -239,6 +239,35 @@ export function escapeAttribute(value: string): string {
   return ATTRIBUTE_SPECIALS.test(value) ? value.replace(/[&<>"\t\n\r]/g, (c) => ENTITIES[c]) : value;
 }
 
+// A tag's text after its "<", to its ">": a quoted value may hold anything but its own quote.
+const TAG_TO_END = /(?:[^>"']|"[^"]*"|'[^']*')*>/y;
+
+/**
+ * True when a text read from a document holds no "<" or ">" that escapeText or escapeAttribute
+ * would have escaped, so that a reader taking the first ">" after a tag's name for its end reads
+ * the text as the parser did. Comments, CDATA sections and processing instructions hold what they
+ * like; a document type counts as not escaped.
+ */
+export function escapedAsWritten(text: string): boolean {
+  let i = 0;
+  for (;;) {
+    const lt = text.indexOf("<", i);
+    const gt = text.indexOf(">", i);
+    if (gt >= 0 && (lt < 0 || gt < lt)) return false;
+    if (lt < 0) return true;
+    const end = text.startsWith("<!--", lt) ? "-->" : text.startsWith("<![CDATA[", lt) ? "]]>" : text.startsWith("<?", lt) ? "?>" : "";
+    if (end) {
+      const at = text.indexOf(end, lt + 2);
+      if (at < 0) return false;
+      i = at + end.length;
+      continue;
+    }
+    TAG_TO_END.lastIndex = lt + 1;
+    if (text.startsWith("<!", lt) || !TAG_TO_END.test(text) || /[<>]/.test(text.slice(lt + 1, TAG_TO_END.lastIndex - 1))) return false;
+    i = TAG_TO_END.lastIndex;
+  }
+}
+
 export function serializeNode(node: XmlNode): string {
   switch (node.kind) {
     case "element": {
@@ -255,7 +284,8 @@ export function serializeNode(node: XmlNode): string {
       // A CDATA section cannot hold "]]>": split it across two sections.
       return "<![CDATA[" + node.text.replace(/]]>/g, "]]]]><![CDATA[>") + "]]>";
     case "comment":
-      return `<!--${node.text}-->`;
+      // A reader that seeks the end "-->" from the "<" on would end "<!-->" and "<!--->" at once.
+      return `<!--${/^-?>/.test(node.text) ? " " : ""}${node.text}-->`;
     case "instruction":
       return node.data ? `<?${node.target} ${node.data}?>` : `<?${node.target}?>`;
   }

@@ -22,6 +22,8 @@ export function referencedFiles(m: Magazine): string[] {
     for (const e of p.elements) {
       if (e.type !== "text") files.push(e.name);
       if (e.type === "video" && e.video.templateType !== "2") files.push(e.video.templateName);
+      // The still picture the players show until the video plays: the maker collects it too.
+      if (e.type === "video") files.push(e.video.picture);
       if (e.type === "pageTemplet" && e.template) {
         for (const s of e.template.slots) if (s.kind === 1) files.push(s.picture.picPath);
       }

@@ -2,13 +2,14 @@
 import type { TextStyle } from "../style";
 import type { TemplateData } from "../templet";
 import type { XmlElement, XmlNode } from "../xml";
+import { DescriptionElement, DescriptionFormat } from "@generated/protocol";
 import { FORMAT_VERSION } from "../migrations";
 
 export { FORMAT_VERSION };
 
-export const ROOT_NAME = "magazine";
-export const DEFAULT_PAGE_WIDTH = 400;
-export const DEFAULT_PAGE_HEIGHT = 560;
+export const ROOT_NAME: string = DescriptionElement.magazine;
+export const DEFAULT_PAGE_WIDTH: number = DescriptionFormat.pageWidth;
+export const DEFAULT_PAGE_HEIGHT: number = DescriptionFormat.pageHeight;
 
 /** Element types the movies know; any other text is kept and shown as an unknown element. */
 export const ElementTypes = ["picture", "flash", "video", "audio", "text", "button", "spceffectFlash", "pageTemplet"] as const;
