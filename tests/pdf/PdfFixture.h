@@ -20,6 +20,7 @@ struct FixtureWord {
   double x = 0, y = 0;  // baseline start, points from the top left
   double size = 24;
   bool vertical = false;  // one character below the other
+  bool follows = false;   // x and y are from where the word before ended
 };
 
 struct FixtureLink {
@@ -64,7 +65,14 @@ inline void WriteFixturePdf(const std::filesystem::path& path,
     for (const FixtureWord& word : page.words) {
       cairo_set_font_size(cr, word.size);
       if (!word.vertical) {
-        cairo_move_to(cr, word.x, word.y);
+        double x = word.x, y = word.y;
+        if (word.follows) {
+          double endX = 0, endY = 0;
+          cairo_get_current_point(cr, &endX, &endY);
+          x += endX;
+          y += endY;
+        }
+        cairo_move_to(cr, x, y);
         cairo_show_text(cr, word.text.c_str());
         continue;
       }
@@ -150,6 +158,59 @@ inline void WriteVerticalPdf(const std::filesystem::path& path) {
   std::vector<FixturePage> pages(1);
   pages[0].words = {{"竖排文字", 200, 60, 24, true}};
   WriteFixturePdf(path, pages);
+}
+
+// Words as a reader reads them, a page for each way a layout sets them: with the text each page's
+// elements should hold, in order.
+struct ReadingCase {
+  const char* name;
+  std::vector<FixtureWord> words;
+  std::vector<std::string> texts;
+};
+inline const std::vector<ReadingCase>& ReadingCases() {
+  static const std::vector<ReadingCase> cases{
+      {"table cells apart by less than a word",
+       {{"linktocpage", 30, 60, 12},
+        {"boolean", 12, 0, 12, false, true},
+        {"false", 12, 0, 12, false, true}},
+       {"linktocpage boolean false"}},
+      {"a numbered title", {{"7.1", 30, 60, 14}, {"Which", 14, 0, 14, false, true}}, {"7.1 Which"}},
+      {"a word broken by a hyphen at the line's end",
+       {{"the desti-", 30, 60, 12}, {"nation of it", 30, 75, 12}},
+       {"the destination", "of it"}},
+      {"a logo of kerned, raised and lowered letters",
+       {{"L", 30, 60, 12},
+        {"A", -4.3, -2.8, 8.5, false, true},
+        {"T", -1.8, 2.8, 12, false, true},
+        {"E", -2, 2.6, 12, false, true},
+        {"X", -1.5, -2.6, 12, false, true}},
+       {"LATEX"}},
+      {"a subscript and a prime",
+       {{"Let p", 30, 60, 12},
+        {"1", 0, 3, 8, false, true},
+        {"be A", 3, -3, 12, false, true},
+        {"\u2032", 0.3, -4, 8, false, true}},
+       {"Let p1 be A\u2032"}},
+  };
+  return cases;
+}
+
+inline void WriteReadingPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages;
+  for (const ReadingCase& c : ReadingCases()) {
+    FixturePage page;
+    page.words = c.words;
+    pages.push_back(page);
+  }
+  WriteFixturePdf(path, pages);
+}
+
+// The text of the "columns" fixture: three columns of twenty characters, the phrases apart by
+// punctuation.
+inline const char* VerticalColumnsText() {
+  return "港口的清晨总是从渔船的汽笛声开始。老人们坐"
+         "在码头边的石阶上，看着年轻的水手把渔网搬上"
+         "甲板。灯塔已经亮了一百多年，照亮归来的船只";
 }
 
 #ifdef KOVI_PDF_FIXTURE_WRITER

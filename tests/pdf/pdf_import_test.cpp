@@ -225,6 +225,49 @@ TEST_F(PdfImportTest, VerticalChineseColumnIsOneVerticalRun) {
             3 * text.child("commonAttribute").attribute("width").as_double());
 }
 
+TEST_F(PdfImportTest, WordsAreReadAsTheLayoutShowsThem) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("reading"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> pages;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    pages.push_back(p);
+  ASSERT_EQ(pages.size(), ReadingCases().size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(ReadingCases()[i].name);
+    std::vector<std::string> texts;
+    for (pugi::xml_node e : ElementsOf(pages[i], "text")) texts.push_back(e.child_value("content"));
+    EXPECT_EQ(texts, ReadingCases()[i].texts);
+  }
+}
+
+TEST_F(PdfImportTest, VerticalColumnsAreReadTopToBottomRightToLeft) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("columns"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> texts =
+      ElementsOf(doc.document_element().child("pages").child("page"), "text");
+  // Each column one vertical element, in reading order: together they are the text.
+  std::string read;
+  double previousX = 1e9;
+  for (pugi::xml_node e : texts) {
+    read += e.child_value("content");
+    EXPECT_STREQ(e.child("textAttribute").attribute("vertical").value(), "1")
+        << e.child_value("content");
+    double x = e.child("commonAttribute").attribute("x").as_double();
+    EXPECT_LT(x, previousX);
+    previousX = x;
+  }
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(read, VerticalColumnsText());
+}
+
 TEST_F(PdfImportTest, CancelRemovesEveryPictureWritten) {
   ui.cancelAfter = 1;
   PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(), ui, {1, true});
