@@ -295,6 +295,12 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
       item.append_attribute("page") = found->second.c_str();
     }
   }
+  if (input.pageSize) {
+    for (const char* name : {"pageWidth", "pageHeight"})
+      if (!root.attribute(name)) root.append_attribute(name);
+    root.attribute("pageWidth") = Number(input.pageSize->width).c_str();
+    root.attribute("pageHeight") = Number(input.pageSize->height).c_str();
+  }
   const std::string title = Clean(input.title);
   if (!title.empty() && std::string_view(root.attribute("title").value()).empty()) {
     if (!root.attribute("title")) root.append_attribute("title");

@@ -60,6 +60,12 @@ struct SliceTransform {
   }
 };
 
+// The page size of a new magazine made of these slices: the shape most of its inner pages have
+// (the covers left out unless every page is inner), at the area of the page size it had.
+PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
+                                const std::vector<PdfPageSize>& pages, bool allInner,
+                                PdfPageSize current);
+
 SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
                         double pageHeight);
 

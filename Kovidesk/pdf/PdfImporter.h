@@ -24,6 +24,7 @@ struct PdfImportResult {
   std::string description;                      // Done: the description with the new pages
   std::vector<std::string> pictures;            // Done: library paths of the pictures written
   int magazinePages = 0;
+  std::vector<std::string> notices;  // Done: what the author should know of what was left out
 };
 
 struct PdfImportSettings {

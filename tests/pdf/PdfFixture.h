@@ -150,6 +150,22 @@ inline void WriteSpreadPdf(const std::filesystem::path& path) {
   pages[1].red = 0.1, pages[1].green = 0.2, pages[1].blue = 0.8;
   pages[1].words = {{"Leftside", 30, 60}, {"Rightside", 330, 60}};
   pages[2].words = {{"Back", 30, 60}};
+  pages[2].destination = "back";
+  // A link across the fold.
+  pages[1].links = {{250, 300, 100, 30, "dest='back'"}};
+  WriteFixturePdf(path, pages);
+}
+
+// Three slides of 16:9, blue.
+inline void WriteSlidesPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(3);
+  const char* titles[] = {"Welcome", "Agenda", "Thanks"};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i].width = 480;
+    pages[i].height = 270;
+    pages[i].red = 0.1, pages[i].green = 0.2, pages[i].blue = 0.8;
+    pages[i].words = {{titles[i], 40, 60}};
+  }
   WriteFixturePdf(path, pages);
 }
 

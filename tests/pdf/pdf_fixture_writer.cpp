@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     kovi::test::WriteSpreadPdf(argv[2]);
   else if (name == "vertical")
     kovi::test::WriteVerticalPdf(argv[2]);
+  else if (name == "slides")
+    kovi::test::WriteSlidesPdf(argv[2]);
   else if (name == "reading")
     kovi::test::WriteReadingPdf(argv[2]);
   else if (name == "columns")
