@@ -178,8 +178,9 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   std::vector<std::string> notices;
   if (options.lastPage > document.PageCount())
     notices.push_back(fileName + Tr(N_("：")) +
-                      Filled(Tr(N_("PDF文档只有{count}页，已导入第{first}至{count}页。")),
+                      Filled(Tr(N_("PDF文档只有{count}页，已导入第{first}至{last}页。")),
                              {{"{count}", std::to_string(document.PageCount())},
+                              {"{last}", std::to_string(document.PageCount())},
                               {"{first}", std::to_string(std::max(options.firstPage, 1))}}));
   for (const PdfSlice& slice : slices)
     if (!IsDrawablePageSize(sizes[static_cast<size_t>(slice.pdfPage)]))

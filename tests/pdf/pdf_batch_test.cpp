@@ -166,7 +166,7 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
       {{"--import-pdf", "@Harbour.pdf", "--output", "@nowhere/x.kvd"}, 1, "nowhere 不存在"},
       {{"--publish", "@Harbour.kvd", "--output", "@nowhere/X"}, 1, "nowhere 不存在"},
       // The pages there are imported, and the rest is said.
-      {{"--import-pdf", "@Harbour.pdf", "--output", "@part.kvd", "--pages", "3-99"}, 0, "只有4页"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@part.kvd", "--pages", "3-99"}, 0, "只有4页，已导入第3至4页"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
