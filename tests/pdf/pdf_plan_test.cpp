@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
+#include "Kovidesk/pdf/PictureEncoding.h"
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
 
 using namespace kovi;
 
@@ -98,6 +102,50 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
       << *text;
   EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
   EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A page of text has a few hundred colours at most and is kept exactly, with its palette; a
+// photograph has thousands and is a JPEG.
+TEST(PdfPlanTest, PicturesOfFewColoursArePalettePngsAndKeptExactly) {
+  test::TempFolder temp;
+  const std::string folder = temp.path().string() + "/";
+  struct Case {
+    const char* name;
+    int colours;  // distinct colours
+    const char* extension;
+  };
+  const Case cases[] = {{"two colours", 2, ".png"},
+                        {"a full palette", 256, ".png"},
+                        {"one colour more", 257, ".jpg"},
+                        {"a photograph", 100000, ".jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagePicture picture;
+    picture.width = 400;
+    picture.height = 300;
+    std::mt19937 random(7);
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < c.colours; ++i) colours.push_back(random() & 0xFFFFFF);
+    // Runs of one colour, as text on paper is; a photograph's colours change at every pixel.
+    for (int i = 0; i < picture.width * picture.height; ++i)
+      picture.pixels.push_back(0xFF000000u | colours[static_cast<size_t>(i / 20) % colours.size()]);
+    std::string name = WritePagePicture(picture, folder, c.name);
+    ASSERT_EQ(name, c.name + std::string(c.extension));
+    if (std::string(c.extension) != ".png") continue;
+    test::Picture read = test::ReadPicture(temp.path() / name);
+    ASSERT_EQ(read.width, picture.width);
+    ASSERT_EQ(read.height, picture.height);
+    for (int i = 0; i < picture.width * picture.height; i += 37) {
+      const uint32_t p = picture.pixels[static_cast<size_t>(i)];
+      const test::Rgb8 got = read.at((i % picture.width + 0.25) / (picture.width - 1),
+                                     (i / picture.width + 0.25) / (picture.height - 1));
+      ASSERT_TRUE(test::Near(got, int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 0)) << i;
+    }
+  }
 }
 
 }  // namespace
