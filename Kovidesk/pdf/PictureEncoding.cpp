@@ -129,12 +129,12 @@ std::string WritePagePicture(const PagePicture& picture, const std::string& fold
   Encoded jpeg;
   bool haveJpeg = false;
   if (!havePng || png.size() > bitAPixel) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(picture.pixels.size() * 3);
+    std::vector<uint8_t> rgb(picture.pixels.size() * 3);
+    uint8_t* out = rgb.data();
     for (uint32_t p : picture.pixels) {
-      rgb.push_back(static_cast<uint8_t>(p >> 16));
-      rgb.push_back(static_cast<uint8_t>(p >> 8));
-      rgb.push_back(static_cast<uint8_t>(p));
+      *out++ = static_cast<uint8_t>(p >> 16);
+      *out++ = static_cast<uint8_t>(p >> 8);
+      *out++ = static_cast<uint8_t>(p);
     }
     GdkPixbuf* pixbuf =
         gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, picture.width,
