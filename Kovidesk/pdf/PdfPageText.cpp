@@ -21,6 +21,8 @@ constexpr double kFarApart = 3.0;        // columns, table cells far apart: runs
 constexpr double kNewSizeRatio = 1.25;   // a word this much larger or smaller starts a run
 constexpr double kNeighbourPitch = 1.6;  // CJK characters this close are neighbours
 constexpr double kPitchMargin = 0.1;     // a column's pitch is this much tighter than its rows'
+// Characters looked at on either side of one, in the order of their places across the page.
+constexpr size_t kMaxLooks = 2000;
 
 struct Glyph {
   gunichar ch = 0;
@@ -106,8 +108,11 @@ std::vector<Line> TakeColumns(std::vector<Glyph>& glyphs) {
         rowPitch = std::min(rowPitch, std::fabs(dx));
     };
     const double reach = kNeighbourPitch * em;
-    for (size_t j = k; j-- > 0 && CentreX(glyphs[wide[j]]) > CentreX(g) - reach;) look(wide[j]);
-    for (size_t j = k + 1; j < wide.size() && CentreX(glyphs[wide[j]]) < CentreX(g) + reach; ++j)
+    // A page that piles thousands of characters on one spot is read in bounded time.
+    const size_t from = k > kMaxLooks ? k - kMaxLooks : 0;
+    const size_t to = std::min(wide.size(), k + 1 + kMaxLooks);
+    for (size_t j = k; j-- > from && CentreX(glyphs[wide[j]]) > CentreX(g) - reach;) look(wide[j]);
+    for (size_t j = k + 1; j < to && CentreX(glyphs[wide[j]]) < CentreX(g) + reach; ++j)
       look(wide[j]);
     downwards[wide[k]] = columnPitch < rowPitch - kPitchMargin * em;
     below[wide[k]] = nearest;
