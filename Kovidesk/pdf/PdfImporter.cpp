@@ -222,8 +222,12 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   input.pageSize = newPageSize;
   opened.document.reset();  // the workers open their own
 
-  unsigned threads = settings.threads > 0 ? static_cast<unsigned>(settings.threads)
-                                          : std::max(1u, std::thread::hardware_concurrency());
+  const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
+                          static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
+  unsigned threads = settings.threads > 0
+                         ? static_cast<unsigned>(settings.threads)
+                         : WorkerCount(std::thread::hardware_concurrency(), job.pictureWidth,
+                                       job.pictureHeight, memory);
   threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));

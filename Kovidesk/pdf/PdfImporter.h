@@ -28,7 +28,7 @@ struct PdfImportResult {
 };
 
 struct PdfImportSettings {
-  int threads = 0;           // 0: one per processor
+  int threads = 0;           // 0: WorkerCount's
   bool idlePriority = true;  // benchmarks compare at the caller's own priority
 };
 

@@ -58,6 +58,28 @@ TEST(PdfPlanTest, SliceIsFittedWithItsAspectAndCentred) {
   EXPECT_DOUBLE_EQ(r.width, 40);
 }
 
+TEST(PdfPlanTest, WorkersAreAsManyAsProcessorsAndTheMemoryBudgetAllow) {
+  constexpr uint64_t GiB = uint64_t{1} << 30;
+  struct Case {
+    unsigned processors;
+    int width, height;  // of the pictures
+    uint64_t memory;
+    unsigned workers;
+  };
+  const Case cases[] = {
+      {2, 1240, 1754, 24 * GiB, 2},    // a laptop: every processor
+      {64, 1240, 1754, 24 * GiB, 49},  // many processors: 1 GiB at about 22 MB a worker
+      {64, 4096, 4096, 256 * GiB, 7},  // the largest pictures
+      {8, 1240, 1754, GiB / 4, 3},     // little memory: a quarter of it
+      {8, 1240, 1754, 0, 8},           // memory not known: 1 GiB
+      {0, 1240, 1754, 24 * GiB, 1},    // processors not known
+      {4, 4096, 4096, GiB / 16, 1},    // never none
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.memory), c.workers)
+        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.memory;
+}
+
 TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(IsDrawablePageSize({595, 842}));
