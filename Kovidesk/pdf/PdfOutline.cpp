@@ -13,7 +13,7 @@ namespace {
 
 // Far beyond any real outline; a damaged or hostile one stops here.
 constexpr size_t kMaxOutlineDepth = 10000;
-constexpr size_t kMaxOutlineEntries = 100000;
+constexpr size_t kMaxOutlineEntries = 20000;
 
 }  // namespace
 

@@ -329,6 +329,16 @@ TEST_F(PdfImportTest, FaultsOfTheDocumentAreNamedOrMended) {
                     std::to_string(i == 0 ? 4 : self - 1) + " 0 R" + child +
                     " /Dest [3 0 R /Fit] >>");
   }
+  // More entries than are read: the rest is left out, and said.
+  std::vector<std::string> many;
+  const int entries = 20001;
+  for (int i = 0; i < entries; ++i) {
+    int self = 5 + i;
+    std::string links = (i > 0 ? " /Prev " + std::to_string(self - 1) + " 0 R" : "") +
+                        (i + 1 < entries ? " /Next " + std::to_string(self + 1) + " 0 R" : "");
+    many.push_back("<< /Title (Entry " + std::to_string(i + 1) + ") /Parent 4 0 R" + links +
+                   " /Dest [3 0 R /Fit] >>");
+  }
   struct Case {
     const char* name;
     std::string pdf;  // empty: the harbour magazine
@@ -341,6 +351,8 @@ TEST_F(PdfImportTest, FaultsOfTheDocumentAreNamedOrMended) {
       {"a looping outline, read once", looping, 1, 0, PdfImportStatus::Done, 2, ""},
       {"an outline 5,000 deep, kept whole", OutlinedPdf(chain), 1, 0, PdfImportStatus::Done, 5000,
        ""},
+      {"an outline longer than is read", OutlinedPdf(many), 1, 0, PdfImportStatus::Done, 20000,
+       "目录太长"},
       {"a range beyond the end: the pages there are imported", "", 3, 99, PdfImportStatus::Done, 1,
        "只有4页"},
       {"a page tree that leads back into itself",
