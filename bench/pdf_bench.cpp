@@ -1,10 +1,15 @@
-// The PDF import against `pdftoppm -r 150 -jpeg` (poppler-utils, the same library) of the same
-// generated text-and-picture pages, and the import's peak memory at 1,000 pages against 100.
-// Each run is a child process of its own (wall time, peak resident memory from wait4); the two
-// sides alternate so the machine's other load falls on both alike.
-//   pdf_bench [PAGES [ROUNDS]]      defaults: 100 pages, 5 rounds
+// The PDF import against `pdftoppm` (poppler-utils, the same library) making JPEG pictures of the
+// same size and quality: its CPU per page against one pdftoppm process, its wall time against
+// pdftoppm run in as many processes as the import has workers, each over its own page range, and
+// the import's peak memory at ten times the pages. Each run is a child process of its own (wall
+// time, CPU and peak resident memory from wait4); the sides alternate so the machine's other load
+// falls on all alike, and every round is printed.
+//   pdf_bench [PAGES [ROUNDS [WORKERS [FILE.pdf]]]]
+// defaults: 100 pages of a generated magazine, 3 rounds, one worker per core. With FILE.pdf that
+// document is measured instead (no memory rounds).
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <poppler.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,12 +22,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/base/WorkingTree.h"
+#include "Kovidesk/pdf/PageRaster.h"
+#include "Kovidesk/pdf/PdfDocument.h"
 #include "Kovidesk/pdf/PdfImporter.h"
-#include "Kovidesk/project/ProjectFlows.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +95,8 @@ void WriteDocument(const fs::path& path, int pages) {
     std::string here = "name='p" + std::to_string(page + 1) + "' x=0 y=0";
     cairo_tag_begin(cr, CAIRO_TAG_DEST, here.c_str());
     cairo_tag_end(cr, CAIRO_TAG_DEST);
-    std::string next = "rect=[50 820 100 14] dest='p" + std::to_string((page + 1) % pages + 1) + "'";
+    std::string next =
+        "rect=[50 820 100 14] dest='p" + std::to_string((page + 1) % pages + 1) + "'";
     cairo_tag_begin(cr, CAIRO_TAG_LINK, next.c_str());
     cairo_tag_end(cr, CAIRO_TAG_LINK);
     cairo_tag_begin(cr, CAIRO_TAG_LINK, "rect=[400 820 140 14] uri='https://example.org/'");
@@ -101,51 +109,72 @@ void WriteDocument(const fs::path& path, int pages) {
 }
 
 struct Measured {
-  double seconds = 0;
-  long peakKiB = 0;
+  double seconds = 0;  // wall
+  double cpu = 0;      // user and system, of every process
+  long peakKiB = 0;    // the largest process's
   bool ok = false;
 };
 
-Measured InChild(const std::function<int()>& body) {
+// Runs each body in a child process of its own, all at once, and waits for all.
+Measured InChildren(const std::vector<std::function<int()>>& bodies) {
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  std::vector<pid_t> pids;
+  for (const auto& body : bodies) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    pids.push_back(pid);
+  }
   Measured m;
+  m.ok = true;
+  for (pid_t pid : pids) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+             usage.ru_stime.tv_usec / 1e6;
+    m.peakKiB = std::max(m.peakKiB, usage.ru_maxrss);
+    m.ok = m.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.peakKiB = usage.ru_maxrss;
-  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return m;
 }
 
-Measured Pdftoppm(const fs::path& pdf, const fs::path& out) {
+// pdftoppm in `processes` processes, each over its own range of the pages.
+Measured Pdftoppm(const fs::path& pdf, int pages, int width, int height, int processes,
+                  const fs::path& out) {
   fs::remove_all(out);
   fs::create_directories(out);
-  return InChild([&] {
-    execlp("pdftoppm", "pdftoppm", "-r", "150", "-jpeg", pdf.c_str(), (out / "p").c_str(), nullptr);
-    return 127;
-  });
+  std::vector<std::function<int()>> bodies;
+  for (int i = 0; i < processes; ++i) {
+    int first = pages * i / processes + 1, last = pages * (i + 1) / processes;
+    if (first > last) continue;
+    bodies.push_back([=] {
+      std::string f = std::to_string(first), l = std::to_string(last);
+      std::string w = std::to_string(width), h = std::to_string(height);
+      std::string prefix = (out / ("r" + std::to_string(i))).string();
+      execlp("pdftoppm", "pdftoppm", "-f", f.c_str(), "-l", l.c_str(), "-scale-to-x", w.c_str(),
+             "-scale-to-y", h.c_str(), "-jpeg", "-jpegopt", "quality=85", pdf.c_str(),
+             prefix.c_str(), nullptr);
+      return 127;
+    });
+  }
+  return InChildren(bodies);
 }
 
-// The whole import: pictures, text, links, the description, and the project archive written.
-Measured Import(const fs::path& pdf, const fs::path& base, const fs::path& project) {
+// The import itself: every page drawn into a picture, its text and links read and placed, the
+// outline read and the description written; at the caller's priority with `workers` workers.
+Measured Import(const fs::path& pdf, const fs::path& base, int workers) {
   fs::remove_all(base);
   fs::create_directories(base);
-  fs::remove(project);
-  return InChild([&] {
+  return InChildren({[&] {
     CTemporaryWorkingTree working(base.string() + "/");
     QuietUi ui;
     PdfImportOptions options;
     options.allInner = true;
     PdfImportResult result = ImportPdf(pdf.string(), options, kDescription,
-                                       working.Paths().ResourcesFolder(), ui, {0, false});
-    if (result.status != PdfImportStatus::Done) return 1;
-    SaveOutcome saved = CProjectFlows::WriteProjectArchive(working.Paths(), std::move(result.description),
-                                                           project.string(), ui);
-    return saved.result == WorkResult::Done ? 0 : 1;
-  });
+                                       working.Paths().ResourcesFolder(), ui, {workers, false});
+    return result.status == PdfImportStatus::Done ? 0 : 1;
+  }});
 }
 
 double Median(std::vector<double> v) {
@@ -153,43 +182,99 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The size of the pictures the import makes of the document: the new magazine's page, twice.
+bool ImportPictureSize(const fs::path& pdf, int& pages, int& width, int& height) {
+  PdfDocument::Opened opened = PdfDocument::Open(pdf.string(), "");
+  if (!opened.document) return false;
+  pages = opened.document->PageCount();
+  std::vector<PdfPageSize> sizes;
+  for (int i = 0; i < pages; ++i) {
+    PdfPagePtr page = opened.document->Page(i);
+    PdfPageSize size;
+    if (page) poppler_page_get_size(page.get(), &size.width, &size.height);
+    sizes.push_back(size);
+  }
+  PdfImportOptions options;
+  options.allInner = true;
+  std::string problem;
+  std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);
+  PdfPageSize page = NewMagazinePageSize(slices, sizes, true, {620, 877});
+  PictureSize(page.width, page.height, width, height);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int pages = argc > 1 ? std::atoi(argv[1]) : 100;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int requestedPages = argc > 1 ? std::atoi(argv[1]) : 100;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int workers = argc > 3 && std::atoi(argv[3]) > 0
+                          ? std::atoi(argv[3])
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   test::TempFolder temp;
-  const fs::path pdf = temp.path() / "magazine.pdf";
-  WriteDocument(pdf, pages);
-
-  std::vector<double> ours, theirs;
-  for (int round = 0; round < rounds; ++round) {
-    // Alternating which side goes first.
-    for (int side = 0; side < 2; ++side) {
-      bool oursNow = (round + side) % 2 == 0;
-      Measured m = oursNow ? Import(pdf, temp.path() / "maker", temp.path() / "out.kvd")
-                           : Pdftoppm(pdf, temp.path() / "ppm");
-      if (!m.ok) {
-        std::fprintf(stderr, "%s failed\n", oursNow ? "import" : "pdftoppm");
-        return 1;
-      }
-      (oursNow ? ours : theirs).push_back(m.seconds);
-    }
+  fs::path pdf = temp.path() / "magazine.pdf";
+  if (argc > 4)
+    pdf = argv[4];
+  else
+    WriteDocument(pdf, requestedPages);
+  int pages = 0, width = 0, height = 0;
+  if (!ImportPictureSize(pdf, pages, width, height)) {
+    std::fprintf(stderr, "%s: not a readable PDF\n", pdf.c_str());
+    return 1;
   }
-  std::printf("%d pages, %d rounds, medians (wall time)\n", pages, rounds);
-  std::printf("  import (pictures, text, links, project written): %.2f s, %.1f pages/s\n",
-              Median(ours), pages / Median(ours));
-  std::printf("  pdftoppm -r 150 -jpeg:                           %.2f s, %.1f pages/s\n",
-              Median(theirs), pages / Median(theirs));
-  std::printf("  speed ratio (pdftoppm time / import time): %.2f\n", Median(theirs) / Median(ours));
+  std::printf("%s: %d pages, pictures %d x %d, JPEG quality 85, %d workers (%u cores)\n",
+              argc > 4 ? pdf.filename().c_str() : "generated magazine", pages, width, height,
+              workers, std::thread::hardware_concurrency());
 
-  // Peak memory at ten times the pages.
+  std::vector<double> importWall, importCpu, ppmCpu, ppmWall;
+  for (int round = 0; round < rounds; ++round) {
+    Measured import, one, many;
+    // Which side goes first alternates.
+    for (int side = 0; side < 3; ++side) {
+      switch ((side + round) % 3) {
+        case 0:
+          import = Import(pdf, temp.path() / "maker", workers);
+          break;
+        case 1:
+          one = Pdftoppm(pdf, pages, width, height, 1, temp.path() / "ppm");
+          break;
+        case 2:
+          many = Pdftoppm(pdf, pages, width, height, workers, temp.path() / "ppm");
+          break;
+      }
+    }
+    if (!import.ok || !one.ok || !many.ok) {
+      std::fprintf(stderr, "round %d: %s failed\n", round + 1,
+                   !import.ok ? "the import" : "pdftoppm");
+      return 1;
+    }
+    std::printf(
+        "round %d: import %.2f s wall, %.2f s CPU (%.1f ms a page), peak %ld KiB | "
+        "pdftoppm 1 process %.2f s CPU (%.1f ms a page) | pdftoppm %d processes %.2f s wall\n",
+        round + 1, import.seconds, import.cpu, import.cpu * 1000 / pages, import.peakKiB, one.cpu,
+        one.cpu * 1000 / pages, workers, many.seconds);
+    importWall.push_back(import.seconds);
+    importCpu.push_back(import.cpu);
+    ppmCpu.push_back(one.cpu);
+    ppmWall.push_back(many.seconds);
+  }
+  std::printf(
+      "medians of %d rounds: CPU a page import / pdftoppm %.2f (goal <= 1.0); wall time "
+      "import / pdftoppm in %d processes %.2f (goal <= 1.0)\n",
+      rounds, Median(importCpu) / Median(ppmCpu), workers, Median(importWall) / Median(ppmWall));
+  if (argc > 4) return 0;
+
+  // Peak memory at ten times the pages, with one worker and with the workers asked for.
   const fs::path big = temp.path() / "big.pdf";
   WriteDocument(big, pages * 10);
-  Measured small = Import(pdf, temp.path() / "maker", temp.path() / "out.kvd");
-  Measured large = Import(big, temp.path() / "maker", temp.path() / "out.kvd");
-  if (!small.ok || !large.ok) return 1;
-  std::printf("peak memory: %d pages %ld KiB, %d pages %ld KiB, ratio %.2f\n", pages, small.peakKiB,
-              pages * 10, large.peakKiB, double(large.peakKiB) / double(small.peakKiB));
+  for (int w : workers > 1 ? std::vector<int>{1, workers} : std::vector<int>{1}) {
+    Measured small = Import(pdf, temp.path() / "maker", w);
+    Measured large = Import(big, temp.path() / "maker", w);
+    if (!small.ok || !large.ok) return 1;
+    std::printf(
+        "peak memory, %d worker%s: %d pages %ld KiB, %d pages %ld KiB, ratio %.2f (goal <= 1.1)\n",
+        w, w == 1 ? "" : "s", pages, small.peakKiB, pages * 10, large.peakKiB,
+        double(large.peakKiB) / double(small.peakKiB));
+  }
   return 0;
 }

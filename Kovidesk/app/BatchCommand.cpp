@@ -87,6 +87,15 @@ std::optional<std::string> ReadPasswordLine(const std::string& file) {
   return line;
 }
 
+// Whether the folder that is to hold output exists; when not, says so on err.
+bool OutputFolderExists(const std::string& output, std::ostream& err) {
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  err << "Kovidesk: " << Filled(Tr(N_("文件夹 {folder} 不存在")), {{"{folder}", folder.string()}}) << "\n";
+  return false;
+}
+
 }  // namespace
 
 const std::vector<CBatchCommand::Form>& CBatchCommand::Forms() {
@@ -261,6 +270,7 @@ int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& e
 }
 
 int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  if (!OutputFolderExists(Absolute(m_strOutput), err)) return 1;
   std::unique_ptr<PrivateWork> work = WorkPrivately(paths, Absolute(m_strProject), err);
   if (!work) return 1;
   CMainFrameCore& frame = *work->frame;
@@ -299,6 +309,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   }
   const std::string pdf = Absolute(m_strFile);
   const std::string output = Absolute(m_strOutput);
+  if (!OutputFolderExists(output, err)) return 1;
 
   std::unique_ptr<PrivateWork> work = WorkPrivately(paths, m_strInto.empty() ? "" : Absolute(m_strInto), err);
   if (!work) return 1;
@@ -315,6 +326,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
       err << "Kovidesk: " << Tr(N_("请用 --password-file FILE 给出密码（FILE 为 - 时从标准输入读取）")) << "\n";
     return 1;
   }
+  for (const std::string& notice : imported.notices) err << "Kovidesk: " << notice << "\n";
   SaveOutcome saved =
       CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {

@@ -295,6 +295,12 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
       item.append_attribute(desc::attribute::kPage) = found->second.c_str();
     }
   }
+  if (input.pageSize) {
+    for (const char* name : {"pageWidth", "pageHeight"})
+      if (!root.attribute(name)) root.append_attribute(name);
+    root.attribute("pageWidth") = Number(input.pageSize->width).c_str();
+    root.attribute("pageHeight") = Number(input.pageSize->height).c_str();
+  }
   const std::string title = Clean(input.title);
   if (!title.empty() && std::string_view(root.attribute(desc::attribute::kTitle).value()).empty()) {
     if (!root.attribute(desc::attribute::kTitle)) root.append_attribute(desc::attribute::kTitle);

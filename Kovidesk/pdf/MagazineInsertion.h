@@ -30,6 +30,7 @@ struct PdfPagesToInsert {
   std::vector<SlicePage> pages;  // one per slice
   std::vector<PdfOutlineEntry> outline;
   std::string title;
+  std::optional<MagazinePageSize> pageSize;  // the magazine's new page size, when it changes
   // When set, each page's texts and links are read through it just before the page is written,
   // so that a long document's are never all held at once; false: they could not be read.
   std::function<bool(size_t slice, SlicePage& page)> readElements;

@@ -50,9 +50,15 @@ uint32_t EdgeColour(const uint8_t* data, int stride, int x0, int y0, int x1, int
 PagePicture DrawSlice(PopplerPage* page, const SliceTransform& transform, double pageWidth,
                       int width, int height) {
   PagePicture picture;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  // Drawn straight into the picture's pixels, on white paper unless the page paints its own.
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) != width * 4) return picture;
+  picture.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),
+                                          CAIRO_FORMAT_RGB24, width, height, width * 4);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
+    picture.pixels.clear();
     return picture;
   }
   const double ratio = width / pageWidth;  // picture pixels per page pixel
@@ -61,9 +67,6 @@ PagePicture DrawSlice(PopplerPage* page, const SliceTransform& transform, double
   const double drawnHeight = transform.sourceHeight * transform.scale * ratio;
 
   cairo_t* cr = cairo_create(surface);
-  // PDF pages are drawn on white paper unless they paint their own.
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
   cairo_save(cr);
   cairo_translate(cr, left, top);
   cairo_scale(cr, transform.scale * ratio, transform.scale * ratio);
@@ -95,20 +98,9 @@ PagePicture DrawSlice(PopplerPage* page, const SliceTransform& transform, double
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 
+  cairo_surface_destroy(surface);
   picture.width = width;
   picture.height = height;
-  picture.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  uint8_t* out = picture.rgb.data();
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      *out++ = static_cast<uint8_t>(p >> 16);
-      *out++ = static_cast<uint8_t>(p >> 8);
-      *out++ = static_cast<uint8_t>(p);
-    }
-  }
-  cairo_surface_destroy(surface);
   return picture;
 }
 

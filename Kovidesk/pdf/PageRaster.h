@@ -18,8 +18,8 @@ inline constexpr int64_t kMaxPicturePixels = 4096LL * 4096LL;
 struct PagePicture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgb;  // rows of width * 3 bytes, top first
-  std::string pageColour;    // "#rrggbb": the colour most of the page's edge has
+  std::vector<uint32_t> pixels;  // 0x??rrggbb (the top byte unused), rows of width, top first
+  std::string pageColour;        // "#rrggbb": the colour most of the page's edge has
 };
 
 // The picture's size for a magazine page of pageWidth x pageHeight page pixels: twice that,

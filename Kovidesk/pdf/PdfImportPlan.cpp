@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "language/TextMarker.h"
 
@@ -65,6 +66,49 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
     }
   }
   return slices;
+}
+
+PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
+                                const std::vector<PdfPageSize>& pages, bool allInner,
+                                PdfPageSize current) {
+  size_t first = 0, end = slices.size();
+  if (!allInner && slices.size() > 2) {
+    first = 1;
+    end = slices.size() - 1;
+  }
+  // Shapes a few thousandths apart are one shape.
+  std::map<long, size_t> count;
+  for (size_t i = first; i < end; ++i) {
+    const PdfPageSize& page = pages[static_cast<size_t>(slices[i].pdfPage)];
+    double width = slices[i].half == PageHalf::Whole ? page.width : page.width / 2;
+    if (IsDrawablePageSize({width, page.height})) ++count[std::lround(width / page.height * 1000)];
+  }
+  if (count.empty()) return current;
+  auto most = std::max_element(count.begin(), count.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double aspect = static_cast<double>(most->first) / 1000;
+  const double area = current.width * current.height;
+  PdfPageSize size;
+  size.width = std::round(std::sqrt(area * aspect));
+  size.height = std::round(std::sqrt(area / aspect));
+  // A shape as good as the current one keeps it.
+  if (std::fabs(size.width - current.width) <= 2 && std::fabs(size.height - current.height) <= 2)
+    return current;
+  return size;
+}
+
+unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight,
+                     uint64_t physicalMemory) {
+  constexpr uint64_t kMostBudget = uint64_t{1} << 30;
+  constexpr uint64_t kBytesAPixel = 8;  // the drawn page, and its RGB copy for JPEG
+  constexpr uint64_t kDocument = uint64_t{4} << 20;
+  const uint64_t budget =
+      physicalMemory > 0 ? std::min(kMostBudget, physicalMemory / 4) : kMostBudget;
+  const uint64_t pixels =
+      uint64_t(std::max(pictureWidth, 1)) * uint64_t(std::max(pictureHeight, 1));
+  const uint64_t fit = budget / (kBytesAPixel * pixels + kDocument);
+  return static_cast<unsigned>(
+      std::clamp<uint64_t>(std::min<uint64_t>(processors, fit), 1, 1u << 16));
 }
 
 SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,

@@ -2,6 +2,7 @@
 // them) in order, and where each lands on a magazine page.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,8 +61,20 @@ struct SliceTransform {
   }
 };
 
+// The page size of a new magazine made of these slices: the shape most of its inner pages have
+// (the covers left out unless every page is inner), at the area of the page size it had.
+PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
+                                const std::vector<PdfPageSize>& pages, bool allInner,
+                                PdfPageSize current);
+
 SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
                         double pageHeight);
+
+// How many workers draw the pages: one a processor, as many as a memory budget holds (a quarter
+// of the machine's memory, at most 1 GiB; 0: not known, 1 GiB), each taking about 8 bytes a
+// pixel of its pictures besides its own copy of the document; at least one.
+unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight,
+                     uint64_t physicalMemory);
 
 // A page of absurd size (nothing, not a number, or one side thousands of times the other) is
 // not drawn.

@@ -165,13 +165,23 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   std::vector<PdfPageSize> sizes(static_cast<size_t>(document.PageCount()));
   for (int i = 0; i < document.PageCount(); ++i) {
     PdfPagePtr page = document.Page(i);
-    if (page)
-      poppler_page_get_size(page.get(), &sizes[static_cast<size_t>(i)].width,
-                            &sizes[static_cast<size_t>(i)].height);
+    // A page the page tree counts but cannot give (a tree that leads back into itself).
+    if (!page)
+      return Failed(fileName + Tr(N_("：")) + PdfOpenErrorText(PdfOpenError::Damaged),
+                    PdfOpenError::Damaged);
+    poppler_page_get_size(page.get(), &sizes[static_cast<size_t>(i)].width,
+                          &sizes[static_cast<size_t>(i)].height);
   }
   std::string problem;
   std::vector<PdfSlice> slices = PlanSlices(options, sizes, problem);
   if (slices.empty()) return Failed(fileName + Tr(N_("：")) + problem);
+  std::vector<std::string> notices;
+  if (options.lastPage > document.PageCount())
+    notices.push_back(fileName + Tr(N_("：")) +
+                      Filled(Tr(N_("PDF文档只有{count}页，已导入第{first}至{last}页。")),
+                             {{"{count}", std::to_string(document.PageCount())},
+                              {"{last}", std::to_string(document.PageCount())},
+                              {"{first}", std::to_string(std::max(options.firstPage, 1))}}));
   for (const PdfSlice& slice : slices)
     if (!IsDrawablePageSize(sizes[static_cast<size_t>(slice.pdfPage)]))
       return Failed(fileName + Tr(N_("：")) +
@@ -179,6 +189,14 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
                            {{"{page}", std::to_string(slice.pdfPage + 1)}}));
   std::optional<MagazinePageSize> pageSize = ReadPageSize(description);
   if (!pageSize) return Failed(Tr(N_("杂志的描述无法读取。")));
+  std::optional<MagazinePageSize> newPageSize;
+  if (options.placement == PdfPlacement::NewMagazine) {
+    // The magazine takes the shape of the document's pages.
+    PdfPageSize shape =
+        NewMagazinePageSize(slices, sizes, options.allInner, {pageSize->width, pageSize->height});
+    newPageSize = MagazinePageSize{shape.width, shape.height};
+    pageSize = newPageSize;
+  }
 
   Job job;
   job.pdfPath = pdfPath;
@@ -195,12 +213,21 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
 
   PdfPagesToInsert input;
   input.slices = slices;
-  input.outline = ReadOutline(document.Raw());
+  PdfOutline outline = ReadOutline(document.Raw());
+  input.outline = std::move(outline.entries);
+  if (outline.cut)
+    notices.push_back(fileName + Tr(N_("：")) +
+                      Tr(N_("PDF文档的目录太长或层次太深，只导入了前面的部分。")));
   input.title = document.Title();
+  input.pageSize = newPageSize;
   opened.document.reset();  // the workers open their own
 
-  unsigned threads = settings.threads > 0 ? static_cast<unsigned>(settings.threads)
-                                          : std::max(1u, std::thread::hardware_concurrency());
+  const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
+                          static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
+  unsigned threads = settings.threads > 0
+                         ? static_cast<unsigned>(settings.threads)
+                         : WorkerCount(std::thread::hardware_concurrency(), job.pictureWidth,
+                                       job.pictureHeight, memory);
   threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));
@@ -244,7 +271,9 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     input.pages.push_back(std::move(*page));
   }
   job.results = {};
-  input.readElements = [&job](size_t slice, SlicePage& page) { return job.spool.Take(slice, page); };
+  input.readElements = [&job](size_t slice, SlicePage& page) {
+    return job.spool.Take(slice, page);
+  };
   result.magazinePages = static_cast<int>(input.pages.size());
   std::optional<std::string> text = InsertPdfPages(description, options, std::move(input), problem);
   if (!text) {
@@ -253,6 +282,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   }
   result.status = PdfImportStatus::Done;
   result.description = std::move(*text);
+  result.notices = std::move(notices);
   return result;
 }
 

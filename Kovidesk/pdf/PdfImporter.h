@@ -24,10 +24,11 @@ struct PdfImportResult {
   std::string description;                      // Done: the description with the new pages
   std::vector<std::string> pictures;            // Done: library paths of the pictures written
   int magazinePages = 0;
+  std::vector<std::string> notices;  // Done: what the author should know of what was left out
 };
 
 struct PdfImportSettings {
-  int threads = 0;           // 0: one per processor
+  int threads = 0;           // 0: WorkerCount's
   bool idlePriority = true;  // benchmarks compare at the caller's own priority
 };
 

@@ -2,42 +2,56 @@
 
 #include <poppler.h>
 
+#include <set>
+#include <utility>
+
 #include "Kovidesk/pdf/PdfPageLinks.h"
 
 namespace kovi {
 
 namespace {
 
-// Deeply nested outlines from damaged files stop here rather than exhaust the stack.
-constexpr int kMaxOutlineDepth = 32;
-
-void ReadLevel(PopplerDocument* document, PopplerIndexIter* iter, int depth,
-               std::vector<PdfOutlineEntry>& out) {
-  do {
-    PopplerAction* action = poppler_index_iter_get_action(iter);
-    if (action && action->type == POPPLER_ACTION_GOTO_DEST) {
-      int page = ActionTargetPage(document, action);
-      if (page >= 0 && action->any.title) out.push_back({action->any.title, page});
-    }
-    if (action) poppler_action_free(action);
-    if (depth < kMaxOutlineDepth) {
-      if (PopplerIndexIter* child = poppler_index_iter_get_child(iter)) {
-        ReadLevel(document, child, depth + 1, out);
-        poppler_index_iter_free(child);
-      }
-    }
-  } while (poppler_index_iter_next(iter));
-}
+// Far beyond any real outline; a damaged or hostile one stops here.
+constexpr size_t kMaxOutlineDepth = 10000;
+constexpr size_t kMaxOutlineEntries = 20000;
 
 }  // namespace
 
-std::vector<PdfOutlineEntry> ReadOutline(PopplerDocument* document) {
-  std::vector<PdfOutlineEntry> entries;
-  if (PopplerIndexIter* iter = poppler_index_iter_new(document)) {
-    ReadLevel(document, iter, 0, entries);
-    poppler_index_iter_free(iter);
+PdfOutline ReadOutline(PopplerDocument* document) {
+  PdfOutline outline;
+  std::set<std::pair<std::string, int>> seen;
+  // The levels being read, outermost first; each iterator stands on the entry to read next.
+  std::vector<PopplerIndexIter*> levels;
+  if (PopplerIndexIter* top = poppler_index_iter_new(document)) levels.push_back(top);
+  while (!levels.empty()) {
+    PopplerIndexIter* iter = levels.back();
+    if (outline.entries.size() >= kMaxOutlineEntries) {
+      outline.cut = true;
+      break;
+    }
+    PopplerAction* action = poppler_index_iter_get_action(iter);
+    if (action && action->type == POPPLER_ACTION_GOTO_DEST && action->any.title) {
+      int page = ActionTargetPage(document, action);
+      if (page >= 0 && seen.insert({action->any.title, page}).second)
+        outline.entries.push_back({action->any.title, page});
+    }
+    if (action) poppler_action_free(action);
+    PopplerIndexIter* child = poppler_index_iter_get_child(iter);
+    // The level goes on after the child's entries.
+    bool more = poppler_index_iter_next(iter);
+    if (!more) {
+      poppler_index_iter_free(iter);
+      levels.pop_back();
+    }
+    if (child && levels.size() >= kMaxOutlineDepth) {
+      outline.cut = true;
+      poppler_index_iter_free(child);
+    } else if (child) {
+      levels.push_back(child);
+    }
   }
-  return entries;
+  for (PopplerIndexIter* iter : levels) poppler_index_iter_free(iter);
+  return outline;
 }
 
 }  // namespace kovi

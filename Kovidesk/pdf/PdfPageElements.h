@@ -18,7 +18,8 @@ struct SlicePage {
   std::vector<PdfLink> links;     // boxes in page pixels; targets still PDF pages
 };
 
-// Keeps the runs and links whose centre lies on the slice and places them on the page.
+// Keeps the runs whose centre lies on the slice and the part of each link on it, and places them
+// on the page.
 void PlaceOnPage(const std::vector<PdfTextRun>& runs, const std::vector<PdfLink>& links,
                  const SliceTransform& transform, SlicePage& page);
 

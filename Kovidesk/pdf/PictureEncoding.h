@@ -1,5 +1,5 @@
-// Writes a page picture to a file: JPEG for photographic pages; for a page of few colours (flat
-// colour and text) whichever of PNG and JPEG is smaller.
+// Writes a page picture to a file: JPEG for photographic pages; for a page of at most 256 colours
+// (flat colour and text) whichever of a PNG with a palette and JPEG is smaller.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 #include "Kovidesk/pdf/PageRaster.h"
 
 namespace kovi {
-
-// True when the picture has few enough colours to be worth trying as PNG.
-bool LooksFlat(const PagePicture& picture);
 
 // Writes the picture as folder + stem + ".jpg" or ".png", under a temporary name first and
 // renamed into place when whole. Returns the file name written (without folder), or empty when

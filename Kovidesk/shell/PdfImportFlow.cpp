@@ -91,6 +91,9 @@ void CPdfImportFlow::Finish(const PdfImportResult& result) {
   }
   if (result.status != PdfImportStatus::Done) return;
   WriteKoviInfo(m_frame.Paths(), result.description);
+  std::string notices;
+  for (const std::string& notice : result.notices) notices += (notices.empty() ? "" : "\n") + notice;
+  if (!notices.empty()) m_frame.Ui().ShowMessage(notices, MessageIcon::Information);
   // Read as a recovered magazine: the new pages are changes not yet saved.
   m_frame.SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
 }

@@ -21,6 +21,7 @@ struct FixtureWord {
   double x = 0, y = 0;  // baseline start, points from the top left
   double size = 24;
   bool vertical = false;  // one character below the other
+  bool follows = false;   // x and y are from where the word before ended
 };
 
 struct FixtureLink {
@@ -65,7 +66,14 @@ inline void WriteFixturePdf(const std::filesystem::path& path,
     for (const FixtureWord& word : page.words) {
       cairo_set_font_size(cr, word.size);
       if (!word.vertical) {
-        cairo_move_to(cr, word.x, word.y);
+        double x = word.x, y = word.y;
+        if (word.follows) {
+          double endX = 0, endY = 0;
+          cairo_get_current_point(cr, &endX, &endY);
+          x += endX;
+          y += endY;
+        }
+        cairo_move_to(cr, x, y);
         cairo_show_text(cr, word.text.c_str());
         continue;
       }
@@ -143,6 +151,22 @@ inline void WriteSpreadPdf(const std::filesystem::path& path) {
   pages[1].red = 0.1, pages[1].green = 0.2, pages[1].blue = 0.8;
   pages[1].words = {{"Leftside", 30, 60}, {"Rightside", 330, 60}};
   pages[2].words = {{"Back", 30, 60}};
+  pages[2].destination = "back";
+  // A link across the fold.
+  pages[1].links = {{250, 300, 100, 30, "dest='back'"}};
+  WriteFixturePdf(path, pages);
+}
+
+// Three slides of 16:9, blue.
+inline void WriteSlidesPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(3);
+  const char* titles[] = {"Welcome", "Agenda", "Thanks"};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i].width = 480;
+    pages[i].height = 270;
+    pages[i].red = 0.1, pages[i].green = 0.2, pages[i].blue = 0.8;
+    pages[i].words = {{titles[i], 40, 60}};
+  }
   WriteFixturePdf(path, pages);
 }
 
@@ -173,8 +197,61 @@ inline void WriteMarkupOutlinePdf(const std::filesystem::path& path) {
   WriteFixturePdf(path, pages, outline, "Tags <and> \"quotes\" & more");
 }
 
+// Words as a reader reads them, a page for each way a layout sets them: with the text each page's
+// elements should hold, in order.
+struct ReadingCase {
+  const char* name;
+  std::vector<FixtureWord> words;
+  std::vector<std::string> texts;
+};
+inline const std::vector<ReadingCase>& ReadingCases() {
+  static const std::vector<ReadingCase> cases{
+      {"table cells apart by less than a word",
+       {{"linktocpage", 30, 60, 12},
+        {"boolean", 12, 0, 12, false, true},
+        {"false", 12, 0, 12, false, true}},
+       {"linktocpage boolean false"}},
+      {"a numbered title", {{"7.1", 30, 60, 14}, {"Which", 14, 0, 14, false, true}}, {"7.1 Which"}},
+      {"a word broken by a hyphen at the line's end",
+       {{"the desti-", 30, 60, 12}, {"nation of it", 30, 75, 12}},
+       {"the destination", "of it"}},
+      {"a logo of kerned, raised and lowered letters",
+       {{"L", 30, 60, 12},
+        {"A", -4.3, -2.8, 8.5, false, true},
+        {"T", -1.8, 2.8, 12, false, true},
+        {"E", -2, 2.6, 12, false, true},
+        {"X", -1.5, -2.6, 12, false, true}},
+       {"LATEX"}},
+      {"a subscript and a prime",
+       {{"Let p", 30, 60, 12},
+        {"1", 0, 3, 8, false, true},
+        {"be A", 3, -3, 12, false, true},
+        {"\u2032", 0.3, -4, 8, false, true}},
+       {"Let p1 be A\u2032"}},
+  };
+  return cases;
+}
+
+inline void WriteReadingPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages;
+  for (const ReadingCase& c : ReadingCases()) {
+    FixturePage page;
+    page.words = c.words;
+    pages.push_back(page);
+  }
+  WriteFixturePdf(path, pages);
+}
+
+// The text of the "columns" fixture: three columns of twenty characters, the phrases apart by
+// punctuation.
+inline const char* VerticalColumnsText() {
+  return "港口的清晨总是从渔船的汽笛声开始。老人们坐"
+         "在码头边的石阶上，看着年轻的水手把渔网搬上"
+         "甲板。灯塔已经亮了一百多年，照亮归来的船只";
+}
+
 #ifdef KOVI_PDF_FIXTURE_WRITER
-// Has the named fixture ("harbour", "spread", "vertical", "markup") written to path by the writer program.
+// Has the named fixture ("harbour", "spread", "vertical", "markup", "slides", "reading", "columns") written to path by the writer program.
 inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
   std::string command =
       std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";

@@ -162,14 +162,17 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
   const std::vector<Case> cases{
       {{"--import-pdf", "@Harbour.pdf"}, 2, "--import-pdf 需要 --output"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-2"}, 2, "--pages"},
-      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"},
-       2,
-       "不能与"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--icon", "a.ico"}, 2, "不能与"},
       {{"--import-pdf", "@notes.pdf", "--output", "@x.kvd"}, 1, "不是PDF"},
       {{"--import-pdf", "@Harbour.pdf", "--output", "@x.kvd", "--pages", "9-"}, 1, "共4页"},
       {{"--import-pdf", "@Harbour.pdf", "--into", "@missing.kvd", "--output", "@x.kvd"},
        1,
        "missing.kvd"},
+      // The folder named for the output is named as missing.
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@nowhere/x.kvd"}, 1, "nowhere 不存在"},
+      {{"--publish", "@Harbour.kvd", "--output", "@nowhere/X"}, 1, "nowhere 不存在"},
+      // The pages there are imported, and the rest is said.
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@part.kvd", "--pages", "3-99"}, 0, "只有4页，已导入第3至4页"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -66,6 +66,18 @@ TEST_F(PdfFlowTest, ChosenPagesGoAfterTheCurrentPageAsUnsavedChanges) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(PdfFlowTest, WhatTheImportLeftOutIsSaidWhenItIsDone) {
+  ui.filesToOpen.push_back({harbour.string()});
+  ui.pdfChoices.push_back(PdfImportChoice{false, "3-9", false});
+  ASSERT_TRUE(core.OnCommand(cmd::kInsertPdf));
+  core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+  EXPECT_EQ(Sent(var::kOperateType), (std::vector<std::string>{"onRecoverOpen"}));
+  EXPECT_NE(KoviInfo().find(">Goodbye<"), std::string::npos);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].find("Harbour.pdf：PDF文档只有4页，已导入第3至4页"), std::string::npos)
+      << ui.messages[0];
+}
+
 TEST_F(PdfFlowTest, LockedDocumentAsksForItsPasswordUntilRightOrCancelled) {
   fs::path locked = temp.path() / "locked.pdf";
   ASSERT_EQ(std::system(("qpdf --warning-exit-0 --encrypt sesame owner 256 -- '" +

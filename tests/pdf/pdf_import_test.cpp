@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "PdfFixture.h"
@@ -43,6 +44,50 @@ class PdfImportTest : public ::testing::Test {
   fs::path resources;
   ImportUi ui;
 };
+
+// Writes text as a file.
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A PDF of the given objects (numbered from 1, the first the catalogue), written out by hand with
+// a correct cross-reference table.
+std::string HandWrittenPdf(const std::vector<std::string>& objects) {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (const std::string& body : objects) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  const std::string size = std::to_string(objects.size() + 1);
+  pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
+  return pdf;
+}
+
+// A PDF whose page tree holds no page.
+std::string EmptyPageTreePdf() {
+  return HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+}
+
+// One blank page (object 3) with the outline whose items are given (objects 5 on; object 4 is
+// the outline's root and leads to the first item).
+std::string OutlinedPdf(const std::vector<std::string>& items) {
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 420] >>",
+                                   "<< /Type /Outlines /First 5 0 R /Last 5 0 R >>"};
+  objects.insert(objects.end(), items.begin(), items.end());
+  return HandWrittenPdf(objects);
+}
 
 std::vector<pugi::xml_node> ElementsOf(const pugi::xml_node& page, const char* type) {
   std::vector<pugi::xml_node> out;
@@ -225,38 +270,189 @@ TEST_F(PdfImportTest, VerticalChineseColumnIsOneVerticalRun) {
             3 * text.child("commonAttribute").attribute("width").as_double());
 }
 
+TEST_F(PdfImportTest, WordsAreReadAsTheLayoutShowsThem) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("reading"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> pages;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    pages.push_back(p);
+  ASSERT_EQ(pages.size(), ReadingCases().size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(ReadingCases()[i].name);
+    std::vector<std::string> texts;
+    for (pugi::xml_node e : ElementsOf(pages[i], "text")) texts.push_back(e.child_value("content"));
+    EXPECT_EQ(texts, ReadingCases()[i].texts);
+  }
+}
+
+TEST_F(PdfImportTest, VerticalColumnsAreReadTopToBottomRightToLeft) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("columns"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> texts =
+      ElementsOf(doc.document_element().child("pages").child("page"), "text");
+  // Each column one vertical element, in reading order: together they are the text.
+  std::string read;
+  double previousX = 1e9;
+  for (pugi::xml_node e : texts) {
+    read += e.child_value("content");
+    EXPECT_STREQ(e.child("textAttribute").attribute("vertical").value(), "1")
+        << e.child_value("content");
+    double x = e.child("commonAttribute").attribute("x").as_double();
+    EXPECT_LT(x, previousX);
+    previousX = x;
+  }
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(read, VerticalColumnsText());
+}
+
+TEST_F(PdfImportTest, FaultsOfTheDocumentAreNamedOrMended) {
+  // Items that lead back into each other: each is a child of the other.
+  const std::string looping = OutlinedPdf(
+      {"<< /Title (One) /Parent 4 0 R /Next 6 0 R /First 6 0 R /Last 6 0 R /Dest [3 0 R /Fit] >>",
+       "<< /Title (Two) /Parent 4 0 R /Prev 5 0 R /First 5 0 R /Last 5 0 R /Dest [3 0 R /Fit] >>"});
+  std::vector<std::string> chain;
+  const int depth = 5000;
+  for (int i = 0; i < depth; ++i) {
+    int self = 5 + i;
+    std::string child = i + 1 < depth ? " /First " + std::to_string(self + 1) + " 0 R /Last " +
+                                            std::to_string(self + 1) + " 0 R"
+                                      : "";
+    chain.push_back("<< /Title (Level " + std::to_string(i + 1) + ") /Parent " +
+                    std::to_string(i == 0 ? 4 : self - 1) + " 0 R" + child +
+                    " /Dest [3 0 R /Fit] >>");
+  }
+  // More entries than are read: the rest is left out, and said.
+  std::vector<std::string> many;
+  const int entries = 20001;
+  for (int i = 0; i < entries; ++i) {
+    int self = 5 + i;
+    std::string links = (i > 0 ? " /Prev " + std::to_string(self - 1) + " 0 R" : "") +
+                        (i + 1 < entries ? " /Next " + std::to_string(self + 1) + " 0 R" : "");
+    many.push_back("<< /Title (Entry " + std::to_string(i + 1) + ") /Parent 4 0 R" + links +
+                   " /Dest [3 0 R /Fit] >>");
+  }
+  struct Case {
+    const char* name;
+    std::string pdf;  // empty: the harbour magazine
+    int firstPage = 1, lastPage = 0;
+    PdfImportStatus status;
+    size_t contents;   // Done: entries of the contents
+    const char* says;  // in the notice (Done) or the message (Failed); "" for none
+  };
+  const std::vector<Case> cases{
+      {"a looping outline, read once", looping, 1, 0, PdfImportStatus::Done, 2, ""},
+      {"an outline 5,000 deep, kept whole", OutlinedPdf(chain), 1, 0, PdfImportStatus::Done, 5000,
+       ""},
+      {"an outline longer than is read", OutlinedPdf(many), 1, 0, PdfImportStatus::Done, 20000,
+       "目录太长"},
+      {"a range beyond the end: the pages there are imported", "", 3, 99, PdfImportStatus::Done, 1,
+       "只有4页"},
+      {"a page tree that leads back into itself",
+       HandWrittenPdf(
+           {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}),
+       1, 0, PdfImportStatus::Failed, 0, "损坏"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path pdf = Harbour();
+    if (!c.pdf.empty()) {
+      pdf = temp.path() / "fault.pdf";
+      Write(pdf, c.pdf);
+    }
+    PdfImportOptions options;
+    options.firstPage = c.firstPage;
+    options.lastPage = c.lastPage;
+    PdfImportResult result = Import(pdf, options);
+    ASSERT_EQ(result.status, c.status) << result.message;
+    std::string said = result.message;
+    for (const std::string& notice : result.notices) said += notice;
+    if (*c.says)
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    else
+      EXPECT_EQ(said, "");
+    if (c.status != PdfImportStatus::Done) continue;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(result.description.c_str()));
+    std::set<std::string> titles;
+    size_t entries = 0;
+    for (pugi::xml_node item : doc.document_element().child("catalogue").children("item")) {
+      ++entries;
+      EXPECT_TRUE(titles.insert(item.attribute("title").value()).second)
+          << item.attribute("title").value();
+    }
+    EXPECT_EQ(entries, c.contents);
+  }
+}
+
+TEST_F(PdfImportTest, ALinkAcrossTheFoldOfASpreadIsKeptOnBothHalves) {
+  PdfImportOptions options;
+  options.spreads = true;
+  options.allInner = true;
+  PdfImportResult result = Import(Fixture("spread"), options);
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  std::vector<pugi::xml_node> inner;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    inner.push_back(p);
+  ASSERT_EQ(inner.size(), 4u);
+  // The link runs from 250 to 350 points on the 600-point spread; each half keeps its part, on
+  // its page, and goes to the last page.
+  for (size_t half : {1u, 2u}) {
+    SCOPED_TRACE(half);
+    std::vector<pugi::xml_node> buttons = ElementsOf(inner[half], "button");
+    ASSERT_EQ(buttons.size(), 1u);
+    pugi::xml_node box = buttons[0].child("commonAttribute");
+    double x = box.attribute("x").as_double(), width = box.attribute("width").as_double();
+    EXPECT_NEAR(width, 50 * 400.0 / 300, 1);
+    EXPECT_NEAR(half == 1 ? x + width : x, half == 1 ? 400 : 0, 1);
+    EXPECT_STREQ(buttons[0].child("buttonAttribute").attribute("page").value(), "3");
+  }
+}
+
+TEST_F(PdfImportTest, ANewMagazineTakesTheShapeOfTheDocumentsPages) {
+  fs::path slides = Fixture("slides");
+  PdfImportResult made = Import(slides);
+  ASSERT_EQ(made.status, PdfImportStatus::Done) << made.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(made.description.c_str()));
+  const double width = doc.document_element().attribute("pageWidth").as_double();
+  const double height = doc.document_element().attribute("pageHeight").as_double();
+  EXPECT_NEAR(width / height, 16.0 / 9, 0.01);
+  EXPECT_NEAR(width * height, 400 * 560, 400 * 560 * 0.01);
+  // The slide fills its page: the picture has the page's shape and the slide's colour at its edges.
+  for (pugi::xml_node page : ReadingOrder(doc)) {
+    Picture picture = ReadPicture(LibraryFile(resources, page.attribute("rightBg").value()));
+    EXPECT_NEAR(static_cast<double>(picture.width) / picture.height, 16.0 / 9, 0.01);
+    EXPECT_TRUE(Near(picture.at(0.5, 0.02), 26, 51, 204));
+  }
+
+  // Added to a magazine that has its size, the slides keep it.
+  const std::string existing =
+      "<magazine version=\"1\" title=\"\" pageWidth=\"400\" pageHeight=\"560\"><pages/></magazine>";
+  PdfImportOptions after;
+  after.placement = PdfPlacement::AfterPage;
+  PdfImportResult added = Import(slides, after, existing);
+  ASSERT_EQ(added.status, PdfImportStatus::Done) << added.message;
+  ASSERT_TRUE(doc.load_string(added.description.c_str()));
+  EXPECT_STREQ(doc.document_element().attribute("pageWidth").value(), "400");
+  EXPECT_STREQ(doc.document_element().attribute("pageHeight").value(), "560");
+}
+
 TEST_F(PdfImportTest, CancelRemovesEveryPictureWritten) {
   ui.cancelAfter = 1;
   PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(), ui, {1, true});
   EXPECT_EQ(result.status, PdfImportStatus::Cancelled);
   EXPECT_TRUE(result.description.empty());
   EXPECT_TRUE(Library().empty());
-}
-
-// Writes text as a file.
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A PDF whose page tree holds no page, written out by hand with a correct cross-reference table.
-std::string EmptyPageTreePdf() {
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Kids [] /Count 0 >>");
-  size_t xref = pdf.size();
-  pdf += "xref\n0 3\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
 }
 
 TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {

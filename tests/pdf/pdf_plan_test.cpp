@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
+#include "Kovidesk/pdf/PictureEncoding.h"
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
 
 using namespace kovi;
 
@@ -54,6 +58,28 @@ TEST(PdfPlanTest, SliceIsFittedWithItsAspectAndCentred) {
   EXPECT_DOUBLE_EQ(r.width, 40);
 }
 
+TEST(PdfPlanTest, WorkersAreAsManyAsProcessorsAndTheMemoryBudgetAllow) {
+  constexpr uint64_t GiB = uint64_t{1} << 30;
+  struct Case {
+    unsigned processors;
+    int width, height;  // of the pictures
+    uint64_t memory;
+    unsigned workers;
+  };
+  const Case cases[] = {
+      {2, 1240, 1754, 24 * GiB, 2},    // a laptop: every processor
+      {64, 1240, 1754, 24 * GiB, 49},  // many processors: 1 GiB at about 22 MB a worker
+      {64, 4096, 4096, 256 * GiB, 7},  // the largest pictures
+      {8, 1240, 1754, GiB / 4, 3},     // little memory: a quarter of it
+      {8, 1240, 1754, 0, 8},           // memory not known: 1 GiB
+      {0, 1240, 1754, 24 * GiB, 1},    // processors not known
+      {4, 4096, 4096, GiB / 16, 1},    // never none
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.memory), c.workers)
+        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.memory;
+}
+
 TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(IsDrawablePageSize({595, 842}));
@@ -98,6 +124,50 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
       << *text;
   EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
   EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A page of text has a few hundred colours at most and is kept exactly, with its palette; a
+// photograph has thousands and is a JPEG.
+TEST(PdfPlanTest, PicturesOfFewColoursArePalettePngsAndKeptExactly) {
+  test::TempFolder temp;
+  const std::string folder = temp.path().string() + "/";
+  struct Case {
+    const char* name;
+    int colours;  // distinct colours
+    const char* extension;
+  };
+  const Case cases[] = {{"two colours", 2, ".png"},
+                        {"a full palette", 256, ".png"},
+                        {"one colour more", 257, ".jpg"},
+                        {"a photograph", 100000, ".jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagePicture picture;
+    picture.width = 400;
+    picture.height = 300;
+    std::mt19937 random(7);
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < c.colours; ++i) colours.push_back(random() & 0xFFFFFF);
+    // Runs of one colour, as text on paper is; a photograph's colours change at every pixel.
+    for (int i = 0; i < picture.width * picture.height; ++i)
+      picture.pixels.push_back(0xFF000000u | colours[static_cast<size_t>(i / 20) % colours.size()]);
+    std::string name = WritePagePicture(picture, folder, c.name);
+    ASSERT_EQ(name, c.name + std::string(c.extension));
+    if (std::string(c.extension) != ".png") continue;
+    test::Picture read = test::ReadPicture(temp.path() / name);
+    ASSERT_EQ(read.width, picture.width);
+    ASSERT_EQ(read.height, picture.height);
+    for (int i = 0; i < picture.width * picture.height; i += 37) {
+      const uint32_t p = picture.pixels[static_cast<size_t>(i)];
+      const test::Rgb8 got = read.at((i % picture.width + 0.25) / (picture.width - 1),
+                                     (i / picture.width + 0.25) / (picture.height - 1));
+      ASSERT_TRUE(test::Near(got, int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 0)) << i;
+    }
+  }
 }
 
 }  // namespace

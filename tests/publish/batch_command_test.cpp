@@ -101,8 +101,8 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   WriteFile(temp.path() / "my icon.ico", std::string(ico.begin(), ico.end()));
 
   Outcome publish = Kovidesk("--publish 'Spring Issue.kvd' --output 'out/Spring' --icon 'my icon.ico'");
-  EXPECT_EQ(publish.code, 1);  // no folder "out" yet
-  EXPECT_NE(publish.err.find("无法写入杂志文件，发布失败！"), std::string::npos) << publish.err;
+  EXPECT_EQ(publish.code, 1);  // no folder "out" yet, and it is named
+  EXPECT_NE(publish.err.find((temp.path() / "out").string() + " 不存在"), std::string::npos) << publish.err;
   fs::create_directories(temp.path() / "out");
   publish = Kovidesk("--publish 'Spring Issue.kvd' --output 'out/Spring' --icon 'my icon.ico'");
   ASSERT_EQ(publish.code, 0) << publish.err;
