@@ -16,6 +16,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 out=$("$prefix/bin/Kovidesk" --inspect "$prefix/lib/kovi/SoftWareResources/FlashResources/Kovirun/Kovirun.exe" 2>&1) || true
 case $out in *"no payload"*) ;; *) fail "the installed maker did not read its player stub: $out" ;; esac
 
+# The installed programs look for their libraries beside themselves only: a path of the build tree
+# would still work here, and fail once the build tree is gone (or on another machine).
+while IFS= read -r -d '' file; do
+  [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+  runpath=$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  case $runpath in '' | '$ORIGIN') ;; *) fail "${file#"$prefix/"} searches its libraries in $runpath" ;; esac
+done < <(find "$prefix/lib/kovi" -type f -print0)
+
 desktop="$prefix/share/applications/kovidesk.desktop"
 grep -qx 'Exec=Kovidesk %f' "$desktop" || fail "desktop entry does not pass the file"
 grep -qx 'MimeType=application/x-kovi-magazine;' "$desktop" || fail "desktop entry lacks the file type"
@@ -25,4 +33,8 @@ mime="$prefix/share/mime/packages/kovidesk.xml"
 grep -q 'type="application/x-kovi-magazine"' "$mime" || fail "no file type"
 grep -q '<glob pattern="\*.kvd"/>' "$mime" || fail "the file type does not cover .kvd"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/kovidesk.svg" ] || fail "no application icon"
-echo "installed maker, desktop entry, icon and file type: ok"
+metainfo="$prefix/share/metainfo/com.zentaro.kovidesk.metainfo.xml"
+grep -q '<launchable type="desktop-id">kovidesk.desktop</launchable>' "$metainfo" ||
+  fail "no AppStream metainfo naming the desktop entry"
+if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net "$metainfo" >/dev/null; fi
+echo "installed maker, desktop entry, icon, file type and metainfo: ok"
