@@ -11,6 +11,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$prefix/lib/kovi/Kovidesk" ] || fail "no maker in lib/kovi"
 [ -d "$prefix/lib/kovi/SoftWareResources/FlashResources" ] || fail "no resources beside the maker"
 [ -L "$prefix/bin/Kovidesk" ] || fail "no maker link in bin"
+# The mark that keeps the maker out of its installed copy, even when run by root.
+[ -f "$prefix/lib/kovi/SoftWareResources/installed" ] || fail "the installed copy is not marked"
 # Run through the link: the batch command line needs no display, and the player stub beside the
 # maker is read (it carries no magazine of its own).
 out=$("$prefix/bin/Kovidesk" --inspect "$prefix/lib/kovi/SoftWareResources/FlashResources/Kovirun/Kovirun.exe" 2>&1) || true
