@@ -145,22 +145,30 @@ std::optional<int> ServeInBrowser(const std::string& noBrowserLine, const Browse
     say(noBrowserLine);
     return 1;
   }
-  std::fprintf(stdout, "%s\n",
-               Filled(Tr(N_("这本杂志在你的浏览器中打开：{address}（按 Ctrl+C 结束）")), {{"{address}", address}}).c_str());
-  std::fflush(stdout);
-
   const auto started = Clock::now();
-  bool noBrowser = false;
+  const auto made = site.LastRequest();
+  bool noBrowser = false, announced = false;
+  // One line either way: the address once the browser took it (its launcher ended well, or the
+  // page asked for something), or that no browser could be started.
+  auto announce = [&] {
+    if (announced) return;
+    announced = true;
+    std::fprintf(stdout, "%s\n",
+                 Filled(Tr(N_("这本杂志在你的浏览器中打开：{address}（按 Ctrl+C 结束）")), {{"{address}", address}}).c_str());
+    std::fflush(stdout);
+  };
   auto ended = [&] {
     const auto now = Clock::now();
     const auto signal = site.LastSignal();
     const bool opened = signal != Clock::time_point{};
+    const bool asked = opened || site.LastRequest() != made;
+    if (asked) announce();
     if (launcher > 0) {
       int status = 0;
       if (waitpid(launcher, &status, WNOHANG) == launcher) {
         launcher = 0;
-        // The launcher gave up before any page came: no browser could be started.
-        if (!opened && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) noBrowser = true;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) announce();
+        else if (!asked) noBrowser = true;  // the launcher gave up before any page came
       }
     }
     if (noBrowser) return true;
