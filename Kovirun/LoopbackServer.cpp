@@ -20,6 +20,7 @@ namespace {
 
 constexpr size_t kMaxHead = 16 * 1024;
 constexpr int kSocketSeconds = 10;  // a peer that neither sends nor reads for this long is dropped
+constexpr int kMaxConnections = 64;  // more at once are closed unanswered: a browser opens a few
 
 const char* Reason(int status) {
   switch (status) {
@@ -132,6 +133,10 @@ void CLoopbackServer::Serve(const Answer& answer, const std::function<bool()>& e
     if (fd < 0) continue;
     {
       std::lock_guard hold(m_connections->lock);
+      if (m_connections->open >= kMaxConnections) {
+        close(fd);
+        continue;
+      }
       ++m_connections->open;
     }
     std::thread([this, fd, &answer, connections = m_connections] {
