@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "Kovirun/BrowserFallback.h"
 #include "Kovirun/PayloadListing.h"
 #include "Kovirun/PayloadVerification.h"
 #include "Kovirun/WindowModule.h"
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     // A published magazine is this program under the magazine's name.
     const std::string name = std::filesystem::path(argv[0]).filename().string();
-    const std::string usage = kovi::Tr(N_("用法：")) + name + " [--list | --verify]\n\n" +
+    const std::string usage = kovi::Tr(N_("用法：")) + name + " [--list | --verify | --browser]\n\n" +
                               kovi::Tr(N_("  （无选项）     在窗口中打开杂志")) + "\n" +
+                              kovi::Tr(N_("  --browser    在网页浏览器中打开杂志（没有 WebKitGTK 时也这样打开）")) + "\n" +
                               kovi::Tr(N_("  --list       列出杂志带有的文件，不开窗口")) + "\n" +
                               kovi::Tr(N_("  --verify     按杂志的摘要检查每个文件：0 完好，1 已损坏，\n"
                                           "               2 没有可对照的摘要")) +
@@ -53,10 +55,19 @@ int main(int argc, char** argv) {
     return !refusal.empty();
   };
   if (!kovi::platform::DisplayIsNamed() && refuseWithoutDisplay()) return 1;
+  // "--browser", and a machine without the web engine: the magazine in the reader's browser.
+  if (argc == 2 && std::string_view(argv[1]) == "--browser") {
+    if (auto code = kovi::ServeInBrowser(kovi::Tr(N_("没有可以打开这本杂志的网页浏览器。")),
+                                         kovi::BrowserTimesFromEnvironment()))
+      return *code;
+    std::fprintf(stderr, "Kovirun: %s\n", kovi::Tr(N_("这个播放器没有带杂志。")).c_str());
+    return 1;
+  }
   if (std::string problem = kovi::LoadWebEngine(); !problem.empty()) {
     const std::string line = kovi::Filled(
         kovi::Tr(N_("无法显示这本杂志：网页引擎 WebKitGTK（{library}）没有安装或无法载入。")),
         {{"{library}", kovi::kWebEngineLibrary}});
+    if (auto code = kovi::ServeInBrowser(line, kovi::BrowserTimesFromEnvironment())) return *code;
     std::fprintf(stderr, "Kovirun: %s\n", line.c_str());
     return 1;
   }

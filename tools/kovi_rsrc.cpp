@@ -1,10 +1,12 @@
 // kovi_rsrc: makes the ".rsrc" section of one of our programs.
-//   kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE]
+//   kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE] [--web DIR]
 // The icon becomes icon group 128 with its images; the movie becomes type "SWF", name "MOVIE";
-// the module (the player's window part) type "MODULE", name "WINDOW".
+// the module (the player's window part) type "MODULE", name "WINDOW"; the web player in DIR
+// (index.html, player.js, player.css) type "WEB", names "PAGE", "SCRIPT" and "STYLE".
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,20 +22,21 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string output, icon, movie, module;
+  std::string output, icon, movie, module, web;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--output") output = argv[i + 1];
     else if (option == "--icon") icon = argv[i + 1];
     else if (option == "--movie") movie = argv[i + 1];
     else if (option == "--module") module = argv[i + 1];
+    else if (option == "--web") web = argv[i + 1];
     else {
       std::fprintf(stderr, "kovi_rsrc: unknown option %s\n", option.c_str());
       return 2;
     }
   }
   if (output.empty() || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE]\n");
+    std::fprintf(stderr, "usage: kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE] [--web DIR]\n");
     return 2;
   }
   kovi::tools::ResourceBlobBuilder builder;
@@ -57,6 +60,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     builder.Add({0, "MODULE"}, {0, "WINDOW"}, bytes);
+  }
+  if (!web.empty()) {
+    for (auto [file, name] : {std::pair{"index.html", "PAGE"}, {"player.js", "SCRIPT"}, {"player.css", "STYLE"}}) {
+      const std::string path = web + "/" + file;
+      if (!ReadAll(path, bytes)) {
+        std::fprintf(stderr, "kovi_rsrc: cannot read %s\n", path.c_str());
+        return 1;
+      }
+      builder.Add({0, "WEB"}, {0, name}, bytes);
+    }
   }
   std::vector<uint8_t> blob = builder.Build();
   std::ofstream out(output, std::ios::binary | std::ios::trunc);

@@ -15,6 +15,8 @@ namespace kovi {
 namespace {
 
 constexpr const char* kResources = "SoftWareResources/FlashResources/";
+// Beside the resources of an installed copy (cmake --install, the Debian package).
+constexpr const char* kInstalledMarker = "SoftWareResources/installed";
 
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -63,8 +65,10 @@ AppPaths::AppPaths(std::string baseFolder, std::string workingFolder)
 AppPaths AppPaths::ForInstallation(const std::string& baseFolder) {
   AppPaths installation(baseFolder);
   // Asked with the effective user, as the files would be written; a read-only mount says no even
-  // to root.
-  if (faccessat(AT_FDCWD, installation.InstalledResourcesFolder().c_str(), W_OK, AT_EACCESS) == 0)
+  // to root. An installed copy (its install rules leave the marker) is never written, not even by
+  // root: a package manager owns its files and would leave the maker's behind.
+  if (!Exists(installation.BaseFolder() + kInstalledMarker) &&
+      faccessat(AT_FDCWD, installation.InstalledResourcesFolder().c_str(), W_OK, AT_EACCESS) == 0)
     return installation;
   std::string perUser = PerUserWorkingFolder();
   if (perUser.empty()) return installation;

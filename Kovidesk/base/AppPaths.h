@@ -5,9 +5,10 @@
 //   media libraries, the page template's working copy and the "Magazine" folder. Everything the
 //   maker writes goes there.
 // Both trees have the same layout ("SoftWareResources/FlashResources/" below their folder). By
-// default they are one and the same folder. When the installation cannot be written, the working
-// folder is a per-user folder under $XDG_DATA_HOME; batch commands work in a private temporary
-// folder of their own. The working directory is never used.
+// default they are one and the same folder. When the installation cannot be written, or is an
+// installed copy (marked "SoftWareResources/installed"), the working folder is a per-user folder
+// under $XDG_DATA_HOME; batch commands work in a private temporary folder of their own. The
+// working directory is never used.
 #pragma once
 
 #include <optional>
@@ -25,7 +26,8 @@ public:
   AppPaths(std::string baseFolder, std::string workingFolder);
 
   // The maker's locations for the installation at baseFolder: its own tree when the installation's
-  // resources folder can be written by this process, the per-user working folder otherwise.
+  // resources folder can be written by this process and is no installed copy, the per-user
+  // working folder otherwise.
   static AppPaths ForInstallation(const std::string& baseFolder);
   // ForInstallation of the running program's own folder.
   static AppPaths FromRunningExecutable();

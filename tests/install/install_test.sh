@@ -11,10 +11,20 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$prefix/lib/kovi/Kovidesk" ] || fail "no maker in lib/kovi"
 [ -d "$prefix/lib/kovi/SoftWareResources/FlashResources" ] || fail "no resources beside the maker"
 [ -L "$prefix/bin/Kovidesk" ] || fail "no maker link in bin"
+# The mark that keeps the maker out of its installed copy, even when run by root.
+[ -f "$prefix/lib/kovi/SoftWareResources/installed" ] || fail "the installed copy is not marked"
 # Run through the link: the batch command line needs no display, and the player stub beside the
 # maker is read (it carries no magazine of its own).
 out=$("$prefix/bin/Kovidesk" --inspect "$prefix/lib/kovi/SoftWareResources/FlashResources/Kovirun/Kovirun.exe" 2>&1) || true
 case $out in *"no payload"*) ;; *) fail "the installed maker did not read its player stub: $out" ;; esac
+
+# The installed programs look for their libraries beside themselves only: a path of the build tree
+# would still work here, and fail once the build tree is gone (or on another machine).
+while IFS= read -r -d '' file; do
+  [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+  runpath=$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  case $runpath in '' | '$ORIGIN') ;; *) fail "${file#"$prefix/"} searches its libraries in $runpath" ;; esac
+done < <(find "$prefix/lib/kovi" -type f -print0)
 
 desktop="$prefix/share/applications/kovidesk.desktop"
 grep -qx 'Exec=Kovidesk %f' "$desktop" || fail "desktop entry does not pass the file"
@@ -25,4 +35,8 @@ mime="$prefix/share/mime/packages/kovidesk.xml"
 grep -q 'type="application/x-kovi-magazine"' "$mime" || fail "no file type"
 grep -q '<glob pattern="\*.kvd"/>' "$mime" || fail "the file type does not cover .kvd"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/kovidesk.svg" ] || fail "no application icon"
-echo "installed maker, desktop entry, icon and file type: ok"
+metainfo="$prefix/share/metainfo/com.zentaro.kovidesk.metainfo.xml"
+grep -q '<launchable type="desktop-id">kovidesk.desktop</launchable>' "$metainfo" ||
+  fail "no AppStream metainfo naming the desktop entry"
+if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net "$metainfo" >/dev/null; fi
+echo "installed maker, desktop entry, icon, file type and metainfo: ok"

@@ -76,13 +76,13 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplay) {
        "Kovidesk --publish PROJECT.kvd --output NAME [--icon FILE.ico]\n"},
       {"Kovidesk", {"--inspect", "x.exe", "-h"}, 0, Stream::Out, "usage: Kovidesk", "Exit status"},
       {"Kovidesk", {"--version"}, 0, Stream::Out, "Kovidesk ", "."},
-      {player, {"--help"}, 0, Stream::Out, "usage: Kovirun.exe [--list | --verify]\n", "--verify"},
+      {player, {"--help"}, 0, Stream::Out, "usage: Kovirun.exe [--list | --verify | --browser]\n", "--browser"},
       {"Kovileaf", {"--help"}, 0, Stream::Out, "usage: Kovileaf MOVIE\n", ""},
       {"KoviPriview.exe", {"--help"}, 0, Stream::Out, "usage: KoviPriview.exe MOVIE\n", ""},
       {"KoviRender", {"--help"}, 0, Stream::Out, "usage: KoviRender MOVIE OUT.jpg\n", ""},
       // The source language where the desktop names none.
       {"Kovidesk", {"--help"}, 0, Stream::Out, "用法：Kovidesk [PROJECT.kvd]\n", "退出状态", nullptr},
-      {player, {"--help"}, 0, Stream::Out, "用法：Kovirun.exe [--list | --verify]\n", "--verify     按杂志的摘要", nullptr},
+      {player, {"--help"}, 0, Stream::Out, "用法：Kovirun.exe [--list | --verify | --browser]\n", "--verify     按杂志的摘要", nullptr},
       {"KoviRender", {"--help"}, 0, Stream::Out, "用法：KoviRender MOVIE OUT.jpg\n", "退出状态", nullptr},
   };
   // clang-format on

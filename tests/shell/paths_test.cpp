@@ -118,6 +118,27 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
   EXPECT_EQ(installedAfter, installedBefore);
 }
 
+// An installed copy (marked by its install rules) is left alone even by a user who could write it,
+// root among them: a package manager owns those files.
+TEST(AppPathsTest, AnInstalledCopyWorksInAPerUserFolderEvenWhenWritable) {
+  kovi::test::TempFolder temp;
+  const fs::path install = temp.path() / "install";
+  kovi::test::WriteFile(install / "SoftWareResources/FlashResources/pictureLib/seed.jpg", "seed picture");
+  kovi::test::WriteFile(install / "SoftWareResources/installed", "installed copy\n");
+  fs::copy_file(HelperProgram(), install / "print_locations");
+  const fs::path data = temp.path() / "data";
+  fs::create_directories(data);
+
+  const std::string base = install.string() + "/";
+  const std::string working = data.string() + "/Kovidesk/";
+  EXPECT_EQ(RunAndCapture("env -i XDG_DATA_HOME=" + Quoted(data) + " " + Quoted(install / "print_locations") + " /"),
+            Locations(base, working) + Locations(base, working));
+  EXPECT_EQ(kovi::test::ReadFile(data / "Kovidesk/SoftWareResources/FlashResources/pictureLib/seed.jpg"),
+            "seed picture");
+  EXPECT_FALSE(fs::exists(install / "Magazine"));
+  EXPECT_FALSE(fs::exists(install / "SoftWareResources/FlashResources/temp"));
+}
+
 TEST(AppPathsTest, LocationsDeriveFromTheBaseFolder) {
   AppPaths paths("/opt/kovi");  // a missing trailing slash is added
   EXPECT_EQ(paths.BaseFolder(), "/opt/kovi/");

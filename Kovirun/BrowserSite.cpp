@@ -1,0 +1,261 @@
+#include "Kovirun/BrowserSite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace kovi {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kSignalPath = "kovi-alive";
+constexpr std::string_view kAliveScriptPath = "kovi/alive.js";
+// The page tells the player it is open as long as it is; a closed page falls silent.
+constexpr std::string_view kAliveScript =
+    "// Tells the player serving this page that the page is still open.\n"
+    "(function () {\n"
+    "  const say = () => fetch(\"kovi-alive\", { cache: \"no-store\" }).catch(() => {});\n"
+    "  say();\n"
+    "  setInterval(say, 10000);\n"
+    "})();\n";
+// The export's page loads the description as a script for pages opened from the disk; served,
+// the player fetches koviInfo.xml itself.
+constexpr std::string_view kNoDescriptionScript = "// The description is fetched: koviInfo.xml.\n";
+
+std::string_view ContentType(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},   {".xml", "application/xml"},
+      {".json", "application/json"},         {".txt", "text/plain; charset=utf-8"},
+      {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
+      {".png", "image/png"},                 {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},             {".webp", "image/webp"},
+      {".mp3", "audio/mpeg"},                {".wav", "audio/wav"},
+      {".ogg", "audio/ogg"},                 {".m4a", "audio/mp4"},
+      {".mp4", "video/mp4"},                 {".flv", "video/x-flv"},
+      {".swf", "application/x-shockwave-flash"}, {".wasm", "application/wasm"},
+  };
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos) {
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [suffix, type] : kTypes)
+      if (extension == suffix) return type;
+  }
+  return "application/octet-stream";
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path with %XX decoded; nothing for a broken escape or a zero byte.
+std::optional<std::string> Decoded(std::string_view path) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '%') {
+      out += path[i];
+      continue;
+    }
+    if (i + 2 >= path.size()) return std::nullopt;
+    const int high = HexValue(path[i + 1]), low = HexValue(path[i + 2]);
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::optional<uint64_t> Number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "bytes=A-B", "bytes=A-" or "bytes=-N" over a file of size bytes: first and last byte. nullopt
+// when it cannot be met (416); {0, size - 1} stands for a header that is not one range of bytes,
+// which is answered with the whole file, as a server may.
+struct ByteRange {
+  uint64_t first = 0, last = 0;
+  bool partial = false;
+};
+std::optional<ByteRange> RangeOf(const std::string& header, uint64_t size) {
+  ByteRange whole{0, size == 0 ? 0 : size - 1, false};
+  constexpr std::string_view kUnit = "bytes=";
+  if (header.empty() || header.compare(0, kUnit.size(), kUnit) != 0) return whole;
+  std::string_view spec = std::string_view(header).substr(kUnit.size());
+  if (spec.find(',') != std::string_view::npos) return whole;  // several ranges: the whole file
+  const size_t dash = spec.find('-');
+  if (dash == std::string_view::npos) return whole;
+  const auto from = Number(spec.substr(0, dash)), to = Number(spec.substr(dash + 1));
+  if (!from && !to) return whole;
+  if (size == 0) return std::nullopt;
+  if (!from) {  // the last N bytes
+    if (*to == 0) return std::nullopt;
+    return ByteRange{size - std::min(*to, size), size - 1, true};
+  }
+  if (*from >= size || (to && *to < *from)) return std::nullopt;
+  return ByteRange{*from, to ? std::min(*to, size - 1) : size - 1, true};
+}
+
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+HttpResponse Status(int status) {
+  HttpResponse response;
+  response.status = status;
+  return response;
+}
+
+bool CarriesFlashClips(const CPayloadTable& table) {
+  for (const CPayloadEntry& entry : table.Entries()) {
+    std::string_view name = entry.name;
+    if (name.size() > 4) {
+      std::string tail(name.substr(name.size() - 4));
+      std::transform(tail.begin(), tail.end(), tail.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (tail == ".swf") return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BrowserSitePolicy(bool flashClips) {
+  std::string policy = "default-src 'self'; script-src 'self'";
+  if (flashClips) policy += " 'wasm-unsafe-eval'";
+  policy +=
+      "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; media-src 'self' blob:; "
+      "font-src 'self' data:; connect-src 'self'; worker-src 'self' blob:; object-src 'none'; "
+      "base-uri 'none'; form-action 'none'";
+  return policy;
+}
+
+CBrowserSite::CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, std::string token,
+                           std::string title)
+    : m_table(table),
+      m_integrity(table),
+      m_player(player),
+      m_token(std::move(token)),
+      m_title(std::move(title)),
+      m_policy(BrowserSitePolicy(CarriesFlashClips(table))) {
+  m_page = std::string(m_player.page);
+  ReplaceAll(m_page, "{{LANG}}", "zh-CN");
+  ReplaceAll(m_page, "{{CSP}}", m_policy);
+  ReplaceAll(m_page, "{{TITLE}}", HtmlEscaped(m_title.empty() ? std::string("Kovi") : m_title));
+  ReplaceAll(m_page, "{{DESCRIPTION}}", "");
+  ReplaceAll(m_page, "{{PAGES}}", "");
+  const size_t head = m_page.find("</head>");
+  if (head != std::string::npos)
+    m_page.insert(head, "<script src=\"" + std::string(kAliveScriptPath) + "\" defer></script>\n");
+  m_lastRequest = Clock::now();
+}
+
+void CBrowserSite::SetPort(uint16_t port) { m_host = "127.0.0.1:" + std::to_string(port); }
+
+std::string CBrowserSite::Address() const { return "http://" + m_host + "/" + m_token + "/"; }
+
+HttpResponse CBrowserSite::Answer(const HttpRequest& request) {
+  HttpResponse response;
+  if (request.host != m_host) {
+    response = Status(421);  // another name for this address: a rebound DNS name, never our page
+  } else if (request.method != "GET" && request.method != "HEAD") {
+    response = Status(405);
+    response.headers.emplace_back("Allow", "GET, HEAD");
+  } else {
+    std::string_view target = request.target;
+    target = target.substr(0, target.find_first_of("?#"));
+    const std::string prefix = "/" + m_token + "/";
+    if (target.compare(0, prefix.size(), prefix) != 0) {
+      response = Status(404);
+    } else {
+      response = Serve(target.substr(prefix.size()), request.range);
+    }
+  }
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("Referrer-Policy", "no-referrer");
+  response.headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
+  response.headers.emplace_back("Content-Security-Policy", m_policy);
+  response.sendBody = request.method != "HEAD";
+  return response;
+}
+
+HttpResponse CBrowserSite::Serve(std::string_view encodedPath, const std::string& range) {
+  const std::optional<std::string> path = Decoded(encodedPath);
+  if (!path) return Status(404);
+  auto bytes = [](std::string_view text) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  };
+  if (*path == kSignalPath) {
+    m_lastSignal = Clock::now();
+    return Status(204);
+  }
+  m_lastRequest = Clock::now();
+  if (path->empty() || *path == "index.html") return File(bytes(m_page), "index.html", range);
+  if (*path == "kovi/player.js") return File(m_player.script, *path, range);
+  if (*path == "kovi/player.css") return File(m_player.style, *path, range);
+  if (*path == kAliveScriptPath) return File(bytes(kAliveScript), *path, range);
+  if (*path == "koviInfo.js") return File(bytes(kNoDescriptionScript), *path, range);
+  // The magazine's own files; the digest table (":kovi/...") and other names of the format stay
+  // inside.
+  if (path->front() == ':') return Status(404);
+  const CPayloadEntry* found = nullptr;
+  m_table.AnswerRelative(*path, [&](const CPayloadEntry& entry) {
+    if (found == nullptr) found = &entry;
+  });
+  if (found == nullptr || m_integrity.Check(*found) != FileVerdict::Whole) return Status(404);
+  return File({found->data, static_cast<size_t>(found->size)}, found->name, range);
+}
+
+HttpResponse CBrowserSite::File(std::span<const uint8_t> bytes, std::string_view name,
+                                const std::string& range) const {
+  HttpResponse response;
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  const std::optional<ByteRange> wanted = RangeOf(range, bytes.size());
+  if (!wanted) {
+    response.status = 416;
+    response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(bytes.size()));
+    return response;
+  }
+  response.headers.emplace_back("Content-Type", std::string(ContentType(name)));
+  if (wanted->partial) {
+    response.status = 206;
+    response.headers.emplace_back("Content-Range", "bytes " + std::to_string(wanted->first) + "-" +
+                                                       std::to_string(wanted->last) + "/" +
+                                                       std::to_string(bytes.size()));
+    response.body = bytes.subspan(wanted->first, wanted->last - wanted->first + 1);
+  } else {
+    response.status = 200;
+    response.body = bytes;
+  }
+  return response;
+}
+
+}  // namespace kovi
