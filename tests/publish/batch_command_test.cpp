@@ -323,6 +323,52 @@ TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
             std::string::npos);
 }
 
+// Hostile projects, made here: bombs past the unpacking limits (lowered by the test setting),
+// entries that land on one name, a name that is no text. Publish and export both exit 1 naming
+// the reason, write nothing, and leave no private working tree in the temporary folder.
+TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
+  const std::string description = "<kovi/>";
+  std::vector<RawEntry> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
+  const struct {
+    const char* what;
+    std::string archive;
+    const char* limits;
+    const char* says;
+  } cases[] = {
+      {"bomb by size", RawArchiveBytes({{"koviInfo.xml", description}, {"a.bin", std::string(3 << 20, 'a')}}),
+       "bytes=1000000", "上限"},
+      {"bomb by ratio", RawArchiveBytes({{"koviInfo.xml", description}, {"zeros.bin", std::string(40 << 20, '\0')}}),
+       "", "zeros.bin"},
+      {"bomb by nesting",
+       RawArchiveBytes({{"koviInfo.xml", description},
+                        {"a.zip", RawArchiveBytes({{"b.zip", RawArchiveBytes({{"c.txt", "deep"}})}})}}),
+       "nesting=2", "b.zip"},
+      {"too many entries", RawArchiveBytes(many), "entries=20", "20"},
+      {"two entries on one name", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", description}}),
+       "", "koviInfo.xml"},
+      {"a name that is no text", RawArchiveBytes({{"koviInfo.xml", description}, {"\xFF\xFE.jpg", "x"}}), "",
+       "\\xFF\\xFE.jpg"},
+  };
+  const fs::path scratch = temp.path() / "scratch";
+  fs::create_directories(scratch);
+  fs::create_directories(temp.path() / "out");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(temp.path() / "hostile.kvd", c.archive);
+    for (const char* command : {"--publish hostile.kvd --output out/magazine", "--export-web hostile.kvd --output out/site"}) {
+      Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() +
+                          "' KOVI_UNPACK_LIMITS='" + c.limits + "' '" + (base / "Kovidesk").string() + "' " + command);
+      EXPECT_EQ(run.code, 1) << command;
+      EXPECT_EQ(run.out, "") << command;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << command << ": " << run.err;
+      EXPECT_NE(run.err.find("无法作为杂志项目打开"), std::string::npos) << command << ": " << run.err;
+      EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << command;
+      EXPECT_TRUE(fs::is_empty(scratch)) << command;
+    }
+  }
+}
+
 // The maker's window may be editing another magazine in the same installation: a batch publish
 // takes nothing from its description or libraries and leaves them as they were.
 TEST_F(BatchCommandTest, APublishLeavesTheInstallationsWorkingFilesAlone) {
