@@ -5,6 +5,7 @@
 
 #include "format/MagazineFormat.h"
 #include "platform/ExecutablePath.h"
+#include "platform/ResourceSection.h"
 
 namespace kovi {
 
@@ -25,6 +26,7 @@ void CPayloadTable::LoadPayloadTableFrom(const std::string& path) {
   m_openFile = platform::OpenFile::Open(path);
   if (!m_openFile || !m_file.Map(m_openFile->Descriptor())) {
     m_openFile.reset();
+    m_trailer = TrailerState::Unreadable;
     return;
   }
   LoadPayloadTableFromView(m_file.Data(), static_cast<int64_t>(m_file.Size()));
@@ -40,6 +42,7 @@ std::optional<int64_t> CPayloadTable::FileOffsetOf(const uint8_t* data) const {
 
 void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) {
   ClearPayloadTable();
+  m_trailer = TrailerState::Damaged;
   if (view == nullptr || size < kTrailerSize) return;
   const uint8_t* trailer = view + size - kTrailerSize;
   int32_t directory = ReadInt32(trailer + kTrailerDirectoryOffset);
@@ -47,11 +50,23 @@ void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) 
   bool whole = ReadInt32(trailer + kTrailerFormat) == kFormatValue &&
                ReadInt32(trailer + kTrailerMarker) == kMarkerValue &&
                std::memcmp(trailer + kTrailerBrand, kBrandTag.data(), kBrandTag.size()) == 0 &&
+               std::memcmp(trailer + kTrailerVersion, kCompilerVersion.data(), kCompilerVersion.size()) == 0 &&
                directory > 0 && listed >= 0 && listed % kEntrySize == 0;
-  bool zero = std::all_of(trailer, trailer + kTrailerSize, [](uint8_t b) { return b == 0; });
-  m_trailer = whole ? TrailerState::Whole : zero ? TrailerState::NoPayload : TrailerState::Damaged;
+  m_trailer = whole ? TrailerState::Whole : IsBarePlayer(view, size) ? TrailerState::NoPayload : TrailerState::Damaged;
   if (directory <= 0) return;  // no payload
   BuildPayloadTable(view, directory, size);
+}
+
+bool CPayloadTable::IsBarePlayer(const uint8_t* view, int64_t size) {
+  if (view == nullptr || size < kTrailerSize) return false;
+  const std::span<const uint8_t> bytes(view, static_cast<size_t>(size));
+  const uint8_t* tail = view + size - kTrailerSize;
+  // A zero tail alone says nothing: a download cut short, or one preallocated and not yet
+  // written, ends in zeros too. The player is a program that ends where its headers say, with
+  // its resources, followed by exactly the zero trailer.
+  std::optional<size_t> image = platform::ElfImageEnd(bytes);
+  return std::all_of(tail, tail + kTrailerSize, [](uint8_t b) { return b == 0; }) && image &&
+         static_cast<int64_t>(*image) == size - kTrailerSize && platform::FindResourceSection(bytes);
 }
 
 void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffset,

@@ -10,8 +10,10 @@
 #include <wx/weakref.h>
 
 #include "Kovirun/BrowserAddress.h"
+#include "Kovirun/MagazineNotice.h"
 #include "Kovirun/StartTrace.h"
 #include "moviehost/SchemeUrl.h"
+#include "language/TextMarker.h"
 #include "platform/ResourceSection.h"
 
 namespace kovi {
@@ -67,6 +69,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   });
   m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
+  m_strNotice = Tr(kDamagedFilesNotice);
+  if (const char* notice = NoticeAtStart(m_payload, m_source->Integrity())) {
+    m_strNotice = Tr(notice);
+    m_bDamaged = true;
+  }
   wxWeakRef<CShockwaveFlash> flash(m_pFlash);
   m_source->OnFirstRelativeRequest([this, flash] {
     ++m_nFocusMoves;
@@ -101,7 +108,7 @@ CPlayerFrame::~CPlayerFrame() {
 void CPlayerFrame::TellDamage() {
   if (!m_bDamaged || m_bDamageTold || !m_pFlash->IsMovieLoaded()) return;
   m_bDamageTold = true;
-  m_pFlash->SetVariable(kNoticeVariable, kDamagedNotice);
+  m_pFlash->SetVariable(kNoticeVariable, m_strNotice);
 }
 
 }  // namespace kovi

@@ -18,6 +18,7 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
+#include "Kovirun/MagazineNotice.h"
 #include "Kovirun/PlayerFrame.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "PlayerMovie.h"
@@ -330,7 +331,8 @@ TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazine
   })) << m_state;
   const std::string notices = R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
   ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); })) << m_state;
-  EXPECT_EQ(m_state, CPlayerFrame::kDamagedNotice);
+  EXPECT_EQ(m_state, Tr(kDamagedFilesNotice));
+  EXPECT_EQ(m_frame->Notice(), Tr(kDamagedFilesNotice));
   EXPECT_TRUE(m_frame->ToldDamaged());
 }
 
@@ -367,6 +369,9 @@ TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
               std::string::npos)
         << c.label << ": " << *m_result;
     EXPECT_EQ(m_result->find("error"), std::string::npos) << c.label << ": " << *m_result;
+    // The window says at once that the magazine is damaged, before any file turned out so.
+    EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->ToldDamaged(); })) << c.label;
+    EXPECT_EQ(m_frame->Notice(), Tr(kDamagedMagazineNotice)) << c.label;
     m_frame->Destroy();
     m_frame = nullptr;
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);

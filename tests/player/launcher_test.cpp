@@ -51,6 +51,26 @@ TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
   }
 }
 
+// In a chroot without /proc the kernel does not say where the program is: the player says it
+// cannot read its own file, whatever it was asked, and never that it carries nothing.
+TEST(PlayerLauncherTest, WithoutProcItSaysItCannotReadItsOwnFile) {
+  // A mount namespace of our own, with an empty /proc.
+  const std::vector<std::string> withoutProc{"unshare", "-rm", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "-"};
+  if (platform::RunProgram({"unshare", "-rm", "true"}, {.timeLimit = std::chrono::seconds(10)}).exitCode != 0)
+    GTEST_SKIP() << "no user namespaces here";
+  for (const char* option : {"--verify", "--list", ""}) {
+    std::vector<std::string> argv = withoutProc;
+    // The leak checker cannot work without /proc.
+    argv.insert(argv.end(), {"env", "-u", "DISPLAY", "ASAN_OPTIONS=detect_leaks=0", "LANGUAGE=en", StagedStub().string()});
+    if (*option) argv.push_back(option);
+    platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(30)});
+    SCOPED_TRACE(option);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE((run.output + run.errors).find("cannot read its own file"), std::string::npos) << run.output << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("carries no"), std::string::npos) << run.output << run.errors;
+  }
+}
+
 TEST(PlayerLauncherTest, CarriesItsWindowPartInItsResources) {
   platform::MappedFile stub;
   ASSERT_TRUE(stub.Open(StagedStub().string()));
