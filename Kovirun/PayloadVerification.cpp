@@ -86,6 +86,7 @@ int VerifyOwnPayload() {
   const std::string self = platform::ExecutableFile();
   VerifyOutcome outcome = VerifyMagazine(self, self.empty() ? "Kovirun" : CaptionFromExecutablePath(self));
   std::fputs(outcome.text.c_str(), stdout);
+  std::fflush(stdout);  // written before anything at exit can fail
   return outcome.exitCode;
 }
 
