@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "language/TextMarker.h"
+#include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"
@@ -236,6 +237,12 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
 }
 
 int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  if (m_action == Action::Publish || m_action == Action::ExportWeb || m_action == Action::ImportPdf) {
+    // What earlier commands killed half-way left: their private trees, and the parts beside
+    // this command's output.
+    RemoveLeftoverTrees(TemporaryFolder());
+    RemoveLeftoverParts(std::filesystem::path(Absolute(m_strOutput)).parent_path().string());
+  }
   switch (m_action) {
     case Action::Publish:
       return Publish(paths, out, err);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/VideoRemux.h"
@@ -93,7 +94,7 @@ WebExportResult CheckTarget(const std::string& outputDir, bool& replacesEmptyFol
 // A new folder beside the target, readable as a web server expects a site to be.
 std::string MakeFolderBeside(const std::string& outputDir) {
   fs::path target(outputDir);
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-" + OwnerMark() + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   mode_t mask = ::umask(0);
   ::umask(mask);  // read back at once; only this thread's folder creation uses the value

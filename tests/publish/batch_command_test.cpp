@@ -14,6 +14,7 @@
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "PublishTestSupport.h"
 #include "ShellRun.h"
+#include "project/ZipTools.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
@@ -367,6 +368,29 @@ TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
       EXPECT_TRUE(fs::is_empty(scratch)) << command;
     }
   }
+}
+
+// What killed commands left (their private trees, the parts beside their output) is removed when
+// the next command starts; what a running process owns, and what names no owner, stays.
+TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
+  SaveProject();
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone) + "-", alive = std::to_string(getpid()) + "-";
+  const fs::path scratch = temp.path() / "scratch", out = temp.path() / "out";
+  WriteFile(scratch / ("kovidesk-" + dead + "q1w2e3/SoftWareResources/FlashResources/koviInfo.xml"), "<kovi/>");
+  WriteFile(scratch / ("kovidesk-" + alive + "q1w2e3/keep.txt"), "a running command's");
+  WriteFile(out / ("Spring.exe.part-" + dead + "r4t5y6"), std::string(100000, 'x'));
+  WriteFile(out / (".site.part-" + dead + "u7i8o9/index.html"), "half a site");
+  WriteFile(out / ("Autumn.kvd.part-" + alive + "p0a1s2"), "a running maker's save");
+  WriteFile(out / "Old.kvd.part-d3f4g5", "no owner named");
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() + "' '" +
+                      (base / "Kovidesk").string() + "' --publish 'Spring Issue.kvd' --output out/Spring");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Tree(scratch), (Strings{"kovidesk-" + alive + "q1w2e3/", "kovidesk-" + alive + "q1w2e3/keep.txt"}));
+  EXPECT_EQ(Tree(out), (Strings{"Autumn.kvd.part-" + alive + "p0a1s2", "Old.kvd.part-d3f4g5", "Spring.exe"}));
 }
 
 // The maker's window may be editing another magazine in the same installation: a batch publish
