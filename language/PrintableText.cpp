@@ -54,6 +54,17 @@ void AppendByte(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+bool HasControlCharacters(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t length = DecodeOne(p + i, text.size() - i, c);
+    if (length > 0 && IsControl(c)) return true;
+    i += length > 0 ? length : 1;
+  }
+  return false;
+}
+
 std::string Printable(std::string_view text, bool keepLineBreaks) {
   std::string out;
   out.reserve(text.size());

@@ -14,4 +14,8 @@ namespace kovi {
 // keepLineBreaks keeps "\n" and "\t" for a message of several lines.
 std::string Printable(std::string_view text, bool keepLineBreaks = false);
 
+// Whether text holds a character that Printable escapes as a character (not counting bytes that
+// are no UTF-8): a name a terminal would obey.
+bool HasControlCharacters(std::string_view text);
+
 }  // namespace kovi

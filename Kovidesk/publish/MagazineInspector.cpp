@@ -7,6 +7,7 @@
 
 #include "Kovidesk/base/TextEncoding.h"
 #include "format/MagazineFormat.h"
+#include "language/PrintableText.h"
 #include "platform/MappedFile.h"
 
 namespace kovi {
@@ -126,9 +127,9 @@ std::string FormatMagazineReport(const MagazineReport& report) {
   out << "directory offset: " << report.directoryOffset << "\n";
   out << "format:           " << report.formatValue << "\n";
   out << "marker:           " << report.markerValue << "\n";
-  out << "brand:            " << report.brand << "\n";
-  out << "release id:       " << report.identifier << "\n";
-  out << "version:          " << report.version << "\n";
+  out << "brand:            " << Printable(report.brand) << "\n";
+  out << "release id:       " << Printable(report.identifier) << "\n";
+  out << "version:          " << Printable(report.version) << "\n";
   out << "stub size:        " << report.stubSize << "\n";
   out << "files:            " << report.entries.size() << "\n";
   for (const auto& entry : report.entries) {

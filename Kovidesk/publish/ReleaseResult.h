@@ -12,6 +12,7 @@ enum class ReleaseError {
   IconUnreadable,  // the chosen icon file cannot be read or is not an icon file
   TooLarge,        // sizes or offsets would not fit the format's signed 32-bit fields
   NameTooLong,     // a file name longer than the directory's 255 bytes
+  NameHasControls, // a file name with control characters, which a terminal listing it would obey
   WriteFailed,     // the output could not be written
   Cancelled,       // the author gave the release up
 };

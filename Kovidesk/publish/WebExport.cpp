@@ -17,6 +17,7 @@
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
+#include "language/PrintableText.h"
 #include "language/TextMarker.h"
 #include "platform/FileCopy.h"
 
@@ -150,7 +151,10 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
 
   const std::vector<StagedFile> staged = ListStaged(paths.StagingFolder());
   uint64_t total = 0, done = 0;
-  for (const StagedFile& file : staged) total += file.size;
+  for (const StagedFile& file : staged) {
+    total += file.size;
+    if (HasControlCharacters(file.relative)) return Failure(WebExportError::NameHasControls, file.relative);
+  }
   std::vector<std::string> videos, pictures;
   for (const StagedFile& file : staged) {
     if (cancelled()) return Failure(WebExportError::Cancelled);
@@ -240,6 +244,8 @@ std::string WebExportMessage(const WebExportResult& result) {
       return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
       return withDetail(Tr(N_("无法写入文件，导出失败：")));
+    case WebExportError::NameHasControls:
+      return Tr(N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：")) + "\n" + Printable(result.detail);
   }
   return {};
 }

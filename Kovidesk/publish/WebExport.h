@@ -20,6 +20,7 @@ enum class WebExportError {
   OutputReadOnly,   // the target, or the folder it is to be made in, cannot be written
   PlayerMissing,    // the web player is not installed beside the maker
   WriteFailed,      // a file could not be written
+  NameHasControls,  // a file the description names has control characters in its name
   Cancelled,
 };
 

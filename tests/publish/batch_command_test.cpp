@@ -393,6 +393,44 @@ TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
   EXPECT_EQ(Tree(out), (Strings{"Autumn.kvd.part-" + alive + "p0a1s2", "Old.kvd.part-d3f4g5", "Spring.exe"}));
 }
 
+// A picture named with terminal control sequences: the release refuses it and names it escaped;
+// nothing is written and the terminal is never sent the sequences.
+TEST_F(BatchCommandTest, ALibraryFileNamedWithControlCharactersIsRefusedAndShownEscaped) {
+  const std::string hostile = "\x1B]0;owned\x07\x1B[2J.jpg";
+  SaveProject("Hostile.kvd",
+              "<kovi><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"></coverPage></kovi>",
+              {{"pictureLib/" + hostile, "picture"}});
+  fs::create_directories(temp.path() / "out");
+  {
+    Outcome run = Kovidesk("--publish Hostile.kvd --output out/Hostile");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("控制字符"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("pictureLib/\\x1B]0;owned\\x07\\x1B[2J.jpg"), std::string::npos) << run.err;
+    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
+  }
+}
+
+// A magazine that carries such a name anyway (made by another tool): listing, checking and
+// inspecting it print the name escaped.
+TEST_F(BatchCommandTest, NamesInAMagazineArePrintedEscaped) {
+  SaveProject();
+  ASSERT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output Spring").code, 0);
+  std::string bytes = ReadFile(temp.path() / "Spring.exe");
+  const size_t at = bytes.rfind("pictureLib/cover.jpg");  // its directory entry
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 20, "pictureLib/\x1B]0;x\x07\xC2\x9B" "j");  // as long as the name it replaces
+  WriteFile(temp.path() / "Spring.exe", bytes);
+  const std::string magazine = "'" + (temp.path() / "Spring.exe").string() + "'";
+  for (const std::string& command : {magazine + " --list", magazine + " --verify",
+                                     "'" + (base / "Kovidesk").string() + "' --inspect " + magazine}) {
+    SCOPED_TRACE(command);
+    Outcome run = Shell("env -u DISPLAY " + command);
+    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find("pictureLib/\\x1B]0;x\\x07\\u{009B}j"), std::string::npos) << run.out << run.err;
+  }
+}
+
 // The maker's window may be editing another magazine in the same installation: a batch publish
 // takes nothing from its description or libraries and leaves them as they were.
 TEST_F(BatchCommandTest, APublishLeavesTheInstallationsWorkingFilesAlone) {

@@ -117,6 +117,10 @@ TEST_F(WebExportCommandTest, AnEmptyOutputFolderIsFilled) {
 
 TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas) {
   const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  // A picture whose name a terminal would obey.
+  const std::string hostile = "\x1B]0;owned\x07.jpg";
+  SaveProject("<magazine><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"/></magazine>",
+              {{"pictureLib/" + hostile, "picture"}}, "Hostile.kvd");
   WriteFile(temp.path() / "damaged.kvd", "PK\x03\x04 not really an archive");
   fs::create_directories(temp.path() / "full");
   WriteFile(temp.path() / "full/keep.txt", "author's file");
@@ -132,6 +136,7 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
   };
   const Case cases[] = {
       {"--export-web damaged.kvd --output new", 1, "无法作为杂志项目打开"},
+      {"--export-web Hostile.kvd --output new", 1, "文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：pictureLib/\\x1B]0;owned\\x07.jpg\n"},
       {"--export-web nowhere.kvd --output new", 1, "无法读取项目"},
       {"--export-web '" + project + "' --output full", 1, "新的或空的文件夹"},
       {"--export-web '" + project + "' --output 'a file'", 1, "新的或空的文件夹"},
@@ -145,6 +150,7 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
     Outcome run = Kovidesk(c.args);
     EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.err.find_first_of("\x1B\x07"), std::string::npos) << c.args;
     EXPECT_EQ(Siblings(), before) << c.args;
   }
   EXPECT_EQ(ReadFile(temp.path() / "full/keep.txt"), "author's file");
