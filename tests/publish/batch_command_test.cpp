@@ -12,12 +12,14 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/publish/MagazineWriter.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
 #include "PublishTestSupport.h"
 #include "ShellRun.h"
 #include "project/ZipTools.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
+#include "platform/NamedLock.h"
 #include "platform/ResourceSection.h"
 #include "project/WindowsArchives.h"
 #include "publish/StubImages.h"
@@ -368,6 +370,41 @@ TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
       EXPECT_TRUE(fs::is_empty(scratch)) << command;
     }
   }
+}
+
+// Two releases to one file at once: the second is refused with a word instead of both saying
+// they made the magazine; once the first is done, the file can be published again.
+TEST_F(BatchCommandTest, ASecondPublishToTheSameFileAtOnceIsRefused) {
+  SaveProject();
+  fs::create_directories(temp.path() / "out");
+  {
+    platform::NamedLock first;  // a release writing out/Spring.exe right now
+    ASSERT_TRUE(first.TryAcquire(PublishLockName((temp.path() / "out/Spring.exe").string())));
+    Outcome second = Kovidesk("--publish 'Spring Issue.kvd' --output out/Spring");
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_NE(second.err.find("另一个发布正在写同一个杂志文件"), std::string::npos) << second.err;
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
+    // Another name in the same folder is not held up.
+    EXPECT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output out/Other").code, 0);
+  }
+  EXPECT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output out/Spring").code, 0);
+}
+
+// A full disk is told as a full disk, naming the file asked for (not a temporary one that is gone
+// by then), and nothing is left on it. The disk is a small file system of a namespace of our own.
+TEST_F(BatchCommandTest, AFullDiskIsToldAsAFullDisk) {
+  if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  SaveProject("Spring Issue.kvd", description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}, {"videos/clip.flv", "clip"}});
+  fs::create_directories(temp.path() / "small");
+  Outcome run = Shell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                      "env -u DISPLAY \"$0\" --publish \"Spring Issue.kvd\" --output small/Spring; echo \"exit $?\"; ls -A small' '" +
+                      (base / "Kovidesk").string() + "'");
+  EXPECT_NE(run.out.find("exit 1\n"), std::string::npos) << run.out << run.err;
+  EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out;
+  EXPECT_NE(run.err.find("磁盘已满"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("small/Spring.exe\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(".part-"), std::string::npos) << run.err;
 }
 
 // What killed commands left (their private trees, the parts beside their output) is removed when
