@@ -199,6 +199,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     const char* name;
     std::string content;
     const char* firstMessage;  // the archive's own message, when it has one
+    const char* givenUp = nullptr;  // part of the message of an archive given up as a whole
   } cases[] = {
       {"garbage.kvd", "this is not an archive", "* Failed to open folders.zip"},
       {"empty.kvd", "", "* Failed to open folders.zip"},
@@ -207,6 +208,9 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
       {"truncated.kvd", good.substr(0, good.size() / 2), nullptr},
       {"damaged.kvd", damaged, nullptr},
       {"no-description.kvd", noDescription, nullptr},
+      {"bomb.kvd", RawArchiveBytes({{"koviInfo.xml", "<kovi/>"}, {"pictureLib.zip", RawArchiveBytes({{"zeros.jpg", std::string(40 << 20, '\0')}})}}),
+       nullptr, "压缩炸弹"},
+      {"twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<first/>"}, {"koviInfo.xml", "<second/>"}}), nullptr, "koviInfo.xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +229,10 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     ASSERT_FALSE(ui.messages.empty());
     if (c.firstMessage != nullptr) {
       EXPECT_EQ(ui.messages.front(), c.firstMessage);
+    }
+    if (c.givenUp != nullptr) {
+      EXPECT_NE(ui.messages.front().find("项目没有打开"), std::string::npos) << ui.messages.front();
+      EXPECT_NE(ui.messages.front().find(c.givenUp), std::string::npos) << ui.messages.front();
     }
     EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
     EXPECT_TRUE(movie.variables.empty());
