@@ -371,7 +371,10 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
       case WebExportError::NameHasControls:
         message = N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：{detail}");
         break;
-      default: message = N_("无法写出网站：{detail}"); break;
+      default:
+        message = result.DiskFull() ? N_("磁盘已满，无法写出网站（写了一半的文件夹已删除）：{detail}")
+                                    : N_("无法写出网站：{detail}");
+        break;
     }
     err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", Printable(result.detail)}}) << "\n";
     return 1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +34,12 @@ constexpr const char* kPlayerStyle = "player.css";
 constexpr const char* kPageTemplate = "index.html";
 constexpr const char* kPlayerFolderInSite = "kovi";
 
+// A write failure keeps errno as it stands: the failed call's.
 WebExportResult Failure(WebExportError error, std::string detail = {}) {
   WebExportResult result;
   result.error = error;
   result.detail = std::move(detail);
+  if (error == WebExportError::WriteFailed) result.systemError = errno;
   return result;
 }
 
@@ -223,6 +226,9 @@ WebExportResult ExportWebSite(const AppPaths& paths, const std::string& descript
   if (result.Ok() && std::rename(site.c_str(), target.c_str()) != 0)
     result = Failure(replacesEmptyFolder ? WebExportError::OutputNotEmpty : WebExportError::WriteFailed, target);
   if (!result.Ok()) DeleteFolder(site);
+  // The folder being built is gone: a file in it is named by where it was to be.
+  if (result.error == WebExportError::WriteFailed && result.detail.starts_with(site))
+    result.detail = target + result.detail.substr(site.size());
   DeleteFolder(paths.StagingFolder());
   return result;
 }
@@ -243,6 +249,7 @@ std::string WebExportMessage(const WebExportResult& result) {
     case WebExportError::PlayerMissing:
       return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
+      if (result.DiskFull()) return withDetail(Tr(N_("磁盘已满，导出失败（写了一半的文件夹已删除）：")));
       return withDetail(Tr(N_("无法写入文件，导出失败：")));
     case WebExportError::NameHasControls:
       return Tr(N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：")) + "\n" + Printable(result.detail);

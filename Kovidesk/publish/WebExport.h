@@ -5,6 +5,7 @@
 // target's name only when whole, so a failure or a cancel leaves nothing behind.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,8 +30,10 @@ struct WebExportResult {
   std::string detail;                // the path concerned
   std::vector<std::string> missing;  // files the description names that are not there
   std::vector<std::string> notRemuxed;  // videos left as they were (the player still plays them)
+  int systemError = 0;               // what the system said when writing failed (errno)
 
   bool Ok() const { return error == WebExportError::None; }
+  bool DiskFull() const { return systemError == ENOSPC || systemError == EDQUOT; }
 };
 
 struct WebExportOptions {

@@ -105,6 +105,9 @@ std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std:
   };
   const size_t helpers =
       std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, pictures.size());
+  // gdk-pixbuf loads its format modules at its first use: done here, before the helpers start,
+  // they never race to load them.
+  g_slist_free(gdk_pixbuf_get_formats());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
   // This thread works too, and it alone asks whether the author has cancelled.

@@ -170,6 +170,22 @@ TEST_F(WebExportCommandTest, AFailureHalfWayLeavesNoHalfFolder) {
   EXPECT_EQ(Siblings(), before);
 }
 
+// A full disk is told as a full disk, naming where the file was to go, not the folder being built
+// (gone by then); nothing is left on it. The disk is a small file system of a namespace of our own.
+TEST_F(WebExportCommandTest, AFullDiskIsToldAsAFullDisk) {
+  if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}});
+  fs::create_directories(temp.path() / "small");
+  Outcome run = RunShell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                         "env -u DISPLAY \"$0\" --export-web \"$1\" --output small/site; echo \"exit $?\"; ls -A small' '" +
+                         (base / "Kovidesk").string() + "' '" + project + "'",
+                         base / "stderr.txt");
+  EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out << run.err;
+  EXPECT_NE(run.err.find("磁盘已满"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("small/site/pictureLib/cover.jpg"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(".part-"), std::string::npos) << run.err;
+}
+
 TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
   if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   // One video with AAC sound (copied) and one with MP3 sound (made AAC); the picture is copied.
