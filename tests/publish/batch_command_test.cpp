@@ -14,6 +14,7 @@
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "PublishTestSupport.h"
+#include "TestSupport.h"
 #include "ShellRun.h"
 #include "project/ZipTools.h"
 #include "fakes/RecordingFrame.h"
@@ -126,6 +127,7 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   std::string bytes = ReadFile(magazine);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   EXPECT_EQ(platform::ExtractIconFile(image, 128).size(), 6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
+  KOVI_REQUIRE_PLAYER_WINDOW();  // the words below are the English catalogue's
   Outcome player = Shell("LANGUAGE=en '" + magazine.string() + "' --list");
   EXPECT_EQ(player.code, 0);
   EXPECT_NE(player.out.find("Spring: this magazine carries 5 files:\n"), std::string::npos) << player.out;
@@ -262,6 +264,7 @@ TEST_F(BatchCommandTest, DamagedMagazinesFailInspection) {
 // A picture with one byte flipped and another cut short in transit: the published magazine's
 // "--verify" and the maker's "--inspect" both name them and why; the untouched magazine is whole.
 TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine) {
+  KOVI_REQUIRE_PLAYER_WINDOW();  // the published player's words are its English catalogue's
   const std::string text =
       "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"pictureLib\\back.jpg\" musicBg=\"\">"
       "</coverPage></kovi>";
