@@ -62,6 +62,12 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
     if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
+    // The movie has drawn what it shows first (its own message, for a magazine it cannot open):
+    // its listeners are certainly there now. A notice it already shows is replaced, not doubled.
+    if (event.Command() == "koviDrawn" && m_bDamaged) {
+      m_bDamageTold = false;
+      TellDamage();
+    }
     if (auto address = BrowserAddressFor(event.Command(), event.Argument());
         address && m_openAddress)
       m_openAddress(*address);

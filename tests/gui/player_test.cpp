@@ -336,6 +336,20 @@ TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazine
   EXPECT_TRUE(m_frame->ToldDamaged());
 }
 
+// A magazine whose end is gone (its trailer zeroed, as a download preallocated and cut short):
+// the movie finds no description, and the window says over it that the magazine is damaged.
+TEST_F(PlayerTest, AMagazineCutShortSaysItIsDamagedOverTheMoviesOwnMessage) {
+  std::string bytes = ReadFile(Publish());
+  std::fill(bytes.end() - 300, bytes.end(), '\0');
+  const fs::path cut = m_temp.path() / "Cut.exe";
+  WriteFile(cut, bytes);
+  Open(cut, std::nullopt);
+  const std::string shown = R"([...document.querySelectorAll(".k-message-text, .k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(shown, [](const std::string& text) { return text.find('|') != std::string::npos; })) << m_state;
+  EXPECT_EQ(m_state.substr(m_state.find('|') + 1), Tr(kDamagedMagazineNotice)) << m_state;
+  EXPECT_TRUE(m_frame->ToldDamaged());
+}
+
 TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
   fs::path good = Publish();
   std::string bytes = ReadFile(good);
