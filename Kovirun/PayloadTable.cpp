@@ -5,7 +5,6 @@
 
 #include "format/MagazineFormat.h"
 #include "platform/ExecutablePath.h"
-#include "platform/ResourceSection.h"
 
 namespace kovi {
 
@@ -52,21 +51,10 @@ void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) 
                std::memcmp(trailer + kTrailerBrand, kBrandTag.data(), kBrandTag.size()) == 0 &&
                std::memcmp(trailer + kTrailerVersion, kCompilerVersion.data(), kCompilerVersion.size()) == 0 &&
                directory > 0 && listed >= 0 && listed % kEntrySize == 0;
-  m_trailer = whole ? TrailerState::Whole : IsBarePlayer(view, size) ? TrailerState::NoPayload : TrailerState::Damaged;
+  const bool bare = !whole && IsBarePlayer({view, static_cast<size_t>(size)});
+  m_trailer = whole ? TrailerState::Whole : bare ? TrailerState::NoPayload : TrailerState::Damaged;
   if (directory <= 0) return;  // no payload
   BuildPayloadTable(view, directory, size);
-}
-
-bool CPayloadTable::IsBarePlayer(const uint8_t* view, int64_t size) {
-  if (view == nullptr || size < kTrailerSize) return false;
-  const std::span<const uint8_t> bytes(view, static_cast<size_t>(size));
-  const uint8_t* tail = view + size - kTrailerSize;
-  // A zero tail alone says nothing: a download cut short, or one preallocated and not yet
-  // written, ends in zeros too. The player is a program that ends where its headers say, with
-  // its resources, followed by exactly the zero trailer.
-  std::optional<size_t> image = platform::ElfImageEnd(bytes);
-  return std::all_of(tail, tail + kTrailerSize, [](uint8_t b) { return b == 0; }) && image &&
-         static_cast<int64_t>(*image) == size - kTrailerSize && platform::FindResourceSection(bytes);
 }
 
 void CPayloadTable::BuildPayloadTable(const uint8_t* view, int64_t directoryOffset,

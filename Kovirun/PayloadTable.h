@@ -45,9 +45,9 @@ class CPayloadTable {
   // How many entries of the directory were left out (see BuildPayloadTable).
   size_t LeftOut() const { return m_leftOut; }
 
-  // What the file is: the bare player (see IsBarePlayer), a magazine whose trailer is as the
-  // maker writes it with a directory that fits before it, anything else (cut short, overwritten,
-  // not yet fully downloaded: damaged), or a file that could not be read at all.
+  // What the file is: the bare player (IsBarePlayer of MagazineFormat.h), a magazine whose
+  // trailer is as the maker writes it with a directory that fits before it, anything else (cut
+  // short, overwritten, not yet fully downloaded: damaged), or a file that could not be read.
   enum class TrailerState { NoPayload, Whole, Damaged, Unreadable };
   TrailerState Trailer() const { return m_trailer; }
 
@@ -85,9 +85,6 @@ class CPayloadTable {
   }
 
   static std::string AbsoluteRequestPath(std::string_view url);
-  // The shipped player with nothing appended: a program whose own headers end exactly where its
-  // 100 zero bytes begin, and which carries its resources.
-  static bool IsBarePlayer(const uint8_t* view, int64_t size);
 
  private:
   template <class Write>

@@ -326,7 +326,10 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   SaveOutcome saved =
       CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {
-    err << "Kovidesk: " << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", output}}) << "\n";
+    err << "Kovidesk: "
+        << (saved.diskFull ? Tr(kSaveDiskFullMessage) + Printable(output)
+                           : Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", Printable(output)}}))
+        << "\n";
     return 1;
   }
   out << Printable(output) << "\n";

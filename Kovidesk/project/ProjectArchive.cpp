@@ -4,6 +4,7 @@
 #include "Kovidesk/project/DeflatePool.h"
 #include "language/PrintableText.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -269,10 +270,20 @@ struct Packer {
   DeflatePool pool;
   // Bytes of the folder's files, all of them and those packed so far, for the progress window.
   uint64_t totalBytes = 0, packedBytes = 0;
+  // Whether every file went in and every level was closed, and what the system said first.
+  bool whole = true;
+  int systemError = 0;
+
+  // Called right after a failed step, while errno is still the failed call's.
+  void Failed() {
+    if (whole) systemError = errno;
+    whole = false;
+  }
 
   // Packs folder into zip (none when the archive could not be created) and closes it.
   void PackTo(const fs::path& folder, zipFile zip, size_t depth = 0) {
     if (zip == nullptr) {
+      Failed();
       // Every later step would fail in its turn: one message is enough.
       ui.ShowMessage(kCreateFailed);
       return;
@@ -320,6 +331,7 @@ struct Packer {
       if (entry.is_symlink(statusError) && entry.is_directory(statusError)) continue;
       if (entry.is_directory(statusError)) {
         if (!AddFolder(zip, entry.path(), name + ".zip", depth) && !ui.CancelRequested()) {
+          Failed();
           ui.ShowMessage(kAddFailed + name + ".zip");
         }
         continue;
@@ -333,7 +345,10 @@ struct Packer {
       bool added = file && file->ok
                        ? AddDeflated(zip, *file, name)
                        : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer, ui);
-      if (!added && !ui.CancelRequested()) ui.ShowMessage(kAddFailed + name);
+      if (!added && !ui.CancelRequested()) {
+        Failed();
+        ui.ShowMessage(kAddFailed + name);
+      }
       std::error_code sizeError;
       packedBytes += entry.is_regular_file(sizeError) ? entry.file_size(sizeError) : 0;
       ui.ReportProgress(std::min(packedBytes, totalBytes), totalBytes);
@@ -343,7 +358,10 @@ struct Packer {
       if (file) pool.Withdraw(file.get());
     }
 
-    if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
+    if (zipClose(zip, nullptr) != ZIP_OK) {
+      Failed();
+      ui.ShowMessage(kCloseFailed);
+    }
   }
 
   // A folder becomes an archive of its own, stored as it is under entryName.
@@ -721,12 +739,20 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
 
 bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
                 uint64_t inMemoryNestLimit) {
+  PackOutcome ignored;
+  return PackFolder(folder, archive, ui, ignored, inMemoryNestLimit);
+}
+
+bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
+                PackOutcome& outcome, uint64_t inMemoryNestLimit) {
   fs::path path(folder);
   Packer packer(ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
                 inMemoryNestLimit);
   packer.totalBytes = FolderSize(path);
   ui.ReportProgress(0, packer.totalBytes);
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
+  outcome.whole = packer.whole && !ui.CancelRequested();
+  outcome.systemError = packer.systemError;
   return !ui.CancelRequested();
 }
 

@@ -23,6 +23,15 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
 // The same into archive, wherever it is.
 bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
                 uint64_t inMemoryNestLimit = kInMemoryNestLimit);
+// How a packing ended: whole when every file went in and every level was closed (a save must
+// not put anything less in the place of a project); systemError is what the system said at the
+// first failure (errno: ENOSPC for a full disk).
+struct PackOutcome {
+  bool whole = false;
+  int systemError = 0;
+};
+bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
+                PackOutcome& outcome, uint64_t inMemoryNestLimit = kInMemoryNestLimit);
 
 // Unpacks archive into the folder named like it without its extension (created when missing),
 // unpacking nested ".zip" entries into folders of their own, then deletes the archive. Nothing is

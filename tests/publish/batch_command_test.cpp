@@ -190,6 +190,9 @@ TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
 
 TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
   WriteFile(temp.path() / "notes.txt", "just text");
+  // The player with zeros behind it: a download preallocated and cut short, not the bare player.
+  WriteFile(temp.path() / "cut.exe",
+            ReadFile(base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe") + std::string(264, '\0'));
   const struct {
     std::string file;
     const char* problem;
@@ -197,6 +200,7 @@ TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
       {"notes.txt", "shorter than a trailer"},
       {"'" + (base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe").string() + "'", "no payload"},
       {"missing.exe", "cannot open"},
+      {"cut.exe", "damaged: the directory offset is not positive"},
   };
   for (const auto& c : cases) {
     Outcome run = Kovidesk("--inspect " + c.file);
