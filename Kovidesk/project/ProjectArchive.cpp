@@ -479,6 +479,7 @@ struct Unpacker {
   const UnpackLimits& limits;
   const UnpackBudget budget;
   std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
+  fs::path root;                   // the outermost archive's folder: names are shown from there
   bool complete = true;            // every entry, at every level, came out
   UnpackStop stop = UnpackStop::None;
   uint64_t written = 0;            // bytes this unpacking has on the disk now
@@ -575,7 +576,7 @@ struct Unpacker {
       // A nested archive lands on its folder's name.
       const std::string lands = nested ? extracted.stem().string() : safe;
       if (!names.insert(lands).second) {
-        Stop(UnpackStop::DuplicateName, (target.filename() / lands).string());
+        Stop(UnpackStop::DuplicateName, (target / lands).lexically_relative(root).string());
         break;
       }
       if (nested) {
@@ -772,6 +773,7 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackL
   ArchiveBytes bytes{archive, 0, stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
   const fs::path measured = target->parent_path().empty() ? fs::path(".") : target->parent_path();
   Unpacker unpacker(ui, limits, BudgetFor(limits, bytes.size, measured.string()));
+  unpacker.root = *target;
   unpacker.totalBytes = bytes.size;
   ui.ReportProgress(0, bytes.size);
   if (!unpacker.Unpack(bytes, *target)) return false;

@@ -143,12 +143,12 @@ TEST(HostileArchiveTest, EachIsGivenUpAndLeavesNothingBehind) {
       {"a climbing name lands on the description", [] {
          return RawArchiveBytes({{"../koviInfo.xml", "<kovi>first</kovi>"}, {"koviInfo.xml", "<kovi/>"}});
        },
-       [](UnpackLimits&) {}, UnpackStop::DuplicateName, "koviInfo.xml", 1 << 20},
+       [](UnpackLimits&) {}, UnpackStop::DuplicateName, " koviInfo.xml ", 1 << 20},
       {"two names of a nested level land on one", [] {
          return RawArchiveBytes({{"koviInfo.xml", "<kovi/>"},
                                  {"pictureLib.zip", RawArchiveBytes({{"a/x.jpg", "1"}, {"C:\\x.jpg", "2"}})}});
        },
-       [](UnpackLimits&) {}, UnpackStop::DuplicateName, "pictureLib/x.jpg", 1 << 20},
+       [](UnpackLimits&) {}, UnpackStop::DuplicateName, " pictureLib/x.jpg ", 1 << 20},
       {"a file and a nested archive land on one folder", [] {
          return RawArchiveBytes({{"pictureLib", "a file"}, {"pictureLib.zip", RawArchiveBytes({{"x.jpg", "1"}})}});
        },

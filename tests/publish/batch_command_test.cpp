@@ -414,6 +414,21 @@ TEST_F(BatchCommandTest, AFullDiskIsToldAsAFullDisk) {
   EXPECT_EQ(run.err.find(".part-"), std::string::npos) << run.err;
 }
 
+// What a batch command says, the archive's own messages with their caption included, is in the
+// maker's language.
+TEST_F(BatchCommandTest, TheReasonIsToldInTheMakersLanguage) {
+  fs::copy(Stage() / "locale", base / "locale", fs::copy_options::recursive);  // its catalogues
+  WriteFile(temp.path() / "twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", "<kovi/>"}}));
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY LANGUAGE=en '" + (base / "Kovidesk").string() +
+                      "' --publish twice.kvd --output magazine");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("Kovi Maker: The project was not opened: two of its entries land on the same name "
+                         "koviInfo.xml,"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("制作器"), std::string::npos) << run.err;
+}
+
 // What killed commands left (their private trees, the parts beside their output) is removed when
 // the next command starts; what a running process owns, and what names no owner, stays.
 TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
