@@ -23,13 +23,17 @@ size_t DecodeOne(const unsigned char* p, size_t n, char32_t& c) {
   } else if (first >= 0xE0 && first <= 0xEF) {
     length = 3;
     c = first & 0x0F;
-    if (first == 0xE0) low = 0xA0;        // overlong
-    else if (first == 0xED) high = 0x9F;  // surrogates
+    if (first == 0xE0)
+      low = 0xA0;  // overlong
+    else if (first == 0xED)
+      high = 0x9F;  // surrogates
   } else if (first >= 0xF0 && first <= 0xF4) {
     length = 4;
     c = first & 0x07;
-    if (first == 0xF0) low = 0x90;        // overlong
-    else if (first == 0xF4) high = 0x8F;  // above U+10FFFF
+    if (first == 0xF0)
+      low = 0x90;  // overlong
+    else if (first == 0xF4)
+      high = 0x8F;  // above U+10FFFF
   } else {
     return 0;
   }
@@ -84,7 +88,8 @@ std::string Printable(std::string_view text, bool keepLineBreaks) {
     } else {
       out += "\\u{";
       std::string digits;
-      for (char32_t rest = c; rest != 0; rest >>= 4) digits.insert(digits.begin(), kDigits[rest & 15]);
+      for (char32_t rest = c; rest != 0; rest >>= 4)
+        digits.insert(digits.begin(), kDigits[rest & 15]);
       while (digits.size() < 4) digits.insert(digits.begin(), '0');
       out += digits + "}";
     }

@@ -66,7 +66,9 @@ int RemoveLeftoverTrees(const std::string& folder) {
 int RemoveLeftoverParts(const std::string& folder) {
   return RemoveOwnedBy(folder, [](std::string_view name) -> pid_t {
     const size_t mark = name.rfind(kPartMark);
-    return mark == std::string_view::npos || mark == 0 ? 0 : OwnerIn(name.substr(mark + kPartMark.size()));
+    return mark == std::string_view::npos || mark == 0
+               ? 0
+               : OwnerIn(name.substr(mark + kPartMark.size()));
   });
 }
 

@@ -12,14 +12,14 @@ namespace kovi {
 // Which bound an unpacking went past, or why else it gave the archive up as a whole.
 enum class UnpackStop {
   None,
-  TotalForArchive,   // more bytes than an archive of its size can honestly hold
-  TotalForDisk,      // more than the free space of the target's file system allows
-  TotalCeiling,      // more than any real project holds
-  Ratio,             // one entry expands far beyond its compressed bytes
-  Nesting,           // archives nested too deep
-  Entries,           // too many entries
-  DuplicateName,     // two entries land on one name
-  UndecodableName,   // an entry's name cannot be read as text
+  TotalForArchive,  // more bytes than an archive of its size can honestly hold
+  TotalForDisk,     // more than the free space of the target's file system allows
+  TotalCeiling,     // more than any real project holds
+  Ratio,            // one entry expands far beyond its compressed bytes
+  Nesting,          // archives nested too deep
+  Entries,          // too many entries
+  DuplicateName,    // two entries land on one name
+  UndecodableName,  // an entry's name cannot be read as text
 };
 
 struct UnpackLimits {
@@ -53,11 +53,12 @@ struct UnpackBudget {
   uint64_t freeBytes = 0;  // the free space as measured (or as the test setting says)
   uint64_t archiveBytes = 0;
 };
-UnpackBudget BudgetFor(const UnpackLimits& limits, uint64_t archiveBytes, const std::string& folder);
+UnpackBudget BudgetFor(const UnpackLimits& limits, uint64_t archiveBytes,
+                       const std::string& folder);
 
 // What the author reads when an unpacking stops, in the program's language. name: the entry or
 // nested archive concerned (escaped for showing).
-std::string UnpackStopMessage(UnpackStop stop, const UnpackLimits& limits, const UnpackBudget& budget,
-                              const std::string& name);
+std::string UnpackStopMessage(UnpackStop stop, const UnpackLimits& limits,
+                              const UnpackBudget& budget, const std::string& name);
 
 }  // namespace kovi
