@@ -82,6 +82,18 @@ void CPayloadIntegrity::TellDamaged() {
   tell();
 }
 
+bool CPayloadIntegrity::DirectoryDisagrees() const {
+  if (m_state != TableState::Present) return false;
+  size_t listed = 0;
+  std::set<std::string_view> present;
+  for (const auto& entry : m_payload.Entries()) {
+    if (entry.name == kDigestTableName) continue;
+    if (!m_table.contains(std::string_view(entry.name))) return true;
+    if (present.insert(entry.name).second) ++listed;
+  }
+  return listed != m_table.size();
+}
+
 std::vector<PayloadFileCheck> CPayloadIntegrity::CheckAll() {
   std::vector<PayloadFileCheck> checks;
   std::set<std::string, std::less<>> present;

@@ -46,6 +46,11 @@ class CPayloadIntegrity {
   // Called once, at the first damage found (a file, or an unreadable table).
   void OnDamaged(std::function<void()> listener);
 
+  // Whether the directory and a readable table disagree about which files there are: the table
+  // lists one the directory does not give, or the directory one the table does not list. Found
+  // by the names alone, without reading any file.
+  bool DirectoryDisagrees() const;
+
   // Every file of the directory in order, then those of the table the directory lacks. Files
   // found damaged before are not read again.
   std::vector<PayloadFileCheck> CheckAll();

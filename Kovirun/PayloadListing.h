@@ -2,6 +2,7 @@
 #pragma once
 
 namespace kovi {
-// Lists the running executable's payload on standard output; 0.
+// Lists the running executable's payload on standard output (names escaped); 0. A magazine that
+// is damaged, or a file that cannot be read, is told on standard error instead, with 1.
 int ListOwnPayload();
 }  // namespace kovi

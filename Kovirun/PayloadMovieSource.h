@@ -32,6 +32,7 @@ class CPayloadMovieSource final : public IMovieSource {
   // Called once, when the first damaged file is found (possibly on a thread of the engine).
   void OnDamaged(std::function<void()> damaged) { m_integrity->OnDamaged(std::move(damaged)); }
   SchemeResponse Serve(const SchemeRequest& request) override;
+  const CPayloadIntegrity& Integrity() const { return *m_integrity; }
 
  private:
   const CPayloadTable& m_table;

@@ -25,6 +25,7 @@ void CPayloadTable::LoadPayloadTableFrom(const std::string& path) {
   m_openFile = platform::OpenFile::Open(path);
   if (!m_openFile || !m_file.Map(m_openFile->Descriptor())) {
     m_openFile.reset();
+    m_trailer = TrailerState::Unreadable;
     return;
   }
   LoadPayloadTableFromView(m_file.Data(), static_cast<int64_t>(m_file.Size()));
@@ -40,6 +41,7 @@ std::optional<int64_t> CPayloadTable::FileOffsetOf(const uint8_t* data) const {
 
 void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) {
   ClearPayloadTable();
+  m_trailer = TrailerState::Damaged;
   if (view == nullptr || size < kTrailerSize) return;
   const uint8_t* trailer = view + size - kTrailerSize;
   int32_t directory = ReadInt32(trailer + kTrailerDirectoryOffset);
@@ -47,9 +49,10 @@ void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) 
   bool whole = ReadInt32(trailer + kTrailerFormat) == kFormatValue &&
                ReadInt32(trailer + kTrailerMarker) == kMarkerValue &&
                std::memcmp(trailer + kTrailerBrand, kBrandTag.data(), kBrandTag.size()) == 0 &&
+               std::memcmp(trailer + kTrailerVersion, kCompilerVersion.data(), kCompilerVersion.size()) == 0 &&
                directory > 0 && listed >= 0 && listed % kEntrySize == 0;
-  bool zero = std::all_of(trailer, trailer + kTrailerSize, [](uint8_t b) { return b == 0; });
-  m_trailer = whole ? TrailerState::Whole : zero ? TrailerState::NoPayload : TrailerState::Damaged;
+  const bool bare = !whole && IsBarePlayer({view, static_cast<size_t>(size)});
+  m_trailer = whole ? TrailerState::Whole : bare ? TrailerState::NoPayload : TrailerState::Damaged;
   if (directory <= 0) return;  // no payload
   BuildPayloadTable(view, directory, size);
 }

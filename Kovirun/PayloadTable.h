@@ -45,9 +45,10 @@ class CPayloadTable {
   // How many entries of the directory were left out (see BuildPayloadTable).
   size_t LeftOut() const { return m_leftOut; }
 
-  // What the last 100 bytes say: no payload (the bare player), a trailer as the maker writes it
-  // whose directory fits before it, or anything else (the file was cut short or overwritten).
-  enum class TrailerState { NoPayload, Whole, Damaged };
+  // What the file is: the bare player (IsBarePlayer of MagazineFormat.h), a magazine whose
+  // trailer is as the maker writes it with a directory that fits before it, anything else (cut
+  // short, overwritten, not yet fully downloaded: damaged), or a file that could not be read.
+  enum class TrailerState { NoPayload, Whole, Damaged, Unreadable };
   TrailerState Trailer() const { return m_trailer; }
 
   // The file the table was loaded from, held open (nullptr for a table over bytes in memory),

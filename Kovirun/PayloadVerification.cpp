@@ -4,6 +4,7 @@
 
 #include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadTable.h"
+#include "language/PrintableText.h"
 #include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 
@@ -13,7 +14,7 @@ namespace {
 // A line that begins with a file's or the magazine's name.
 std::string Line(const std::string& name, const char* text,
                  std::initializer_list<std::pair<std::string_view, std::string_view>> places = {}) {
-  return name + Tr(N_("：")) + Filled(Tr(text), places) + "\n";
+  return Printable(name) + Tr(N_("：")) + Filled(Tr(text), places) + "\n";
 }
 }  // namespace
 
@@ -22,6 +23,12 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
   payload.LoadPayloadTableFrom(path);
   CPayloadIntegrity integrity(payload);
   VerifyOutcome outcome;
+  if (payload.Trailer() == CPayloadTable::TrailerState::Unreadable) {
+    outcome.exitCode = kVerifyDamaged;
+    outcome.text = Line(caption, N_("无法读取这个程序自己的文件（{file}），无法检查。"),
+                        {{"{file}", path.empty() ? Tr(N_("系统没有说出它的位置，也许没有 /proc")) : Printable(path)}});
+    return outcome;
+  }
   if (payload.Trailer() == CPayloadTable::TrailerState::Damaged) {
     outcome.exitCode = kVerifyDamaged;
     outcome.text = Line(caption, N_("已损坏：杂志的结尾缺失或被覆盖（没有下载完？）：请重新下载杂志。"));
@@ -59,7 +66,7 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
     if (check.verdict == FileVerdict::Whole) continue;
     ++damaged;
     outcome.text += Filled(Tr(N_("已损坏：{file}：{verdict}")),
-                           {{"{file}", check.name}, {"{verdict}", FileVerdictText(check.verdict)}}) +
+                           {{"{file}", Printable(check.name)}, {"{verdict}", FileVerdictText(check.verdict)}}) +
                     "\n";
   }
   if (damaged == 0 && outside.empty()) {
@@ -77,8 +84,9 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
 
 int VerifyOwnPayload() {
   const std::string self = platform::ExecutableFile();
-  VerifyOutcome outcome = VerifyMagazine(self, CaptionFromExecutablePath(self));
+  VerifyOutcome outcome = VerifyMagazine(self, self.empty() ? "Kovirun" : CaptionFromExecutablePath(self));
   std::fputs(outcome.text.c_str(), stdout);
+  std::fflush(stdout);  // written before anything at exit can fail
   return outcome.exitCode;
 }
 

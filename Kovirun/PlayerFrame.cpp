@@ -10,8 +10,10 @@
 #include <wx/weakref.h>
 
 #include "Kovirun/BrowserAddress.h"
+#include "Kovirun/MagazineNotice.h"
 #include "Kovirun/StartTrace.h"
 #include "moviehost/SchemeUrl.h"
+#include "language/TextMarker.h"
 #include "platform/ResourceSection.h"
 
 namespace kovi {
@@ -60,6 +62,12 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
     if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
+    // The movie has drawn what it shows first (its own message, for a magazine it cannot open):
+    // its listeners are certainly there now. A notice it already shows is replaced, not doubled.
+    if (event.Command() == "koviDrawn" && m_bDamaged) {
+      m_bDamageTold = false;
+      TellDamage();
+    }
     if (auto address = BrowserAddressFor(event.Command(), event.Argument());
         address && m_openAddress)
       m_openAddress(*address);
@@ -67,6 +75,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
   });
   m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
+  m_strNotice = Tr(kDamagedFilesNotice);
+  if (const char* notice = NoticeAtStart(m_payload, m_source->Integrity())) {
+    m_strNotice = Tr(notice);
+    m_bDamaged = true;
+  }
   wxWeakRef<CShockwaveFlash> flash(m_pFlash);
   m_source->OnFirstRelativeRequest([this, flash] {
     ++m_nFocusMoves;
@@ -101,7 +114,7 @@ CPlayerFrame::~CPlayerFrame() {
 void CPlayerFrame::TellDamage() {
   if (!m_bDamaged || m_bDamageTold || !m_pFlash->IsMovieLoaded()) return;
   m_bDamageTold = true;
-  m_pFlash->SetVariable(kNoticeVariable, kDamagedNotice);
+  m_pFlash->SetVariable(kNoticeVariable, m_strNotice);
 }
 
 }  // namespace kovi

@@ -2,7 +2,8 @@
 // from the executable's name) with one movie host playing the movie of the executable's own
 // ".rsrc" against the magazine appended to it. Of the movie's FSCommands only "openUrl" does
 // something: a web or mail address opens in the system browser. When a file of the magazine turns
-// out damaged, the movie is told once (variable kNoticeVariable) to show kDamagedNotice.
+// out damaged, or the magazine itself is (see MagazineNotice.h), the movie is told once (variable
+// kNoticeVariable) what to show, in the reader's language.
 #pragma once
 
 #include <functional>
@@ -24,9 +25,6 @@ class CPlayerFrame : public ZOdivoZirov {
   static constexpr int kWidth = 809, kHeight = 618;
   static constexpr int kMovieWidth = 802, kMovieHeight = 587;
   static constexpr const char* kNoticeVariable = "koviNotice";
-  static constexpr const char* kDamagedNotice =
-      "This magazine is damaged: some of its pictures or sounds cannot be shown. "
-      "Please download it again.";
 
   // executable: the published magazine (or the bare player). movieOverride replaces the movie
   // of its ".rsrc" (tests bring movies of their own).
@@ -37,8 +35,9 @@ class CPlayerFrame : public ZOdivoZirov {
   const CPayloadTable& Payload() const { return m_payload; }
   CShockwaveFlash* Flash() const { return m_pFlash; }
   int FocusMoves() const { return m_nFocusMoves; }
-  // True once the movie has been told that the magazine is damaged.
+  // True once the movie has been told that the magazine is damaged; what it was told (translated).
   bool ToldDamaged() const { return m_bDamageTold; }
+  const std::string& Notice() const { return m_strNotice; }
   // What opens an address in the system browser (tests watch it instead).
   void SetAddressOpener(std::function<void(const std::string&)> open) {
     m_openAddress = std::move(open);
@@ -51,7 +50,8 @@ class CPlayerFrame : public ZOdivoZirov {
   std::shared_ptr<CPayloadMovieSource> m_source;
   CShockwaveFlash* m_pFlash = nullptr;
   int m_nFocusMoves = 0;
-  bool m_bDamaged = false;     // a damaged file was found
+  bool m_bDamaged = false;     // a damaged file was found, or the magazine is damaged
+  std::string m_strNotice;     // what the movie is told then
   bool m_bDamageTold = false;  // and the movie has been told
   void TellDamage();
   std::function<void(const std::string&)> m_openAddress;

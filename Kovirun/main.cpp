@@ -48,6 +48,14 @@ int main(int argc, char** argv) {
     std::fputs(usage.c_str(), stdout);
     return 0;
   }
+  // The magazine is the program's own file. Without /proc (a chroot, say) the kernel does not
+  // tell where that is: it is no damage, and no display would help.
+  kovi::platform::MappedFile self;
+  if (!self.Open(kovi::platform::ExecutableFile())) {
+    std::fprintf(stderr, "Kovirun: %s\n",
+                 kovi::Tr(N_("无法读取这个程序自己的文件（也许没有 /proc），无法显示杂志。")).c_str());
+    return 1;
+  }
   // What is missing is told in this order: a display at all, the web engine, the display's answer.
   auto refuseWithoutDisplay = [] {
     std::string refusal = kovi::platform::NoDisplayLine("Kovirun", kovi::Tr(N_("没有可以打开杂志窗口的显示（{problem}）。")));
@@ -72,11 +80,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (refuseWithoutDisplay()) return 1;
-  kovi::platform::MappedFile self;
-  std::optional<std::span<const uint8_t>> module;
-  if (self.Open(kovi::platform::ExecutableFile()))
-    module = kovi::platform::FindResource(self.Bytes(), {0, kovi::kWindowModuleType},
-                                          {0, kovi::kWindowModuleName});
+  std::optional<std::span<const uint8_t>> module =
+      kovi::platform::FindResource(self.Bytes(), {0, kovi::kWindowModuleType}, {0, kovi::kWindowModuleName});
   if (!module || module->empty()) {
     std::fprintf(stderr, "Kovirun: %s\n", kovi::Tr(N_("这个程序已损坏：缺少它的窗口部分。")).c_str());
     return 1;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ static_assert(sizeof(DirectoryEntry) == kDirectoryEntrySize);
 DirectoryEntry MakeDirectoryEntry(int32_t size, int32_t offset, std::string_view name);
 // The entry's 264 bytes as they stand in the file.
 std::array<uint8_t, kDirectoryEntrySize> EncodeDirectoryEntry(const DirectoryEntry& entry);
+
+// The shipped player with nothing appended. A zero tail alone says nothing (a download cut short,
+// or one preallocated and not yet written, ends in zeros too): the player is a program whose own
+// headers end exactly where its 100 zero bytes begin, and which carries its resources.
+bool IsBarePlayer(std::span<const uint8_t> file);
 
 inline void StoreInt32(uint8_t* at, int32_t value) {
   uint32_t bits = static_cast<uint32_t>(value);

@@ -1,5 +1,6 @@
 #include "platform/ResourceSection.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kovi::platform {
@@ -77,6 +78,44 @@ std::optional<ResourceSection> FindInElf(std::span<const uint8_t> image) {
   return std::nullopt;
 }
 
+std::optional<size_t> ElfEnd(std::span<const uint8_t> image) {
+  const size_t size = image.size();
+  const uint8_t* p = image.data();
+  if (size < 0x34 || std::memcmp(p, "\x7F" "ELF", 4) != 0 || p[5] != 1) return std::nullopt;
+  const bool wide = p[4] == 2;
+  if ((!wide && p[4] != 1) || (wide && size < 0x40)) return std::nullopt;
+  const uint64_t programs = wide ? ReadU64(p + 0x20) : ReadU32(p + 0x1C);
+  const uint64_t sections = wide ? ReadU64(p + 0x28) : ReadU32(p + 0x20);
+  const size_t programSize = ReadU16(p + (wide ? 0x36 : 0x2A));
+  const size_t programCount = ReadU16(p + (wide ? 0x38 : 0x2C));
+  const size_t sectionSize = ReadU16(p + (wide ? 0x3A : 0x2E));
+  const size_t sectionCount = ReadU16(p + (wide ? 0x3C : 0x30));
+  if (programs > size || !Fits(static_cast<size_t>(programs), programCount * programSize, size) ||
+      sections > size || !Fits(static_cast<size_t>(sections), sectionCount * sectionSize, size) ||
+      (programCount > 0 && programSize < (wide ? 0x38u : 0x20u)) || (sectionCount > 0 && sectionSize < (wide ? 0x40u : 0x28u)))
+    return std::nullopt;
+  uint64_t end = std::max<uint64_t>({wide ? 0x40u : 0x34u, programs + programCount * programSize,
+                                     sections + sectionCount * sectionSize});
+  auto reach = [&](uint64_t offset, uint64_t length) {
+    if (offset > size || length > size - offset) return false;
+    end = std::max(end, offset + length);
+    return true;
+  };
+  for (size_t i = 0; i < programCount; ++i) {
+    const uint8_t* h = p + programs + i * programSize;
+    if (!reach(wide ? ReadU64(h + 0x08) : ReadU32(h + 0x04), wide ? ReadU64(h + 0x20) : ReadU32(h + 0x10)))
+      return std::nullopt;
+  }
+  constexpr uint32_t kNoBits = 8;
+  for (size_t i = 0; i < sectionCount; ++i) {
+    const uint8_t* h = p + sections + i * sectionSize;
+    if (ReadU32(h + 4) == kNoBits) continue;
+    if (!reach(wide ? ReadU64(h + 0x18) : ReadU32(h + 0x10), wide ? ReadU64(h + 0x20) : ReadU32(h + 0x14)))
+      return std::nullopt;
+  }
+  return static_cast<size_t>(end);
+}
+
 // A directory inside the section: its entries, checked to lie inside the section.
 struct Directory {
   const uint8_t* entries = nullptr;
@@ -109,6 +148,8 @@ std::optional<ResourceKey> KeyOf(std::span<const uint8_t> sectionBytes, const ui
 }
 
 }  // namespace
+
+std::optional<size_t> ElfImageEnd(std::span<const uint8_t> image) { return ElfEnd(image); }
 
 std::optional<ResourceSection> FindResourceSection(std::span<const uint8_t> image) {
   if (image.size() >= 4 && std::memcmp(image.data(), "\x7F" "ELF", 4) == 0) return FindInElf(image);

@@ -44,6 +44,11 @@ struct ResourceItem {
 // is neither, is malformed, or has no such section.
 std::optional<ResourceSection> FindResourceSection(std::span<const uint8_t> image);
 
+// Where an ELF image (32- or 64-bit, little-endian) ends by its own headers: the last byte of its
+// program segments, sections and section header table. Anything behind it was appended. Nothing
+// when the image is no such ELF or its headers point outside it.
+std::optional<size_t> ElfImageEnd(std::span<const uint8_t> image);
+
 // The resources of one type in directory order. For each name the first language is taken;
 // names that hold no language directory are skipped. Nothing when the directory is malformed:
 // an entry, a directory or a resource's data lies outside the section. A type that is not

@@ -7,6 +7,16 @@
 #include <string>
 #include <thread>
 
+// Built without windows (KOVI_GUI=OFF) the player is only its terminal part: it has no launcher
+// and no window part, and carries no catalogues (it speaks the source language). Tests of those
+// skip there, saying why. KOVI_TEST_PLAYER_WINDOW comes from the test's CMakeLists.txt.
+#define KOVI_REQUIRE_PLAYER_WINDOW()                                                                 \
+  do {                                                                                               \
+    if (!(KOVI_TEST_PLAYER_WINDOW))                                                                  \
+      GTEST_SKIP() << "built without windows (KOVI_GUI=OFF): the player has no launcher, window part " \
+                      "or catalogues";                                                               \
+  } while (false)
+
 namespace kovi::test {
 
 // Points an environment variable at a test value for the life of the object.

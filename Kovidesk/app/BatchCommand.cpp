@@ -9,7 +9,9 @@
 #include <optional>
 #include <ostream>
 
+#include "language/PrintableText.h"
 #include "language/TextMarker.h"
+#include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"
@@ -57,17 +59,17 @@ std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::str
   if (project.empty()) return work;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(project, ec)) {
-    err << "Kovidesk: " << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", project}}) << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", Printable(project)}}) << "\n";
     return nullptr;
   }
   if (!work->frame->ProjectFlows().OpenProject(project)) {
-    err << "Kovidesk: " << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", project}}) << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", Printable(project)}}) << "\n";
     return nullptr;
   }
   std::ifstream description(work->Paths().KoviInfoFile(), std::ios::binary);
   if (!description) {
     err << "Kovidesk: "
-        << Filled(Tr(N_("项目 {project} 中没有描述文件（koviInfo.xml）")), {{"{project}", project}}) << "\n";
+        << Filled(Tr(N_("项目 {project} 中没有描述文件（koviInfo.xml）")), {{"{project}", Printable(project)}}) << "\n";
     return nullptr;
   }
   work->description.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
@@ -245,6 +247,12 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
 }
 
 int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
+  if (m_action == Action::Publish || m_action == Action::ExportWeb || m_action == Action::ImportPdf) {
+    // What earlier commands killed half-way left: their private trees, and the parts beside
+    // this command's output.
+    RemoveLeftoverTrees(TemporaryFolder());
+    RemoveLeftoverParts(std::filesystem::path(Absolute(m_strOutput)).parent_path().string());
+  }
   switch (m_action) {
     case Action::Publish:
       return Publish(paths, out, err);
@@ -279,7 +287,7 @@ int CBatchCommand::Publish(const AppPaths& paths, std::ostream& out, std::ostrea
   record.m_strPath = WithExeExtension(Absolute(m_strOutput));
   record.m_strIconPath = m_strIcon.empty() ? std::string() : Absolute(m_strIcon);
   if (!frame.Release().BuildRelease(record)) return 1;
-  out << record.m_strPath << "\n";
+  out << Printable(record.m_strPath) << "\n";
   return 0;
 }
 
@@ -330,11 +338,14 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   SaveOutcome saved =
       CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {
-    err << "Kovidesk: " << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", output}}) << "\n";
-    if (!saved.problem.empty()) err << "Kovidesk: " << saved.problem << "\n";
+    err << "Kovidesk: "
+        << (saved.diskFull ? Tr(kSaveDiskFullMessage) + Printable(output)
+                           : Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", Printable(output)}}))
+        << "\n";
+    if (!saved.diskFull && !saved.problem.empty()) err << "Kovidesk: " << Printable(saved.problem) << "\n";
     return 1;
   }
-  out << output << "\n";
+  out << Printable(output) << "\n";
   return 0;
 }
 
@@ -342,13 +353,14 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
   MagazineReport report = InspectMagazine(m_strFile);
   if (!report.valid) {
     err << "Kovidesk: "
-        << Filled(Tr(N_("{file} 不是有效的已发布杂志：{problem}")), {{"{file}", m_strFile}, {"{problem}", report.problem}})
+        << Filled(Tr(N_("{file} 不是有效的已发布杂志：{problem}")),
+                  {{"{file}", Printable(m_strFile)}, {"{problem}", Printable(report.problem)}})
         << "\n";
     return 1;
   }
   out << FormatMagazineReport(report);
   if (report.Damaged()) {
-    err << "Kovidesk: " << Filled(Tr(N_("{file} 已损坏：请重新下载或重新发布")), {{"{file}", m_strFile}}) << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("{file} 已损坏：请重新下载或重新发布")), {{"{file}", Printable(m_strFile)}}) << "\n";
     return 1;
   }
   return 0;
@@ -362,9 +374,9 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
   options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
   const WebExportResult result = ExportWebSite(work->Paths(), work->description, output, options);
   for (const std::string& missing : result.missing)
-    err << "Kovidesk: " << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", missing}}) << "\n";
+    err << "Kovidesk: " << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", Printable(missing)}}) << "\n";
   for (const std::string& video : result.notRemuxed)
-    err << "Kovidesk: " << Filled(Tr(N_("没有转成 MP4（只能在能放 FLV 的地方播放）：{file}")), {{"{file}", video}})
+    err << "Kovidesk: " << Filled(Tr(N_("没有转成 MP4（只能在能放 FLV 的地方播放）：{file}")), {{"{file}", Printable(video)}})
         << "\n";
   if (!result.Ok()) {
     const char* message = nullptr;
@@ -373,12 +385,18 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
       case WebExportError::OutputReadOnly: message = N_("输出文件夹无法写入：{detail}"); break;
       case WebExportError::PlayerMissing: message = N_("网页播放器没有安装：{detail}"); break;
       case WebExportError::NotStaged: message = N_("网站没有写出：{detail}"); break;
-      default: message = N_("无法写出网站：{detail}"); break;
+      case WebExportError::NameHasControls:
+        message = N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：{detail}");
+        break;
+      default:
+        message = result.DiskFull() ? N_("磁盘已满，无法写出网站（写了一半的文件夹已删除）：{detail}")
+                                    : N_("无法写出网站：{detail}");
+        break;
     }
-    err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", result.detail}}) << "\n";
+    err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", Printable(result.detail)}}) << "\n";
     return 1;
   }
-  out << output << "\n";
+  out << Printable(output) << "\n";
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Kovidesk/app/BatchCommand.h"
+#include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "language/LanguageChoice.h"
 #include "language/MessageCatalogue.h"
@@ -38,7 +39,11 @@ int main(int argc, char** argv) {
     std::cerr << refusal;
     return 1;
   }
-  wxApp::SetInstance(new kovi::ui::CKovideskApp(kovi::MakerLocationsAtStart(), std::move(request)));
+  kovi::AppPaths paths = kovi::MakerLocationsAtStart();
+  // What makers and batch commands killed half-way left behind; a running one's are kept.
+  kovi::RemoveLeftoverTrees(kovi::TemporaryFolder());
+  kovi::RemoveLeftoverParts(paths.MagazineFolder());
+  wxApp::SetInstance(new kovi::ui::CKovideskApp(std::move(paths), std::move(request)));
   // Only the program name goes to the toolkit: the arguments were read above.
   int toolkitArgc = 1;
   return wxEntry(toolkitArgc, argv);

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include "language/PrintableText.h"
+
 namespace kovi {
 
 bool IsValidUtf8(std::string_view text) {
@@ -72,21 +74,10 @@ std::optional<std::string> ToUtf8(std::string_view text, const char* codePage) {
 }
 
 std::string ReadableName(std::string_view name) {
-  if (IsValidUtf8(name)) return std::string(name);
-  if (std::optional<std::string> converted = ToUtf8(name, kCodePage936)) return *converted;
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i]);
-      continue;
-    }
-    out += "\\x";
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
+  if (!IsValidUtf8(name)) {
+    if (std::optional<std::string> converted = ToUtf8(name, kCodePage936)) return Printable(*converted);
   }
-  return out;
+  return Printable(name);
 }
 
 }  // namespace kovi

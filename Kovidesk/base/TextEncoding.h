@@ -21,8 +21,8 @@ bool IsValidUtf8(std::string_view text);
 // does not define (or ends inside a character), or when iconv does not know the code page.
 std::optional<std::string> ToUtf8(std::string_view text, const char* codePage);
 
-// A name for a person to read: UTF-8 as it is, otherwise read as code page 936, and bytes that
-// are neither written as "\xHH".
+// A name for a person to read: UTF-8 as it is, otherwise read as code page 936; bytes that are
+// neither, and control characters, escaped (language/PrintableText.h).
 std::string ReadableName(std::string_view name);
 
 }  // namespace kovi

@@ -1,5 +1,7 @@
 #include "Kovidesk/base/WorkingTree.h"
 
+#include "Kovidesk/base/Leftovers.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -30,12 +32,9 @@ void Seed(const fs::path& from, const fs::path& to) {
   }
 }
 
-// A name of the form "/tmp/kovidesk-XXXXXX/", made private to this user; empty on failure.
+// A name of the form "/tmp/kovidesk-PID-XXXXXX/", made private to this user; empty on failure.
 std::string MakeTemporaryFolder() {
-  std::error_code ec;
-  fs::path temp = fs::temp_directory_path(ec);
-  if (ec) temp = "/tmp";
-  std::string pattern = (temp / "kovidesk-XXXXXX").string();
+  std::string pattern = (fs::path(TemporaryFolder()) / ("kovidesk-" + OwnerMark() + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern + "/";
 }

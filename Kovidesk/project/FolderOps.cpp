@@ -1,4 +1,5 @@
 #include "Kovidesk/project/FolderOps.h"
+#include "Kovidesk/base/Leftovers.h"
 
 #include "platform/FileCopy.h"
 
@@ -83,7 +84,7 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
 }
 
 std::string TemporaryBeside(const std::string& target) {
-  std::string pattern = target + ".part-XXXXXX";
+  std::string pattern = target + ".part-" + OwnerMark() + "XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return {};
   close(fd);

@@ -2,7 +2,9 @@
 
 #include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DeflatePool.h"
+#include "language/PrintableText.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -38,7 +41,6 @@ constexpr const char* kOpenFailed = "* Failed to open folders.zip";
 constexpr const char* kBaseDirFailed = "* Failed to set base dir for folders.zip";
 constexpr const char* kIndexFailed = "* Failed to get index of folders.zip";
 constexpr const char* kEntryFailed = "* Failed to get index %i of folders.zip";
-constexpr const char* kTooDeep = "* Failed to unpack %s: archives nested too deep";
 constexpr const char* kContainsItself = "* Failed to unpack %s: the archive contains itself";
 
 constexpr size_t kBufferSize = 1 << 20;
@@ -268,10 +270,20 @@ struct Packer {
   DeflatePool pool;
   // Bytes of the folder's files, all of them and those packed so far, for the progress window.
   uint64_t totalBytes = 0, packedBytes = 0;
+  // Whether every file went in and every level was closed, and what the system said first.
+  bool whole = true;
+  int systemError = 0;
+
+  // Called right after a failed step, while errno is still the failed call's.
+  void Failed() {
+    if (whole) systemError = errno;
+    whole = false;
+  }
 
   // Packs folder into zip (none when the archive could not be created) and closes it.
   void PackTo(const fs::path& folder, zipFile zip, size_t depth = 0) {
     if (zip == nullptr) {
+      Failed();
       // Every later step would fail in its turn: one message is enough.
       ui.ShowMessage(kCreateFailed);
       return;
@@ -319,6 +331,7 @@ struct Packer {
       if (entry.is_symlink(statusError) && entry.is_directory(statusError)) continue;
       if (entry.is_directory(statusError)) {
         if (!AddFolder(zip, entry.path(), name + ".zip", depth) && !ui.CancelRequested()) {
+          Failed();
           ui.ShowMessage(kAddFailed + name + ".zip");
         }
         continue;
@@ -332,7 +345,10 @@ struct Packer {
       bool added = file && file->ok
                        ? AddDeflated(zip, *file, name)
                        : AddFile(zip, entry.path().string(), name, Choice::ByContent, buffer, ui);
-      if (!added && !ui.CancelRequested()) ui.ShowMessage(kAddFailed + name);
+      if (!added && !ui.CancelRequested()) {
+        Failed();
+        ui.ShowMessage(kAddFailed + name);
+      }
       std::error_code sizeError;
       packedBytes += entry.is_regular_file(sizeError) ? entry.file_size(sizeError) : 0;
       ui.ReportProgress(std::min(packedBytes, totalBytes), totalBytes);
@@ -342,7 +358,10 @@ struct Packer {
       if (file) pool.Withdraw(file.get());
     }
 
-    if (zipClose(zip, nullptr) != ZIP_OK) ui.ShowMessage(kCloseFailed);
+    if (zipClose(zip, nullptr) != ZIP_OK) {
+      Failed();
+      ui.ShowMessage(kCloseFailed);
+    }
   }
 
   // A folder becomes an archive of its own, stored as it is under entryName.
@@ -453,13 +472,42 @@ bool SameContent(const ArchiveBytes& a, const ArchiveBytes& b) {
 }
 
 struct Unpacker {
+  Unpacker(IModalServices& ui, const UnpackLimits& limits, const UnpackBudget& budget)
+      : ui(ui), limits(limits), budget(budget) {}
+
   IModalServices& ui;
+  const UnpackLimits& limits;
+  const UnpackBudget budget;
   std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
+  fs::path root;                   // the outermost archive's folder: names are shown from there
   bool complete = true;            // every entry, at every level, came out
+  UnpackStop stop = UnpackStop::None;
+  uint64_t written = 0;            // bytes this unpacking has on the disk now
+  uint64_t entries = 0;            // entries met at every level
+  std::vector<fs::path> made;      // files and folders that were not there before, in order
   std::vector<char> buffer = std::vector<char>(kBufferSize);
   // Bytes of the outermost archive file, all of them and those whose entries are done, for the
   // progress window. Levels stored in place count through their own entries.
   uint64_t totalBytes = 0, doneBytes = 0;
+
+  bool Stopped() const { return stop != UnpackStop::None; }
+
+  // Gives the whole archive up: one message, and nothing more is written.
+  void Stop(UnpackStop why, std::string_view name) {
+    if (Stopped()) return;
+    stop = why;
+    complete = false;
+    ui.ShowMessage(UnpackStopMessage(why, limits, budget, Printable(name)), MessageIcon::Error);
+  }
+
+  // Removes what this unpacking made, newest first.
+  void RemoveWhatWasMade() {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      std::error_code ignored;
+      fs::remove_all(*it, ignored);  // links inside are removed, never followed
+    }
+    made.clear();
+  }
 
   void EntryDone(const ArchiveBytes& level, const unz_file_info64& info) {
     if (level.path != open.front().path) return;  // a level extracted to a file of its own
@@ -473,7 +521,10 @@ struct Unpacker {
     fs::file_status status = fs::symlink_status(target, ec);
     // A linked folder could lead anywhere: only a real folder is a target.
     if (fs::exists(status) && !fs::is_directory(status)) return false;
-    if (!fs::exists(status) && !fs::create_directory(target, ec)) return false;
+    if (!fs::exists(status)) {
+      if (!fs::create_directory(target, ec)) return false;
+      made.push_back(target);
+    }
 
     zlib_filefunc64_def functions = WindowFunctions(&bytes);
     unzFile zip = unzOpen2_64(bytes.path.c_str(), &functions);
@@ -490,9 +541,13 @@ struct Unpacker {
       complete = false;
       ui.ShowMessage(kIndexFailed);
     }
+    // What the archive claims is enough to refuse it; what it holds is counted below.
+    if (count > limits.entries || entries + count > limits.entries) Stop(UnpackStop::Entries, {});
 
+    // The names this level has put on the disk: no entry may replace another's file.
+    std::set<std::string> names;
     open.push_back(bytes);
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count && !Stopped(); ++i) {
       if (ui.CancelRequested()) {
         complete = false;
         break;
@@ -505,28 +560,38 @@ struct Unpacker {
         ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
         break;
       }
+      if (++entries > limits.entries) {
+        Stop(UnpackStop::Entries, {});
+        break;
+      }
       std::optional<std::string> readable = EntryNameAsUtf8(*name, info.flag);
       if (!readable) {
-        ui.ShowMessage(Replace(kEntryFailed, "%i", std::to_string(i)));
-        continue;
+        Stop(UnpackStop::UndecodableName, *name);
+        break;
       }
       std::string safe = SafeEntryName(*readable);
       if (safe.empty()) continue;
       fs::path extracted = target / safe;
       bool nested = extracted.extension() == ".zip";
+      // A nested archive lands on its folder's name.
+      const std::string lands = nested ? extracted.stem().string() : safe;
+      if (!names.insert(lands).second) {
+        Stop(UnpackStop::DuplicateName, (target / lands).lexically_relative(root).string());
+        break;
+      }
       if (nested) {
         if (std::optional<ArchiveBytes> inPlace = StoredRange(zip, info, bytes)) {
           UnpackNested(*inPlace, extracted);
           continue;
         }
       }
-      const bool extractedWhole = Extract(zip, target, extracted);
+      const bool extractedWhole = Extract(zip, target, extracted, *readable);
       if (!extractedWhole) complete = false;
       if (extractedWhole && nested) {
         std::error_code sizeError;
         uint64_t size = fs::file_size(extracted, sizeError);
         if (!sizeError) UnpackNested(ArchiveBytes{extracted.string(), 0, size}, extracted);
-        unlink(extracted.c_str());
+        if (unlink(extracted.c_str()) == 0 && !sizeError) written -= std::min(written, size);
       }
       EntryDone(bytes, info);
     }
@@ -555,13 +620,13 @@ struct Unpacker {
     const std::string name = asFile.filename().string();
     // Whatever is left out here leaves the archive incomplete.
     const bool before = std::exchange(complete, false);
-    if (static_cast<int>(open.size()) >= kMaxArchiveNesting) {
-      ui.ShowMessage(Replace(kTooDeep, "%s", name));
+    if (static_cast<int>(open.size()) >= limits.nesting) {
+      Stop(UnpackStop::Nesting, name);
       return;
     }
     for (const ArchiveBytes& outer : open) {
       if (SameContent(outer, nested)) {
-        ui.ShowMessage(Replace(kContainsItself, "%s", name));
+        ui.ShowMessage(Replace(kContainsItself, "%s", Printable(name)));
         return;
       }
     }
@@ -584,14 +649,32 @@ struct Unpacker {
     return name;
   }
 
+  // Counts bytes coming out of an entry against the limits: the total on the disk, and the
+  // entry's own bytes out against the compressed bytes read for it. False once past one.
+  bool Admit(uint64_t got, uint64_t entryOut, uint64_t entryIn, const std::string& name) {
+    written += got;
+    if (written > budget.bytes) {
+      Stop(budget.bound, name);
+      return false;
+    }
+    if (entryOut > limits.ratioFromBytes && entryOut / std::max<uint64_t>(entryIn, 1) >= limits.ratio) {
+      Stop(UnpackStop::Ratio, name);
+      return false;
+    }
+    return true;
+  }
+
   // Writes the current entry to a new file in folder and renames it over destination only when
   // it is complete, so a damaged entry leaves no half file and a link at the destination is
   // replaced rather than written through.
-  bool Extract(unzFile zip, const fs::path& folder, const fs::path& destination) {
+  bool Extract(unzFile zip, const fs::path& folder, const fs::path& destination, const std::string& name) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    // The compressed bytes minizip has read so far, whatever the headers say.
+    const uint64_t firstByte = unzGetCurrentFileZStreamPos64(zip);
     std::string scratch = (folder / ".kovi-unpack.XXXXXX").string();
     int out = mkostemp(scratch.data(), O_CLOEXEC);
     bool ok = out >= 0;
+    uint64_t entryOut = 0;
     while (ok) {
       if (ui.CancelRequested()) {
         ok = false;
@@ -600,6 +683,11 @@ struct Unpacker {
       int got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
       if (got < 0) ok = false;
       if (got <= 0) break;
+      entryOut += static_cast<uint64_t>(got);
+      if (!Admit(static_cast<uint64_t>(got), entryOut, unzGetCurrentFileZStreamPos64(zip) - firstByte, name)) {
+        ok = false;
+        break;
+      }
       for (int done = 0; ok && done < got;) {
         ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
         if (put <= 0) ok = false;
@@ -610,9 +698,13 @@ struct Unpacker {
     if (out >= 0) {
       fchmod(out, 0644);
       if (close(out) != 0) ok = false;
+      std::error_code ec;
+      const bool there = fs::exists(fs::symlink_status(destination, ec));
       if (ok && rename(scratch.c_str(), destination.c_str()) != 0) ok = false;
+      if (ok && !there) made.push_back(destination);
       if (!ok) unlink(scratch.c_str());
     }
+    if (!ok) written -= std::min(written, entryOut);
     return ok;
   }
 };
@@ -648,28 +740,48 @@ bool PackFolder(const std::string& folder, IModalServices& ui, uint64_t inMemory
 
 bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
                 uint64_t inMemoryNestLimit) {
+  PackOutcome ignored;
+  return PackFolder(folder, archive, ui, ignored, inMemoryNestLimit);
+}
+
+bool PackFolder(const std::string& folder, const std::string& archive, IModalServices& ui,
+                PackOutcome& outcome, uint64_t inMemoryNestLimit) {
   fs::path path(folder);
   Packer packer(ui, path.parent_path().empty() ? fs::path(".") : path.parent_path(),
                 inMemoryNestLimit);
   packer.totalBytes = FolderSize(path);
   ui.ReportProgress(0, packer.totalBytes);
   packer.PackTo(path, zipOpen64(archive.c_str(), APPEND_STATUS_CREATE));
+  outcome.whole = packer.whole && !ui.CancelRequested();
+  outcome.systemError = packer.systemError;
   return !ui.CancelRequested();
 }
 
 bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complete) {
-  if (complete != nullptr) *complete = false;
+  UnpackOutcome outcome;
+  const bool unpacked = UnpackArchive(archive, ui, UnpackLimits::FromEnvironment(), outcome);
+  if (complete != nullptr) *complete = outcome.complete;
+  return unpacked;
+}
+
+bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackLimits& limits,
+                   UnpackOutcome& outcome) {
+  outcome = {};
   std::optional<fs::path> target = TargetFolder(archive);
   if (!target) return false;
   struct stat st {};
   ArchiveBytes bytes{archive, 0, stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
-  Unpacker unpacker{ui, {}};
+  const fs::path measured = target->parent_path().empty() ? fs::path(".") : target->parent_path();
+  Unpacker unpacker(ui, limits, BudgetFor(limits, bytes.size, measured.string()));
+  unpacker.root = *target;
   unpacker.totalBytes = bytes.size;
   ui.ReportProgress(0, bytes.size);
   if (!unpacker.Unpack(bytes, *target)) return false;
+  if (unpacker.Stopped()) unpacker.RemoveWhatWasMade();
   ui.ReportProgress(bytes.size, bytes.size);
   unlink(archive.c_str());
-  if (complete != nullptr) *complete = unpacker.complete;
+  outcome.complete = unpacker.complete;
+  outcome.stop = unpacker.stop;
   return true;
 }
 

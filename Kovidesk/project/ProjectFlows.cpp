@@ -1,5 +1,6 @@
 #include "Kovidesk/project/ProjectFlows.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -121,7 +122,11 @@ SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::strin
     return outcome;
   }
   const std::string archive = TemporaryBeside(path);
-  bool saved = !archive.empty() && !cancelled() && PackFolder(staging, archive, ui) && !cancelled();
+  // An archive that did not come out whole (a full disk) never takes the old one's place.
+  PackOutcome packed;
+  bool saved = !archive.empty() && !cancelled() && PackFolder(staging, archive, ui, packed) && packed.whole &&
+               !cancelled();
+  outcome.diskFull = !packed.whole && (packed.systemError == ENOSPC || packed.systemError == EDQUOT);
   DeleteFolder(staging);
   saved = saved && MoveFileReplacing(archive, path);
   if (!archive.empty()) unlink(archive.c_str());
@@ -135,7 +140,8 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
     // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
     state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
     if (outcome.result == WorkResult::Failed) {
-      m_frame.Ui().ShowMessage(FailureText(kSaveFailedMessage, outcome.path, outcome.problem),
+      m_frame.Ui().ShowMessage(
+          FailureText(outcome.diskFull ? kSaveDiskFullMessage : kSaveFailedMessage, outcome.path, outcome.problem),
                                MessageIcon::Error);
     }
     return;

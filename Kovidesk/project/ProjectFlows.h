@@ -17,6 +17,8 @@ class AppPaths;
 
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = N_("保存杂志失败！");
+// ... because the disk is full; the file at the path is as it was.
+inline constexpr const char* kSaveDiskFullMessage = N_("磁盘已满，杂志没有保存（原来的文件没有改变）：");
 // Shown after the archive's own messages when a project archive could not be opened.
 inline constexpr const char* kOpenFailedMessage = N_("打开杂志失败！");
 // What the progress window says while a project is saved or opened.
@@ -33,6 +35,7 @@ struct SaveOutcome {
   std::string path;         // the archive written, or that would have been
   std::string description;  // the description as packed (video names rewritten)
   std::string problem;      // why it failed, when the flow knows more than that it did
+  bool diskFull = false;    // it failed because the disk was full
 };
 
 struct OpenOutcome {

@@ -7,6 +7,7 @@
 
 #include "Kovidesk/base/TextEncoding.h"
 #include "format/MagazineFormat.h"
+#include "language/PrintableText.h"
 #include "platform/MappedFile.h"
 
 namespace kovi {
@@ -72,7 +73,10 @@ MagazineReport InspectMagazine(const std::string& path) {
   report.identifier.assign(reinterpret_cast<const char*>(trailer + kTrailerIdentifier), kIdentifierLength);
   report.version.assign(reinterpret_cast<const char*>(trailer + kTrailerVersion), kCompilerVersion.size());
 
-  if (report.directoryOffset <= 0) return Invalid(report, "no payload: the directory offset is not positive");
+  if (report.directoryOffset <= 0 && IsBarePlayer(file.Bytes()))
+    return Invalid(report, "no payload: this is the bare player");
+  if (report.directoryOffset <= 0)
+    return Invalid(report, "damaged: the directory offset is not positive (the magazine's end is missing: a download cut short?)");
   if (report.formatValue != kFormatValue) return Invalid(report, "the trailer's format field is not 2");
   if (report.markerValue != kMarkerValue) return Invalid(report, "the trailer's marker field is not -1");
   if (report.brand != kBrandTag) return Invalid(report, "the trailer's brand tag is not \"Zentra\"");
@@ -126,9 +130,9 @@ std::string FormatMagazineReport(const MagazineReport& report) {
   out << "directory offset: " << report.directoryOffset << "\n";
   out << "format:           " << report.formatValue << "\n";
   out << "marker:           " << report.markerValue << "\n";
-  out << "brand:            " << report.brand << "\n";
-  out << "release id:       " << report.identifier << "\n";
-  out << "version:          " << report.version << "\n";
+  out << "brand:            " << Printable(report.brand) << "\n";
+  out << "release id:       " << Printable(report.identifier) << "\n";
+  out << "version:          " << Printable(report.version) << "\n";
   out << "stub size:        " << report.stubSize << "\n";
   out << "files:            " << report.entries.size() << "\n";
   for (const auto& entry : report.entries) {

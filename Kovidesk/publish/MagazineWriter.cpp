@@ -15,6 +15,7 @@
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "format/MagazineDigests.h"
 #include "format/MagazineFormat.h"
+#include "language/PrintableText.h"
 #include "platform/FileCopy.h"
 
 namespace kovi {
@@ -83,6 +84,7 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
     done += file.size;
     std::string name = NameOf(project, file.path);
     if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
+    if (HasControlCharacters(name)) return ReleaseResult::Failure(ReleaseError::NameHasControls, name);
     off_t offset = lseek(outFd, 0, SEEK_END);
     if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
     int in = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);

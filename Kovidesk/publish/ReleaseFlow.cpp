@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -19,6 +20,8 @@
 #include "Kovidesk/publish/StubIcon.h"
 #include "Kovidesk/publish/WebExport.h"
 #include "language/TextMarker.h"
+#include "platform/NamedLock.h"
+#include "platform/Sha256.h"
 
 namespace kovi {
 
@@ -41,6 +44,13 @@ bool MakeRunnable(const std::string& path) {
 }
 
 }  // namespace
+
+std::string PublishLockName(const std::string& outputPath) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(outputPath, ec).lexically_normal().string();
+  const platform::Sha256Digest digest = platform::Sha256Of(absolute.data(), absolute.size());
+  return "publish-" + platform::HexDigest(digest).substr(0, 32);
+}
 
 std::string WithExeExtension(const std::string& name) {
   size_t dot = name.rfind('.');
@@ -165,6 +175,7 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
   std::string collected =
       CollectResources(paths, project.m_strDescription, &flashClips, cancelled, &walked);
   project.m_strPayloadRoot = paths.StagingFolder();
+  platform::NamedLock writing;
   ReleaseResult result;
   if (cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
   // A magazine without some of its files is not published, and the local description keeps the
@@ -177,7 +188,8 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
     if (flashClips) StageFlashPlayer(paths);
     WriteKoviInfo(paths, project.m_strDescription);
   }
-
+  if (result.Ok() && !writing.TryAcquire(PublishLockName(project.m_strPath)))
+    result = ReleaseResult::Failure(ReleaseError::TargetBusy, project.m_strPath);
   std::string output = result.Ok() ? TemporaryBeside(project.m_strPath) : std::string();
   if (result.Ok() && output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
@@ -194,6 +206,8 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
   if (!result.Ok()) {
     if (!output.empty()) unlink(output.c_str());
     project.m_entries.clear();
+    // The temporary name is gone: the author knows the file by the name asked for.
+    if (result.error == ReleaseError::WriteFailed) result.detail = project.m_strPath;
   }
   DeleteFolder(project.m_strPayloadRoot);
   return result;

@@ -26,6 +26,10 @@ inline constexpr const char* kPublishingText = N_("正在发布杂志，请稍�
 // ... and while it is exported as a web site.
 inline constexpr const char* kExportingWebText = N_("正在导出网页版，请稍等……");
 
+// The name of the lock a release holds on its output while it writes it, so that a second
+// release to the same file at the same time is refused instead of replacing the first one's.
+std::string PublishLockName(const std::string& outputPath);
+
 // The output name of a release: ".exe" is appended unless the text after the last full stop is
 // exactly "exe".
 std::string WithExeExtension(const std::string& name);

@@ -4,18 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
+#include "language/PrintableText.h"
 #include "language/TextMarker.h"
 #include "platform/FileCopy.h"
 
@@ -31,10 +34,12 @@ constexpr const char* kPlayerStyle = "player.css";
 constexpr const char* kPageTemplate = "index.html";
 constexpr const char* kPlayerFolderInSite = "kovi";
 
+// A write failure keeps errno as it stands: the failed call's.
 WebExportResult Failure(WebExportError error, std::string detail = {}) {
   WebExportResult result;
   result.error = error;
   result.detail = std::move(detail);
+  if (error == WebExportError::WriteFailed) result.systemError = errno;
   return result;
 }
 
@@ -93,7 +98,7 @@ WebExportResult CheckTarget(const std::string& outputDir, bool& replacesEmptyFol
 // A new folder beside the target, readable as a web server expects a site to be.
 std::string MakeFolderBeside(const std::string& outputDir) {
   fs::path target(outputDir);
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-" + OwnerMark() + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   mode_t mask = ::umask(0);
   ::umask(mask);  // read back at once; only this thread's folder creation uses the value
@@ -151,7 +156,10 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
 
   const std::vector<StagedFile> staged = ListStaged(paths.StagingFolder());
   uint64_t total = 0, done = 0;
-  for (const StagedFile& file : staged) total += file.size;
+  for (const StagedFile& file : staged) {
+    total += file.size;
+    if (HasControlCharacters(file.relative)) return Failure(WebExportError::NameHasControls, file.relative);
+  }
   std::vector<std::string> videos, pictures;
   for (const StagedFile& file : staged) {
     if (cancelled()) return Failure(WebExportError::Cancelled);
@@ -220,6 +228,9 @@ WebExportResult ExportWebSite(const AppPaths& paths, const std::string& descript
   if (result.Ok() && std::rename(site.c_str(), target.c_str()) != 0)
     result = Failure(replacesEmptyFolder ? WebExportError::OutputNotEmpty : WebExportError::WriteFailed, target);
   if (!result.Ok()) DeleteFolder(site);
+  // The folder being built is gone: a file in it is named by where it was to be.
+  if (result.error == WebExportError::WriteFailed && result.detail.starts_with(site))
+    result.detail = target + result.detail.substr(site.size());
   DeleteFolder(paths.StagingFolder());
   return result;
 }
@@ -240,9 +251,12 @@ std::string WebExportMessage(const WebExportResult& result) {
     case WebExportError::PlayerMissing:
       return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
+      if (result.DiskFull()) return withDetail(Tr(N_("磁盘已满，导出失败（写了一半的文件夹已删除）：")));
       return withDetail(Tr(N_("无法写入文件，导出失败：")));
     case WebExportError::NotStaged:
       return withDetail(Tr(N_("网页版没有导出：")));
+    case WebExportError::NameHasControls:
+      return Tr(N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：")) + "\n" + Printable(result.detail);
   }
   return {};
 }

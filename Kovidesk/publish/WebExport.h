@@ -5,6 +5,7 @@
 // target's name only when whole, so a failure or a cancel leaves nothing behind.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@ enum class WebExportError {
   PlayerMissing,    // the web player is not installed beside the maker
   WriteFailed,      // a file could not be written
   NotStaged,        // the description was not read whole, or files it names could not be staged
+  NameHasControls,  // a file the description names has control characters in its name
   Cancelled,
 };
 
@@ -29,8 +31,10 @@ struct WebExportResult {
   std::string detail;                // the path concerned, or for NotStaged what went wrong
   std::vector<std::string> missing;  // files the description names that are not there
   std::vector<std::string> notRemuxed;  // videos left as they were (the player still plays them)
+  int systemError = 0;               // what the system said when writing failed (errno)
 
   bool Ok() const { return error == WebExportError::None; }
+  bool DiskFull() const { return systemError == ENOSPC || systemError == EDQUOT; }
 };
 
 struct WebExportOptions {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -51,6 +52,30 @@ bool WriteCopy(GdkPixbuf* picture, const std::string& target, bool png) {
   fs::rename(part, target, ec);
   if (ec) fs::remove(part, ec);
   return !ec;
+}
+
+// gdk-pixbuf sets itself up lazily at the first load and save of each format (its modules, and
+// the types and names they register): one small round of each on this thread, in folder, before
+// the helpers start, so that they never race to do it.
+void ReadyPixbuf(const std::string& folder) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    Pixbuf dot(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 4));
+    if (!dot) return;
+    gdk_pixbuf_fill(dot.get(), 0x808080ff);
+    for (bool png : {false, true}) {
+      const std::string file = folder + (png ? "/.kovi-pixbuf-ready.png" : "/.kovi-pixbuf-ready.jpg");
+      if (!WriteCopy(dot.get(), file, png)) continue;
+      int width = 0, height = 0;
+      gdk_pixbuf_get_file_info(file.c_str(), &width, &height);
+      GError* error = nullptr;
+      Pixbuf back(gdk_pixbuf_new_from_file_at_scale(file.c_str(), 2, -1, TRUE, &error));
+      if (error) g_error_free(error);
+      if (back) Pixbuf(gdk_pixbuf_scale_simple(back.get(), 1, 1, GDK_INTERP_BILINEAR));
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  });
 }
 
 // The copies of one picture, when it is a JPEG or PNG wider than twice the page. It is decoded
@@ -105,6 +130,7 @@ std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std:
   };
   const size_t helpers =
       std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, pictures.size());
+  if (helpers > 0) ReadyPixbuf(site);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
   // This thread works too, and it alone asks whether the author has cancelled.

@@ -1,15 +1,19 @@
 #include "Kovidesk/shell/UnattendedServices.h"
 
+#include "language/PrintableText.h"
+#include "language/TextMarker.h"
+
 namespace kovi {
 
 void CUnattendedServices::ShowMessage(const std::string& text, MessageIcon,
                                       const std::string& caption) {
   ++m_messages;
-  if (m_log != nullptr) *m_log << caption << ": " << text << "\n";
+  // Names in the text are shown, never obeyed by the terminal.
+  if (m_log != nullptr) *m_log << Tr(caption.c_str()) << ": " << Printable(text, true) << "\n";
 }
 
 bool CUnattendedServices::AskYesNo(const std::string& text, const std::string& caption) {
-  if (m_log != nullptr) *m_log << caption << ": " << text << " (no)\n";
+  if (m_log != nullptr) *m_log << Tr(caption.c_str()) << ": " << Printable(text, true) << " (no)\n";
   return false;
 }
 
@@ -30,7 +34,7 @@ std::optional<std::string> CUnattendedServices::EditPageTemplate(const TemplateE
 std::optional<PublishSettings> CUnattendedServices::AskPublishSettings() { return std::nullopt; }
 
 void CUnattendedServices::ShowNotification(const std::string& title, const std::string& text) {
-  if (m_log != nullptr) *m_log << title << ": " << text << "\n";
+  if (m_log != nullptr) *m_log << Printable(title, true) << ": " << Printable(text, true) << "\n";
 }
 
 void CUnattendedServices::PostCommand(int) {}

@@ -18,6 +18,7 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
+#include "Kovirun/MagazineNotice.h"
 #include "Kovirun/PlayerFrame.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "PlayerMovie.h"
@@ -330,7 +331,22 @@ TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazine
   })) << m_state;
   const std::string notices = R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
   ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); })) << m_state;
-  EXPECT_EQ(m_state, CPlayerFrame::kDamagedNotice);
+  EXPECT_EQ(m_state, Tr(kDamagedFilesNotice));
+  EXPECT_EQ(m_frame->Notice(), Tr(kDamagedFilesNotice));
+  EXPECT_TRUE(m_frame->ToldDamaged());
+}
+
+// A magazine whose end is gone (its trailer zeroed, as a download preallocated and cut short):
+// the movie finds no description, and the window says over it that the magazine is damaged.
+TEST_F(PlayerTest, AMagazineCutShortSaysItIsDamagedOverTheMoviesOwnMessage) {
+  std::string bytes = ReadFile(Publish());
+  std::fill(bytes.end() - 300, bytes.end(), '\0');
+  const fs::path cut = m_temp.path() / "Cut.exe";
+  WriteFile(cut, bytes);
+  Open(cut, std::nullopt);
+  const std::string shown = R"([...document.querySelectorAll(".k-message-text, .k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(shown, [](const std::string& text) { return text.find('|') != std::string::npos; })) << m_state;
+  EXPECT_EQ(m_state.substr(m_state.find('|') + 1), Tr(kDamagedMagazineNotice)) << m_state;
   EXPECT_TRUE(m_frame->ToldDamaged());
 }
 
@@ -367,6 +383,9 @@ TEST_F(PlayerTest, DamagedMagazinesOpenAndServeNothingWrong) {
               std::string::npos)
         << c.label << ": " << *m_result;
     EXPECT_EQ(m_result->find("error"), std::string::npos) << c.label << ": " << *m_result;
+    // The window says at once that the magazine is damaged, before any file turned out so.
+    EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->ToldDamaged(); })) << c.label;
+    EXPECT_EQ(m_frame->Notice(), Tr(kDamagedMagazineNotice)) << c.label;
     m_frame->Destroy();
     m_frame = nullptr;
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);

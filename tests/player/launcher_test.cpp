@@ -8,6 +8,7 @@
 
 #include "Kovirun/WindowModule.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "platform/ChildProcess.h"
 #include "platform/MappedFile.h"
 #include "platform/ResourceSection.h"
@@ -22,6 +23,7 @@ fs::path StagedStub() {
 }
 
 TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
+  KOVI_REQUIRE_PLAYER_WINDOW();
   // A folder whose copy of the web engine's library is broken; the dynamic loader looks there
   // first, as it would on a machine where the engine is missing.
   test::TempFolder temp;
@@ -51,7 +53,29 @@ TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
   }
 }
 
+// In a chroot without /proc the kernel does not say where the program is: the player says it
+// cannot read its own file, whatever it was asked, and never that it carries nothing.
+TEST(PlayerLauncherTest, WithoutProcItSaysItCannotReadItsOwnFile) {
+  KOVI_REQUIRE_PLAYER_WINDOW();
+  // A mount namespace of our own, with an empty /proc.
+  const std::vector<std::string> withoutProc{"unshare", "-rm", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "-"};
+  if (platform::RunProgram({"unshare", "-rm", "true"}, {.timeLimit = std::chrono::seconds(10)}).exitCode != 0)
+    GTEST_SKIP() << "no user namespaces here";
+  for (const char* option : {"--verify", "--list", ""}) {
+    std::vector<std::string> argv = withoutProc;
+    // The leak checker cannot work without /proc.
+    argv.insert(argv.end(), {"env", "-u", "DISPLAY", "ASAN_OPTIONS=detect_leaks=0", "LANGUAGE=en", StagedStub().string()});
+    if (*option) argv.push_back(option);
+    platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(30)});
+    SCOPED_TRACE(option);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE((run.output + run.errors).find("cannot read its own file"), std::string::npos) << run.output << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("carries no"), std::string::npos) << run.output << run.errors;
+  }
+}
+
 TEST(PlayerLauncherTest, CarriesItsWindowPartInItsResources) {
+  KOVI_REQUIRE_PLAYER_WINDOW();
   platform::MappedFile stub;
   ASSERT_TRUE(stub.Open(StagedStub().string()));
   auto module =

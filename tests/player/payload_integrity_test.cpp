@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Kovidesk/publish/MagazineWriter.h"
+#include "Kovirun/MagazineNotice.h"
 #include "Kovirun/PayloadIntegrity.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadVerification.h"
@@ -189,7 +190,9 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
     std::function<void(std::string&)> damage;
     int exitCode;
     const char* says;
+    bool noticeAtStart = true;  // the window says so before any file is served
   };
+  const std::string bare = ReadFile(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
   const size_t trailer = published.size() - kTrailerSize;
   const size_t table = trailer - kDirectoryEntrySize;  // the digest table's entry
   auto setInt = [](std::string& bytes, size_t at, int32_t value) {
@@ -214,19 +217,56 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
       {"the table's text overwritten",
        [&](std::string& b) { b[static_cast<size_t>(test::IntAt(b, table + 4)) + 3] = '\n'; },
        kVerifyDamaged, "digest table cannot be read"},
-      {"no payload at all (the bare player)",
-       [](std::string& b) { b = std::string("STUB") + std::string(100, '\0'); }, kVerifyUnchecked,
-       "carries no magazine"},
-      {"an empty file", [](std::string& b) { b.clear(); }, kVerifyUnchecked, "carries no magazine"},
+      {"the bare player", [&](std::string& b) { b = bare; }, kVerifyUnchecked, "carries no magazine", false},
+      // Zero tails: a download cut where zeros happen to end it, or preallocated and not yet filled.
+      {"the player with zeros behind it", [&](std::string& b) { b = bare + std::string(264, '\0'); },
+       kVerifyDamaged, "end is missing"},
+      {"the player cut short", [&](std::string& b) { b = bare.substr(0, bare.size() - 1); }, kVerifyDamaged,
+       "end is missing"},
+      {"cut after the stub, zeros after", [](std::string& b) { b = std::string("STUB") + std::string(100, '\0'); },
+       kVerifyDamaged, "end is missing"},
+      {"preallocated, its last quarter not yet written",
+       [](std::string& b) { std::fill(b.begin() + static_cast<long>(b.size() * 3 / 4), b.end(), '\0'); },
+       kVerifyDamaged, "end is missing"},
+      {"the trailer zeroed", [&](std::string& b) { std::fill(b.begin() + static_cast<long>(trailer), b.end(), '\0'); },
+       kVerifyDamaged, "end is missing"},
+      {"an empty file", [](std::string& b) { b.clear(); }, kVerifyDamaged, "end is missing"},
+      {"format field damaged", [&](std::string& b) { setInt(b, trailer + kTrailerFormat, 3); }, kVerifyDamaged,
+       "end is missing"},
+      {"a file's bytes flipped (found when served)", [](std::string& b) { test::FlipByteOf(b, "pictureLib/a.jpg"); },
+       kVerifyDamaged, "digest mismatch", false},
   };
-  for (const Case& c : cases) {
+  // Cut at every boundary of its structure: the end of the stub, of each file's data, of each
+  // directory entry, and inside the trailer; with the rest zero (a download preallocated) or gone.
+  std::vector<Case> cuts(std::begin(cases), std::end(cases));
+  const size_t directory = static_cast<size_t>(test::IntAt(published, trailer));
+  std::vector<size_t> boundaries{4};
+  for (size_t entry = directory; entry < trailer; entry += kDirectoryEntrySize) {
+    boundaries.push_back(static_cast<size_t>(test::IntAt(published, entry + 4) + test::IntAt(published, entry)));
+    boundaries.push_back(entry);
+  }
+  boundaries.insert(boundaries.end(), {trailer, trailer + kTrailerBrand, trailer + kTrailerVersion});
+  for (size_t at : boundaries) {
+    for (bool zeros : {false, true}) {
+      cuts.push_back({zeros ? "zeros from a boundary on" : "cut at a boundary",
+                      [at, zeros](std::string& b) {
+                        if (zeros) std::fill(b.begin() + static_cast<long>(at), b.end(), '\0');
+                        else b.resize(at);
+                      },
+                      kVerifyDamaged, "end is missing"});
+    }
+  }
+  for (const Case& c : cuts) {
     SCOPED_TRACE(c.what);
     std::string bytes = published;
     c.damage(bytes);
+    SCOPED_TRACE(bytes.size());
     auto player = Play(bytes);
     VerifyOutcome outcome = Verify();
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.text;
     EXPECT_NE(outcome.text.find(c.says), std::string::npos) << outcome.text;
+    const char* notice = NoticeAtStart(*player->payload, player->source.Integrity());
+    EXPECT_EQ(notice ? std::string(notice) : "", c.noticeAtStart ? kDamagedMagazineNotice : "");
     // And the player serves what it still can without tripping over it.
     for (const char* name : {"koviInfo.xml", "pictureLib/a.jpg", "videos/big.flv", ":kovi/digests.sha256"}) {
       SchemeResponse response = player->source.Serve(Get(name));

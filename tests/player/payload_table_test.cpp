@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "TestSupport.h"
 #include "format/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovirun/PayloadMovieSource.h"
@@ -297,6 +298,7 @@ TEST(PlayerStubTest, ShippedPlayerCarriesNoPayloadButItsIconAndMovie) {
   EXPECT_GE(icon[4], 1);   // with at least one image
 
   // Bare, the program carries nothing (its window would be empty; asked for a list, it says so).
+  KOVI_REQUIRE_PLAYER_WINDOW();  // the words below are the English catalogue's
   std::string command = "LANGUAGE=en '" + StagedStub().string() + "' --list 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

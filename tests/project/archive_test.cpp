@@ -304,22 +304,33 @@ TEST_F(ArchiveTest, WindowsMakerNamesComeOutAsUtf8AtEveryLevel) {
   EXPECT_EQ(ReadFile(Path("editFile/我的素材/更深/第二层.txt")), "second");
 }
 
-// Flagged names, plain ASCII and UTF-8 stay as they are next to GBK names; a name that is
-// neither is left out with the message for its entry, and the entries after it still come out.
-TEST_F(ArchiveTest, MixedNamesAndANameThatIsNeither) {
+// Flagged names, plain ASCII and UTF-8 stay as they are next to GBK names.
+TEST_F(ArchiveTest, MixedNamesComeOutAsUtf8) {
   WriteRawArchive(Path("mixed.zip"), {{"春天.jpg", "flagged", kUtf8Flag},
                                       {Gbk("秋天.jpg"), "gbk"},
                                       {"plain.txt", "ascii"},
-                                      {"夏天.jpg", "utf-8 without the flag"},
-                                      {"\xFF\xFE" "bad.jpg", "neither"},
-                                      {"caf\xE9.jpg", "latin-1"},
-                                      {"after.txt", "after"}});
+                                      {"夏天.jpg", "utf-8 without the flag"}});
   ASSERT_TRUE(UnpackArchive(Path("mixed.zip").string(), ui));
-  EXPECT_EQ(ui.messages,
-            (Strings{"* Failed to get index 4 of folders.zip", "* Failed to get index 5 of folders.zip"}));
-  EXPECT_EQ(Tree(Path("mixed")), (Strings{"after.txt", "plain.txt", "夏天.jpg", "春天.jpg", "秋天.jpg"}));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Tree(Path("mixed")), (Strings{"plain.txt", "夏天.jpg", "春天.jpg", "秋天.jpg"}));
   EXPECT_EQ(ReadFile(Path("mixed/秋天.jpg")), "gbk");
   EXPECT_EQ(ReadFile(Path("mixed/春天.jpg")), "flagged");
+}
+
+// A name that is neither UTF-8 nor code page 936 (or reads as control characters there) names
+// nothing: the whole archive is refused, and what came out before it is removed.
+TEST_F(ArchiveTest, ANameThatIsNeitherRefusesTheArchive) {
+  for (const std::string bad : {std::string("\xFF\xFE" "bad.jpg"), std::string("caf\xE9.jpg")}) {
+    SCOPED_TRACE(bad);
+    ui.messages.clear();
+    WriteRawArchive(Path("mixed.zip"), {{"plain.txt", "ascii"}, {bad, "neither"}, {"after.txt", "after"}});
+    bool complete = true;
+    ASSERT_TRUE(UnpackArchive(Path("mixed.zip").string(), ui, &complete));
+    EXPECT_FALSE(complete);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages.front().find("\\x"), std::string::npos) << ui.messages.front();
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+  }
 }
 
 TEST_F(ArchiveTest, LinksInTheTargetAreReplacedNotFollowed) {
@@ -356,17 +367,11 @@ open(sys.argv[1], 'wb').write(data)
   bool complete = true;
   ASSERT_TRUE(UnpackArchive(Path("deep.zip").string(), ui, &complete));
   EXPECT_FALSE(complete);
-
-  EXPECT_EQ(ui.messages, Strings{"* Failed to unpack n.zip: archives nested too deep"});
-  fs::path level = Path("deep");
-  int depth = 1;
-  while (fs::is_directory(level / "n")) {
-    level /= "n";
-    ++depth;
-  }
-  EXPECT_EQ(depth, kMaxArchiveNesting);
-  EXPECT_EQ(ReadFile(level / "leaf.txt"), std::to_string(kMaxArchiveNesting));
-  EXPECT_EQ(Tree(level), Strings{"leaf.txt"});  // the archive past the limit is left out
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages.front().find("n.zip"), std::string::npos) << ui.messages.front();
+  EXPECT_NE(ui.messages.front().find(std::to_string(UnpackLimits{}.nesting)), std::string::npos);
+  // The whole archive is given up: the levels that came out are removed again.
+  EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
 TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {

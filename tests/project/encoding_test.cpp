@@ -3,6 +3,7 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DescriptionEncoding.h"
+#include "language/PrintableText.h"
 #include "ZipTools.h"
 #include "project/WindowsArchives.h"
 
@@ -127,6 +128,38 @@ TEST(ReadableNameTest, PayloadNamesPrintAsUtf8) {
   EXPECT_EQ(ReadableName("pictureLib/封面.jpg"), "pictureLib/封面.jpg");
   EXPECT_EQ(ReadableName(Gbk("pictureLib/封面.jpg")), "pictureLib/封面.jpg");
   EXPECT_EQ(ReadableName("a/\xFF\xFE.jpg"), "a/\\xFF\\xFE.jpg");
+}
+
+}  // namespace
+}  // namespace kovi::test
+
+namespace kovi::test {
+namespace {
+
+// What a name from outside looks like when shown: control characters, bidirectional controls
+// and bytes that are no UTF-8 escaped, everything else as it is.
+TEST(PrintableTest, ControlsAndStrayBytesAreEscapedAndTextStays) {
+  const struct {
+    std::string text;
+    std::string shown;
+    bool controls;  // what HasControlCharacters says
+  } cases[] = {
+      {"pictureLib/封面 春天.jpg", "pictureLib/封面 春天.jpg", false},
+      {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07", true},        // sets a terminal's title
+      {"\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H", true},              // clears the screen
+      {"a\rb\nc\td\x7F", "a\\x0Db\\x0Ac\\x09d\\x7F", true},
+      {"\xC2\x9B" "31m", "\\u{009B}31m", true},                // CSI as one C1 character
+      {"evil\xE2\x80\xAEgpj.exe", "evil\\u{202E}gpj.exe", true},  // shown reversed otherwise
+      {"\xFF\xFE" "caf\xE9", "\\xFF\\xFEcaf\\xE9", false},     // no text, but nothing to obey
+      {std::string("nul\0byte", 8), "nul\\x00byte", true},
+      {"\xE4\xB8", "\\xE4\\xB8", false},                       // a character cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
+    EXPECT_EQ(HasControlCharacters(c.text), c.controls) << c.shown;
+  }
+  EXPECT_EQ(Printable("line one\n\tline two\x1B", true), "line one\n\tline two\\x1B");
+  EXPECT_EQ(ReadableName(Gbk("封面") + "\x1B.jpg"), "封面\\x1B.jpg");
 }
 
 }  // namespace

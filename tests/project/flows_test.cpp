@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Kovidesk/base/WorkingTree.h"
@@ -213,6 +220,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     std::string content;
     const char* firstMessage;  // the archive's own message, when it has one
     const char* reason = nullptr;  // why its description is refused, when it is
+    const char* givenUp = nullptr;  // part of the message of an archive given up as a whole
   } cases[] = {
       {"garbage.kvd", "this is not an archive", "* Failed to open folders.zip"},
       {"empty.kvd", "", "* Failed to open folders.zip"},
@@ -224,6 +232,9 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
       {"bomb.kvd", bomb, nullptr, kDescriptionDefinesEntities},
       {"broken.kvd", broken, nullptr, kDescriptionNotWellFormed},
       {"deep.kvd", tooDeep, nullptr, kDescriptionTooDeep},
+      {"zipbomb.kvd", RawArchiveBytes({{"koviInfo.xml", "<kovi/>"}, {"pictureLib.zip", RawArchiveBytes({{"zeros.jpg", std::string(40 << 20, '\0')}})}}),
+       nullptr, nullptr, "压缩炸弹"},
+      {"twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<first/>"}, {"koviInfo.xml", "<second/>"}}), nullptr, nullptr, "koviInfo.xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +253,10 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     ASSERT_FALSE(ui.messages.empty());
     if (c.firstMessage != nullptr) {
       EXPECT_EQ(ui.messages.front(), c.firstMessage);
+    }
+    if (c.givenUp != nullptr) {
+      EXPECT_NE(ui.messages.front().find("项目没有打开"), std::string::npos) << ui.messages.front();
+      EXPECT_NE(ui.messages.front().find(c.givenUp), std::string::npos) << ui.messages.front();
     }
     if (c.reason == nullptr) {
       EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine(c.name));
@@ -567,6 +582,49 @@ TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
   Save(Magazine("dir.kvd"), "<magazine/>");
   EXPECT_EQ(ui.messages, Strings{std::string("保存杂志失败！\n") + Magazine("dir.kvd")});
   EXPECT_EQ(ReadFile(Magazine("dir.kvd/inside.txt")), "inside");
+}
+
+// Runs check in a child process in which folder is a file system of its own of `size` (a user and
+// mount namespace of its own): its exit code, or -1 when this system gives no such namespace.
+int OnASmallDisk(const std::string& folder, const char* size, const std::function<int()>& check) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    auto put = [](const char* file, const std::string& text) {
+      std::ofstream(file) << text;
+    };
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(100);
+    put("/proc/self/setgroups", "deny");
+    put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (mount("none", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A save onto a full disk: said as such, and the project already there keeps its bytes (an archive
+// that did not come out whole never takes its place), with nothing left beside it.
+TEST_F(FlowsTest, AFullDiskIsToldAndTheOldArchiveStays) {
+  std::string big(3 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  WriteFile(Resources() / "pictureLib/big.jpg", big);
+  fs::create_directories(paths.MagazineFolder());
+  const int code = OnASmallDisk(paths.MagazineFolder(), "1m", [&] {
+    WriteFile(Magazine("trip.kvd"), "the project as it was");
+    Save(Magazine("trip.kvd"), "<magazine><coverPage letfBg=\"pictureLib\\big.jpg\" rightBg=\"\" musicBg=\"\"/></magazine>");
+    if (ui.messages.empty() || ui.messages.back() != "磁盘已满，杂志没有保存（原来的文件没有改变）：\n" + Magazine("trip.kvd"))
+      return 1;
+    if (ReadFile(Magazine("trip.kvd")) != "the project as it was") return 2;
+    if (Tree(paths.MagazineFolder()) != Strings{"trip.kvd"}) return 3;
+    return 0;
+  });
+  if (code < 0) GTEST_SKIP() << "no user namespaces here";
+  EXPECT_EQ(code, 0) << "1: not told as a full disk, 2: the old project changed, 3: something left beside it";
 }
 
 // 取消 at several points of a save, up to the moment the packing ends: the old archive keeps its

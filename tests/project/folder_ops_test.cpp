@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "Kovidesk/base/Leftovers.h"
+#include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "ZipTools.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +53,58 @@ TEST(FolderOpsTest, CopyFileReplacingLeavesTheTargetWholeOnFailure) {
   EXPECT_EQ(ReadFile(temp.path() / "pointed"), "pointed");
   EXPECT_FALSE(fs::is_symlink(temp.path() / "link"));
   EXPECT_EQ(Tree(temp.path()), (std::vector<std::string>{"link", "pointed", "source", "target"}));
+}
+
+}  // namespace
+}  // namespace kovi::test
+
+namespace kovi::test {
+namespace {
+
+// A process killed half-way leaves its private working tree and the parts beside its targets;
+// the next start removes exactly those, never what a running process (here: this one) has made,
+// nor what carries no owner.
+TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
+  TempFolder temp;
+  const fs::path tmp = temp.path() / "tmp", out = temp.path() / "out";
+  fs::create_directories(tmp);
+  fs::create_directories(out);
+  ScopedEnv tmpdir("TMPDIR", tmp.string());
+  const std::string base = temp.base() + "installation/";
+
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    // Ends as a killed command does: nothing is cleaned on the way out.
+    CTemporaryWorkingTree tree(base);
+    WriteFile(tree.Paths().ResourcesFolder() + "/koviInfo.xml", "<kovi/>");
+    bool made = tree.IsReady() && !TemporaryBeside((out / "Spring.kvd").string()).empty() &&
+                !TemporaryBeside((out / "Spring.exe").string()).empty() &&
+                fs::create_directory(out / (".site.part-" + OwnerMark() + "a1b2c3"));
+    _exit(made ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(Tree(tmp).size(), 1u + Tree(tmp / Tree(tmp).front()).size());  // one tree, laid out
+
+  CTemporaryWorkingTree running(base);
+  ASSERT_TRUE(running.IsReady());
+  const std::string runningPart = TemporaryBeside((out / "Autumn.kvd").string());
+  WriteFile(out / "notes.part-abcdef", "no owner named");
+  fs::create_directory(tmp / "kovidesk-abcdef");  // made before names carried their owner
+
+  EXPECT_EQ(RemoveLeftoverTrees(tmp.string()), 1);
+  EXPECT_EQ(RemoveLeftoverParts(out.string()), 3);
+  const std::string runningTree = fs::path(running.Paths().WorkingFolder()).parent_path().filename().string();
+  std::vector<std::string> trees;
+  for (const auto& entry : fs::directory_iterator(tmp)) trees.push_back(entry.path().filename().string());
+  std::sort(trees.begin(), trees.end());
+  EXPECT_EQ(trees, (std::vector<std::string>{runningTree, "kovidesk-abcdef"}));
+  std::vector<std::string> parts;
+  for (const auto& entry : fs::directory_iterator(out)) parts.push_back(entry.path().filename().string());
+  std::sort(parts.begin(), parts.end());
+  EXPECT_EQ(parts, (std::vector<std::string>{fs::path(runningPart).filename().string(), "notes.part-abcdef"}));
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/publish/MagazineWriter.h"
+#include "Kovidesk/publish/ReleaseFlow.h"
 #include "PublishTestSupport.h"
+#include "TestSupport.h"
 #include "ShellRun.h"
+#include "project/ZipTools.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
+#include "platform/NamedLock.h"
 #include "platform/ResourceSection.h"
 #include "project/WindowsArchives.h"
 #include "publish/StubImages.h"
@@ -123,6 +127,7 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   std::string bytes = ReadFile(magazine);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   EXPECT_EQ(platform::ExtractIconFile(image, 128).size(), 6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
+  KOVI_REQUIRE_PLAYER_WINDOW();  // the words below are the English catalogue's
   Outcome player = Shell("LANGUAGE=en '" + magazine.string() + "' --list");
   EXPECT_EQ(player.code, 0);
   EXPECT_NE(player.out.find("Spring: this magazine carries 5 files:\n"), std::string::npos) << player.out;
@@ -185,6 +190,9 @@ TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
 
 TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
   WriteFile(temp.path() / "notes.txt", "just text");
+  // The player with zeros behind it: a download preallocated and cut short, not the bare player.
+  WriteFile(temp.path() / "cut.exe",
+            ReadFile(base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe") + std::string(264, '\0'));
   const struct {
     std::string file;
     const char* problem;
@@ -192,6 +200,7 @@ TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
       {"notes.txt", "shorter than a trailer"},
       {"'" + (base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe").string() + "'", "no payload"},
       {"missing.exe", "cannot open"},
+      {"cut.exe", "damaged: the directory offset is not positive"},
   };
   for (const auto& c : cases) {
     Outcome run = Kovidesk("--inspect " + c.file);
@@ -259,6 +268,7 @@ TEST_F(BatchCommandTest, DamagedMagazinesFailInspection) {
 // A picture with one byte flipped and another cut short in transit: the published magazine's
 // "--verify" and the maker's "--inspect" both name them and why; the untouched magazine is whole.
 TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine) {
+  KOVI_REQUIRE_PLAYER_WINDOW();  // the published player's words are its English catalogue's
   const std::string text =
       "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"pictureLib\\back.jpg\" musicBg=\"\">"
       "</coverPage></kovi>";
@@ -321,6 +331,163 @@ TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
   }
   EXPECT_NE(Kovidesk("--publish garbage.kvd --output out/magazine").err.find("* Failed to open folders.zip"),
             std::string::npos);
+}
+
+// Hostile projects, made here: bombs past the unpacking limits (lowered by the test setting),
+// entries that land on one name, a name that is no text. Publish and export both exit 1 naming
+// the reason, write nothing, and leave no private working tree in the temporary folder.
+TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
+  const std::string description = "<kovi/>";
+  std::vector<RawEntry> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
+  const struct {
+    const char* what;
+    std::string archive;
+    const char* limits;
+    const char* says;
+  } cases[] = {
+      {"bomb by size", RawArchiveBytes({{"koviInfo.xml", description}, {"a.bin", std::string(3 << 20, 'a')}}),
+       "bytes=1000000", "上限"},
+      {"bomb by ratio", RawArchiveBytes({{"koviInfo.xml", description}, {"zeros.bin", std::string(40 << 20, '\0')}}),
+       "", "zeros.bin"},
+      {"bomb by nesting",
+       RawArchiveBytes({{"koviInfo.xml", description},
+                        {"a.zip", RawArchiveBytes({{"b.zip", RawArchiveBytes({{"c.txt", "deep"}})}})}}),
+       "nesting=2", "b.zip"},
+      {"too many entries", RawArchiveBytes(many), "entries=20", "20"},
+      {"two entries on one name", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", description}}),
+       "", "koviInfo.xml"},
+      {"a name that is no text", RawArchiveBytes({{"koviInfo.xml", description}, {"\xFF\xFE.jpg", "x"}}), "",
+       "\\xFF\\xFE.jpg"},
+  };
+  const fs::path scratch = temp.path() / "scratch";
+  fs::create_directories(scratch);
+  fs::create_directories(temp.path() / "out");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(temp.path() / "hostile.kvd", c.archive);
+    for (const char* command : {"--publish hostile.kvd --output out/magazine", "--export-web hostile.kvd --output out/site"}) {
+      Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() +
+                          "' KOVI_UNPACK_LIMITS='" + c.limits + "' '" + (base / "Kovidesk").string() + "' " + command);
+      EXPECT_EQ(run.code, 1) << command;
+      EXPECT_EQ(run.out, "") << command;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << command << ": " << run.err;
+      EXPECT_NE(run.err.find("无法作为杂志项目打开"), std::string::npos) << command << ": " << run.err;
+      EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << command;
+      EXPECT_TRUE(fs::is_empty(scratch)) << command;
+    }
+  }
+}
+
+// Two releases to one file at once: the second is refused with a word instead of both saying
+// they made the magazine; once the first is done, the file can be published again.
+TEST_F(BatchCommandTest, ASecondPublishToTheSameFileAtOnceIsRefused) {
+  SaveProject();
+  fs::create_directories(temp.path() / "out");
+  {
+    platform::NamedLock first;  // a release writing out/Spring.exe right now
+    ASSERT_TRUE(first.TryAcquire(PublishLockName((temp.path() / "out/Spring.exe").string())));
+    Outcome second = Kovidesk("--publish 'Spring Issue.kvd' --output out/Spring");
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_NE(second.err.find("另一个发布正在写同一个杂志文件"), std::string::npos) << second.err;
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
+    // Another name in the same folder is not held up.
+    EXPECT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output out/Other").code, 0);
+  }
+  EXPECT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output out/Spring").code, 0);
+}
+
+// A full disk is told as a full disk, naming the file asked for (not a temporary one that is gone
+// by then), and nothing is left on it. The disk is a small file system of a namespace of our own.
+TEST_F(BatchCommandTest, AFullDiskIsToldAsAFullDisk) {
+  if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  SaveProject("Spring Issue.kvd", description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}, {"videos/clip.flv", "clip"}});
+  fs::create_directories(temp.path() / "small");
+  Outcome run = Shell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                      "env -u DISPLAY \"$0\" --publish \"Spring Issue.kvd\" --output small/Spring; echo \"exit $?\"; ls -A small' '" +
+                      (base / "Kovidesk").string() + "'");
+  EXPECT_NE(run.out.find("exit 1\n"), std::string::npos) << run.out << run.err;
+  EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out;
+  EXPECT_NE(run.err.find("磁盘已满"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("small/Spring.exe\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(".part-"), std::string::npos) << run.err;
+}
+
+// What a batch command says, the archive's own messages with their caption included, is in the
+// maker's language.
+TEST_F(BatchCommandTest, TheReasonIsToldInTheMakersLanguage) {
+  fs::copy(Stage() / "locale", base / "locale", fs::copy_options::recursive);  // its catalogues
+  WriteFile(temp.path() / "twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", "<kovi/>"}}));
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY LANGUAGE=en '" + (base / "Kovidesk").string() +
+                      "' --publish twice.kvd --output magazine");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("Kovi Maker: The project was not opened: two of its entries land on the same name "
+                         "koviInfo.xml,"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("制作器"), std::string::npos) << run.err;
+}
+
+// What killed commands left (their private trees, the parts beside their output) is removed when
+// the next command starts; what a running process owns, and what names no owner, stays.
+TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
+  SaveProject();
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone) + "-", alive = std::to_string(getpid()) + "-";
+  const fs::path scratch = temp.path() / "scratch", out = temp.path() / "out";
+  WriteFile(scratch / ("kovidesk-" + dead + "q1w2e3/SoftWareResources/FlashResources/koviInfo.xml"), "<kovi/>");
+  WriteFile(scratch / ("kovidesk-" + alive + "q1w2e3/keep.txt"), "a running command's");
+  WriteFile(out / ("Spring.exe.part-" + dead + "r4t5y6"), std::string(100000, 'x'));
+  WriteFile(out / (".site.part-" + dead + "u7i8o9/index.html"), "half a site");
+  WriteFile(out / ("Autumn.kvd.part-" + alive + "p0a1s2"), "a running maker's save");
+  WriteFile(out / "Old.kvd.part-d3f4g5", "no owner named");
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() + "' '" +
+                      (base / "Kovidesk").string() + "' --publish 'Spring Issue.kvd' --output out/Spring");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Tree(scratch), (Strings{"kovidesk-" + alive + "q1w2e3/", "kovidesk-" + alive + "q1w2e3/keep.txt"}));
+  EXPECT_EQ(Tree(out), (Strings{"Autumn.kvd.part-" + alive + "p0a1s2", "Old.kvd.part-d3f4g5", "Spring.exe"}));
+}
+
+// A picture named with terminal control sequences: the release refuses it and names it escaped;
+// nothing is written and the terminal is never sent the sequences.
+TEST_F(BatchCommandTest, ALibraryFileNamedWithControlCharactersIsRefusedAndShownEscaped) {
+  const std::string hostile = "\x1B]0;owned\x07\x1B[2J.jpg";
+  SaveProject("Hostile.kvd",
+              "<kovi><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"></coverPage></kovi>",
+              {{"pictureLib/" + hostile, "picture"}});
+  fs::create_directories(temp.path() / "out");
+  {
+    Outcome run = Kovidesk("--publish Hostile.kvd --output out/Hostile");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("控制字符"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("pictureLib/\\x1B]0;owned\\x07\\x1B[2J.jpg"), std::string::npos) << run.err;
+    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
+  }
+}
+
+// A magazine that carries such a name anyway (made by another tool): listing, checking and
+// inspecting it print the name escaped.
+TEST_F(BatchCommandTest, NamesInAMagazineArePrintedEscaped) {
+  SaveProject();
+  ASSERT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output Spring").code, 0);
+  std::string bytes = ReadFile(temp.path() / "Spring.exe");
+  const size_t at = bytes.rfind("pictureLib/cover.jpg");  // its directory entry
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 20, "pictureLib/\x1B]0;x\x07\xC2\x9B" "j");  // as long as the name it replaces
+  WriteFile(temp.path() / "Spring.exe", bytes);
+  const std::string magazine = "'" + (temp.path() / "Spring.exe").string() + "'";
+  for (const std::string& command : {magazine + " --list", magazine + " --verify",
+                                     "'" + (base / "Kovidesk").string() + "' --inspect " + magazine}) {
+    SCOPED_TRACE(command);
+    Outcome run = Shell("env -u DISPLAY " + command);
+    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find("pictureLib/\\x1B]0;x\\x07\\u{009B}j"), std::string::npos) << run.out << run.err;
+  }
 }
 
 // The maker's window may be editing another magazine in the same installation: a batch publish

@@ -117,6 +117,10 @@ TEST_F(WebExportCommandTest, AnEmptyOutputFolderIsFilled) {
 
 TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas) {
   const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
+  // A picture whose name a terminal would obey.
+  const std::string hostile = "\x1B]0;owned\x07.jpg";
+  SaveProject("<magazine><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"/></magazine>",
+              {{"pictureLib/" + hostile, "picture"}}, "Hostile.kvd");
   WriteFile(temp.path() / "damaged.kvd", "PK\x03\x04 not really an archive");
   fs::create_directories(temp.path() / "full");
   WriteFile(temp.path() / "full/keep.txt", "author's file");
@@ -132,6 +136,7 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
   };
   const Case cases[] = {
       {"--export-web damaged.kvd --output new", 1, "无法作为杂志项目打开"},
+      {"--export-web Hostile.kvd --output new", 1, "文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：pictureLib/\\x1B]0;owned\\x07.jpg\n"},
       {"--export-web nowhere.kvd --output new", 1, "无法读取项目"},
       {"--export-web '" + project + "' --output full", 1, "新的或空的文件夹"},
       {"--export-web '" + project + "' --output 'a file'", 1, "新的或空的文件夹"},
@@ -145,6 +150,7 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
     Outcome run = Kovidesk(c.args);
     EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.err.find_first_of("\x1B\x07"), std::string::npos) << c.args;
     EXPECT_EQ(Siblings(), before) << c.args;
   }
   EXPECT_EQ(ReadFile(temp.path() / "full/keep.txt"), "author's file");
@@ -162,6 +168,22 @@ TEST_F(WebExportCommandTest, AFailureHalfWayLeavesNoHalfFolder) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("player.js"), std::string::npos) << run.err;
   EXPECT_EQ(Siblings(), before);
+}
+
+// A full disk is told as a full disk, naming where the file was to go, not the folder being built
+// (gone by then); nothing is left on it. The disk is a small file system of a namespace of our own.
+TEST_F(WebExportCommandTest, AFullDiskIsToldAsAFullDisk) {
+  if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}});
+  fs::create_directories(temp.path() / "small");
+  Outcome run = RunShell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                         "env -u DISPLAY \"$0\" --export-web \"$1\" --output small/site; echo \"exit $?\"; ls -A small' '" +
+                         (base / "Kovidesk").string() + "' '" + project + "'",
+                         base / "stderr.txt");
+  EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out << run.err;
+  EXPECT_NE(run.err.find("磁盘已满"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("small/site/pictureLib/cover.jpg"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(".part-"), std::string::npos) << run.err;
 }
 
 TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
