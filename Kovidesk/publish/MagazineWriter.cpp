@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Kovidesk/publish/FileDigester.h"
+#include "Kovidesk/publish/PayloadReader.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "format/MagazineDigests.h"
 #include "format/MagazineFormat.h"
@@ -70,15 +70,22 @@ std::string NameOf(const CKoviProject& project, const std::string& path) {
   return cut < path.size() ? path.substr(cut) : std::string();
 }
 
-// Appends the files and records their entries; digester, when given, is handed each file as it
-// is copied.
+// Appends the files and records their entries; digests, when given, receives each appended file's
+// digest in the same order.
 ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<PayloadFile>& files,
-                          const PayloadProgress& progress = {}, CFileDigester* digester = nullptr,
+                          const PayloadProgress& progress = {},
+                          std::vector<platform::Sha256Digest>* digests = nullptr,
                           const std::function<bool()>& cancelled = {}) {
   auto stopped = [&cancelled] { return cancelled && cancelled(); };
   uint64_t total = 0, done = 0;
-  for (const auto& file : files) total += file.size;
+  std::vector<std::string> paths;
   for (const auto& file : files) {
+    total += file.size;
+    paths.push_back(file.path);
+  }
+  CPayloadReader reader(std::move(paths));
+  for (size_t i = 0; i < files.size(); ++i) {
+    const PayloadFile& file = files[i];
     if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (progress) progress(done, total);
     done += file.size;
@@ -87,50 +94,38 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
     if (HasControlCharacters(name)) return ReleaseResult::Failure(ReleaseError::NameHasControls, name);
     off_t offset = lseek(outFd, 0, SEEK_END);
     if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
-    int in = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) continue;  // gone since it was listed: left out, as a missing medium is
-    struct stat info {};
-    if (fstat(in, &info) != 0) {
-      ::close(in);
-      continue;
-    }
-    uint64_t size = static_cast<uint64_t>(info.st_size);
-    if (static_cast<uint64_t>(offset) + size > kLimit) {
-      ::close(in);
-      return ReleaseResult::Failure(ReleaseError::TooLarge);
-    }
-    int forDigest = digester ? ::dup(in) : -1;
-    if (digester && forDigest < 0) {
-      ::close(in);
-      return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
-    }
-    if (digester) digester->Add(forDigest, size);
+    std::optional<uint64_t> size = reader.Open(i);
+    if (!size) continue;  // gone since it was listed: left out, as a missing medium is
+    if (static_cast<uint64_t>(offset) + *size > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
+    const uint8_t* data = nullptr;
+    size_t got = 0;
+    uint64_t sinceLook = 0;
     bool copied = true;
-    for (uint64_t left = size; copied && left > 0 && !stopped();) {
-      const uint64_t step = std::min(left, kCopyStep);
-      copied = CopyBytes(in, outFd, step);
-      left -= step;
+    while ((copied = reader.NextPiece(data, got)) && got > 0) {
+      if (!(copied = WriteAllBytes(outFd, data, got))) break;
+      if ((sinceLook += got) >= kCopyStep) {
+        sinceLook = 0;
+        if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
+      }
     }
-    ::close(in);
-    if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
     if (!copied) return ReleaseResult::Failure(ReleaseError::WriteFailed, file.path);
+    if (digests) digests->push_back(reader.Digest());
     project.m_entries.push_back(
-        MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(offset), name));
+        MakeDirectoryEntry(static_cast<int32_t>(*size), static_cast<int32_t>(offset), name));
   }
   if (progress) progress(total, total);
   return ReleaseResult::Success();
 }
 
 // The digest table as the payload's last file, after every file it lists (the entries so far,
-// whose files were handed to digester in order).
-ReleaseResult AppendDigestTable(CKoviProject& project, int outFd, CFileDigester& digester) {
-  std::vector<std::optional<platform::Sha256Digest>> digests = digester.Finish();
+// digests[i] of entry i).
+ReleaseResult AppendDigestTable(CKoviProject& project, int outFd,
+                                const std::vector<platform::Sha256Digest>& digests) {
   if (digests.size() != project.m_entries.size()) return ReleaseResult::Failure(ReleaseError::WriteFailed);
   std::string table;
   for (size_t i = 0; i < digests.size(); ++i) {
     const DirectoryEntry& entry = project.m_entries[i];
-    if (!digests[i]) return ReleaseResult::Failure(ReleaseError::WriteFailed);
-    table += DigestTableLine(entry.name.data(), entry.size, *digests[i]);
+    table += DigestTableLine(entry.name.data(), entry.size, digests[i]);
   }
   off_t offset = lseek(outFd, 0, SEEK_END);
   if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
@@ -212,9 +207,9 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
   else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
-  CFileDigester digester;
-  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digester, cancelled);
-  if (result.Ok()) result = AppendDigestTable(project, out, digester);
+  std::vector<platform::Sha256Digest> digests;
+  if (result.Ok()) result = AppendFiles(project, out, files, progress, &digests, cancelled);
+  if (result.Ok()) result = AppendDigestTable(project, out, digests);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
   if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +
