@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -48,6 +49,50 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return !error && same;
 }
 
+namespace {
+
+// Gives the file without a name open at fd (O_TMPFILE) the name path; fails with EEXIST when the
+// name is taken.
+bool LinkUnnamed(int fd, const std::string& path) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The copy is made as a file without a name in the target's folder and takes its name once
+// whole: a new library file adds one entry to the folder, as cp's does, where a temporary name
+// renamed into place changes it three more times. A copy that fails half-way, even by a crash,
+// leaves nothing. Unsupported, with nothing done, where the system cannot do it.
+enum class Unnamed { Unsupported, Placed, Failed };
+Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target) {
+  size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st_mode & 0777);
+  if (out < 0) return Unnamed::Unsupported;
+  if (platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(from.st_size)) == platform::Placed::Failed) {
+    ::close(out);
+    return Unnamed::Failed;
+  }
+  bool placed = LinkUnnamed(out, target);
+  if (!placed && errno == EEXIST) {
+    struct stat to {};
+    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+      placed = true;  // the file itself: nothing to replace
+    } else {
+      // An older file: replaced in one step, so it stays whole until the new one is.
+      threads::CPendingOutput output(target);
+      placed = LinkUnnamed(out, output.TempPath()) && output.CommitAsIs();
+    }
+  } else if (!placed) {
+    ::close(out);  // no /proc to link through, for one
+    return Unnamed::Unsupported;
+  }
+  if (::close(out) != 0) placed = false;
+  return placed ? Unnamed::Placed : Unnamed::Failed;
+}
+
+}  // namespace
+
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
   int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
@@ -56,9 +101,16 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     ::close(in);
     return false;
   }
-  if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+  Unnamed unnamed = CopyAsUnnamed(in, from, target);
+  if (unnamed != Unnamed::Unsupported) {
     ::close(in);
-    return true;
+    return unnamed == Unnamed::Placed;
+  }
+  // The unnamed copy may have read some of the source already.
+  const bool same = ::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
+  if (same || ::lseek(in, 0, SEEK_SET) != 0) {
+    ::close(in);
+    return same;
   }
   threads::CPendingOutput output(target);
   // Created with the source's permissions (as the umask allows), as a copied file usually has.

@@ -18,10 +18,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // case-insensitive file systems included). False when either does not exist.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// Copies source over target. The copy is made under a temporary name beside the target (by the
-// kernel: a reflink or copy_file_range, read/write where neither works) and then renamed, so a
-// copy that fails half-way leaves the old target intact. Copying a file onto itself does nothing
-// and succeeds.
+// Copies source over target (by the kernel: a reflink or copy_file_range, read/write where
+// neither works). The copy is made as a file without a name beside the target, or under a
+// temporary name where the system has no such files, and takes the target's name only once whole,
+// so a copy that fails half-way leaves the old target intact and no new one. Copying a file onto
+// itself changes nothing and succeeds.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
 }  // namespace kovi::media
