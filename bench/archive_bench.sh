@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # archive_bench.sh BUILD_DIR [ROUNDS]: packs and unpacks a generated project (300 MB in 2,000
-# files over 3 folder levels) with the project archive and with Info-ZIP's zip -r / unzip at the
-# same compression level (6), alternating the two in every round, and prints the median times
-# as a Markdown table. The generated data lives in a temporary folder that is deleted at the end.
+# files over 3 folder levels) with the project archive and with Info-ZIP's zip / unzip doing the
+# same work: deflate at level 6, and the kinds of file the project archive stores as they are
+# (pictures, sound, video) stored by zip too (-n). The order of the two is reversed in every other
+# round; prints every round and min / median / max as a Markdown table. The generated data lives
+# in a temporary folder that is deleted at the end.
 set -euo pipefail
 build=${1:?build folder with bench/archive_tool}
-rounds=${2:-3}
+rounds=${2:-5}
 tool=$(realpath "$build/bench/archive_tool")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/rounds.sh"
+# What the project archive stores without deflating, by name (Kovidesk/project/CompressionChoice.cpp).
+stored=.jpg:.jpeg:.png:.gif:.mp3:.flv:.f4v:.mp4:.m4v:.m4a
 
 python3 - "$work/project" <<'PY'
 import os, random, sys
@@ -43,38 +48,38 @@ PY
 bytes=$(du -sb "$work/project" | cut -f1)
 files=$(find "$work/project" -type f | wc -l)
 
-# timed NAME COMMAND...: runs the command, appends its wall and CPU (user + system) seconds.
 declare -A wall cpu
-timed() {
-  local name=$1; shift
-  /usr/bin/time -f "%e %U %S" -o "$work/time" "$@"
-  read -r e u s < "$work/time"
-  wall[$name]+="$e "
-  cpu[$name]+="$(python3 -c "print(f'{$u + $s:.2f}')") "
-}
 
 for ((r = 0; r < rounds; r++)); do
   rm -rf "$work/project.zip" "$work/copy" "$work/copy.zip" "$work/info.zip" "$work/unzipped"
   sync
-  timed kovi_pack "$tool" pack "$work/project"
-  timed zip_pack bash -c "cd '$work' && zip -r -6 -q info.zip project"
+  for side in $(in_turn $r kovi zip); do
+    if [ $side = kovi ]; then timed kovi_pack "$tool" pack "$work/project"
+    else timed zip_pack bash -c "cd '$work' && zip -r -6 -q -n $stored info.zip project"; fi
+  done
   kovi_size=$(stat -c %s "$work/project.zip"); zip_size=$(stat -c %s "$work/info.zip")
 
   mv "$work/project.zip" "$work/copy.zip"
-  timed kovi_unpack "$tool" unpack "$work/copy.zip"
-  timed zip_unpack unzip -q "$work/info.zip" -d "$work/unzipped"
+  for side in $(in_turn $r kovi zip); do
+    if [ $side = kovi ]; then timed kovi_unpack "$tool" unpack "$work/copy.zip"
+    else timed zip_unpack unzip -q "$work/info.zip" -d "$work/unzipped"; fi
+  done
   diff -r "$work/project" "$work/copy" >/dev/null || { echo "round trip differs" >&2; exit 1; }
 done
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-echo "Tree: $files files, $bytes bytes; $rounds rounds, medians in seconds (CPU = user + system)."
+echo "Tree: $files files, $bytes bytes; $rounds rounds, the order reversed in every other round;"
+echo "seconds, min / median / max (CPU = user + system). zip: zip -r -6 -n $stored."
 echo
-echo "| operation | project archive: wall | Info-ZIP: wall | wall ratio | project archive: CPU | Info-ZIP: CPU | CPU ratio |"
+for op in pack unpack; do
+  echo "Every round, $op: project archive wall ${wall[kovi_$op]}| zip wall ${wall[zip_$op]}| project archive CPU ${cpu[kovi_$op]}| zip CPU ${cpu[zip_$op]}"
+done
+echo
+echo "| operation | project archive: wall | Info-ZIP: wall | wall ratio (medians) | project archive: CPU | Info-ZIP: CPU | CPU ratio (medians) |"
 echo "|---|---|---|---|---|---|---|"
 for op in pack unpack; do
   kw=$(median ${wall[kovi_$op]}); zw=$(median ${wall[zip_$op]})
   kc=$(median ${cpu[kovi_$op]}); zc=$(median ${cpu[zip_$op]})
-  echo "| $op | $kw | $zw | $(python3 -c "print(f'{$kw / $zw:.2f}')") | $kc | $zc | $(python3 -c "print(f'{$kc / $zc:.2f}')") |"
+  echo "| $op | $(spread ${wall[kovi_$op]}) | $(spread ${wall[zip_$op]}) | $(ratio $kw $zw) | $(spread ${cpu[kovi_$op]}) | $(spread ${cpu[zip_$op]}) | $(ratio $kc $zc) |"
 done
 echo
 echo "Archive sizes: project archive $kovi_size bytes, Info-ZIP $zip_size bytes."

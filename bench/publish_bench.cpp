@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,23 +239,46 @@ void BM_MemcpyReference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-}  // namespace
-
 BENCHMARK(BM_BuildPayloadTable)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyReference)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Relative>)
     ->Name("BM_RequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Absolute>)
     ->Name("BM_AbsoluteRequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
-// Run with --benchmark_enable_random_interleaving=true so that the repetitions of the large
-// runs alternate and neither side always meets a warmer cache.
-BENCHMARK(BM_CatStubAndFiles)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteMagazine)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BuildRelease)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StageAndRemove)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The large runs, each round printed with min / median / max over the rounds.
+void RegisterLargeRuns(int rounds) {
+  auto minimum = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+  auto maximum = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  for (auto [name, run] : {std::pair{"BM_CatStubAndFiles", &BM_CatStubAndFiles},
+                           std::pair{"BM_WriteMagazine", &BM_WriteMagazine},
+                           std::pair{"BM_BuildRelease", &BM_BuildRelease},
+                           std::pair{"BM_StageAndRemove", &BM_StageAndRemove}}) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Iterations(1)
+        ->Repetitions(rounds)
+        ->ComputeStatistics("min", minimum)
+        ->ComputeStatistics("max", maximum)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+}  // namespace
+
+// publish_bench [--rounds=N] [benchmark flags]: N rounds of the large runs (5 when not given).
+// Run with --benchmark_enable_random_interleaving=true so that the rounds of the large runs
+// take turns and neither side always meets a warmer cache.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  int rounds = 5;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+    else args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  RegisterLargeRuns(rounds);
+  benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ignored;

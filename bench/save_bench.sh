@@ -2,15 +2,16 @@
 # save_bench.sh BUILD_DIR [ROUNDS]: saves a realistic magazine (about 300 MB of JPEG pictures, MP3
 # sound and FLV video, with its description) through the maker's save (bench/archive_tool save)
 # and zips the same files with Info-ZIP, `zip -r` (deflate everything, level 6) and
-# `zip -r -n .jpg:.png:.mp3:.flv` (store those), the three alternating in every round. Prints the
-# median times as a Markdown table. The media are made with ffmpeg in a temporary folder that is
+# `zip -r -n .jpg:.png:.mp3:.flv` (store those), the order of the three reversed in every other
+# round. Prints every round and min / median / max as a Markdown table. The media are made with ffmpeg in a temporary folder that is
 # deleted at the end.
 set -euo pipefail
 build=${1:?build folder with bench/archive_tool}
-rounds=${2:-3}
+rounds=${2:-5}
 tool=$(realpath "$build/bench/archive_tool")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/rounds.sh"
 base=$work/maker
 res=$base/SoftWareResources/FlashResources
 mkdir -p "$res/pictureLib" "$res/audios" "$res/videos" "$res/temp" "$base/Magazine"
@@ -58,35 +59,30 @@ bytes=$(du -scb "$res/pictureLib" "$res/audios" "$res/videos" "$res/koviInfo.xml
 files=$(find "$res/pictureLib" "$res/audios" "$res/videos" -type f | wc -l)
 
 declare -A wall cpu
-timed() {
-  local name=$1; shift
-  /usr/bin/time -f "%e %U %S" -o "$work/time" "$@"
-  read -r e u s < "$work/time"
-  wall[$name]+="$e "
-  cpu[$name]+="$(python3 -c "print(f'{$u + $s:.2f}')") "
-}
-
 for ((r = 0; r < rounds; r++)); do
   rm -f "$base/Magazine/bench.kvd" "$work/all.zip" "$work/stored.zip"
   sync
-  timed save "$tool" save "$base" "$work/description.xml" "$base/Magazine/bench.kvd"
-  timed zip bash -c "cd '$res' && zip -r -6 -q '$work/all.zip' koviInfo.xml pictureLib audios videos"
-  timed zipn bash -c "cd '$res' && zip -r -6 -q -n .jpg:.png:.mp3:.flv '$work/stored.zip' koviInfo.xml pictureLib audios videos"
+  for op in $(in_turn $r save zip zipn); do
+    case $op in
+      save) timed save "$tool" save "$base" "$work/description.xml" "$base/Magazine/bench.kvd" ;;
+      zip) timed zip bash -c "cd '$res' && zip -r -6 -q '$work/all.zip' koviInfo.xml pictureLib audios videos" ;;
+      zipn) timed zipn bash -c "cd '$res' && zip -r -6 -q -n .jpg:.png:.mp3:.flv '$work/stored.zip' koviInfo.xml pictureLib audios videos" ;;
+    esac
+  done
   unzip -tqq "$base/Magazine/bench.kvd" >/dev/null
 done
 sizes="save $(stat -c %s "$base/Magazine/bench.kvd"), zip -r $(stat -c %s "$work/all.zip"), zip -r -n $(stat -c %s "$work/stored.zip")"
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-echo "Tree: $files media files and the description, $bytes bytes; $rounds rounds, medians in seconds (CPU = user + system)."
+echo "Tree: $files media files and the description, $bytes bytes; $rounds rounds, seconds, min / median / max (CPU = user + system)."
 echo "All wall times per round: save ${wall[save]}| zip -r ${wall[zip]}| zip -r -n ${wall[zipn]}"
 echo
-echo "| what | wall | CPU | wall ratio, save / this |"
+echo "| what | wall | CPU | wall ratio, save / this (medians) |"
 echo "|---|---|---|---|"
 sw=$(median ${wall[save]})
 for op in save zip zipn; do
   w=$(median ${wall[$op]}); c=$(median ${cpu[$op]})
   label=$op; [ $op = zip ] && label='zip -r'; [ $op = zipn ] && label='zip -r -n .jpg:.png:.mp3:.flv'
-  echo "| $label | $w | $c | $(python3 -c "print(f'{$sw / $w:.2f}')") |"
+  echo "| $label | $(spread ${wall[$op]}) | $(spread ${cpu[$op]}) | $(ratio $sw $w) |"
 done
 echo
 echo "Archive sizes in bytes: $sizes."
