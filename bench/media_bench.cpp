@@ -4,6 +4,7 @@
 // --benchmark_enable_random_interleaving=true so the machine's other load falls on both alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -179,7 +180,12 @@ void BM_PlainCp(benchmark::State& state) {
 BENCHMARK(BM_ConvertDirect)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ConvertThroughWorker)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ImportPictures)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PlainCp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Every repetition is printed; min and max beside the median.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+BENCHMARK(BM_ImportPictures)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
+    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
+BENCHMARK(BM_PlainCp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
+    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
 
 BENCHMARK_MAIN();

@@ -40,21 +40,22 @@ bool CMediaImporter::OnInsertCommand(int commandId) {
 CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& source,
                                                             const std::string& folder) {
   const std::string library = m_frame.Paths().ResourcesFolder() + folder;
-  std::error_code error;
-  // One level only: the resources folder itself is laid out before the maker starts.
-  if (!fs::is_directory(library, error)) {
-    fs::create_directory(library, error);
-    if (!fs::is_directory(library, error)) return ReportCopyFailure(source);
-  }
   const std::string target = library + "/" + media::FileNameOf(source);
+  std::error_code error;
   if (fs::exists(fs::symlink_status(target, error))) {
     // The author picked the library's own file: nothing to copy, and copying it onto itself could
     // only damage it.
     if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
     if (!m_frame.Ui().AskYesNo(N_("该文件名已存在，是否覆盖？"))) return LibraryCopy::KeptExisting;
   }
-  // A failed copy leaves the old library file, if any, whole.
-  if (!media::CopyFileReplacing(source, target)) return ReportCopyFailure(source);
+  // A failed copy leaves the old library file, if any, whole. The library is looked for only when
+  // the copy fails: one look less for every file of a large import.
+  if (media::CopyFileReplacing(source, target)) return LibraryCopy::Copied;
+  // One level only: the resources folder itself is laid out before the maker starts.
+  if (fs::is_directory(library, error)) return ReportCopyFailure(source);
+  fs::create_directory(library, error);
+  if (!fs::is_directory(library, error) || !media::CopyFileReplacing(source, target))
+    return ReportCopyFailure(source);
   return LibraryCopy::Copied;
 }
 
