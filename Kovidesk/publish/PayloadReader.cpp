@@ -11,8 +11,9 @@ namespace kovi {
 
 namespace {
 constexpr size_t kPieceSize = 1 << 20;
-// Pieces read ahead of the writer, over all files. The file being written may hold a few more of
-// its own, so that its reader never waits for files further on.
+// Buffers in use (read ahead, or held by the writer), over all files; the file being written may
+// take a few more of its own, so that its reader never waits for files further on. So at most
+// about kMostBuffers + kMostOwnPieces are ever made.
 constexpr size_t kMostBuffers = 8;
 constexpr size_t kMostOwnPieces = 4;
 // Files opened ahead of the one being written: few descriptors stay open.
@@ -58,18 +59,24 @@ void CPayloadReader::Run() {
 CPayloadReader::Buffer CPayloadReader::TakeBuffer(std::unique_lock<std::mutex>& hold, size_t index) {
   ++m_readersWaiting;
   m_forReaders.wait(hold, [&] {
-    return m_closing || !m_spare.empty() || m_buffers < kMostBuffers ||
+    return m_closing || m_inUse < kMostBuffers ||
            (index == m_writing && m_files[index].pieces.size() < kMostOwnPieces);
   });
   --m_readersWaiting;
   if (m_closing) return nullptr;
+  ++m_inUse;
   if (!m_spare.empty()) {
     Buffer buffer = std::move(m_spare.back());
     m_spare.pop_back();
     return buffer;
   }
-  ++m_buffers;
   return std::make_unique_for_overwrite<uint8_t[]>(kPieceSize);
+}
+
+void CPayloadReader::Spare(Buffer buffer) {
+  if (!buffer) return;
+  m_spare.push_back(std::move(buffer));
+  --m_inUse;
 }
 
 void CPayloadReader::ReadFile(size_t index) {
@@ -110,7 +117,7 @@ void CPayloadReader::ReadFile(size_t index) {
     if (!failed) hash.Update(buffer.get(), got);
     left -= got;
     std::lock_guard hold(m_lock);
-    if (failed) m_spare.push_back(std::move(buffer));
+    if (failed) Spare(std::move(buffer));
     else m_files[index].pieces.push_back({std::move(buffer), got});
     WakeWriterFor(index);
   }
@@ -136,10 +143,10 @@ void CPayloadReader::WakeWriterFor(size_t index) {
 
 std::optional<uint64_t> CPayloadReader::Open(size_t index) {
   std::unique_lock hold(m_lock);
-  if (m_handedOut) m_spare.push_back(std::move(m_handedOut));
+  Spare(std::move(m_handedOut));
   // Whatever is left of the file before (its writing stopped short) is of no more use.
   if (index > 0)
-    for (Piece& piece : m_files[index - 1].pieces) m_spare.push_back(std::move(piece.buffer));
+    for (Piece& piece : m_files[index - 1].pieces) Spare(std::move(piece.buffer));
   if (index > 0) m_files[index - 1].pieces.clear();
   m_writing = index;
   WakeReaders();
@@ -152,7 +159,7 @@ std::optional<uint64_t> CPayloadReader::Open(size_t index) {
 
 bool CPayloadReader::NextPiece(const uint8_t*& data, size_t& size) {
   std::unique_lock hold(m_lock);
-  if (m_handedOut) m_spare.push_back(std::move(m_handedOut));
+  Spare(std::move(m_handedOut));
   WakeReaders();
   File& file = m_files[m_writing];
   m_writerWaiting = true;

@@ -53,6 +53,7 @@ class CPayloadReader {
   Buffer TakeBuffer(std::unique_lock<std::mutex>& hold, size_t index);
   void WakeReaders();
   void WakeWriterFor(size_t index);
+  void Spare(Buffer buffer);
 
   const std::vector<std::string> m_paths;
   mutable std::mutex m_lock;
@@ -62,7 +63,7 @@ class CPayloadReader {
   bool m_writerWaiting = false;
   std::vector<File> m_files;
   std::vector<Buffer> m_spare;
-  size_t m_buffers = 0;      // made so far: spare, being filled, or queued
+  size_t m_inUse = 0;        // buffers being filled, queued or handed out (not spare)
   size_t m_nextToRead = 0;   // the next file a thread takes
   size_t m_writing = 0;      // the file the writer takes pieces of
   Buffer m_handedOut;        // the piece the writer holds
