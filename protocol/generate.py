@@ -116,9 +116,12 @@ def cpp(table):
     return "\n".join(out)
 
 
-def typescript(table):
-    # Written to movies/out/generated/: the labels go through the movies' catalogue.
-    out = [f"// {HEADER_NOTE}", 'import { t } from "../../src/shared/i18n";', ""]
+def typescript(table, target):
+    # The labels go through the movies' catalogue, imported from wherever the module is written
+    # (a build tree's folder, or the movies' own out/generated/).
+    i18n = os.path.relpath(os.path.join(HERE, "..", "movies", "src", "shared", "i18n"),
+                           os.path.dirname(os.path.abspath(target)))
+    out = [f"// {HEADER_NOTE}", f'import {{ t }} from "{i18n}";', ""]
     for group, _, const, union in NAME_GROUPS:
         out.append(f"/** {table[group]['about']} */")
         out.append(f"export const {const} = {{")
@@ -183,7 +186,9 @@ def main(argv):
         print(f"generate.py: {error}", file=sys.stderr)
         return 1
     for i in range(1, len(argv), 2):
-        write_if_changed(argv[i + 1], writers[argv[i]](table))
+        target = argv[i + 1]
+        text = typescript(table, target) if argv[i] == "--typescript" else writers[argv[i]](table)
+        write_if_changed(target, text)
     return 0
 
 

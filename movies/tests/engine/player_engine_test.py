@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """The player movies in the real web engine (WebKitGTK under X), driven by real key presses and
 mouse clicks (xdotool), served the way the player and the preview programs serve them.
 
@@ -34,7 +34,7 @@ def missing_prerequisite():
     for tool in ("ffmpeg", "xdotool", "node", "import"):
         if not shutil.which(tool):
             return f"{tool} not installed"
-    probe = subprocess.run(["/usr/bin/python3", "-c",
+    probe = subprocess.run([sys.executable, "-c",
                             "import gi; gi.require_version('WebKit2', '4.0'); "
                             "gi.require_version('Soup', '2.4'); from gi.repository import WebKit2"],
                            capture_output=True)
@@ -60,7 +60,7 @@ class Movie:
         self.freezes = freezes
         self.restarts = 0
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", HARNESS, "--driver", driver, "--timeout", "170", *args],
+            [sys.executable, HARNESS, "--driver", driver, "--timeout", "170", *args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
