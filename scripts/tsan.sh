@@ -3,8 +3,9 @@
 # The worker thread, the archive's deflate pool and the window registry are the threaded parts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 bash scripts/install-deps.sh
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOVI_GUI=OFF -DKOVI_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -O1" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
   "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j2
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --test-load "$jobs"
