@@ -13,6 +13,7 @@
 #include "Kovirun/StartTrace.h"
 #include "moviehost/SchemeUrl.h"
 #include "platform/ResourceSection.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -59,7 +60,7 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
-    if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
+    if (event.Command() == playercommand::kKoviDrawn && StartTraceEnabled()) PrintStartTrace("drawn");
     if (auto address = BrowserAddressFor(event.Command(), event.Argument());
         address && m_openAddress)
       m_openAddress(*address);

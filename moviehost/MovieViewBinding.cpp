@@ -6,6 +6,7 @@
 #include "moviehost/JsonString.h"
 #include "moviehost/MovieSchemes.h"
 #include "moviehost/OutsideLink.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -192,7 +193,7 @@ void CMovieViewBinding::OnScriptMessage(void*, void* result, CMovieViewBinding* 
   std::string commandText = ToString(command), argumentText = ToString(argument);
   g_object_unref(command);
   g_object_unref(argument);
-  if (self->m_watch && commandText == "koviSpread") self->m_watch->Spread(argumentText);
+  if (self->m_watch && commandText == playercommand::kKoviSpread) self->m_watch->Spread(argumentText);
   if (self->m_callbacks.onFSCommand) self->m_callbacks.onFSCommand(commandText, argumentText);
 }
 
