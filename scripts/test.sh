@@ -13,9 +13,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Window and web-view tests need a display; give them a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-test --output-on-failure -j"$jobs" --test-load "$jobs"
+  xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir build-test --output-on-failure -j"$jobs"
 else
-  ctest --test-dir build-test --output-on-failure -j"$jobs" --test-load "$jobs"
+  ctest --test-dir build-test --output-on-failure -j"$jobs"
 fi
 
 bash scripts/fuzz.sh 5

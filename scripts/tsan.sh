@@ -8,4 +8,4 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOVI_GUI=OFF -DKOVI_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -O1" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
   "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --test-load "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs"
