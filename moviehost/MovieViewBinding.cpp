@@ -157,8 +157,11 @@ void CMovieViewBinding::OnAnswer(void* view, void* result, void* self) {
   bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
   // Any answer, even an error, shows the page's process is running.
-  if (!cancelled)
-    static_cast<CMovieViewBinding*>(self)->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+  if (!cancelled) {
+    auto* binding = static_cast<CMovieViewBinding*>(self);
+    binding->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+    ++binding->m_answered;
+  }
 }
 
 void CMovieViewBinding::OnProcessEnded(WebKitWebView*, int reason, CMovieViewBinding* self) {
