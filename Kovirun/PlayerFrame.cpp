@@ -15,6 +15,7 @@
 #include "moviehost/SchemeUrl.h"
 #include "language/TextMarker.h"
 #include "platform/ResourceSection.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -61,10 +62,10 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
-    if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
+    if (event.Command() == playercommand::kKoviDrawn && StartTraceEnabled()) PrintStartTrace("drawn");
     // The movie has drawn what it shows first (its own message, for a magazine it cannot open):
     // its listeners are certainly there now. A notice it already shows is replaced, not doubled.
-    if (event.Command() == "koviDrawn" && m_bDamaged) {
+    if (event.Command() == playercommand::kKoviDrawn && m_bDamaged) {
       m_bDamageTold = false;
       TellDamage();
     }

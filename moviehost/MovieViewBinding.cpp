@@ -6,6 +6,7 @@
 #include "moviehost/JsonString.h"
 #include "moviehost/MovieSchemes.h"
 #include "moviehost/OutsideLink.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -156,8 +157,11 @@ void CMovieViewBinding::OnAnswer(void* view, void* result, void* self) {
   bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
   // Any answer, even an error, shows the page's process is running.
-  if (!cancelled)
-    static_cast<CMovieViewBinding*>(self)->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+  if (!cancelled) {
+    auto* binding = static_cast<CMovieViewBinding*>(self);
+    binding->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+    ++binding->m_answered;
+  }
 }
 
 void CMovieViewBinding::OnProcessEnded(WebKitWebView*, int reason, CMovieViewBinding* self) {
@@ -192,7 +196,7 @@ void CMovieViewBinding::OnScriptMessage(void*, void* result, CMovieViewBinding* 
   std::string commandText = ToString(command), argumentText = ToString(argument);
   g_object_unref(command);
   g_object_unref(argument);
-  if (self->m_watch && commandText == "koviSpread") self->m_watch->Spread(argumentText);
+  if (self->m_watch && commandText == playercommand::kKoviSpread) self->m_watch->Spread(argumentText);
   if (self->m_callbacks.onFSCommand) self->m_callbacks.onFSCommand(commandText, argumentText);
 }
 

@@ -54,6 +54,9 @@ class CMovieViewBinding {
   // loaded again at the spread the player last named. For the programs that only show a magazine:
   // the editing movie holds the author's work and is never restarted behind their back.
   void RestartWhenFrozen(FrozenMovieTiming timing = {});
+  // How many of the watch's questions pages have answered: once a page has answered one asked
+  // after it loaded, the watch has judged it running.
+  unsigned AnsweredQuestions() const { return m_answered; }
 
   // The script placed in every page before its own scripts run.
   static const char* BridgeScript();
@@ -79,6 +82,7 @@ class CMovieViewBinding {
   std::string m_url;
   std::unique_ptr<CFrozenMovieWatch> m_watch;
   unsigned m_watchTimer = 0;
+  unsigned m_answered = 0;
   unsigned long m_endedSignal = 0;
   // Cancelled when the binding goes: a question still out then must not reach it.
   GCancellable* m_questions = nullptr;

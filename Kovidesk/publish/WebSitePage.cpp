@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Kovidesk/xml/XmlDocument.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -190,7 +191,7 @@ std::string ScriptString(std::string_view text) {
 }
 
 std::string DescriptionScript(std::string_view description) {
-  return "window.koviDescription = " + ScriptString(description) + ";\n";
+  return std::string("window.") + webglobal::kKoviDescription + " = " + ScriptString(description) + ";\n";
 }
 
 std::string HtmlEscape(std::string_view text) {

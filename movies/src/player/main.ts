@@ -3,6 +3,7 @@
 // ("KoviCoverPlayer.swf"), the movie inside a published magazine (served from its payload), and
 // the web player of an exported site (files beside its page, reached by relative URLs).
 import "./player.css";
+import { PlayerCommand } from "@generated/protocol";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
 import { showMessage, showNotice } from "./message";
@@ -30,7 +31,7 @@ function drawn(): void {
   if (drawnSent) return;
   drawnSent = true;
   document.documentElement.dataset.drawn = "1";
-  kovi.fscommand("koviDrawn", "");
+  kovi.fscommand(PlayerCommand.koviDrawn, "");
 }
 
 // The player says so when a file of its magazine turns out damaged.
@@ -80,7 +81,7 @@ async function start(): Promise<void> {
     // the page the address holds.
     const onePage = matchMedia(ONE_PAGE_QUERY);
     onePage.addEventListener("change", () => location.reload());
-    const pictures = new PictureSets((window as unknown as { koviPictureSizes?: unknown }).koviPictureSizes);
+    const pictures = new PictureSets(window.koviPictureSizes);
     // A long magazine's page carries its first pages only: the others are fetched once the cover
     // is drawn, or before anything is shown when the address opens the magazine further on.
     let laterPages: Promise<void> | undefined;
