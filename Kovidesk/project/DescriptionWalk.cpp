@@ -1,5 +1,7 @@
 // The walk over a project description that finds every referenced media file.
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -13,8 +15,9 @@ namespace {
 
 class DescriptionWalk {
 public:
-  // visit: called with each library-relative path the description names, in document order.
-  explicit DescriptionWalk(std::function<void(const std::string&)> visit) : m_visit(std::move(visit)) {}
+  // visit: called with each library-relative path the description names, in document order; it
+  // answers whether the file is there.
+  explicit DescriptionWalk(std::function<bool(const std::string&)> visit) : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
 
@@ -36,9 +39,7 @@ public:
   }
 
 private:
-  void Stage(const std::string& relativePath) {
-    if (!relativePath.empty()) m_visit(relativePath);
-  }
+  bool Stage(const std::string& relativePath) { return !relativePath.empty() && m_visit(relativePath); }
 
   void ReadPage() {
     for (const char* attribute : {"letfBg", "rightBg", "musicBg"}) Stage(m_doc.GetAttribute(attribute));
@@ -49,12 +50,14 @@ private:
 
   void ReadElement() {
     const std::string type = m_doc.GetAttribute("elementType");
-    if (type == "flash" || type == "spceffectFlash") m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
     const CXmlDocument::Position children = m_doc.GetPosition();
     if (type != "text") {
-      if (m_doc.FindNext("commonAttribute")) Stage(m_doc.GetAttribute("name"));
+      // A clip counts only where its file is there: Ruffle comes with clips that can play.
+      if (m_doc.FindNext("commonAttribute") && Stage(m_doc.GetAttribute("name")) &&
+          (type == "flash" || type == "spceffectFlash"))
+        m_flashClips = true;
       m_doc.SetPosition(children);
     }
     if (type == "video") {
@@ -90,7 +93,7 @@ private:
     }
   }
 
-  std::function<void(const std::string&)> m_visit;
+  std::function<bool(const std::string&)> m_visit;
   CXmlDocument m_doc;
   bool m_flashClips = false;
 };
@@ -102,7 +105,11 @@ std::string CollectResources(const AppPaths& paths, std::string description, boo
   // Staging folders made or checked during this walk are not looked at again.
   std::unordered_set<std::string> folders;
   DescriptionWalk walk([&](const std::string& file) {
-    if (!cancelled || !cancelled()) StageResource(paths, file, folders);
+    if ((cancelled && cancelled()) || !StageResource(paths, file, folders)) return false;
+    // Staging a missing file leaves nothing: the walk is told whether it was there.
+    const std::optional<std::string> source = paths.ResolveLibraryPath(file);
+    std::error_code ec;
+    return source && std::filesystem::is_regular_file(*source, ec);
   });
   std::string text = walk.Run(std::move(description));
   if (flashClips) *flashClips = walk.FoundFlashClips();
@@ -114,6 +121,7 @@ std::vector<std::string> ListResources(std::string_view description) {
   std::unordered_set<std::string> seen;
   DescriptionWalk walk([&](const std::string& file) {
     if (seen.insert(file).second) files.push_back(file);
+    return true;
   });
   walk.Run(std::string(description));
   return files;

@@ -12,6 +12,7 @@ import { mediaUrl } from "./requests";
 import { PictureSets } from "./pictureSizes";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
+import { openFromWebPage } from "./webOpen";
 import { loadWebDescription } from "./webDescription";
 import { htmlLang, t } from "../shared/i18n";
 import { exposeReaderForTests } from "../shared/testHooks";
@@ -102,6 +103,8 @@ async function start(): Promise<void> {
         void fetchLaterPages();
       },
       onSpread: (reading) => address?.arrived(reading),
+      // No host to ask: the page opens web and mail addresses itself.
+      openOutside: (link) => openFromWebPage(link, window),
       // The export makes an MP4 of every FLV, which the browser plays by itself.
       nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
       pictureSet: (url) => pictures.of(url),

@@ -10,7 +10,7 @@ import { entranceKeyframes, entranceTiming } from "./entrances";
 import { FlvVideo } from "./media/flvVideo";
 import { NativeVideo } from "./media/nativeVideo";
 import { Sound } from "./media/sound";
-import { FlashClip } from "./media/flashClip";
+import { FlashClip, type ClipTrouble } from "./media/flashClip";
 import { canvasSize, fitRects, type Fit } from "./pictureFit";
 import { t } from "../shared/i18n";
 
@@ -74,6 +74,12 @@ export function placeholder(kind: string, location: string, why = ""): HTMLEleme
 // Flash clips play through WebAssembly, which a browser does not load from a page opened from the
 // disk; such a page says where the clip does play.
 const clipsCannotPlayHere = (): boolean => typeof location !== "undefined" && location.protocol === "file:";
+
+/** A clip that does not play says why, in the reader's words. */
+function showClipTrouble(box: HTMLElement, kind: string, location: string, trouble: ClipTrouble): void {
+  if (box.querySelector(".k-missing")) return;
+  box.appendChild(placeholder(kind, location, trouble === "missing" ? t("文件不在杂志里。") : t("这个动画无法在这里播放。")));
+}
 
 /** What a button does, in words for its label. */
 export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
@@ -367,7 +373,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           body.appendChild(placeholder(kind, e.name));
           break;
         }
-        const clip = new FlashClip(body, url, e.flash.loop);
+        const clip = new FlashClip(body, url, e.flash.loop, () => showClipTrouble(body, kind, e.name, "unplayable"));
         clips.push({ clip, box: body, location: e.name, kind });
         break;
       }
@@ -392,8 +398,8 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         if (!c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location, t("从网站服务器打开杂志时播放。")));
         continue;
       }
-      const started = c.clip.start().then((ok) => {
-        if (!ok && !c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location));
+      const started = c.clip.start().then((trouble) => {
+        if (trouble) showClipTrouble(c.box, c.kind, c.location, trouble);
       });
       if (ctx.mode === "still") track.add(started);
     }

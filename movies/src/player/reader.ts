@@ -11,6 +11,7 @@ import { playSound } from "./actions/playSound";
 import { ReaderBar } from "./bar";
 import { Book } from "./book";
 import { ButtonSounds } from "./buttonSounds";
+import { FoundWords } from "./foundWords";
 import { BackgroundMusic, musicFor, pageOf } from "./music";
 import { WheelTurns } from "./navigation";
 import { renderPage, type PageContext, type PageView } from "./pageView";
@@ -39,6 +40,8 @@ export interface ReaderOptions {
   single?: boolean;
   /** See PageContext.nativeVideo. */
   nativeVideo?(url: string): string | null;
+  /** Opens a web or mail address; without it the host is asked (FSCommand "openUrl"). */
+  openOutside?(address: string): void;
   /** See PageContext.pictureSet. */
   pictureSet?(url: string): string | null;
 }
@@ -53,6 +56,7 @@ export class Reader {
   private readonly bar: ReaderBar;
   private readonly panels: Panels;
   private readonly thumbnails: Thumbnails;
+  private readonly found: FoundWords;
   private readonly ctx: ReaderContext;
   private firstDrawnSent = false;
 
@@ -118,6 +122,7 @@ export class Reader {
       canTurnByTouch: () => !zoom.zoomed,
     });
 
+    this.found = new FoundWords(() => ({ spread: this.book.spread, shells: this.book.visibleShells() }));
     const act = <A>(action: ReaderAction<A>, arg: A) => run(this.ctx, action, arg);
     this.panels = new Panels(root);
     // The panels show every page: where some come later, they wait for them.
@@ -170,6 +175,8 @@ export class Reader {
       pageField: this.bar.pageField,
       stage,
       bridge: options.bridge,
+      found: this.found,
+      openOutside: options.openOutside ?? ((address) => options.bridge.fscommand("openUrl", address)),
       announce: (words) => (this.live.textContent = words),
     };
     this.thumbnails = new Thumbnails(this.ctx, options.url);
@@ -227,6 +234,7 @@ export class Reader {
       ? t("{place}，共 {total} 页", { place: spoken, total: pageTotal(this.spreads) })
       : spoken;
     this.music.follow(musicFor(this.magazine, spread));
+    this.found.arrived(reading, this.book.visibleShells());
     if (this.panels.isOpen("thumbs")) this.thumbnails.markCurrent();
     if (!this.firstDrawnSent) {
       this.firstDrawnSent = true;
