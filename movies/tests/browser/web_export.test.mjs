@@ -4,7 +4,7 @@
 //   KOVIDESK=build/stage/Kovidesk node --test tests/browser/web_export.test.mjs
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -59,7 +59,7 @@ async function open(url, viewport = { width: 1280, height: 800 }, language = nul
   // Only what the export said is missing may be missing on the server.
   const reported = [...exported.stderr.matchAll(/missing, [^:]*: (.*)/g)].map((m) => m[1].replace(/\\/g, "/"));
   page.on("response", (r) => {
-    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/[^/]+\//, ""));
     if (r.status() >= 400 && !reported.includes(file)) problems.push(`${r.status()} ${r.url()}`);
   });
   await page.evaluateOnNewDocument(() => {
@@ -75,6 +75,21 @@ async function open(url, viewport = { width: 1280, height: 800 }, language = nul
 const spreadOf = (page) => page.evaluate(() => window.koviReader.bookForTests.spread);
 const hashOf = (page) => page.evaluate(() => location.hash);
 const waitHash = (page, hash) => page.waitForFunction((h) => location.hash === h, {}, hash);
+// Opens the search panel and looks for the words; resolves once the status says what was found.
+async function searchFor(page, words) {
+  await page.click('button[aria-label="Search the magazine"]');
+  await page.waitForSelector(".k-panel-search:not([hidden]) input");
+  await page.type(".k-panel-search input", words);
+  await page.waitForFunction(() => /found/i.test(document.querySelector(".k-panel-search .k-status")?.textContent ?? ""));
+}
+const foundMarks = (page) =>
+  page.evaluate(() =>
+    window.koviReader.bookForTests
+      .visibleShells()
+      .flatMap((s) => [...s.querySelectorAll("mark")])
+      .map((m) => m.textContent),
+  );
+
 async function shot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
@@ -362,4 +377,113 @@ test("no serious or critical accessibility fault on the cover, a spread and each
   }
   assert.deepEqual(faults, { cover: [], spread: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [] });
   await page.close();
+});
+
+test("search: every page found is listed and reached, and the words found are marked on the page", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  await searchFor(page, "LIGHTHOUSE");
+  assert.equal(await page.$eval(".k-panel-search .k-status", (el) => el.textContent), "1 page found");
+  // The result's name is what it shows: the words, then the page.
+  const result = await page.$eval(".k-panel-search .k-entry", (b) => ({ text: b.innerText.replace(/\s+/g, " "), label: b.getAttribute("aria-label") }));
+  assert.equal(result.label, null);
+  assert.match(result.text, /Boats at dawn, from the lighthouse\. Page 4$/);
+  await shot(page, "search");
+  await page.click(".k-panel-search .k-entry");
+  await waitHash(page, "#p=3");
+  await page.waitForFunction(() => document.querySelector(".k-stage mark.k-found"));
+  assert.deepEqual(await foundMarks(page), ["lighthouse"]);
+  await shot(page, "search-found");
+  // Turning on takes the marks off.
+  await page.keyboard.press("ArrowRight");
+  await waitHash(page, "#p=5");
+  assert.deepEqual(await foundMarks(page), []);
+  assert.equal(await page.$(".k-stage mark"), null);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+
+  // A word on every one of a thousand pages: all are counted, the list makes its buttons as it is
+  // scrolled, and the last page found is reached.
+  const long = path.join(www, "thousand");
+  mkdirSync(path.join(work, "thousand"));
+  exportSample(kovidesk, path.join(work, "thousand"), long, ["--plain", "--blank", "--pages", "1000"]);
+  const reader = await open(server.url + "thousand/");
+  await searchFor(reader, "page");
+  assert.equal(await reader.$eval(".k-panel-search .k-status", (el) => el.textContent), "1002 pages found");
+  const made = () => reader.$$eval(".k-panel-search li", (items) => items.length);
+  assert.ok((await made()) < 100, `${await made()} results made before any scrolling`);
+  await reader.waitForFunction(() => {
+    const panel = document.querySelector(".k-panel-search");
+    panel.scrollTop = panel.scrollHeight;
+    return panel.querySelectorAll("li").length === 1002;
+  });
+  const last = await reader.$eval(".k-panel-search li:last-child", (li) => ({
+    text: li.innerText,
+    at: li.getAttribute("aria-posinset"),
+    of: li.getAttribute("aria-setsize"),
+  }));
+  assert.deepEqual([last.at, last.of], ["1002", "1002"]);
+  assert.match(last.text, /Back cover/);
+  await reader.click(".k-panel-search li:last-child button");
+  await waitHash(reader, "#p=back");
+  assert.deepEqual(reader.problems, []);
+  await reader.close();
+});
+
+test("a button's web address opens in a new tab that has no hold on the magazine", { skip }, async () => {
+  const page = await open(server.url + "site/#p=3");
+  const opened = chromium.browser.waitForTarget((t) => t.url() === "https://example.com/harbour");
+  const button = await page.waitForSelector('xpath///button[contains(., "Harbour website")]');
+  await button.click();
+  const target = await opened;
+  assert.equal(target._getTargetInfo().canAccessOpener, false);
+  assert.equal(await hashOf(page), "#p=3");
+  assert.deepEqual(page.problems, []);
+  await (await target.page())?.close();
+  await page.close();
+});
+
+test("Flash clips: Ruffle only comes with a clip that is there; a clip that cannot play says why, in the reader's words", { skip }, async () => {
+  // The project as opened carries no clip: the site carries no Ruffle, and the reader never fetches it.
+  assert.match(exported.stderr, /missing.*flash\\clip\.swf/);
+  assert.equal(existsSync(path.join(site, "ruffle")), false, "no Ruffle in a site without clips");
+  const why = (page) =>
+    page.waitForFunction(() => {
+      const box = window.koviReader.bookForTests
+        .visibleShells()
+        .map((s) => s.querySelector(".k-type-flash .k-missing"))
+        .find(Boolean);
+      return box && box.innerText.replace(/\s+/g, " ");
+    });
+  const ruffleAsked = (page) => page.evaluate(() => performance.getEntriesByType("resource").some((e) => e.name.includes("/ruffle/")));
+  for (const language of ["en-GB", "zh-CN"]) {
+    const page = await open(server.url + "site/#p=5", undefined, language);
+    const words = await (await why(page)).jsonValue();
+    assert.match(words, language === "en-GB" ? /clip\.swf Its file is not in the magazine\./ : /clip\.swf 文件不在杂志里。/);
+    assert.equal(await ruffleAsked(page), false);
+    await shot(page, `clip-missing-${language}`);
+    await page.close();
+  }
+  // The same site with Ruffle and its clip, once damaged and once whole.
+  const clips = path.join(www, "clips");
+  cpSync(site, clips, { recursive: true });
+  cpSync(path.join(path.dirname(kovidesk), "SoftWareResources", "FlashResources", "ruffle"), path.join(clips, "ruffle"), { recursive: true });
+  const index = path.join(clips, "index.html");
+  writeFileSync(index, readFileSync(index, "utf8").replace("script-src 'self'", "script-src 'self' 'wasm-unsafe-eval'"));
+  mkdirSync(path.join(clips, "flash"));
+  writeFileSync(path.join(clips, "flash", "clip.swf"), "not a clip at all, whatever its name says");
+  const damaged = await open(server.url + "clips/#p=5");
+  assert.match(await (await why(damaged)).jsonValue(), /clip\.swf This clip cannot be played here\./);
+  assert.equal(await ruffleAsked(damaged), false, "a file that is no clip costs no Ruffle");
+  await damaged.close();
+  cpSync(path.join(work, "magazine", "flash", "clip.swf"), path.join(clips, "flash", "clip.swf"));
+  const whole = await open(server.url + "clips/#p=5");
+  const size = await whole.waitForFunction(() => {
+    const player = document.querySelector(".k-stage .k-ruffle");
+    const metadata = player?.ruffle?.().metadata;
+    return metadata && `${metadata.width}x${metadata.height}`;
+  });
+  assert.equal(await size.jsonValue(), "400x300");
+  assert.equal(await whole.$(".k-type-flash .k-missing"), null);
+  assert.deepEqual(whole.problems, []);
+  await whole.close();
 });
