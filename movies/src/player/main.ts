@@ -5,6 +5,7 @@
 import "./player.css";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
+import { magazineLanguage } from "./magazineLanguage";
 import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
@@ -25,6 +26,9 @@ const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-r
 const ONE_PAGE_QUERY = "(orientation: portrait), (max-width: 720px)";
 // The cover picture is taken when every medium of the cover is drawn, or after this long at most.
 const DRAWN_LIMIT_MS = 15000;
+
+// What the exported page says the magazine's language is, before the player speaks on the page.
+const exportedLanguage = form === "web" ? document.documentElement.getAttribute("lang") : null;
 
 let drawnSent = false;
 function drawn(): void {
@@ -52,6 +56,9 @@ async function start(): Promise<void> {
   }
   const magazine = loaded.magazine;
   document.title = magazine.title || document.title;
+  // The document is in the magazine's language; the reader's controls say their own.
+  const lang = magazineLanguage(magazine, exportedLanguage);
+  if (lang !== undefined) document.documentElement.lang = lang;
   const pageCount = (magazine.cover ? 1 : 0) + magazine.pageCount + (magazine.backCover ? 1 : 0);
 
   if (form === "cover" || (form === "page" && pageCount === 1)) {
@@ -94,6 +101,7 @@ async function start(): Promise<void> {
         () => void showNotice(document.body, t("这本杂志的后面几页无法读取。")),
       ));
     const reader = new Reader(magazine, {
+      lang,
       single: onePage.matches,
       fullScreenOnlyWhereAllowed: true,
       url,
@@ -118,7 +126,7 @@ async function start(): Promise<void> {
   }
   // An address that names a spread is a host starting the player again after the engine stopped.
   const resumeAt = spreadFromFragment(location.hash);
-  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
+  const reader = new Reader(magazine, { lang, url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
   reader.mount(document.body);
   exposeReaderForTests(reader.book);
 }

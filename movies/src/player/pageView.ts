@@ -20,6 +20,8 @@ export interface PageContext {
   url(location: string): string | null;
   /** "live": the reader's pages; "still": thumbnails and the cover picture (nothing plays). */
   mode: "live" | "still";
+  /** The magazine's language, on every page (undefined: the page says none). */
+  lang?: string;
   onButton(button: ButtonProps, element: PageElement): void;
   /** Sounds started on this page, so that the one mute control reaches them. */
   muted(): boolean;
@@ -220,6 +222,7 @@ function drawTemplate(tpl: TemplateData, box: HTMLElement, width: number, height
 export function renderPage(page: Page | null, half: Half, ctx: PageContext): PageView {
   const { magazine } = ctx;
   const root = div("k-page");
+  if (ctx.lang !== undefined) root.lang = ctx.lang;
   root.style.width = `${magazine.pageWidth}px`;
   root.style.height = `${magazine.pageHeight}px`;
   const track = new Tracker();

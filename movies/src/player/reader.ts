@@ -25,9 +25,11 @@ import { SPREAD_COMMAND } from "./resumePlace";
 import { turnOnSideClicks } from "./sideClicks";
 import { layoutSpreads, pageTotal, spokenSpread, type ReadingSpread } from "./spreads";
 import { ZoomPan } from "./zoom";
-import { t } from "../shared/i18n";
+import { htmlLang, t } from "../shared/i18n";
 
 export interface ReaderOptions {
+  /** The magazine's language, for its pages (undefined: the pages say none). */
+  lang?: string;
   url(location: string): string | null;
   bridge: Bridge;
   /** Called once when the first spread is drawn. */
@@ -78,6 +80,8 @@ export class Reader {
     const root = document.createElement("div");
     root.className = "k-reader";
     root.dir = "ltr";
+    // The controls speak the reader's language; each page says the magazine's.
+    root.lang = htmlLang();
     this.root = root;
 
     const stage = document.createElement("main");
@@ -102,6 +106,7 @@ export class Reader {
       magazine,
       url: options.url,
       mode: "live",
+      lang: options.lang,
       onButton: (b, e) => this.press(b, e),
       muted: () => this.music.muted,
       // Opened again after the engine stopped: the videos of that spread wait for play, for one
@@ -179,7 +184,7 @@ export class Reader {
       openOutside: options.openOutside ?? ((address) => options.bridge.fscommand("openUrl", address)),
       announce: (words) => (this.live.textContent = words),
     };
-    this.thumbnails = new Thumbnails(this.ctx, options.url);
+    this.thumbnails = new Thumbnails(this.ctx, options.url, options.lang);
 
     document.addEventListener("keydown", (ev) => handleReaderKey(this.ctx, ev));
     if (reducedMotion) turnOnSideClicks(this.ctx);

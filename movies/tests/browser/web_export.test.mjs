@@ -306,20 +306,26 @@ test("a phone: one page at a time, a drag turns and lies back, the bar fits the 
   await page.close();
 });
 
-test("the browser's language picks the controls' words and the page's language", { skip }, async () => {
+test("the browser's language picks the controls' words; the document and the pages say the magazine's", { skip }, async () => {
+  // What readers without scripts and search engines get.
+  assert.match(readFileSync(path.join(site, "index.html"), "utf8"), /<html lang="en">/);
   const cases = [
     ["zh-CN", "zh-CN", ["下一页", "杂志目录", "全屏"]],
     ["fr-FR", "zh-CN", ["下一页", "杂志目录", "全屏"]],
     ["en-GB", "en", ["Next page", "Table of contents", "Full screen"]],
   ];
-  for (const [language, lang, words] of cases) {
+  for (const [language, controls, words] of cases) {
     const page = await open(server.url + "site/", undefined, language);
     const shown = await page.evaluate(() => ({
-      lang: document.documentElement.lang,
+      document: document.documentElement.lang,
+      bar: document.querySelector(".k-bar").closest("[lang]").lang,
+      page: window.koviReader.bookForTests.visibleShells()[0].querySelector(".k-text").closest("[lang]").lang,
       labels: [...document.querySelectorAll(".k-bar button")].map((b) => b.getAttribute("aria-label")),
     }));
-    assert.equal(shown.lang, lang, language);
+    assert.deepEqual([shown.document, shown.bar, shown.page], ["en", controls, "en"], language);
     for (const word of words) assert.ok(shown.labels.includes(word), `${language}: ${word} in ${shown.labels}`);
+    await page.click(`button[aria-label="${words[1]}"]`);
+    assert.equal(await page.$eval(".k-panel:not([hidden])", (p) => p.closest("[lang]").lang), controls, `${language}: the panel`);
     await shot(page, `language-${language}`);
     await page.close();
   }

@@ -16,6 +16,7 @@ export class Thumbnails {
   constructor(
     private readonly ctx: ReaderContext,
     private readonly url: (location: string) => string | null,
+    private readonly lang?: string,
   ) {}
 
   fill(panel: HTMLElement): void {
@@ -71,6 +72,7 @@ export class Thumbnails {
       magazine,
       url: this.url,
       mode: "still",
+      lang: this.lang,
       onButton: () => undefined,
       muted: () => true,
     };
