@@ -48,6 +48,15 @@ export interface ReaderOptions {
   pictureSet?(url: string): string | null;
 }
 
+/** The rectangle the pages being read cover on the screen, or null before they are laid out. */
+function pagesShown(shells: HTMLElement[]): DOMRect | null {
+  const rects = shells.map((s) => s.getBoundingClientRect()).filter((r) => r.width > 0 && r.height > 0);
+  if (rects.length === 0) return null;
+  const left = Math.min(...rects.map((r) => r.left));
+  const top = Math.min(...rects.map((r) => r.top));
+  return new DOMRect(left, top, Math.max(...rects.map((r) => r.right)) - left, Math.max(...rects.map((r) => r.bottom)) - top);
+}
+
 export class Reader {
   readonly root: HTMLElement;
   /** The open book. */
@@ -92,7 +101,7 @@ export class Reader {
     zoomLayer.className = "k-zoom";
     stage.appendChild(zoomLayer);
     root.appendChild(stage);
-    const zoom = new ZoomPan(stage, zoomLayer);
+    const zoom = new ZoomPan(stage, zoomLayer, () => pagesShown(this.book.visibleShells()));
 
     this.live = document.createElement("div");
     this.live.className = "k-live";

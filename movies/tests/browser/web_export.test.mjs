@@ -493,3 +493,51 @@ test("Flash clips: Ruffle only comes with a clip that is there; a clip that cann
   assert.deepEqual(whole.problems, []);
   await whole.close();
 });
+
+test("zoom: about the page shown, kept on the screen; a double-click zooms about the pointer", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  // The cover lies alone on the right half: zoomed, it is in the middle of the view, as high as it.
+  await page.keyboard.press("+");
+  const settled = (scale) =>
+    page.waitForFunction(
+      (z) => {
+        const layer = document.querySelector(".k-zoom");
+        return Math.abs(layer.getBoundingClientRect().width / layer.offsetWidth - z) < 0.001;
+      },
+      {},
+      scale,
+    );
+  await settled(1.5);
+  const cover = await page.evaluate(() => {
+    const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+    const v = document.querySelector(".k-stage").getBoundingClientRect();
+    return { middle: (r.left + r.right) / 2 - (v.left + v.right) / 2, top: r.top - v.top, bottom: r.bottom - v.bottom };
+  });
+  assert.ok(Math.abs(cover.middle) < 1 && cover.top <= 0 && cover.bottom >= 0, JSON.stringify(cover));
+  await shot(page, "zoom-cover");
+  // Narrower than the view, the cover stays in its middle however far the reader pans.
+  const transform = () => page.$eval(".k-zoom", (layer) => layer.style.transform);
+  const centred = await transform();
+  for (let i = 0; i < 10; i++) await page.keyboard.press("ArrowLeft");
+  assert.equal(await transform(), centred);
+  await page.keyboard.press("0");
+  await settled(1);
+
+  await page.keyboard.press("ArrowRight");
+  await waitHash(page, "#p=1");
+  const where = () =>
+    page.evaluate(() => {
+      const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+  const before = await where();
+  const pointer = { x: before.left + before.width / 3, y: before.top + before.height / 2 };
+  await page.mouse.click(pointer.x, pointer.y, { clickCount: 2 });
+  await settled(2);
+  const after = await where();
+  // The point of the page under the pointer is still under it.
+  assert.ok(Math.abs((pointer.x - after.left) / after.width - 1 / 3) < 0.005, JSON.stringify({ before, after }));
+  assert.ok(Math.abs((pointer.y - after.top) / after.height - 1 / 2) < 0.005, JSON.stringify({ before, after }));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
