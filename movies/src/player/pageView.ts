@@ -128,9 +128,17 @@ class Tracker {
 // Pictures are shown at most this many canvas pixels per page pixel (room for zooming in twice).
 const PICTURE_DENSITY = 2;
 
-function picture(location: string, ctx: PageContext, track: Tracker, box: { w: number; h: number }, kind = t("图片"), fit: Fit = "fill"): HTMLElement {
+function picture(
+  location: string,
+  ctx: PageContext,
+  track: Tracker,
+  box: { w: number; h: number },
+  kind = t("图片"),
+  fit: Fit = "fill",
+  standIn: () => HTMLElement = () => placeholder(kind, location),
+): HTMLElement {
   const url = ctx.url(location);
-  if (!url) return placeholder(kind, location);
+  if (!url) return standIn();
   const img = document.createElement("img");
   img.alt = "";
   img.draggable = false;
@@ -156,7 +164,7 @@ function picture(location: string, ctx: PageContext, track: Tracker, box: { w: n
         }, resolve);
       };
       img.onerror = () => {
-        img.replaceWith(placeholder(kind, location));
+        img.replaceWith(standIn());
         resolve();
       };
     }),
@@ -270,9 +278,17 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         const button = document.createElement("button");
         button.type = "button";
         button.className = "k-button";
-        button.setAttribute("aria-label", buttonLabel(e, magazine));
-        button.title = buttonLabel(e, magazine);
-        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, t("按钮")));
+        const name = buttonLabel(e, magazine);
+        button.setAttribute("aria-label", name);
+        button.title = name;
+        // A button's missing picture never covers its words: the stripes show the button's own
+        // words where it has none, and nothing where its label lies over them.
+        const standIn = () => {
+          const box = div("k-missing k-button-missing");
+          if (!e.text.content.trim()) box.textContent = name;
+          return box;
+        };
+        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, t("按钮"), "fill", standIn));
         if (e.text.content.trim()) {
           const label = div("k-text k-button-text", button);
           applyTextStyle(label, e.text);

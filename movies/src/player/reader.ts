@@ -177,6 +177,10 @@ export class Reader {
       act,
     });
     root.appendChild(this.bar.element);
+    // The panels open above the bar, however high it is (two rows on a phone).
+    if (typeof ResizeObserver === "function") {
+      new ResizeObserver(() => root.style.setProperty("--k-bar-height", `${this.bar.element.offsetHeight}px`)).observe(this.bar.element);
+    }
 
     this.ctx = {
       magazine,
@@ -193,7 +197,7 @@ export class Reader {
       openOutside: options.openOutside ?? ((address) => options.bridge.fscommand("openUrl", address)),
       announce: (words) => (this.live.textContent = words),
     };
-    this.thumbnails = new Thumbnails(this.ctx, options.url, options.lang);
+    this.thumbnails = new Thumbnails(this.ctx, options.url, options.lang, !!options.single);
 
     document.addEventListener("keydown", (ev) => handleReaderKey(this.ctx, ev));
     if (reducedMotion) turnOnSideClicks(this.ctx);

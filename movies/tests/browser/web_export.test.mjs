@@ -368,12 +368,16 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   await page.close();
 });
 
-test("no serious or critical accessibility fault on the cover, a spread and each panel", { skip }, async () => {
+test("no serious or critical accessibility fault on the cover, a spread, a spread with media and each panel", { skip }, async () => {
   const page = await open(server.url + "site/");
   const faults = { cover: await accessibilityFaults(page) };
   await page.click('button[aria-label="Next page"]');
   await waitHash(page, "#p=1");
   faults.spread = await accessibilityFaults(page);
+  await page.click('button[aria-label="Next page"]');
+  await waitHash(page, "#p=3");
+  await page.waitForSelector(".k-stage video");
+  faults.media = await accessibilityFaults(page);
   for (const panel of ["Table of contents", "Page thumbnails", "Search the magazine"]) {
     await page.click(`button[aria-label="${panel}"]`);
     await page.waitForSelector(".k-panel:not([hidden])");
@@ -381,7 +385,9 @@ test("no serious or critical accessibility fault on the cover, a spread and each
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => !document.querySelector(".k-panel:not([hidden])"));
   }
-  assert.deepEqual(faults, { cover: [], spread: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [] });
+  await searchFor(page, "harbour");
+  faults.results = await accessibilityFaults(page);
+  assert.deepEqual(faults, { cover: [], spread: [], media: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [], results: [] });
   await page.close();
 });
 
@@ -540,4 +546,35 @@ test("zoom: about the page shown, kept on the screen; a double-click zooms about
   assert.ok(Math.abs((pointer.y - after.top) / after.height - 1 / 2) < 0.005, JSON.stringify({ before, after }));
   assert.deepEqual(page.problems, []);
   await page.close();
+});
+
+test("placeholders never cover a label; on a phone thumbnails are single pages and panels leave the bar free", { skip }, async () => {
+  const page = await open(server.url + "site/#p=3");
+  // The button's picture is missing (the export said so): its label stays readable over the stripes.
+  const button = await page.waitForSelector('xpath///button[contains(., "To the back cover")]');
+  const seen = await button.evaluate((b) => {
+    const label = b.querySelector(".k-button-text").getBoundingClientRect();
+    const atLabel = document.elementFromPoint((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    return { stripes: b.querySelector(".k-missing")?.innerText ?? null, onTop: !!atLabel?.closest(".k-button-text") };
+  });
+  assert.deepEqual(seen, { stripes: "", onTop: true });
+  await page.close();
+
+  const phone = await open(server.url + "site/#p=2", { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  for (const panel of ["Table of contents", "Page thumbnails", "Search the magazine"]) {
+    await phone.click(`button[aria-label="${panel}"]`);
+    const shown = await phone.waitForSelector(".k-panel:not([hidden])");
+    const [panelBottom, barTop] = await shown.evaluate((p) => [p.getBoundingClientRect().bottom, document.querySelector(".k-bar").getBoundingClientRect().top]);
+    assert.ok(panelBottom <= barTop, `${panel} reaches ${panelBottom}, the bar begins at ${barTop}`);
+    if (panel === "Page thumbnails") {
+      await phone.waitForSelector(".k-thumb-pages");
+      const slots = await phone.$$eval(".k-thumb-pages", (all) => all.map((p) => [p.offsetWidth, p.querySelector(".k-thumb-page").offsetWidth]));
+      assert.ok(slots.length > 0 && slots.every(([slot, one]) => slot === one), JSON.stringify(slots));
+      await shot(phone, "phone-thumbnails");
+    }
+    await phone.keyboard.press("Escape");
+    await phone.waitForFunction(() => !document.querySelector(".k-panel:not([hidden])"));
+  }
+  assert.deepEqual(phone.problems, []);
+  await phone.close();
 });
