@@ -20,6 +20,8 @@ import { exposeReaderForTests } from "../shared/testHooks";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
+// A web page has no host: what the player would tell one is no warning there.
+if (form === "web") kovi.log = (message) => console.debug(message);
 const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
 const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 // Where the web player shows one page at a time.

@@ -55,7 +55,10 @@ async function open(url, viewport = { width: 1280, height: 800 }, language = nul
   if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(Navigator.prototype, "language", { get: () => l }), language);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => m.type() === "error" && !m.text().startsWith("Failed to load resource") && problems.push(m.text()));
+  // Errors and warnings alike: a reader's console stays quiet (but for what the headless
+  // browser's software WebGL says about itself where a clip draws).
+  const engines = /^Failed to load resource|WebGL/;
+  page.on("console", (m) => ["error", "warn"].includes(m.type()) && !engines.test(m.text()) && problems.push(m.text()));
   // Only what the export said is missing may be missing on the server.
   const reported = [...exported.stderr.matchAll(/missing, [^:]*: (.*)/g)].map((m) => m[1].replace(/\\/g, "/"));
   page.on("response", (r) => {
