@@ -31,6 +31,8 @@ export interface ReaderContext {
   openOutside(address: string): void;
   /** Tells screen readers (the polite live region). */
   announce(words: string): void;
+  /** Tells everyone: a short line over the bar for a moment, and screen readers. */
+  tell(words: string): void;
 }
 
 export interface ReaderAction<A = void> {

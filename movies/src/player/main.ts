@@ -104,6 +104,7 @@ async function start(): Promise<void> {
       ));
     const reader = new Reader(magazine, {
       lang,
+      share: true,
       single: onePage.matches,
       fullScreenOnlyWhereAllowed: true,
       url,

@@ -36,6 +36,8 @@ export interface ReaderOptions {
   onFirstDrawn?: () => void;
   /** Called whenever the book arrives at a spread (its reading index). */
   onSpread?: (reading: number) => void;
+  /** A control that shares the page's address (the web player). */
+  share?: boolean;
   /** The full-screen control only where the page may go full screen (a web page in a frame). */
   fullScreenOnlyWhereAllowed?: boolean;
   /** One page at a time (phones, portrait screens). */
@@ -46,6 +48,20 @@ export interface ReaderOptions {
   openOutside?(address: string): void;
   /** See PageContext.pictureSet. */
   pictureSet?(url: string): string | null;
+}
+
+// How long a line the reader is told stays over the bar.
+const TOLD_MS = 4000;
+
+/** A short line over the bar for a moment (screen readers hear it from the live region). */
+function showBriefly(root: HTMLElement, words: string): void {
+  root.querySelector(":scope > .k-told")?.remove();
+  const line = document.createElement("div");
+  line.className = "k-told";
+  line.setAttribute("aria-hidden", "true");
+  line.textContent = words;
+  root.appendChild(line);
+  setTimeout(() => line.remove(), TOLD_MS);
 }
 
 /** The rectangle the pages being read cover on the screen, or null before they are laid out. */
@@ -173,13 +189,14 @@ export class Reader {
       panelToggles: toggles,
       // A frame that does not allow full screen gets no control that cannot work.
       fullScreen: !options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false,
+      share: !!options.share,
       position: () => this.book.label(),
       act,
     });
     root.appendChild(this.bar.element);
     // The panels open above the bar, however high it is (two rows on a phone).
     if (typeof ResizeObserver === "function") {
-      new ResizeObserver(() => root.style.setProperty("--k-bar-height", `${this.bar.element.offsetHeight}px`)).observe(this.bar.element);
+      new ResizeObserver(() => root.style.setProperty("--k-bar-height", this.bar.element.offsetHeight + "px")).observe(this.bar.element);
     }
 
     this.ctx = {
@@ -196,6 +213,10 @@ export class Reader {
       found: this.found,
       openOutside: options.openOutside ?? ((address) => options.bridge.fscommand("openUrl", address)),
       announce: (words) => (this.live.textContent = words),
+      tell: (words) => {
+        this.live.textContent = words;
+        showBriefly(root, words);
+      },
     };
     this.thumbnails = new Thumbnails(this.ctx, options.url, options.lang, !!options.single);
 

@@ -581,3 +581,32 @@ test("placeholders never cover a label; on a phone thumbnails are single pages a
   assert.deepEqual(phone.problems, []);
   await phone.close();
 });
+
+test("share: a phone's own sheet gets the page's address; elsewhere the address is copied", { skip }, async () => {
+  await chromium.browser
+    .defaultBrowserContext()
+    .overridePermissions(server.url.replace(/\/$/, ""), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  const page = await open(server.url + "site/#p=3");
+  assert.equal(await page.evaluate(() => typeof navigator.share), "undefined", "this browser offers no sharing");
+  await page.click('button[aria-label="Share this page"]');
+  await page.waitForFunction(() => document.querySelector(".k-told")?.textContent === "The address of this page is copied.");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), server.url + "site/#p=3");
+  await shot(page, "share-copied");
+  await page.close();
+
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const sharing = await chromium.browser.newPage();
+  await sharing.setViewport(phone);
+  await sharing.evaluateOnNewDocument(() => {
+    navigator.share = (data) => {
+      window.shared = data;
+      return Promise.resolve();
+    };
+  });
+  await sharing.goto(server.url + "site/#p=2");
+  await sharing.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  await sharing.click('button[aria-label="Share this page"]');
+  const shared = await sharing.waitForFunction(() => window.shared);
+  assert.deepEqual(await shared.jsonValue(), { title: "Harbour Town", url: server.url + "site/#p=2" });
+  await sharing.close();
+});
