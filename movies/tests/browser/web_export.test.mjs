@@ -8,7 +8,7 @@ import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, m
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromiumProgram, launchChromium } from "./chromium.mjs";
 import { exportSample } from "./exportedSite.mjs";
 import { nginxProgram, startNginx } from "./nginx.mjs";
@@ -609,4 +609,55 @@ test("share: a phone's own sheet gets the page's address; elsewhere the address 
   const shared = await sharing.waitForFunction(() => window.shared);
   assert.deepEqual(await shared.jsonValue(), { title: "Harbour Town", url: server.url + "site/#p=2" });
   await sharing.close();
+});
+
+test("the README's nginx configuration: texts compressed, media kept a day, the site's policy as a header with the frames it allows", { skip }, async () => {
+  const readme = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "README.md"), "utf8");
+  const block = /```nginx\n([\s\S]*?)```/.exec(readme)[1];
+  // Host pages on the other test server: under one of its names it may frame the site, under the other not.
+  const allowed = new URL(server.otherOrigin).origin;
+  const refused = new URL(server.url).origin;
+  const configured = await startNginx(www, path.join(work, "nginx-readme"), (port) =>
+    block.replace("listen 80;", `listen 127.0.0.1:${port};`).replace("root /var/www/spring;", `root ${www};`).replace("https://www.example.com", allowed),
+  );
+  try {
+    // Each answer read whole: nginx stops only once it has sent everything.
+    const get = async (file) => {
+      const response = await fetch(configured.url + file, { headers: { "Accept-Encoding": "gzip" } });
+      await response.arrayBuffer();
+      return response;
+    };
+    const player = await get("site/kovi/player.js");
+    assert.equal(player.headers.get("content-encoding"), "gzip");
+    assert.equal(player.headers.get("cache-control"), "no-cache");
+    const picture = await get("site/pictureLib/s0001.jpg");
+    assert.equal(picture.status, 200);
+    assert.equal(picture.headers.get("cache-control"), "public, max-age=86400");
+    const index = await get("site/");
+    assert.match(index.headers.get("content-security-policy"), new RegExp(`; frame-ancestors 'self' ${allowed}$`));
+    assert.equal(index.headers.get("x-content-type-options"), "nosniff");
+    // The policy the header adds leaves the player whole.
+    const page = await open(configured.url + "site/#p=3");
+    assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Boats on film/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+
+    const frames = () =>
+      `<!DOCTYPE html><html lang="en"><title>Host</title><body>` +
+      `<iframe src="${configured.url}site/index.html#p=1" title="Magazine" width="900" height="640"></iframe></body></html>`;
+    writeFileSync(path.join(www, "host-readme.html"), frames());
+    const host = await chromium.browser.newPage();
+    await host.goto(`${allowed}/host-readme.html`);
+    // The page's load waits for its frame's.
+    const frame = host.frames().find((f) => f.url().includes("/site/"));
+    await frame.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+    await host.close();
+    const other = await chromium.browser.newPage();
+    const refusal = new Promise((resolve) => other.on("console", (m) => /frame-ancestors/.test(m.text()) && resolve(m.text())));
+    await other.goto(`${refused}/host-readme.html`);
+    assert.match(await refusal, /violates the following Content Security Policy directive: "frame-ancestors/);
+    await other.close();
+  } finally {
+    await configured.stop();
+  }
 });
