@@ -228,8 +228,11 @@ export class Reader {
     window.addEventListener("resize", () => {
       clearTimeout(resizeTimer);
       resizeTimer = window.setTimeout(() => {
+        // A resize that leaves the stage as it was (one comes as a page loads) would only
+        // rebuild the book under a finger that is turning it.
+        if (stage.clientWidth === this.laidOut.width && stage.clientHeight === this.laidOut.height) return;
         zoom.reset();
-        this.book.open();
+        this.layOut();
       }, 120);
     });
     this.startSpread = Math.min(Math.max(start.spread ?? 0, 0), Math.max(this.spreads.length - 1, 0));
@@ -244,6 +247,15 @@ export class Reader {
   /** Puts the reader into the page and opens the book (the host element must be laid out). */
   mount(parent: HTMLElement, spread = this.startSpread): void {
     parent.appendChild(this.root);
+    this.layOut(spread);
+  }
+
+  /** The stage's size the book was last laid out for. */
+  private laidOut = { width: 0, height: 0 };
+
+  private layOut(spread?: number): void {
+    const stage = this.ctx.stage;
+    this.laidOut = { width: stage.clientWidth, height: stage.clientHeight };
     this.book.open(spread);
   }
 
