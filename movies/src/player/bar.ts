@@ -3,6 +3,7 @@
 // "next" is left.
 import type { ReaderAction } from "./action";
 import { goToTypedPage } from "./actions/goToTypedPage";
+import { keepOffline } from "./actions/keepOffline";
 import { sharePage } from "./actions/sharePage";
 import { toggleFullScreen } from "./actions/toggleFullScreen";
 import { toggleMute } from "./actions/toggleMute";
@@ -23,6 +24,8 @@ export interface BarOptions {
   fullScreen: boolean;
   /** Whether to offer sharing the page. */
   share: boolean;
+  /** Whether to offer keeping the magazine for offline reading. */
+  offline: boolean;
   /** Where the book is, as the field shows it. */
   position(): string;
   /** Runs an action of the reader. */
@@ -83,6 +86,7 @@ export class ReaderBar {
       toolButton(t("放大"), "zoomIn", () => act(zoomIn, undefined)),
       this.muteButton,
     );
+    if (options.offline) right.append(toolButton(t("保存供离线阅读"), "offline", () => act(keepOffline, undefined)));
     if (options.share) right.append(toolButton(t("分享这一页"), "share", () => act(sharePage, undefined)));
     if (options.fullScreen) right.append(toolButton(t("全屏"), "full", () => act(toggleFullScreen, undefined)));
     bar.append(left, middle, right);

@@ -14,6 +14,7 @@ import { PictureSets } from "./pictureSizes";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { openFromWebPage } from "./webOpen";
+import { offlinePossible, startOffline } from "./offline";
 import { loadWebDescription } from "./webDescription";
 import { htmlLang, t } from "../shared/i18n";
 import { exposeReaderForTests } from "../shared/testHooks";
@@ -105,6 +106,7 @@ async function start(): Promise<void> {
     const reader = new Reader(magazine, {
       lang,
       share: true,
+      offline: offlinePossible(),
       single: onePage.matches,
       fullScreenOnlyWhereAllowed: true,
       url,
@@ -112,6 +114,8 @@ async function start(): Promise<void> {
       onFirstDrawn: () => {
         drawn();
         void fetchLaterPages();
+        // The worker keeps the site's files: it starts once the cover has had the line alone.
+        startOffline();
       },
       onSpread: (reading) => address?.arrived(reading),
       // No host to ask: the page opens web and mail addresses itself.

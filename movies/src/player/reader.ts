@@ -38,6 +38,8 @@ export interface ReaderOptions {
   onSpread?: (reading: number) => void;
   /** A control that shares the page's address (the web player). */
   share?: boolean;
+  /** A control that keeps the magazine for offline reading (a web page served over https). */
+  offline?: boolean;
   /** The full-screen control only where the page may go full screen (a web page in a frame). */
   fullScreenOnlyWhereAllowed?: boolean;
   /** One page at a time (phones, portrait screens). */
@@ -190,6 +192,7 @@ export class Reader {
       // A frame that does not allow full screen gets no control that cannot work.
       fullScreen: !options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false,
       share: !!options.share,
+      offline: !!options.offline,
       position: () => this.book.label(),
       act,
     });

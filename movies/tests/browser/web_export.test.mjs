@@ -216,6 +216,8 @@ test("a long magazine: the cover comes before its later pages, which come after 
 
   // A reader who goes far before the later pages have come sees them once they come.
   const slow = await chromium.browser.newPage();
+  // The site's service worker, registered by the visit above, would fetch the later pages itself.
+  await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   let release;
   const held = new Promise((resolve) => (release = resolve));
@@ -660,4 +662,49 @@ test("the README's nginx configuration: texts compressed, media kept a day, the 
   } finally {
     await configured.stop();
   }
+});
+
+test("offline: after one visit and keep for offline, every page opens with the server stopped", { skip }, async () => {
+  // A server of its own, to be stopped: the network cut.
+  const own = await startNginx(www, path.join(work, "nginx-offline"));
+  const url = own.url + "site/";
+  const manifest = await (await fetch(url + "manifest.webmanifest")).json();
+  assert.equal(manifest.name, "Harbour Town");
+  assert.equal((await fetch(url + manifest.icons[0].src)).status, 200, "the cover is the icon");
+  const page = await open(url);
+  assert.equal(await page.$eval('link[rel="manifest"]', (l) => l.getAttribute("href")), "manifest.webmanifest");
+  await page.waitForFunction(() => navigator.serviceWorker.controller);
+  await page.click('button[aria-label="Keep for offline reading"]');
+  await page.waitForFunction(() => /is kept|could not be kept/.test(document.querySelector(".k-told")?.textContent ?? ""));
+  assert.match(await page.$eval(".k-told", (el) => el.textContent), /The whole magazine is kept/);
+  await shot(page, "offline-kept");
+  await page.close();
+  await own.stop();
+
+  const offline = await open(url);
+  // The pictures of the pages and their backgrounds: drawn, or the placeholder of one missing.
+  const pictures = () =>
+    offline.evaluate(() =>
+      window.koviReader.bookForTests
+        .visibleShells()
+        .flatMap((s) => [...s.querySelectorAll(".k-type-picture, .k-bg")])
+        .map((box) => (box.querySelector("img, canvas") ? "drawn" : box.innerText.replace(/\s+/g, " "))),
+    );
+  const seen = {};
+  for (const address of ["cover", "1", "3", "5", "back"]) {
+    await offline.evaluate((a) => (location.hash = `#p=${a}`), address);
+    await offline.waitForFunction((a) => window.pageChanges.at(-1) === a, {}, address);
+    await offline.waitForFunction(() => window.koviReader.bookForTests.visibleShells().every((s) => [...s.querySelectorAll("img")].every((i) => i.complete)));
+    seen[address] = await pictures();
+  }
+  // Every picture is there but the ones the export said are missing.
+  assert.deepEqual(
+    Object.values(seen)
+      .flat()
+      .filter((p) => p !== "drawn")
+      .sort(),
+    ["Picture missing.jpg"],
+    JSON.stringify(seen),
+  );
+  await offline.close();
 });
