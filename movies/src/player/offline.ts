@@ -36,8 +36,8 @@ export async function keepForOffline(progress: (p: KeepProgress) => void): Promi
     const data = e.data as ({ type?: string } & KeepProgress) | null;
     if (data?.type !== KEPT_MESSAGE) return;
     progress(data);
-    if (data.finished) navigator.serviceWorker.removeEventListener("message", listener);
+    if (data.finished) navigator.serviceWorker.onmessage = null;
   };
-  navigator.serviceWorker.addEventListener("message", listener);
+  navigator.serviceWorker.onmessage = listener;
   registration.active?.postMessage({ type: KEEP_MESSAGE, files });
 }

@@ -18,6 +18,7 @@ interface WorkerGlobal {
   skipWaiting(): Promise<void>;
   clients: { claim(): Promise<void> };
   addEventListener(type: string, listener: (e: Event) => void): void;
+  onmessage: ((e: Event) => void) | null;
 }
 interface MessageFromPage extends ExtendableEvent {
   data: unknown;
@@ -108,7 +109,7 @@ worker.addEventListener("fetch", (e) => {
 });
 
 // "Keep for offline": every file of the site, those not kept yet fetched, the page told how far.
-worker.addEventListener("message", (e) => {
+worker.onmessage = (e) => {
   const event = e as MessageFromPage;
   const data = event.data as { type?: string; files?: unknown } | null;
   if (data?.type !== KEEP_MESSAGE || !Array.isArray(data.files)) return;
@@ -126,4 +127,4 @@ worker.addEventListener("message", (e) => {
       if (files.length === 0) event.source?.postMessage({ type: KEPT_MESSAGE, done, total: 0, failed, finished: true });
     })(),
   );
-});
+};
