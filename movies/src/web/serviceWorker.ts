@@ -2,7 +2,7 @@
 // the magazine once opens it again without a network, with every page already seen, and "keep for
 // offline" fetches the rest. The page, the player and the description come from the network when
 // it answers (a new export reaches the reader at once) and from the cache when it does not; media
-// come from the cache once fetched. A video's range requests are answered from a whole copy
+// come from the cache once fetched, which is brought up to date behind them. A video's range requests are answered from a whole copy
 // where one is kept, and pass through otherwise.
 import { KEEP_MESSAGE, KEPT_MESSAGE, SITE_FILES } from "./offlineProtocol";
 
@@ -96,10 +96,15 @@ async function answer(request: Request): Promise<Response> {
     }
   }
   const kept = await cache.match(url);
-  if (kept) return kept;
-  const response = await fetch(request);
-  if (response.status === 200) await cache.put(url, response.clone());
-  return response;
+  const refreshed = fetch(request).then(async (response) => {
+    if (response.status === 200) await cache.put(url, response.clone());
+    return response;
+  });
+  if (!kept) return refreshed;
+  // The kept copy at once; the copy is brought up to date behind it, so a picture a new export
+  // changed under the same name shows at the next visit.
+  refreshed.catch(() => undefined);
+  return kept;
 }
 
 worker.addEventListener("fetch", (e) => {
