@@ -127,6 +127,9 @@ async function buildWebPlayer() {
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);
   await copyFile(path.join(here, "src", "web", "index.html"), path.join(webPlayer.dir, "index.html"));
+  // The service worker: a script of its own, beside the site's page.
+  const worker = await bundle({ entry: "src/web/serviceWorker.ts" });
+  await writeFile(path.join(webPlayer.dir, "sw.js"), outputText(worker, ".js"));
 }
 
 // Ruffle plays authors' own SWF clips: its loader, its cores and their WebAssembly, no source maps.
