@@ -100,7 +100,8 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
 }
 
 std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& request) {
-  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), wxEmptyString,
+  // The replace question and the extension are the save flow's: the dialog asks nothing.
+  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), Wx(request.initialName),
                       Wx(ToWildcard(_(request.filter).utf8_string())), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();

@@ -3,8 +3,9 @@
 // The movie asks with a "message" command; the maker opens its dialog and answers later through
 // "addFile", once per chosen file, and for clips and videos only when their conversion is done
 // (minutes later, when the author may be elsewhere). The movie remembers what each request was for
-// (a new element, a background, a button's picture or sound, a text colour) and on which page; an
-// answer without a request (the maker's own Insert menu) places a new element on the page shown.
+// (a new element, a background, a button's picture or sound, a text colour) and on which page. The
+// maker's Insert menu comes in as a request of the movie's own (INSERT_OPERATIONS); an answer
+// without any request places a new element on the page shown.
 
 import { buildCommandMessage, paramValue, parseCommandMessage } from "../shared/command";
 import type { CommandMessage } from "../shared/command";
