@@ -148,6 +148,12 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
     event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
   }, ToolkitId(kGoToPage));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  // Activated with nothing in it holding the keyboard (started with a project, or a question at
+  // start has closed), the window would answer no shortcut: Ctrl+S would do nothing at all.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) CallAfter([this] { KeepKeyboardInWindow(); });
+  });
 
   CallAfter([this] { RunCommand(kLoadEditingMovie); });
   SetSize(0, 0, 1024, 712);
@@ -295,6 +301,12 @@ void CMainFrame::FitTopBarLabels(int width) {
 void CMainFrame::ShowPageList() {
   m_pPageSelector->SetFocus();
   OpenChoiceList(m_pPageSelector);
+}
+
+void CMainFrame::KeepKeyboardInWindow() {
+  if (!IsActive() || m_wndEditPane == nullptr) return;
+  wxWindow* focus = FindFocus();
+  if (focus == nullptr || wxGetTopLevelParent(focus) != this) EditFlash()->WebView()->SetFocus();
 }
 
 void CMainFrame::CreateEditPane() {

@@ -88,6 +88,8 @@ private:
   void CreateToolbars();
   void FitTopBarLabels(int width);
   void ShowPageList();
+  // Gives the keyboard to the editing movie when nothing in the window holds it.
+  void KeepKeyboardInWindow();
   void CreateEditPane();
   void LoadEditingMovie();
   void OnEditingMovieLoaded();
