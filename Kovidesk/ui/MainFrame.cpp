@@ -28,6 +28,7 @@
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
+#include "Kovidesk/ui/WrittenFilePopup.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "platform/KeyValueStore.h"
 
@@ -393,6 +394,20 @@ void CMainFrame::SyncPageSelector() {
 
 void CMainFrame::ShowNotification(const std::string& title, const std::string& text) {
   m_wndPopup->ShowNotification(_(title), _(text));
+}
+
+void CMainFrame::ShowWrittenFile(const std::string& title, const std::string& path) {
+  if (m_wndWrittenFile == nullptr) {
+    m_wndWrittenFile = new CWrittenFilePopup(this, [this](const std::string& folder) {
+      // The toolkit's own report of the failure would come first, without the path to copy.
+      wxLogNull quiet;
+      if (!wxLaunchDefaultApplication(Wx(folder))) {
+        m_ui->ShowSelectableText(N_("无法打开文件夹，它在这里："), folder);
+      }
+    });
+  }
+  m_wndPopup->ClosePopup();
+  m_wndWrittenFile->ShowWritten(_(title), path);
 }
 
 void CMainFrame::PostCommand(int commandId) {

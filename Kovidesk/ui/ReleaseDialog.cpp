@@ -57,8 +57,8 @@ wxBitmapBundle BrowsePicture() {
 }
 }  // namespace
 
-CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui)
-    : wxDialog(parent, wxID_ANY, _("生成设置")), m_ui(ui) {
+CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui, const std::string& fileName)
+    : wxDialog(parent, wxID_ANY, _("生成设置")), m_ui(ui), m_initialFileName(fileName) {
   auto* outer = new wxBoxSizer(wxVERTICAL);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   auto* column = new wxStaticBitmap(this, 1015, Decoration(72, 300, _("发布杂志"), true));
@@ -95,7 +95,7 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
 
   auto* fileNameLabel = new wxStaticText(page, 1002, _("文件名："));
   grid->Add(fileNameLabel, 0, wxALIGN_CENTER_VERTICAL);
-  m_fileName = new wxTextCtrl(page, kFileName, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
+  m_fileName = new wxTextCtrl(page, kFileName, Wx(m_initialFileName), wxDefaultPosition, wxSize(300, -1));
   LabelControl(fileNameLabel, m_fileName);
   grid->Add(m_fileName, 1, wxEXPAND);
   // The browse buttons show a picture only: a screen reader needs their names.

@@ -15,6 +15,9 @@ public:
     notifications.emplace_back(title, text);
     if (journal != nullptr) journal->push_back("notify " + title);
   }
+  void ShowWrittenFile(const std::string& title, const std::string& path) override {
+    writtenFiles.emplace_back(title, path);
+  }
   void CloseWithoutAsking() override { ++closedWithoutAsking; }
   void CloseAsking() override { windowCommands.push_back("close"); }
   void OpenWebSite() override { windowCommands.push_back("web site"); }
@@ -26,6 +29,7 @@ public:
   }
 
   std::vector<std::pair<std::string, std::string>> notifications;
+  std::vector<std::pair<std::string, std::string>> writtenFiles;  // title, path
   std::vector<int> posted;
   int closedWithoutAsking = 0;
   std::vector<std::string> windowCommands;

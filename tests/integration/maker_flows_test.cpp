@@ -125,6 +125,8 @@ TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedi
   }
   EXPECT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+  // The author is told where it was written.
+  EXPECT_EQ(frame.writtenFiles, (std::vector<std::pair<std::string, std::string>>{{"杂志已发布", output}}));
 }
 
 TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHandedOn) {

@@ -24,6 +24,8 @@
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/MainFrame.h"
 #include "Kovidesk/ui/NativeBars.h"
+#include "Kovidesk/ui/ReleaseDialog.h"
+#include "Kovidesk/ui/WrittenFilePopup.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
@@ -90,9 +92,17 @@ public:
   void ShowMessage(const std::string& text, MessageIcon, const std::string&) override {
     messages.push_back(text);
   }
+  // The real dialog unless settings are scripted.
+  std::optional<PublishSettings> AskPublishSettings() override {
+    if (publishSettings.empty()) return CWxModalServices::AskPublishSettings();
+    PublishSettings answer = publishSettings.front();
+    publishSettings.pop_front();
+    return answer;
+  }
 
   std::deque<std::vector<std::string>> filesToOpen;
   std::deque<std::string> fileToSave;
+  std::deque<PublishSettings> publishSettings;
   std::vector<FileDialogSpec> dialogs;
   std::vector<std::string> messages;
 };
@@ -142,11 +152,15 @@ protected:
   void LayOutBase() {
     const fs::path resources = m_paths.ResourcesFolder();
     fs::create_directories(resources);
-    fs::copy_file(BuiltResources() / "koviFlashMake.swf", resources / "koviFlashMake.swf",
-                  fs::copy_options::skip_existing);
+    for (const char* movie : {"koviFlashMake.swf", "KoviCoverPlayer.swf"}) {
+      fs::copy_file(BuiltResources() / movie, resources / movie, fs::copy_options::skip_existing);
+    }
     for (const char* folder : {"pictureLib", "videos", "audios", "flash", "temp", "pageTemplets"}) {
       fs::create_directories(resources / folder);
     }
+    // The player stub every publication starts from.
+    fs::copy(BuiltResources() / "Kovirun", resources / "Kovirun",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
   }
 
   // A project archive holding the description, written as the maker writes one.
@@ -366,6 +380,53 @@ TEST_F(MakerAuthorTest, AnotherProjectIsNotReplacedUnaskedAndATypedNameGetsItsEx
   EXPECT_EQ(m_dialogs->dialogs[1].initialName, "Other.kvd");
   EXPECT_EQ(ReadFile(other), otherBytes);
   EXPECT_FALSE(fs::exists(typed));
+}
+
+// Publishing: the settings start with the project's name, and once the magazine is written the
+// author is told where, with a link that opens its folder in the desktop's file manager.
+TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
+  // The desktop's opener of folders, recording what it is asked to open.
+  const std::string opened = m_temp.base() + "opened";
+  WriteFile(m_temp.path() / "bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+  fs::permissions(m_temp.path() / "bin/xdg-open", fs::perms::owner_all);
+  ScopedEnv path{"PATH", m_temp.base() + "bin:" + std::getenv("PATH")};
+  const std::string project = MakeProject("Spring.kvd", kOnePageWithText);
+  ui::StartupRequest request;
+  request.projectToOpen = project;
+  Start(request);
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
+
+  // The real settings dialog: its file name, then 取消.
+  DialogAnswerer answerer;
+  answerer.Answer(ui::CReleaseDialog::kCancel);
+  wxString startedWith = "<not shown>";
+  answerer.ActInstead([&](wxDialog& dialog) {
+    if (auto* field = wxDynamicCast(dialog.FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl)) {
+      startedWith = field->GetValue();
+    }
+    ClickOn(dialog.FindWindow(ui::CReleaseDialog::kCancel));
+  });
+  ClickAt(ToolCentre(0, cmd::kPublish));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return startedWith != "<not shown>"; }));
+  EXPECT_EQ(startedWith.utf8_string(), "Spring.exe");
+
+  // Published beside the project.
+  const std::string magazine = fs::path(project).parent_path().string() + "/Spring.exe";
+  m_dialogs->publishSettings.push_back(PublishSettings{magazine, "", "0123456789ABCDEF0123456789ABCDEF", ""});
+  ClickAt(ToolCentre(0, cmd::kPublish));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    return m_frame->WrittenFilePopup() != nullptr && m_frame->WrittenFilePopup()->IsShownOnScreen();
+  }, 30000)) << "nothing said where the magazine went";
+  EXPECT_TRUE(fs::exists(magazine));
+  EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
+  ui::CWrittenFilePopup* notice = m_frame->WrittenFilePopup();
+  EXPECT_EQ(notice->Folder(), fs::path(project).parent_path().string());
+
+  const wxRect link = notice->FolderLink()->GetScreenRect();
+  ClickAt(wxPoint(link.x + link.width / 2, link.y + link.height / 2));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(opened); }, 10000)) << "the folder was not opened";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ReadFile(opened).ends_with("\n"); }));
+  EXPECT_EQ(ReadFile(opened), fs::path(project).parent_path().string() + "\n");
 }
 
 // Counts the pixels of a screen rectangle darker than mid-grey: a page's text, and nothing else
