@@ -6,6 +6,7 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -65,7 +66,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
       m_openAddress(*address);
     event.Skip();
   });
-  m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
+  // The movie fills the client area (802 x 587 in the window's own size), in full screen too.
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pFlash, 1, wxEXPAND);
+  Client()->SetSizer(sizer);
+  Client()->Layout();
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
   wxWeakRef<CShockwaveFlash> flash(m_pFlash);
   m_source->OnFirstRelativeRequest([this, flash] {
