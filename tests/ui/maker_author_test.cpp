@@ -280,7 +280,7 @@ TEST_F(MakerAuthorTest, InsertMenuPutsThePictureOnThePageTheAuthorIsOn) {
 }
 
 // A maker started with a project after one that ended without closing it: the recovery offer is
-// declined with the pointer, a page is added, and Ctrl+S opens the save dialog in the project's
+// closed with Escape, a page is added with the pointer, and Ctrl+S opens the save dialog in the project's
 // folder with its name; the save replaces the project without asking.
 TEST_F(MakerAuthorTest, CtrlSSavesAProjectOpenedAtStartWhereItCameFrom) {
   const std::string project = MakeProject("Spring.kvd", kOnePageWithText);
@@ -289,8 +289,12 @@ TEST_F(MakerAuthorTest, CtrlSSavesAProjectOpenedAtStartWhereItCameFrom) {
     CRecoveryCopies left(m_paths.ResourcesFolder() + "recovery");
     ASSERT_TRUE(left.Write(project, kOnePageWithText, {}, std::time(nullptr)));
   }
+  // The offer closed with Escape once it is the active window: neither recovered nor removed.
   DialogAnswerer declined;
-  declined.Answer(wxID_NO);
+  declined.ActInstead([](wxDialog& dialog) {
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  });
   ui::StartupRequest request;
   request.projectToOpen = project;
   Start(request);
@@ -358,8 +362,9 @@ TEST_F(MakerAuthorTest, CtrlSInTheProgramStartedWithAProject) {
       << "Ctrl+S did nothing; the active window is " << activeName();
 }
 
-// Another project's file is replaced only when the author says so; 不替换 brings the dialog back,
-// and a name typed without ".kvd" is written with it, where the open dialog lists it.
+// Another project's file is replaced only when the author says so: the question closed with
+// Escape (as 不替换) brings the dialog back, and a name typed without ".kvd" is written with it,
+// where the open dialog lists it.
 TEST_F(MakerAuthorTest, AnotherProjectIsNotReplacedUnaskedAndATypedNameGetsItsExtension) {
   const std::string other = MakeProject("Other.kvd", kOnePageWithText);
   const std::string otherBytes = ReadFile(other);
@@ -368,7 +373,11 @@ TEST_F(MakerAuthorTest, AnotherProjectIsNotReplacedUnaskedAndATypedNameGetsItsEx
   ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
 
   DialogAnswerer answerer;
-  answerer.Answer(wxID_NO);
+  // The key goes to the box once the window manager has made it the active window.
+  answerer.ActInstead([](wxDialog& dialog) {
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  });
   const std::string typed = fs::path(other).parent_path().string() + "/Fresh";
   m_dialogs->fileToSave = {other, typed};
   ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
@@ -404,6 +413,8 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
     if (auto* field = wxDynamicCast(dialog.FindWindow(ui::CReleaseDialog::kFileName), wxTextCtrl)) {
       startedWith = field->GetValue();
     }
+    // Clicked once the window manager has placed the dialog and made it active.
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
     ClickOn(dialog.FindWindow(ui::CReleaseDialog::kCancel));
   });
   ClickAt(ToolCentre(0, cmd::kPublish));
@@ -469,7 +480,7 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return (darkBefore = DarkPixels(*text)) > 20; })) << "no text drawn";
 
   // The exit question, asked with Alt+F4; the text is looked at once the movie has lost the
-  // keyboard to the box and drawn itself since, then the box is answered No.
+  // keyboard to the box and drawn itself since, then the box is closed with Escape.
   DialogAnswerer answerer;
   int darkWhileAsked = -1;
   answerer.ActInstead([&](wxDialog& dialog) {
@@ -480,7 +491,8 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
     EXPECT_EQ(Movie("String(window.koviFrames)", Is("2")), "2");
     EXPECT_FALSE(dialog.GetScreenRect().Intersects(*text)) << "the box covers the text";
     darkWhileAsked = DarkPixels(*text);
-    ClickOn(dialog.FindWindow(wxID_NO));
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
   });
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return darkWhileAsked >= 0; })) << "no question";
