@@ -1,4 +1,6 @@
 #include "Kovidesk/ui/ReleaseDialog.h"
+
+#include <algorithm>
 #include "language/Translate.h"
 
 #include <wx/artprov.h>
@@ -37,12 +39,18 @@ wxBitmap Decoration(int width, int height, const wxString& text, bool vertical) 
   font.SetPointSize(12);
   font.MakeBold();
   dc.SetFont(font);
-  if (vertical) {
+  const int stacked = 24 + 24 * static_cast<int>(text.length());
+  if (vertical && stacked <= height) {
+    // Characters one below the other, as Chinese is written in a column.
     int y = 24;
     for (const wxUniChar c : text) {
       dc.DrawLabel(wxString(c), wxRect(0, y, width, 22), wxALIGN_CENTER);
       y += 24;
     }
+  } else if (vertical) {
+    // Words too long for a column of letters (English) read up the strip, turned on their side.
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.DrawRotatedText(text, (width - extent.y) / 2, std::min(height - 12, 24 + extent.x), 90);
   } else {
     dc.DrawLabel(text, wxRect(0, 0, width - 12, height), wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
   }
