@@ -278,6 +278,20 @@ describe("import answers", () => {
     }
   });
 
+  test("a new element of a new request never lies on one already there", () => {
+    const ed = makeEditor();
+    ed.imports.request("buttonPicture");
+    ed.set("addFile", answer("onButtonPanelAddPic", "pictureLib\\go.png"));
+    ed.imports.request("music");
+    ed.set("addFile", answer("onMusicPanelAddMusic", "audios\\s.mp3"));
+    ed.imports.request("picture");
+    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\a.jpg"));
+    ed.imports.request("picture");
+    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\b.jpg"));
+    const middles = ed.store.currentPage().elements.map((e) => `${e.x + e.width / 2},${e.y + e.height / 2}`);
+    assert.equal(new Set(middles).size, middles.length, middles.join(" "));
+  });
+
   test("what a request was for decides what its answers do", () => {
     const ed = makeEditor();
     ed.set("currentPage", "addOne");

@@ -246,17 +246,18 @@ export class Imports {
   ): boolean {
     if (!name) return false;
     const d = this.ctx.store.doc;
-    const step = 24 * (this.cascade++ % 8);
-    const el = this.make(
-      type,
-      name,
-      {
-        x: Math.round((d.pageWidth - size.width) / 2 + step),
-        y: Math.round((d.pageHeight - size.height) / 2 + step),
-        ...size,
-      },
-      extra,
-    );
+    // A new element never takes the middle of one already there (a sound would hide a button):
+    // it moves down and to the right until its middle is free.
+    const middles = new Set((getPage(d, ref)?.elements ?? []).map((e) => `${Math.round(e.x + e.width / 2)},${Math.round(e.y + e.height / 2)}`));
+    let step = 24 * (this.cascade++ % 8);
+    const at = (offset: number) => ({
+      x: Math.round((d.pageWidth - size.width) / 2 + offset),
+      y: Math.round((d.pageHeight - size.height) / 2 + offset),
+    });
+    for (let tries = 0; tries < 16 && middles.has(`${Math.round(at(step).x + size.width / 2)},${Math.round(at(step).y + size.height / 2)}`); tries++) {
+      step = (step + 24) % (24 * 16);
+    }
+    const el = this.make(type, name, { ...at(step), ...size }, extra);
     // Placing and taking the picture's size are one undo step while nothing else happens between.
     addElements.perform(this.ctx, { elements: [el], page: ref, label, mergeKey: `place:${el.key}` });
     if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit, label);
