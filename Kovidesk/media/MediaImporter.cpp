@@ -98,7 +98,7 @@ void CMediaImporter::ImportFlashClips() {
                         m_frame.Paths().ResourcesFolder() + "flash", true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification(N_("开始获取FLASH文件信息"), N_("请稍等！"));
+  m_frame.Frame().ShowNotification(kReadingFlashTitle, N_("请稍等！"));
   for (const std::string& file : files) {
     // The job's answer places the clip: a clip that is not in the library gets none.
     if (CopyIntoLibrary(file, "flash") == LibraryCopy::Failed) continue;
@@ -112,7 +112,7 @@ void CMediaImporter::ImportVideos() {
                         true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification(N_("开始转换视频文件"), N_("请稍等！"));
+  m_frame.Frame().ShowNotification(kConvertingVideoTitle, N_("请稍等！"));
   // Not copied here: the library receives the converted video (or the job's copy of an FLV).
   for (const std::string& file : files) m_jobs.SubmitVideoImport(file);
 }

@@ -396,6 +396,10 @@ void CMainFrame::ShowNotification(const std::string& title, const std::string& t
   m_wndPopup->ShowNotification(_(title), _(text));
 }
 
+void CMainFrame::CloseNotification(const std::string& title) {
+  if (m_wndPopup->IsShowing() && m_wndPopup->Title() == _(title)) m_wndPopup->ClosePopup();
+}
+
 void CMainFrame::ShowWrittenFile(const std::string& title, const std::string& path) {
   if (m_wndWrittenFile == nullptr) {
     m_wndWrittenFile = new CWrittenFilePopup(this, [this](const std::string& folder) {

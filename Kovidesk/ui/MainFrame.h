@@ -69,6 +69,7 @@ public:
   // IFrameServices
   void ShowNotification(const std::string& title, const std::string& text) override;
   void ShowWrittenFile(const std::string& title, const std::string& path) override;
+  void CloseNotification(const std::string& title) override;
   // The notice of a written file; null until the first one.
   CWrittenFilePopup* WrittenFilePopup() const { return m_wndWrittenFile; }
   void PostCommand(int commandId) override;
