@@ -6,6 +6,7 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -74,7 +75,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
       m_openAddress(*address);
     event.Skip();
   });
-  m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
+  // The movie fills the client area (802 x 587 in the window's own size), in full screen too.
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pFlash, 1, wxEXPAND);
+  Client()->SetSizer(sizer);
+  Client()->Layout();
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
   m_strNotice = Tr(kDamagedFilesNotice);
   if (const char* notice = NoticeAtStart(m_payload, m_source->Integrity())) {

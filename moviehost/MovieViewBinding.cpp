@@ -79,6 +79,19 @@ CMovieViewBinding::CMovieViewBinding(WebKitWebView* view, LinkPolicy links,
   m_signals[1] = g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   m_signals[2] = g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   m_signals[3] = g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+  m_signals[4] = g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this);
+  m_signals[5] = g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this);
+}
+
+// The engine's own handling goes on after these (FALSE): its page and the window stay in step.
+int CMovieViewBinding::OnEnterFullScreen(WebKitWebView*, CMovieViewBinding* self) {
+  if (self->m_callbacks.onFullScreen) self->m_callbacks.onFullScreen(true);
+  return FALSE;
+}
+
+int CMovieViewBinding::OnLeaveFullScreen(WebKitWebView*, CMovieViewBinding* self) {
+  if (self->m_callbacks.onFullScreen) self->m_callbacks.onFullScreen(false);
+  return FALSE;
 }
 
 CMovieViewBinding::~CMovieViewBinding() {
@@ -90,7 +103,7 @@ CMovieViewBinding::~CMovieViewBinding() {
   }
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
   g_signal_handler_disconnect(content, m_signals[0]);
-  for (int i = 1; i < 4; ++i) g_signal_handler_disconnect(m_view, m_signals[i]);
+  for (int i = 1; i < 6; ++i) g_signal_handler_disconnect(m_view, m_signals[i]);
   webkit_user_content_manager_unregister_script_message_handler(content, kHandlerName);
   MovieSchemes::Unbind(m_view);
   g_object_unref(m_view);

@@ -214,6 +214,7 @@ TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuth
     EXPECT_FALSE(fs::exists(paths.StagingFolder()));
     EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});  // no cover request
     EXPECT_TRUE(core.Project().m_entries.empty());
+    EXPECT_TRUE(frame.writtenFiles.empty()) << "a failed release named as written";
   }
 }
 
