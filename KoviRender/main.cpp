@@ -21,6 +21,7 @@
 #include "language/MessageCatalogue.h"
 #include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
+#include "protocol/MakerProtocol.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
 
   kovi::MovieViewCallbacks callbacks;
   callbacks.onFSCommand = [&render](const std::string& command, const std::string&) {
-    if (command == "koviDrawn") Snap(render);
+    if (command == kovi::playercommand::kKoviDrawn) Snap(render);
   };
   callbacks.onLoaded = [&render] {
     render.graceTimer = g_timeout_add(

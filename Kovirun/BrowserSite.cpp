@@ -1,9 +1,11 @@
 #include "Kovirun/BrowserSite.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <optional>
+
+#include "moviehost/ByteRange.h"
+#include "moviehost/MovieContent.h"
+#include "moviehost/SchemeUrl.h"
 
 namespace kovi {
 namespace {
@@ -24,88 +26,6 @@ constexpr std::string_view kAliveScript =
 // the player fetches koviInfo.xml itself.
 constexpr std::string_view kNoDescriptionScript = "// The description is fetched: koviInfo.xml.\n";
 
-std::string_view ContentType(std::string_view name) {
-  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},   {".xml", "application/xml"},
-      {".json", "application/json"},         {".txt", "text/plain; charset=utf-8"},
-      {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
-      {".png", "image/png"},                 {".gif", "image/gif"},
-      {".svg", "image/svg+xml"},             {".webp", "image/webp"},
-      {".mp3", "audio/mpeg"},                {".wav", "audio/wav"},
-      {".ogg", "audio/ogg"},                 {".m4a", "audio/mp4"},
-      {".mp4", "video/mp4"},                 {".flv", "video/x-flv"},
-      {".swf", "application/x-shockwave-flash"}, {".wasm", "application/wasm"},
-  };
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos) {
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const auto& [suffix, type] : kTypes)
-      if (extension == suffix) return type;
-  }
-  return "application/octet-stream";
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The path with %XX decoded; nothing for a broken escape or a zero byte.
-std::optional<std::string> Decoded(std::string_view path) {
-  std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      out += path[i];
-      continue;
-    }
-    if (i + 2 >= path.size()) return std::nullopt;
-    const int high = HexValue(path[i + 1]), low = HexValue(path[i + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
-
-std::optional<uint64_t> Number(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// "bytes=A-B", "bytes=A-" or "bytes=-N" over a file of size bytes: first and last byte. nullopt
-// when it cannot be met (416); {0, size - 1} stands for a header that is not one range of bytes,
-// which is answered with the whole file, as a server may.
-struct ByteRange {
-  uint64_t first = 0, last = 0;
-  bool partial = false;
-};
-std::optional<ByteRange> RangeOf(const std::string& header, uint64_t size) {
-  ByteRange whole{0, size == 0 ? 0 : size - 1, false};
-  constexpr std::string_view kUnit = "bytes=";
-  if (header.empty() || header.compare(0, kUnit.size(), kUnit) != 0) return whole;
-  std::string_view spec = std::string_view(header).substr(kUnit.size());
-  if (spec.find(',') != std::string_view::npos) return whole;  // several ranges: the whole file
-  const size_t dash = spec.find('-');
-  if (dash == std::string_view::npos) return whole;
-  const auto from = Number(spec.substr(0, dash)), to = Number(spec.substr(dash + 1));
-  if (!from && !to) return whole;
-  if (size == 0) return std::nullopt;
-  if (!from) {  // the last N bytes
-    if (*to == 0) return std::nullopt;
-    return ByteRange{size - std::min(*to, size), size - 1, true};
-  }
-  if (*from >= size || (to && *to < *from)) return std::nullopt;
-  return ByteRange{*from, to ? std::min(*to, size - 1) : size - 1, true};
-}
-
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
@@ -115,12 +35,23 @@ std::string HtmlEscaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -208,7 +139,7 @@ HttpResponse CBrowserSite::Answer(const HttpRequest& request) {
 }
 
 HttpResponse CBrowserSite::Serve(std::string_view encodedPath, const std::string& range) {
-  const std::optional<std::string> path = Decoded(encodedPath);
+  const std::optional<std::string> path = PercentDecode(encodedPath);
   if (!path) return Status(404);
   auto bytes = [](std::string_view text) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -238,19 +169,20 @@ HttpResponse CBrowserSite::File(std::span<const uint8_t> bytes, std::string_view
                                 const std::string& range) const {
   HttpResponse response;
   response.headers.emplace_back("Accept-Ranges", "bytes");
-  const std::optional<ByteRange> wanted = RangeOf(range, bytes.size());
-  if (!wanted) {
+  const ByteRange wanted = ParseByteRange(range, bytes.size());
+  if (wanted.kind == ByteRange::Kind::Unsatisfiable) {
     response.status = 416;
     response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(bytes.size()));
     return response;
   }
-  response.headers.emplace_back("Content-Type", std::string(ContentType(name)));
-  if (wanted->partial) {
+  response.headers.emplace_back(
+      "Content-Type", ContentTypeFor(name, bytes.first(std::min<size_t>(bytes.size(), 64))));
+  if (wanted.kind == ByteRange::Kind::Part) {
     response.status = 206;
-    response.headers.emplace_back("Content-Range", "bytes " + std::to_string(wanted->first) + "-" +
-                                                       std::to_string(wanted->last) + "/" +
+    response.headers.emplace_back("Content-Range", "bytes " + std::to_string(wanted.first) + "-" +
+                                                       std::to_string(wanted.last) + "/" +
                                                        std::to_string(bytes.size()));
-    response.body = bytes.subspan(wanted->first, wanted->last - wanted->first + 1);
+    response.body = bytes.subspan(wanted.first, wanted.last - wanted.first + 1);
   } else {
     response.status = 200;
     response.body = bytes;

@@ -6,6 +6,7 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -15,6 +16,7 @@
 #include "moviehost/SchemeUrl.h"
 #include "language/TextMarker.h"
 #include "platform/ResourceSection.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -61,10 +63,10 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
-    if (event.Command() == "koviDrawn" && StartTraceEnabled()) PrintStartTrace("drawn");
+    if (event.Command() == playercommand::kKoviDrawn && StartTraceEnabled()) PrintStartTrace("drawn");
     // The movie has drawn what it shows first (its own message, for a magazine it cannot open):
     // its listeners are certainly there now. A notice it already shows is replaced, not doubled.
-    if (event.Command() == "koviDrawn" && m_bDamaged) {
+    if (event.Command() == playercommand::kKoviDrawn && m_bDamaged) {
       m_bDamageTold = false;
       TellDamage();
     }
@@ -73,7 +75,11 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
       m_openAddress(*address);
     event.Skip();
   });
-  m_pFlash->SetSize(0, 0, kMovieWidth, kMovieHeight);
+  // The movie fills the client area (802 x 587 in the window's own size), in full screen too.
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pFlash, 1, wxEXPAND);
+  Client()->SetSizer(sizer);
+  Client()->Layout();
   m_source = std::make_shared<CPayloadMovieSource>(m_payload, movie);
   m_strNotice = Tr(kDamagedFilesNotice);
   if (const char* notice = NoticeAtStart(m_payload, m_source->Integrity())) {

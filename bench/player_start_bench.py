@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Start of a published magazine against the floor: the same movie loaded from a folder.
 
   player_start_bench.py --build BUILD_DIR --magazines DIR [DIR ...] [--rounds 3] [--settle 1.5]

@@ -6,6 +6,7 @@
 #include "moviehost/JsonString.h"
 #include "moviehost/MovieSchemes.h"
 #include "moviehost/OutsideLink.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 namespace {
@@ -78,6 +79,19 @@ CMovieViewBinding::CMovieViewBinding(WebKitWebView* view, LinkPolicy links,
   m_signals[1] = g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   m_signals[2] = g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   m_signals[3] = g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
+  m_signals[4] = g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this);
+  m_signals[5] = g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this);
+}
+
+// The engine's own handling goes on after these (FALSE): its page and the window stay in step.
+int CMovieViewBinding::OnEnterFullScreen(WebKitWebView*, CMovieViewBinding* self) {
+  if (self->m_callbacks.onFullScreen) self->m_callbacks.onFullScreen(true);
+  return FALSE;
+}
+
+int CMovieViewBinding::OnLeaveFullScreen(WebKitWebView*, CMovieViewBinding* self) {
+  if (self->m_callbacks.onFullScreen) self->m_callbacks.onFullScreen(false);
+  return FALSE;
 }
 
 CMovieViewBinding::~CMovieViewBinding() {
@@ -89,7 +103,7 @@ CMovieViewBinding::~CMovieViewBinding() {
   }
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
   g_signal_handler_disconnect(content, m_signals[0]);
-  for (int i = 1; i < 4; ++i) g_signal_handler_disconnect(m_view, m_signals[i]);
+  for (int i = 1; i < 6; ++i) g_signal_handler_disconnect(m_view, m_signals[i]);
   webkit_user_content_manager_unregister_script_message_handler(content, kHandlerName);
   MovieSchemes::Unbind(m_view);
   g_object_unref(m_view);
@@ -156,8 +170,11 @@ void CMovieViewBinding::OnAnswer(void* view, void* result, void* self) {
   bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
   // Any answer, even an error, shows the page's process is running.
-  if (!cancelled)
-    static_cast<CMovieViewBinding*>(self)->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+  if (!cancelled) {
+    auto* binding = static_cast<CMovieViewBinding*>(self);
+    binding->m_watch->Answered(CFrozenMovieWatch::Clock::now());
+    ++binding->m_answered;
+  }
 }
 
 void CMovieViewBinding::OnProcessEnded(WebKitWebView*, int reason, CMovieViewBinding* self) {
@@ -192,7 +209,7 @@ void CMovieViewBinding::OnScriptMessage(void*, void* result, CMovieViewBinding* 
   std::string commandText = ToString(command), argumentText = ToString(argument);
   g_object_unref(command);
   g_object_unref(argument);
-  if (self->m_watch && commandText == "koviSpread") self->m_watch->Spread(argumentText);
+  if (self->m_watch && commandText == playercommand::kKoviSpread) self->m_watch->Spread(argumentText);
   if (self->m_callbacks.onFSCommand) self->m_callbacks.onFSCommand(commandText, argumentText);
 }
 

@@ -26,6 +26,9 @@ struct MovieViewCallbacks {
   std::function<void(const std::string& command, const std::string& argument)> onFSCommand;
   std::function<void()> onLoaded;
   std::function<void(const std::string& url)> onOpenExternal;
+  // The page enters full screen (true) or leaves it (false); the host's window gets ready, then
+  // the engine asks the window manager as it always does.
+  std::function<void(bool fullScreen)> onFullScreen;
 };
 
 // For the programs that only show a magazine: the engine keeps no memory cache of pages and
@@ -54,6 +57,9 @@ class CMovieViewBinding {
   // loaded again at the spread the player last named. For the programs that only show a magazine:
   // the editing movie holds the author's work and is never restarted behind their back.
   void RestartWhenFrozen(FrozenMovieTiming timing = {});
+  // How many of the watch's questions pages have answered: once a page has answered one asked
+  // after it loaded, the watch has judged it running.
+  unsigned AnsweredQuestions() const { return m_answered; }
 
   // The script placed in every page before its own scripts run.
   static const char* BridgeScript();
@@ -63,6 +69,8 @@ class CMovieViewBinding {
   static void OnLoadChanged(WebKitWebView* view, int event, CMovieViewBinding* self);
   static int OnDecidePolicy(WebKitWebView* view, void* decision, int type, CMovieViewBinding* self);
   static void* OnCreate(WebKitWebView* view, void* action, CMovieViewBinding* self);
+  static int OnEnterFullScreen(WebKitWebView* view, CMovieViewBinding* self);
+  static int OnLeaveFullScreen(WebKitWebView* view, CMovieViewBinding* self);
   bool AllowsNavigation(const std::string& url) const;
   static int OnWatchTick(CMovieViewBinding* self);
   static void OnAnswer(void* view, void* result, void* self);
@@ -75,10 +83,11 @@ class CMovieViewBinding {
   std::string m_scheme;
   bool m_bLoaded = false;
   bool m_bLoadPending = false;
-  unsigned long m_signals[4] = {};
+  unsigned long m_signals[6] = {};
   std::string m_url;
   std::unique_ptr<CFrozenMovieWatch> m_watch;
   unsigned m_watchTimer = 0;
+  unsigned m_answered = 0;
   unsigned long m_endedSignal = 0;
   // Cancelled when the binding goes: a question still out then must not reach it.
   GCancellable* m_questions = nullptr;

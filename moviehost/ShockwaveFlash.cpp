@@ -3,7 +3,9 @@
 #include <wx/app.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/toplevel.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include "moviehost/FolderMovieSource.h"
 #include "moviehost/MovieLocation.h"
@@ -63,6 +65,11 @@ CShockwaveFlash::CShockwaveFlash(wxWindow* parent, wxWindowID id, LinkPolicy lin
   callbacks.onOpenExternal = [](const std::string& url) {
     wxString address = wxString::FromUTF8(url);
     wxTheApp->CallAfter([address] { wxLaunchDefaultBrowser(address); });
+  };
+  // The window goes full screen itself, before the engine asks: a skinned frame of a fixed size
+  // would stay as it is if the engine asked the window manager alone.
+  callbacks.onFullScreen = [this](bool fullScreen) {
+    if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow)) top->ShowFullScreen(fullScreen);
   };
   m_pBinding = std::make_unique<CMovieViewBinding>(
       static_cast<WebKitWebView*>(m_pView->GetNativeBackend()), links, std::move(callbacks));

@@ -66,6 +66,7 @@ class CShockwaveFlash : public wxPanel, public IFlashMovie {
   // A movie that stops answering is started again where the reader was (for the programs that
   // only show a magazine; see CMovieViewBinding::RestartWhenFrozen).
   void RestartWhenFrozen(FrozenMovieTiming timing = {});
+  unsigned AnsweredQuestions() const { return m_pBinding ? m_pBinding->AnsweredQuestions() : 0; }
 
   // Folder whose "ruffle/" holds the Flash player code and under which movies see the whole
   // folder; by default the resources folder beside the program.

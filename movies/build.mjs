@@ -5,15 +5,18 @@
 //                                    (the installed "FlashResources" folder)
 //                  --player FILE     the published magazine's movie
 //                  --tests DIR       the test bundles run by `node --test`
-// The protocol's names (../protocol/protocol.json) are generated first into out/generated/, where
-// the sources import them from ("@generated/protocol", see tsconfig.json).
+//                  --generated DIR   where the protocol's names are generated (out/generated/)
+//                  --modules DIR     the installed npm packages (node_modules/)
+// The protocol's names (../protocol/protocol.json) are generated first, and the sources import
+// them from there ("@generated/protocol", see tsconfig.json). A build tree passes folders of its
+// own for both, so that nothing is written into the sources.
 // The web player (the fifth form) lands in the resources folder's "web/" as separate files: a web
 // page's Content-Security-Policy allows no inline script.
 // Without arguments everything lands under out/.
-import * as esbuild from "esbuild";
 import { mkdir, readdir, readFile, writeFile, copyFile, rm } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { catalogueFor, parsePo, sourceMessages } from "./tools/messages.mjs";
@@ -28,11 +31,19 @@ const testsOnly = process.argv.includes("--tests-only");
 const resourcesDir = option("--resources", path.join(here, "out", "FlashResources"));
 const playerFile = option("--player", path.join(here, "out", "KovirunMovie.html"));
 const testsDir = option("--tests", path.join(here, "out", "tests"));
+const generatedDir = option("--generated", path.join(here, "out", "generated"));
+const modulesDir = option("--modules", path.join(here, "node_modules"));
+const esbuild = createRequire(import.meta.url)(path.join(modulesDir, "esbuild"));
+// What every bundle resolves its imports against.
+const resolving = {
+  nodePaths: [modulesDir],
+  alias: { "@generated/protocol": path.join(generatedDir, "protocol.ts") },
+};
 
 // The same generator writes the maker's C++ header: both sides spell each name the same way.
 function generateProtocol() {
   const generator = path.join(here, "..", "protocol", "generate.py");
-  const target = path.join(here, "out", "generated", "protocol.ts");
+  const target = path.join(generatedDir, "protocol.ts");
   const run = spawnSync("python3", [generator, "--typescript", target], { encoding: "utf8" });
   if (run.error) throw new Error(`protocol names not generated: ${run.error.message}`);
   if (run.status !== 0) throw new Error(`protocol names not generated: ${run.stderr.trim()}`);
@@ -57,7 +68,7 @@ async function englishCatalogue() {
   if (!existsSync(file)) return {};
   const entries = parsePo(await readFile(file, "utf8"), "po/en.po");
   const used = await sourceMessages(path.join(here, "src"));
-  for (const [msgid, where] of await sourceMessages(path.join(here, "out", "generated"))) used.set(msgid, where);
+  for (const [msgid, where] of await sourceMessages(generatedDir)) used.set(msgid, where);
   return catalogueFor(entries, used);
 }
 const catalogue = JSON.stringify(await englishCatalogue());
@@ -70,6 +81,7 @@ const inlineStyle = (css) => css.replace(/<\/(style)/gi, "<\\/$1");
 
 function bundle(movie) {
   return esbuild.build({
+    ...resolving,
     entryPoints: [path.join(here, movie.entry)],
     bundle: true,
     write: false,
@@ -115,11 +127,14 @@ async function buildWebPlayer() {
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);
   await copyFile(path.join(here, "src", "web", "index.html"), path.join(webPlayer.dir, "index.html"));
+  // The service worker: a script of its own, beside the site's page.
+  const worker = await bundle({ entry: "src/web/serviceWorker.ts" });
+  await writeFile(path.join(webPlayer.dir, "sw.js"), outputText(worker, ".js"));
 }
 
 // Ruffle plays authors' own SWF clips: its loader, its cores and their WebAssembly, no source maps.
 async function layRuffle() {
-  const from = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
+  const from = path.join(modulesDir, "@ruffle-rs", "ruffle");
   const to = path.join(resourcesDir, "ruffle");
   await rm(to, { recursive: true, force: true });
   await mkdir(to, { recursive: true });
@@ -136,6 +151,7 @@ async function layPageTemplates() {
   const dir = path.join(here, "templates");
   if (!existsSync(dir)) return;
   const result = await esbuild.build({
+    ...resolving,
     entryPoints: [path.join(dir, "index.ts")],
     bundle: true,
     write: false,
@@ -158,6 +174,7 @@ async function buildTests() {
   const entries = (await readdir(dir)).filter((n) => n.endsWith(".test.ts"));
   await rm(testsDir, { recursive: true, force: true });
   await esbuild.build({
+    ...resolving,
     entryPoints: entries.map((n) => path.join(dir, n)),
     bundle: true,
     format: "esm",

@@ -3,9 +3,10 @@
 # The runnable tree (programs beside SoftWareResources/) is BUILD_DIR/stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 dir=${1:-build}
 shift || true
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 cmake -S . -B "$dir" "${generator[@]}" "$@"
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"$jobs"

@@ -3,13 +3,14 @@
 # one after the other, starting from the seed corpora under fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 seconds=${1:-5}
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKOVI_FUZZ=ON -DKOVI_GUI=OFF -DKOVI_BENCH=OFF
 # Only the fuzz targets and what they link: the rest of the tree is built and tested elsewhere.
-cmake --build build-fuzz -j2 --target KoviFuzzers
+cmake --build build-fuzz -j"$jobs" --target KoviFuzzers
 shopt -s nullglob
 for target in build-fuzz/fuzz/*_fuzz; do
   name=$(basename "$target")

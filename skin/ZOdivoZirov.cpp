@@ -10,9 +10,11 @@ namespace kovi {
 
 ZOdivoZirov::ZOdivoZirov(const SkinVariant& variant, const wxString& title, const wxPoint& position,
                          const wxSize& size)
+    // Resizable for the toolkit: a window it holds to one size cannot fill the screen. Its size
+    // hints keep a window of the fixed variants at its size otherwise.
     : wxFrame(nullptr, wxID_ANY, title, position, size,
-              wxFRAME_SHAPED | wxBORDER_NONE | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                  (variant.hasMaximise ? wxMAXIMIZE_BOX : 0)),
+              wxFRAME_SHAPED | wxBORDER_NONE | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
+                  wxCLOSE_BOX | (variant.hasMaximise ? wxMAXIMIZE_BOX : 0)),
       m_layout(variant),
       m_pictures(variant) {
   wxRect area = wxDisplay(0u).GetClientArea();
@@ -38,6 +40,7 @@ ZOdivoZirov::ZOdivoZirov(const SkinVariant& variant, const wxString& title, cons
     event.Skip();
   });
   if (!variant.resizable) {
+    m_fixedSize = size;
     SetMinSize(size);
     SetMaxSize(size);
   }
@@ -55,6 +58,12 @@ void ZOdivoZirov::Reshape() {
   if (size == m_shapedSize) return;  // a move keeps the shape
   m_shapedSize = size;
   wxRegion region;
+  if (m_bFullScreen) {
+    // The screen's corners are square.
+    region.Union(0, 0, size.x, size.y);
+    SetShape(region);
+    return;
+  }
   for (const SkinRect& run : SkinLayout::RoundedShape(size.x, size.y))
     region.Union(run.x, run.y, run.width, run.height);
   SetShape(region);
@@ -62,7 +71,7 @@ void ZOdivoZirov::Reshape() {
 
 void ZOdivoZirov::OnSize(wxSizeEvent& event) {
   wxSize size = GetSize();
-  SkinRect client = m_layout.ClientRect(size.x, size.y);
+  SkinRect client = m_bFullScreen ? SkinRect{0, 0, size.x, size.y} : m_layout.ClientRect(size.x, size.y);
   if (m_pClient) {
     m_pClient->SetSize(client.x, client.y, client.width, client.height);
     m_pClient->Layout();
@@ -177,6 +186,23 @@ void ZOdivoZirov::ToggleMaximise() {
   m_bMaximised = true;
   SkinRect area = MaximisedRect(m_szWorkArea);
   SetSize(area.x, area.y, area.width, area.height);
+}
+
+bool ZOdivoZirov::ShowFullScreen(bool show, long style) {
+  if (show == m_bFullScreen) return false;
+  m_bFullScreen = show;
+  m_shapedSize = wxDefaultSize;  // shaped again for the new state
+  if (show) m_beforeFullScreen = GetRect();
+  // Both hints at once: the window manager is told of a maximum size only with a minimum.
+  if (show && m_fixedSize != wxDefaultSize) SetSizeHints(wxDefaultSize, wxDefaultSize);
+  const bool changed = wxFrame::ShowFullScreen(show, style);
+  if (!show) {
+    if (m_fixedSize != wxDefaultSize) SetSizeHints(m_fixedSize, m_fixedSize);
+    SetSize(m_beforeFullScreen);
+  }
+  wxSizeEvent resized(GetSize());
+  OnSize(resized);
+  return changed;
 }
 
 void ZOdivoZirov::OnCaptionAction(CaptionAction action) {

@@ -27,6 +27,9 @@ class ZOdivoZirov : public wxFrame {
   bool IsSkinMaximised() const { return m_bMaximised; }
   // The frame's own maximise: fills the work area, and restore puts the old rectangle back.
   void ToggleMaximise();
+  // Full screen: the content fills the whole screen, without caption or border; a window of a
+  // fixed size lets go of its size for as long. Leaving it brings the window back as it was.
+  bool ShowFullScreen(bool show, long style = wxFULLSCREEN_ALL) override;
   // The work area's right and bottom edge, read at construction.
   const WorkArea& WorkAreaEdges() const { return m_szWorkArea; }
 
@@ -56,6 +59,9 @@ class ZOdivoZirov : public wxFrame {
   bool m_bDragging = false;
   wxPoint m_dragOffset;
   bool m_bMaximised = false;
+  bool m_bFullScreen = false;
+  wxRect m_beforeFullScreen;
+  wxSize m_fixedSize;  // min = max size of a window that cannot be resized; default otherwise
   wxRect m_restoreRect;
 };
 

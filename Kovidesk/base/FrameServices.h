@@ -12,6 +12,12 @@ public:
   virtual ~IFrameServices() = default;
   // The small pop-up at the corner of the frame; dropped while one is still visible.
   virtual void ShowNotification(const std::string& title, const std::string& text) = 0;
+  // Closes the notification with this title if it is still on screen: the work it announced is
+  // done.
+  virtual void CloseNotification(const std::string& /*title*/) {}
+  // Tells the author where a file the maker made was written (path), with a way to open its
+  // folder; it replaces a notification still visible.
+  virtual void ShowWrittenFile(const std::string& /*title*/, const std::string& /*path*/) {}
   // Queues a menu command to the frame (runs after the current handler returns).
   virtual void PostCommand(int commandId) = 0;
   // Ends the maker without asking again (the author has answered already).

@@ -35,6 +35,7 @@ struct FileDialogSpec {
   std::string initialFolder;  // empty: the system's choice
   bool multiple = false;      // several files may be chosen
   bool mustExist = true;      // open dialogs only
+  std::string initialName;    // save dialogs: the file name filled in, empty for none
 };
 
 struct Rgb {

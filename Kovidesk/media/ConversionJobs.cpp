@@ -247,6 +247,7 @@ void CConversionJobs::AnnounceVideo(const CTransformTask& job, bool ownPicture) 
   const std::string name = media::FileNameOf(job.m_strTarget);
   const std::string picture = ownPicture ? "videos\\" + name + ".jpg" : kFallbackVideoPicture;
   m_frame.SetEditVariable(var::kAddFile, VideoMessage(picture, "videos\\" + name + ".flv"));
+  if (m_videoJobs.empty()) m_frame.Frame().CloseNotification(kConvertingVideoTitle);
 }
 
 void CConversionJobs::OnFlashPictureMade(int32_t jobId) {
@@ -263,6 +264,7 @@ void CConversionJobs::OnFlashPictureMade(int32_t jobId) {
   const std::string picture = "flash\\" + media::FileNameOf(done->m_strTarget);
   const std::string clip = "flash\\" + media::FileNameOf(done->m_strSource);
   m_frame.SetEditVariable(var::kAddFile, FlashClipMessage(picture, clip));
+  if (m_pictureJobs.empty()) m_frame.Frame().CloseNotification(kReadingFlashTitle);
 }
 
 }  // namespace kovi

@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
+#include "language/TextMarker.h"
 #include "Kovithreads/ThreadManager.h"
 
 namespace kovi {
+
+// The notifications of the imports that wait for the worker; each goes once its last job is
+// answered.
+inline constexpr const char* kConvertingVideoTitle = N_("开始转换视频文件");
+inline constexpr const char* kReadingFlashTitle = N_("开始获取FLASH文件信息");
 
 class IMakerContext;
 

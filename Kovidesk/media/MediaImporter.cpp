@@ -15,26 +15,26 @@ namespace kovi {
 namespace fs = std::filesystem;
 
 bool CMediaImporter::OnInsertCommand(int commandId) {
-  switch (commandId) {
-    case cmd::kInsertPicture:
-      m_frame.Frame().PostCommand(cmd::kEditPicture);
-      ImportPictures();
-      return true;
-    case cmd::kInsertFlash:
-      m_frame.Frame().PostCommand(cmd::kEditFlash);
-      ImportFlashClips();
-      return true;
-    case cmd::kInsertVideo:
-      m_frame.Frame().PostCommand(cmd::kEditVideo);
-      ImportVideos();
-      return true;
-    case cmd::kInsertAudio:
-      m_frame.Frame().PostCommand(cmd::kEditAudio);
-      ImportSounds();
-      return true;
-    default:
-      return false;
+  struct Insert {
+    int command;
+    int editType;
+    const char* operation;
+  };
+  static const Insert kInserts[] = {
+      {cmd::kInsertPicture, cmd::kEditPicture, operation::kOnInsertPicture},
+      {cmd::kInsertFlash, cmd::kEditFlash, operation::kOnInsertFlash},
+      {cmd::kInsertVideo, cmd::kEditVideo, operation::kOnInsertVideo},
+      {cmd::kInsertAudio, cmd::kEditAudio, operation::kOnInsertMusic},
+  };
+  for (const Insert& insert : kInserts) {
+    if (insert.command != commandId) continue;
+    m_frame.Frame().PostCommand(insert.editType);
+    // The movie asks for the file as its panel's button does, so the answer goes to the page it
+    // shows now; its request opens the dialog.
+    m_frame.SetEditVariable(var::kOperateType, insert.operation);
+    return true;
   }
+  return false;
 }
 
 CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& source,
@@ -99,7 +99,7 @@ void CMediaImporter::ImportFlashClips() {
                         m_frame.Paths().ResourcesFolder() + "flash", true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification(N_("开始获取FLASH文件信息"), N_("请稍等！"));
+  m_frame.Frame().ShowNotification(kReadingFlashTitle, N_("请稍等！"));
   for (const std::string& file : files) {
     // The job's answer places the clip: a clip that is not in the library gets none.
     if (CopyIntoLibrary(file, "flash") == LibraryCopy::Failed) continue;
@@ -113,7 +113,7 @@ void CMediaImporter::ImportVideos() {
                         true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
-  m_frame.Frame().ShowNotification(N_("开始转换视频文件"), N_("请稍等！"));
+  m_frame.Frame().ShowNotification(kConvertingVideoTitle, N_("请稍等！"));
   // Not copied here: the library receives the converted video (or the job's copy of an FLV).
   for (const std::string& file : files) m_jobs.SubmitVideoImport(file);
 }

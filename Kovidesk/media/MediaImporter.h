@@ -20,8 +20,9 @@ class CMediaImporter {
 public:
   CMediaImporter(IMakerContext& frame, CConversionJobs& jobs) : m_frame(frame), m_jobs(jobs) {}
 
-  // The "插入" menu's entries: switch the movie's panel (queued, so it happens while the file
-  // dialog is open), then import. False for a command that is not one of them.
+  // The "插入" menu's entries: switch the movie's panel and have the movie ask for the file as its
+  // panel's button does (one action, so the file lands on the page shown). False for a command
+  // that is not one of them.
   bool OnInsertCommand(int commandId);
 
   void ImportPictures();

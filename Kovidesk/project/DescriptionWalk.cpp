@@ -1,6 +1,7 @@
 // The walk over a project description that finds every referenced media file.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,8 +18,9 @@ namespace {
 
 class DescriptionWalk {
 public:
-  // visit: called with each library-relative path the description names, in document order.
-  explicit DescriptionWalk(std::function<void(const std::string&)> visit) : m_visit(std::move(visit)) {}
+  // visit: called with each library-relative path the description names, in document order; it
+  // answers whether the file is there.
+  explicit DescriptionWalk(std::function<bool(const std::string&)> visit) : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
   // Whether the last Run read the whole description: its root element parsed to its end tag.
@@ -42,9 +44,7 @@ public:
   }
 
 private:
-  void Stage(const std::string& relativePath) {
-    if (!relativePath.empty()) m_visit(relativePath);
-  }
+  bool Stage(const std::string& relativePath) { return !relativePath.empty() && m_visit(relativePath); }
 
   // An attribute of the current element as a conforming parser reads it: the document unescapes
   // the named entities, and the tab and line breaks the maker's writer puts as references
@@ -78,12 +78,14 @@ private:
 
   void ReadElement() {
     const std::string type = m_doc.GetAttribute(desc::attribute::kElementType);
-    if (type == desc::elementtype::kFlash || type == desc::elementtype::kEffectFlash) m_flashClips = true;
     if (!m_doc.EnterElement()) return;
 
     const CXmlDocument::Position children = m_doc.GetPosition();
     if (type != desc::elementtype::kText) {
-      if (m_doc.FindNext(desc::element::kCommonAttribute)) Stage(Value(desc::attribute::kName));
+      // A clip counts only where its file is there: Ruffle comes with clips that can play.
+      if (m_doc.FindNext(desc::element::kCommonAttribute) && Stage(Value(desc::attribute::kName)) &&
+          (type == desc::elementtype::kFlash || type == desc::elementtype::kEffectFlash))
+        m_flashClips = true;
       m_doc.SetPosition(children);
     }
     if (type == desc::elementtype::kVideo) {
@@ -119,7 +121,7 @@ private:
     }
   }
 
-  std::function<void(const std::string&)> m_visit;
+  std::function<bool(const std::string&)> m_visit;
   CXmlDocument m_doc;
   bool m_flashClips = false;
   bool m_whole = false;
@@ -133,19 +135,20 @@ std::string CollectResources(const AppPaths& paths, std::string description, boo
   std::unordered_set<std::string> folders;
   std::vector<std::string> unstaged;
   DescriptionWalk walk([&](const std::string& file) {
-    if (cancelled && cancelled()) return;
+    if (cancelled && cancelled()) return false;
     switch (StageLibraryFile(paths, file, folders)) {
-      case Staged::CopyFailed: unstaged.push_back(file); break;
+      case Staged::Done: return true;
+      case Staged::CopyFailed: unstaged.push_back(file); return false;
       case Staged::NoFolder: {
         const std::optional<std::string> source = paths.ResolveLibraryPath(file);
         std::error_code ec;
         if (source && std::filesystem::is_regular_file(*source, ec)) unstaged.push_back(file);
-        break;
+        return false;
       }
-      case Staged::Done:
       case Staged::Missing:
-      case Staged::Unsafe: break;
+      case Staged::Unsafe: return false;
     }
+    return false;
   });
   std::string text = walk.Run(std::move(description));
   if (flashClips) *flashClips = walk.FoundFlashClips();
@@ -161,6 +164,7 @@ std::vector<std::string> ListResources(std::string_view description) {
   std::unordered_set<std::string> seen;
   DescriptionWalk walk([&](const std::string& file) {
     if (seen.insert(file).second) files.push_back(file);
+    return true;
   });
   walk.Run(std::string(description));
   return files;

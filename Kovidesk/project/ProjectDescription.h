@@ -58,7 +58,7 @@ std::string StagingProblem(const StagingReport& report);
 
 // Walks the description (cover, pages, back cover in that order), stages every media file it
 // refers to, and returns the text with every video element's name prefixed by "http://". When
-// flashClips is given, it is set to whether any element is a Flash clip. Once cancelled answers
+// flashClips is given, it is set to whether any Flash clip's file is there. Once cancelled answers
 // true, nothing more is staged.
 // The text handed in is the one walked and handed back (a caller done with it moves it in).
 // When report is given, it says whether the walk was whole; a flow that stores or ships the

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,12 +67,49 @@ void CProjectFlows::RememberFolderOf(const std::string& chosenPath) {
   if (folder.is_absolute()) m_strLastFolder = folder.string() + "/";
 }
 
+FileDialogSpec CProjectFlows::SaveDialog() const {
+  FileDialogSpec dialog = MagazineDialog(N_("保存杂志"));
+  const fs::path own = m_frame.State().m_strMagazinePath;
+  std::error_code ec;
+  if (own.is_absolute() && fs::is_directory(own.parent_path(), ec)) {
+    dialog.initialFolder = own.parent_path().string() + "/";
+    dialog.initialName = own.filename().string();
+  }
+  return dialog;
+}
+
+std::string CProjectFlows::WithMagazineExtension(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".kvd" && name.size() > 4 ? path : path + ".kvd";
+}
+
+bool CProjectFlows::MayWrite(const std::string& path) {
+  std::error_code ec;
+  // Nothing to replace; a folder is not replaced at all (the save reports it).
+  if (!fs::exists(fs::symlink_status(path, ec)) || fs::is_directory(path, ec)) return true;
+  const std::string& own = m_frame.State().m_strMagazinePath;
+  if (!own.empty() && fs::equivalent(path, own, ec)) return true;
+  const std::string question =
+      Filled(Tr(kReplaceFileQuestion), {{"{name}", fs::path(path).filename().string()}});
+  return m_frame.Ui().Ask(Question{question, N_("替换"), N_("不替换")}) == Reply::Yes;
+}
+
 bool CProjectFlows::OnSaveMagazine() {
-  std::optional<std::string> path = m_frame.Ui().ChooseFileToSave(MagazineDialog(N_("保存杂志")));
-  if (!path) return false;
-  RememberFolderOf(*path);
-  m_frame.State().m_strMagazinePath = *path;
-  m_frame.Project().m_strPath = *path;
+  FileDialogSpec dialog = SaveDialog();
+  std::string path;
+  for (;;) {
+    std::optional<std::string> chosen = m_frame.Ui().ChooseFileToSave(dialog);
+    if (!chosen) return false;
+    path = WithMagazineExtension(*chosen);
+    if (MayWrite(path)) break;
+    // Not replaced: the dialog again, at the name the author typed, to choose another.
+    dialog.initialFolder = fs::path(path).parent_path().string() + "/";
+    dialog.initialName = fs::path(path).filename().string();
+  }
+  RememberFolderOf(path);
+  m_frame.Project().m_strPath = path;
   m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
   return true;
 }
@@ -147,11 +185,14 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
     return;
   }
   m_frame.Project().m_strDescription = outcome.description;
+  // The project's own file from now on: the next save starts there and may replace it unasked.
+  state.m_strMagazinePath = outcome.path;
   // The movie keeps the magazine it handed out for this save as the saved one.
   state.m_bModified = false;
   m_frame.SetEditVariable(var::kOperateType, operation::kOnSaved);
   if (state.m_bNewAfterSave) {
     state.m_bNewAfterSave = false;
+    state.m_strMagazinePath.clear();
     m_frame.RebuildPageSelector(0);
     m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
   }
@@ -168,6 +209,8 @@ void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
 void CProjectFlows::OnNewMagazine() {
   switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
     case Reply::No:
+      // The new magazine has no file yet: its first save asks for one.
+      m_frame.State().m_strMagazinePath.clear();
       m_frame.RebuildPageSelector(0);
       m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
       return;

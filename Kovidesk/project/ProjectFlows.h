@@ -24,6 +24,8 @@ inline constexpr const char* kOpenFailedMessage = N_("打开杂志失败！");
 // What the progress window says while a project is saved or opened.
 inline constexpr const char* kSavingText = N_("正在保存杂志，请稍等……");
 inline constexpr const char* kOpeningText = N_("正在打开杂志，请稍等……");
+// Asked when the chosen file exists and is not the project's own file ({name}: its file name).
+inline constexpr const char* kReplaceFileQuestion = N_("“{name}”已经存在。\n要用这本杂志替换它吗？");
 // Asked before New, and before Open when the movie holds changes not yet saved.
 inline constexpr const char* kSaveBeforeNewQuestion = N_("是否保存现有杂志？");
 
@@ -48,9 +50,14 @@ class CProjectFlows {
 public:
   explicit CProjectFlows(IMakerContext& frame) : m_frame(frame) {}
 
-  // The save dialog; on a chosen path the movie is asked for its description. False when the
-  // author cancelled the dialog.
+  // The save dialog, in the project's own folder with its file name filled in once it has one;
+  // ".kvd" is added to a name without it, and replacing a file that is not the project's own is
+  // asked first. On a chosen path the movie is asked for its description. False when the author
+  // cancelled.
   bool OnSaveMagazine();
+  // The name a chosen save path is written under: ".kvd" added unless it ends so already, for
+  // the open dialog lists only those.
+  static std::string WithMagazineExtension(const std::string& path);
   // Starts writing the archive of the movie's description to the project path; FinishSave
   // follows. A save while other long work runs is refused with a word; a description the maker
   // cannot take in (DescriptionIntake.h) fails the save at once.
@@ -93,6 +100,11 @@ private:
   // The save and open dialogs start in the folder the author last chose a magazine in during this
   // session, at first in the working tree's magazine folder (made when missing).
   FileDialogSpec MagazineDialog(const char* title) const;
+  // The save dialog starts at the project's own file, once it has one.
+  FileDialogSpec SaveDialog() const;
+  // True when path may be written: a new file, the project's own, or one the author agreed to
+  // replace.
+  bool MayWrite(const std::string& path);
   void RememberFolderOf(const std::string& chosenPath);
 
   IMakerContext& m_frame;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -74,6 +76,11 @@ const std::vector<CategoryDefinition>& SecondLevelCategories() {
       {"4028818e0fa82a21010fa8a58fe40010", N_("成功故事"), kIndustry},
   };
   return table;
+}
+
+std::string SuggestedReleaseName(const std::string& projectPath) {
+  const std::string name = std::filesystem::path(projectPath).stem().string();
+  return name.empty() ? std::string() : name + ".exe";
 }
 
 bool IsValidFileName(std::string_view text) {

@@ -33,6 +33,10 @@ inline constexpr const char* kBadCharacterMessage = N_("文件名不能包含下
 inline constexpr const char* kNoFolderMessage = N_("文件路径不存在，请选择正确正确的文件路径");
 inline constexpr const char* kNoCategoryMessage = N_("请选择分类！");
 
+// The file name the publish settings start with: the project's name with ".exe"; empty for a
+// magazine that has no project file yet.
+std::string SuggestedReleaseName(const std::string& projectPath);
+
 // False when the text holds a character that cannot stand in a file name here: "\" (where "/"
 // separates folders), "<", ">", "?" or "|".
 bool IsValidFileName(std::string_view text);

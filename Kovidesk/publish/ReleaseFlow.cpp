@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionIntake.h"
@@ -145,7 +146,9 @@ void CReleaseFlow::FinishRelease(ReleaseOutcome outcome) {
   const std::string message = ReleaseErrorMessage(outcome.result);
   if (!message.empty()) m_frame.Ui().ShowMessage(message, MessageIcon::Error);
   // Without a magazine there is no cover to render and nothing to hand to the client.
-  if (outcome.result.Ok()) m_frame.SetEditVariable(var::kPriviewType, request::kGetCoverPage);
+  if (!outcome.result.Ok()) return;
+  m_frame.Frame().ShowWrittenFile(kReleasedTitle, project.m_strPath);
+  m_frame.SetEditVariable(var::kPriviewType, request::kGetCoverPage);
 }
 
 bool CReleaseFlow::BuildRelease(CKoviProject& project) {

@@ -23,6 +23,8 @@ struct ReleaseOutcome {
 
 // What the progress window says while a magazine is published.
 inline constexpr const char* kPublishingText = N_("正在发布杂志，请稍等……");
+// The notice's title once the magazine is written.
+inline constexpr const char* kReleasedTitle = N_("杂志已发布");
 // ... and while it is exported as a web site.
 inline constexpr const char* kExportingWebText = N_("正在导出网页版，请稍等……");
 
@@ -46,8 +48,9 @@ public:
   // The movie's description arrived: starts the release (or the web export that asked for it) as
   // long work; FinishRelease follows. Work while other long work runs is refused with a word.
   void OnReleaseKovi(const std::string& text);
-  // After the release, on the window's thread: the project record takes the release's result,
-  // the movie is asked for the cover when it succeeded, the author told when it failed.
+  // After the release, on the window's thread: the project record takes the release's result;
+  // when it succeeded the author is told where the magazine was written and the movie is asked
+  // for the cover, when it failed the author is told why.
   void FinishRelease(ReleaseOutcome outcome);
 
   // Publishes the project's description to the project's path. On failure nothing is left at

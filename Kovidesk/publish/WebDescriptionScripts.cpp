@@ -1,6 +1,7 @@
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 
 #include "Kovidesk/publish/WebSitePage.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -113,9 +114,10 @@ WebDescriptionScripts MakeDescriptionScripts(std::string_view description, const
   head.append(description, from);
   std::vector<PictureCopies> early, rest;
   for (const PictureCopies& picture : copies) (Names(head, picture.picture) ? early : rest).push_back(picture);
-  scripts.info = DescriptionScript(head) + "window.koviPageCount = " + std::to_string(ranges->size()) + ";\n" +
-                 PictureSizesScript(early);
-  scripts.pages = "window.koviMorePages = " + ScriptString(later) + ";\n" + PictureSizesScript(rest, "koviMorePictureSizes");
+  scripts.info = DescriptionScript(head) + "window." + webglobal::kKoviPageCount + " = " +
+                 std::to_string(ranges->size()) + ";\n" + PictureSizesScript(early);
+  scripts.pages = std::string("window.") + webglobal::kKoviMorePages + " = " + ScriptString(later) + ";\n" +
+                  PictureSizesScript(rest, webglobal::kKoviMorePictureSizes);
   return scripts;
 }
 

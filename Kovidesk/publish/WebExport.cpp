@@ -15,7 +15,9 @@
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/VideoRemux.h"
+#include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
+#include "Kovidesk/publish/WebOffline.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
 #include "language/PrintableText.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr const char* kPlayerScript = "player.js";
 constexpr const char* kPlayerStyle = "player.css";
 constexpr const char* kPageTemplate = "index.html";
+// The service worker lies beside the page, so that it reaches the whole site.
+constexpr const char* kServiceWorker = "sw.js";
 constexpr const char* kPlayerFolderInSite = "kovi";
 
 // A write failure keeps errno as it stands: the failed call's.
@@ -203,6 +207,15 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   if (!WriteWholeFile(site + "/koviInfo.xml", collected) || !WriteWholeFile(site + "/koviInfo.js", scripts.info) ||
       (!scripts.pages.empty() && !WriteWholeFile(site + "/koviPages.js", scripts.pages)) ||
       !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
+    return Failure(WebExportError::WriteFailed, site);
+
+  // Reading offline: the worker, the manifest, and last the list of every file of the site.
+  if (!fs::is_regular_file(player + kServiceWorker, ec)) return Failure(WebExportError::PlayerMissing, player + kServiceWorker);
+  const MagazineTexts texts = ReadMagazineTexts(collected);
+  if (!CopyInto(player + kServiceWorker, site + "/" + kServiceWorker) ||
+      !WriteWholeFile(site + "/manifest.webmanifest",
+                      WebManifest(texts.title, MagazineLanguage(texts), CoverPicture(collected))) ||
+      !WriteWholeFile(playerInSite + "/files.json", SiteFileList(site)))
     return Failure(WebExportError::WriteFailed, site);
   return result;
 }

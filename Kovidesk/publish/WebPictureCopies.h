@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/MakerProtocol.h"
+
 namespace kovi {
 
 struct PictureWidth {
@@ -29,6 +31,7 @@ std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std:
                                              int pageWidth, const std::function<bool()>& cancelled);
 
 // The script line that hands them to the web player: window.koviPictureSizes = {...};
-std::string PictureSizesScript(const std::vector<PictureCopies>& copies, const char* variable = "koviPictureSizes");
+std::string PictureSizesScript(const std::vector<PictureCopies>& copies,
+                               const char* variable = webglobal::kKoviPictureSizes);
 
 }  // namespace kovi

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -127,6 +129,7 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
   doc.ResetPosition();
   if (!doc.FindNext()) return texts;
   texts.title = doc.GetAttribute("title");
+  texts.language = doc.GetAttribute("lang");
   if (!doc.EnterElement()) return texts;
   // The groups are found in this order only, as the maker finds them.
   if (doc.FindNext("coverPage")) texts.pages.push_back(ReadPage(doc, "cover"));
@@ -155,7 +158,7 @@ std::string WebContentSecurityPolicy(bool flashClips) {
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips) {
   const MagazineTexts texts = ReadMagazineTexts(description);
   std::string page(pageTemplate);
-  ReplaceAll(page, "{{LANG}}", "zh-CN");
+  ReplaceAll(page, "{{LANG}}", HtmlEscape(MagazineLanguage(texts)));
   ReplaceAll(page, "{{CSP}}", WebContentSecurityPolicy(flashClips));
   ReplaceAll(page, "{{TITLE}}", HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
   ReplaceAll(page, "{{DESCRIPTION}}", HtmlEscape(Summary(texts)));
@@ -190,7 +193,7 @@ std::string ScriptString(std::string_view text) {
 }
 
 std::string DescriptionScript(std::string_view description) {
-  return "window.koviDescription = " + ScriptString(description) + ";\n";
+  return std::string("window.") + webglobal::kKoviDescription + " = " + ScriptString(description) + ";\n";
 }
 
 std::string HtmlEscape(std::string_view text) {

@@ -18,9 +18,11 @@ struct WebPageTexts {
   std::vector<std::string> texts;
 };
 
-// The magazine's title and the words of every page in reading order (cover, pages, back cover).
+// The magazine's title, the language its description names (its `lang`, "" when it names none)
+// and the words of every page in reading order (cover, pages, back cover).
 struct MagazineTexts {
   std::string title;
+  std::string language;
   std::vector<WebPageTexts> pages;
 };
 

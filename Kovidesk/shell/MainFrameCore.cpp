@@ -66,7 +66,7 @@ void CMainFrameCore::SendPanelCommand(const std::string& name, const std::string
 }
 
 void CMainFrameCore::OpenProject(const std::string& path) {
-  m_strMagazinePath = path;
+  // The project's own file once it is open (FinishOpen): a failed open leaves the path as it was.
   m_pProjectFlows->StartOpen(path);
 }
 

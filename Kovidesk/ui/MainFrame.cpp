@@ -28,6 +28,7 @@
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
+#include "Kovidesk/ui/WrittenFilePopup.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "platform/KeyValueStore.h"
 
@@ -148,6 +149,12 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
     event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
   }, ToolkitId(kGoToPage));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  // Activated with nothing in it holding the keyboard (started with a project, or a question at
+  // start has closed), the window would answer no shortcut: Ctrl+S would do nothing at all.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) CallAfter([this] { KeepKeyboardInWindow(); });
+  });
 
   CallAfter([this] { RunCommand(kLoadEditingMovie); });
   SetSize(0, 0, 1024, 712);
@@ -297,6 +304,12 @@ void CMainFrame::ShowPageList() {
   OpenChoiceList(m_pPageSelector);
 }
 
+void CMainFrame::KeepKeyboardInWindow() {
+  if (!IsActive() || m_wndEditPane == nullptr) return;
+  wxWindow* focus = FindFocus();
+  if (focus == nullptr || wxGetTopLevelParent(focus) != this) EditFlash()->WebView()->SetFocus();
+}
+
 void CMainFrame::CreateEditPane() {
   m_wndEditPane = (new CFlashPaneView())->CreateInFrame(Client());
   m_wndEditPane->SetFSCommandSink([this](const std::string& command, const std::string& argument) {
@@ -381,6 +394,24 @@ void CMainFrame::SyncPageSelector() {
 
 void CMainFrame::ShowNotification(const std::string& title, const std::string& text) {
   m_wndPopup->ShowNotification(_(title), _(text));
+}
+
+void CMainFrame::CloseNotification(const std::string& title) {
+  if (m_wndPopup->IsShowing() && m_wndPopup->Title() == _(title)) m_wndPopup->ClosePopup();
+}
+
+void CMainFrame::ShowWrittenFile(const std::string& title, const std::string& path) {
+  if (m_wndWrittenFile == nullptr) {
+    m_wndWrittenFile = new CWrittenFilePopup(this, [this](const std::string& folder) {
+      // The toolkit's own report of the failure would come first, without the path to copy.
+      wxLogNull quiet;
+      if (!wxLaunchDefaultApplication(Wx(folder))) {
+        m_ui->ShowSelectableText(N_("无法打开文件夹，它在这里："), folder);
+      }
+    });
+  }
+  m_wndPopup->ClosePopup();
+  m_wndWrittenFile->ShowWritten(_(title), path);
 }
 
 void CMainFrame::PostCommand(int commandId) {

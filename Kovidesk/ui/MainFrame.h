@@ -31,6 +31,7 @@ class CShockwaveFlash;
 namespace kovi::ui {
 
 class CNotificationPopup;
+class CWrittenFilePopup;
 class CConversionBar;
 class CWorkerReplies;
 
@@ -67,6 +68,10 @@ public:
 
   // IFrameServices
   void ShowNotification(const std::string& title, const std::string& text) override;
+  void ShowWrittenFile(const std::string& title, const std::string& path) override;
+  void CloseNotification(const std::string& title) override;
+  // The notice of a written file; null until the first one.
+  CWrittenFilePopup* WrittenFilePopup() const { return m_wndWrittenFile; }
   void PostCommand(int commandId) override;
   void CloseWithoutAsking() override;
   void CloseAsking() override;
@@ -88,6 +93,8 @@ private:
   void CreateToolbars();
   void FitTopBarLabels(int width);
   void ShowPageList();
+  // Gives the keyboard to the editing movie when nothing in the window holds it.
+  void KeepKeyboardInWindow();
   void CreateEditPane();
   void LoadEditingMovie();
   void OnEditingMovieLoaded();
@@ -100,6 +107,7 @@ private:
 
   wxAuiManager m_paneManager;
   CNotificationPopup* m_wndPopup = nullptr;
+  CWrittenFilePopup* m_wndWrittenFile = nullptr;
   CConversionBar* m_conversionBar = nullptr;
   CFlashPaneView* m_wndEditPane = nullptr;
   CEmbeddedMenuBar* m_menuBar = nullptr;

@@ -1,6 +1,7 @@
 #include "Kovidesk/ui/NotificationPopup.h"
 
 #include <wx/bmpbndl.h>
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 
 #include "Kovidesk/ui/ToolbarPictures.h"
@@ -62,7 +63,19 @@ void CNotificationPopup::OnPaint(wxPaintEvent&) {
   dc.SetTextForeground(kTextBlue);
   dc.SetFont(GetFont());
   dc.DrawBitmap(m_icon, 7, 6, true);
-  dc.DrawLabel(m_title, wxRect(wxPoint(25, 6), wxPoint(150, 19)), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  // A title wider than its place before the close box (English) goes on in a second line.
+  wxString first = m_title, rest;
+  const int room = 150 - 25;
+  while (dc.GetTextExtent(first).x > room && first.Find(' ', true) != wxNOT_FOUND) {
+    const int space = first.Find(' ', true);
+    rest = first.Mid(space + 1) + (rest.empty() ? "" : " ") + rest;
+    first = first.Left(space);
+  }
+  dc.DrawLabel(first, wxRect(wxPoint(25, 6), wxPoint(150, 19)), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  if (!rest.empty()) {
+    dc.DrawLabel(wxControl::Ellipsize(rest, dc, wxELLIPSIZE_END, room), wxRect(wxPoint(25, 20), wxPoint(150, 33)),
+                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  }
   dc.DrawLabel(m_text, wxRect(wxPoint(12, 40), wxPoint(120, 60)), wxALIGN_LEFT | wxALIGN_TOP);
   // The close box at (151, 6), 13 x 13.
   dc.SetPen(wxPen(wxColour(28, 49, 89), 1));

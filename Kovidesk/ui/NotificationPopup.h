@@ -14,6 +14,7 @@ public:
   // Dropped while a notification is on screen.
   void ShowNotification(const wxString& title, const wxString& text);
   bool IsShowing() const { return IsShown(); }
+  bool IsFadingIn() const { return m_animationTimer.IsRunning(); }
   const wxString& Title() const { return m_title; }
   void ClosePopup();
 

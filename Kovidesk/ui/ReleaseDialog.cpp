@@ -1,4 +1,6 @@
 #include "Kovidesk/ui/ReleaseDialog.h"
+
+#include <algorithm>
 #include "language/Translate.h"
 
 #include <wx/artprov.h>
@@ -37,12 +39,18 @@ wxBitmap Decoration(int width, int height, const wxString& text, bool vertical) 
   font.SetPointSize(12);
   font.MakeBold();
   dc.SetFont(font);
-  if (vertical) {
+  const int stacked = 24 + 24 * static_cast<int>(text.length());
+  if (vertical && stacked <= height) {
+    // Characters one below the other, as Chinese is written in a column.
     int y = 24;
     for (const wxUniChar c : text) {
       dc.DrawLabel(wxString(c), wxRect(0, y, width, 22), wxALIGN_CENTER);
       y += 24;
     }
+  } else if (vertical) {
+    // Words too long for a column of letters (English) read up the strip, turned on their side.
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.DrawRotatedText(text, (width - extent.y) / 2, std::min(height - 12, 24 + extent.x), 90);
   } else {
     dc.DrawLabel(text, wxRect(0, 0, width - 12, height), wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
   }
@@ -57,8 +65,8 @@ wxBitmapBundle BrowsePicture() {
 }
 }  // namespace
 
-CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui)
-    : wxDialog(parent, wxID_ANY, _("生成设置")), m_ui(ui) {
+CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui, const std::string& fileName)
+    : wxDialog(parent, wxID_ANY, _("生成设置")), m_ui(ui), m_initialFileName(fileName) {
   auto* outer = new wxBoxSizer(wxVERTICAL);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   auto* column = new wxStaticBitmap(this, 1015, Decoration(72, 300, _("发布杂志"), true));
@@ -95,7 +103,7 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
 
   auto* fileNameLabel = new wxStaticText(page, 1002, _("文件名："));
   grid->Add(fileNameLabel, 0, wxALIGN_CENTER_VERTICAL);
-  m_fileName = new wxTextCtrl(page, kFileName, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
+  m_fileName = new wxTextCtrl(page, kFileName, Wx(m_initialFileName), wxDefaultPosition, wxSize(300, -1));
   LabelControl(fileNameLabel, m_fileName);
   grid->Add(m_fileName, 1, wxEXPAND);
   // The browse buttons show a picture only: a screen reader needs their names.

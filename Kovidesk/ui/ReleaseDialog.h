@@ -13,7 +13,8 @@ namespace kovi::ui {
 
 class CReleaseDialog : public wxDialog {
 public:
-  CReleaseDialog(wxWindow* parent, IModalServices& ui);
+  // fileName: what the file name field starts with.
+  CReleaseDialog(wxWindow* parent, IModalServices& ui, const std::string& fileName = {});
 
   PublishSettings Result() const { return m_settings.Result(); }
   CReleaseSettings& Settings() { return m_settings; }
@@ -33,6 +34,7 @@ private:
   void OnConfirmRelease();
 
   IModalServices& m_ui;
+  std::string m_initialFileName;
   CReleaseSettings m_settings;
   wxTextCtrl* m_fileName = nullptr;
   wxTextCtrl* m_iconPath = nullptr;

@@ -15,6 +15,7 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/textdlg.h>
 
+#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/ui/PdfImportDialog.h"
 #include "Kovidesk/ui/QuestionDialog.h"
@@ -100,7 +101,8 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
 }
 
 std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& request) {
-  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), wxEmptyString,
+  // The replace question and the extension are the save flow's: the dialog asks nothing.
+  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), Wx(request.initialName),
                       Wx(ToWildcard(_(request.filter).utf8_string())), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();
@@ -123,7 +125,8 @@ std::optional<std::string> CWxModalServices::EditPageTemplate(const TemplateEdit
 }
 
 std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
-  CReleaseDialog dialog(Parent(), *this);
+  // The publication is named after the project, as the author named it.
+  CReleaseDialog dialog(Parent(), *this, m_core ? SuggestedReleaseName(m_core->MagazinePath()) : std::string());
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.Result();
 }

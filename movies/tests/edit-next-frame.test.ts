@@ -1,4 +1,4 @@
-import { test } from "node:test";
+import { mock, test } from "node:test";
 import assert from "node:assert/strict";
 import { NextFrame } from "../src/edit/view/nextFrame";
 
@@ -13,7 +13,9 @@ const handOutFrames = () => {
   frames.clear();
   for (const f of due) f();
 };
-const wait = (ms: number) => new Promise((r) => setTimeout(r, ms));
+// The fallback timer, also under the test's control: time passes only when the test says so.
+mock.timers.enable({ apis: ["setTimeout"] });
+const wait = (ms: number) => mock.timers.tick(ms);
 
 test("many changes draw once, by the next frame or, when the engine holds frames back, by the timer", async () => {
   let draws = 0;
@@ -21,12 +23,12 @@ test("many changes draw once, by the next frame or, when the engine holds frames
   for (let i = 0; i < 3; i++) view.schedule();
   handOutFrames();
   assert.equal(draws, 1, "drawn once at the frame");
-  await wait(150);
+  wait(150);
   assert.equal(draws, 1, "the timer of a drawing already made does not draw again");
 
   view.schedule();
   view.schedule();
-  await wait(150);
+  wait(150);
   assert.equal(draws, 2, "drawn by the timer while no frame came");
   handOutFrames();
   assert.equal(draws, 2, "the frame that comes late does not draw again");

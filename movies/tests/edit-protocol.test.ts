@@ -252,6 +252,46 @@ describe("import answers", () => {
     assert.equal(ed.store.currentPage().elements.at(-1)!.name, "pictureLib\\late.jpg");
   });
 
+  test("the maker's Insert menu asks as the panel's button does: its answer lands on the page shown, not on an earlier request's", () => {
+    const cases = [
+      ["onInsertPicture", "onPicturePanelAddPic", answer("addPicturePanePic", "pictureLib\\menu.jpg")],
+      ["onInsertFlash", "onFlashPanelAddFlash", twoParams("oFlashPanelAddFlash", ["picturePath", "flash\\c.jpg"], ["flashPath", "flash\\c.swf"])],
+      ["onInsertVideo", "onVideoPanelAddVideo", twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"])],
+      ["onInsertMusic", "onMusicPanelAddMusic", answer("onMusicPanelAddMusic", "audios\\s.mp3")],
+    ] as const;
+    for (const [operation, request, reply] of cases) {
+      const ed = makeEditor();
+      for (let i = 0; i < 4; i++) ed.set("currentPage", "addOne");
+      // The panel's own button on page 4, answered there.
+      ed.set("currentPage", "3");
+      const kind = { onInsertPicture: "picture", onInsertFlash: "flash", onInsertVideo: "video", onInsertMusic: "music" } as const;
+      ed.imports.request(kind[operation]);
+      ed.set("addFile", reply);
+      assert.equal(ed.store.doc.pages[3]!.elements.length, 1, operation);
+      // Then the author goes to page 1 and uses the menu.
+      ed.set("currentPage", "0");
+      ed.set("operateType", operation);
+      assert.equal(ed.messages().at(-1)!.name, request, operation);
+      ed.set("addFile", reply);
+      assert.equal(ed.store.doc.pages[0]!.elements.length, 1, `${operation}: on the page shown`);
+      assert.equal(ed.store.doc.pages[3]!.elements.length, 1, `${operation}: nothing more on page 4`);
+    }
+  });
+
+  test("a new element of a new request never lies on one already there", () => {
+    const ed = makeEditor();
+    ed.imports.request("buttonPicture");
+    ed.set("addFile", answer("onButtonPanelAddPic", "pictureLib\\go.png"));
+    ed.imports.request("music");
+    ed.set("addFile", answer("onMusicPanelAddMusic", "audios\\s.mp3"));
+    ed.imports.request("picture");
+    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\a.jpg"));
+    ed.imports.request("picture");
+    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\b.jpg"));
+    const middles = ed.store.currentPage().elements.map((e) => `${e.x + e.width / 2},${e.y + e.height / 2}`);
+    assert.equal(new Set(middles).size, middles.length, middles.join(" "));
+  });
+
   test("what a request was for decides what its answers do", () => {
     const ed = makeEditor();
     ed.set("currentPage", "addOne");

@@ -89,11 +89,22 @@ test("entrances: each kind has its frames, unknown kinds fade, timings stay in r
   assert.deepEqual(entranceTiming({ kind: "fade", duration: 1e9, delay: 1e9 }), { duration: 30000, delay: 60000 });
 });
 
-test("panning a zoomed view stops where the content's edge meets the view's", () => {
-  assert.equal(clampPan(500, 2, 800), 400);
-  assert.equal(clampPan(-500, 2, 800), -400);
-  assert.equal(clampPan(100, 2, 800), 100);
-  assert.equal(clampPan(100, 1, 800), 0);
+test("a zoomed page stays on the view: larger than it, it covers it; smaller, it lies in its middle", () => {
+  // [pan asked, zoom, page start, page end, view, pan kept]
+  const cases: Array<[number, number, number, number, number, number]> = [
+    // A spread as wide as the view, zoomed twice: its edges stop at the view's.
+    [500, 2, -400, 400, 800, 400],
+    [-500, 2, -400, 400, 800, -400],
+    [100, 2, -400, 400, 800, 100],
+    // A lone cover on the right half: zoomed less than the view, its middle is the view's...
+    [0, 1.5, 0, 400, 800, -300],
+    // ...zoomed more, it covers the view, its left edge at most at the view's left edge.
+    [0, 3, 0, 400, 800, -400],
+    [-1000, 3, 0, 400, 800, -800],
+    [-600, 3, 0, 400, 800, -600],
+  ];
+  for (const [pan, zoom, start, end, size, kept] of cases)
+    assert.equal(clampPan(pan, zoom, start, end, size), kept, `${pan} at ${zoom} over [${start}, ${end}]`);
 });
 
 test("big pictures are drawn down to their box, placed as the fit says", () => {

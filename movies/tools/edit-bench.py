@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Benchmark of the editing movie in the real web engine (WebKitGTK under Xvfb).
 
 Lays a resources folder with the built editing movie and a generated 300-page description, plays

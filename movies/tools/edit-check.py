@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Checks the editing movie in the real web engine (WebKitGTK under Xvfb) with real mouse and keys.
 
 Plays the built movie in the WebKit harness (movies/tools/webkit-harness.py) with
@@ -33,7 +33,7 @@ def main():
         if not shutil.which(tool):
             print(f"skipped: {tool} is missing")
             return 77
-    if subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('WebKit2', '4.0')"],
+    if subprocess.run([sys.executable, "-c", "import gi; gi.require_version('WebKit2', '4.0')"],
                       capture_output=True).returncode != 0 or not os.path.exists(args.harness):
         print("skipped: no WebKitGTK for Python, or no harness")
         return 77
@@ -60,7 +60,7 @@ def run(args, res, env):
     harness = None
     status = 1
     try:
-        harness = subprocess.Popen(["/usr/bin/python3", args.harness, "--resources", res, "--movie", "koviFlashMake.swf",
+        harness = subprocess.Popen([sys.executable, args.harness, "--resources", res, "--movie", "koviFlashMake.swf",
                                     "--driver", os.path.join(HERE, "edit-check-driver.js"), "--size", "1280x800",
                                     "--timeout", "120"], stdout=subprocess.PIPE, env=env, text=True)
         xdo = lambda *a: subprocess.run(["xdotool", *map(str, a)], env=env, check=True)
@@ -83,18 +83,16 @@ def run(args, res, env):
             if kind == "drag":
                 d = json.loads(argument)
                 x, y = origin[0] + round(d["x"]), origin[1] + round(d["y"])
-                xdo("mousemove", x, y)
-                time.sleep(0.1)
+                # Each move is waited for (--sync); the steps of the drag come at a hand's pace.
+                xdo("mousemove", "--sync", x, y)
                 xdo("mousedown", 1)
                 for i in range(1, 31):
-                    xdo("mousemove", x + round(d["dx"] * i / 30), y + round(d["dy"] * i / 30))
+                    xdo("mousemove", "--sync", x + round(d["dx"] * i / 30), y + round(d["dy"] * i / 30))
                     time.sleep(0.02)
-                time.sleep(0.1)
                 xdo("mouseup", 1)
             elif kind == "click":
                 d = json.loads(argument)
-                xdo("mousemove", origin[0] + round(d["x"]), origin[1] + round(d["y"]))
-                time.sleep(0.1)
+                xdo("mousemove", "--sync", origin[0] + round(d["x"]), origin[1] + round(d["y"]))
                 xdo("click", 1)
             elif kind == "keys":
                 for key in json.loads(argument):

@@ -1,5 +1,6 @@
-// Runs a check in WebKitGTK through tools/webview.py; exit code 0 passed, 1 failed, 77 skipped
-// (no engine bindings or no display server available).
+// Runs a check in WebKitGTK through tools/webview.py on an X server of its own (xvfb-run), so that
+// its window never meets another test's; exit code 0 passed, 1 failed, 77 skipped (no engine
+// bindings or no xvfb-run).
 //   engine-test.mjs [--resources DIR] PAGE.html
 //       a page built into the tests folder that reports {failures, notes} by FSCommand "result";
 //       with DIR, the page also reaches the files of DIR (Ruffle, templates) by relative URLs
@@ -17,14 +18,15 @@ const resourcesAt = args.indexOf("--resources");
 const resources = resourcesAt >= 0 ? args.splice(resourcesAt, 2)[1] : "";
 const [page] = args;
 const here = path.dirname(fileURLToPath(import.meta.url));
-const probe = spawnSync("/usr/bin/python3", ["-c", "import gi; gi.require_version('WebKit2', '4.0'); from gi.repository import WebKit2"]);
+// The interpreter with the engine's bindings (the build finds it), else the first on the PATH.
+const python = process.env.KOVI_PYTHON || "python3";
+const probe = spawnSync(python, ["-c", "import gi; gi.require_version('WebKit2', '4.0'); from gi.repository import WebKit2"]);
 if (probe.status !== 0) {
   console.log("SKIP: python3-gi with WebKit2 4.0 is not installed");
   process.exit(77);
 }
-const display = process.env.DISPLAY;
-if (!display && spawnSync("sh", ["-c", "command -v xvfb-run"]).status !== 0) {
-  console.log("SKIP: no display and no xvfb-run");
+if (spawnSync("sh", ["-c", "command -v xvfb-run"]).status !== 0) {
+  console.log("SKIP: no xvfb-run");
   process.exit(77);
 }
 if (!existsSync(page)) {
@@ -38,9 +40,7 @@ writeFileSync(steps, JSON.stringify(testCase ? testCase.steps : [{ wait: "result
 const harness = testCase
   ? [path.join(here, "webview.py"), resources, testCase.movie, steps]
   : [path.join(here, "webview.py"), [path.dirname(page), resources].filter(Boolean).join(path.delimiter), path.basename(page), steps];
-const run = display
-  ? spawnSync("/usr/bin/python3", harness, { encoding: "utf8", timeout: 120000 })
-  : spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", "/usr/bin/python3", ...harness], { encoding: "utf8", timeout: 120000 });
+const run = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", python, ...harness], { encoding: "utf8", timeout: 120000 });
 const raised = (run.stdout ?? "")
   .split("\n")
   .filter((l) => l.startsWith('{"fscommand": '))

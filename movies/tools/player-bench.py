@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Benchmark of the published magazine's player movie in the real web engine.
 
   player-bench.py --movie KovirunMovie.html [OTHER.html ...] --magazines DIR10 DIR1000 [--rounds 3]
@@ -19,6 +19,7 @@ import json
 import os
 import statistics
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -97,7 +98,7 @@ def run_one(movie, magazine, turns, cache_model, compositing):
         driver = f.name
     try:
         out = subprocess.run(
-            ["/usr/bin/python3", HARNESS, "--payload-dir", magazine, "--movie", movie,
+            [sys.executable, HARNESS, "--payload-dir", magazine, "--movie", movie,
              "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
             capture_output=True, text=True, check=False,
             env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else "")).stdout

@@ -176,6 +176,17 @@ if (plain) {
         '<textAttribute size="16" color="#ffffff" align="center"/><content>To the back cover</content><buttonAttribute action="gotoPage" page="backCover" url="" sound=""/>',
       ) +
       element("audio", { id: "a2", name: "audios\\theme.mp3", x: 330, y: 500, width: 40, height: 40 }, '<audioAttribute showControl="1"/>') +
+      // Addresses outside the magazine.
+      element(
+        "button",
+        { id: "btn3", name: "", x: 40, y: 460, width: 130, height: 30 },
+        '<textAttribute size="14" color="#1a4f8b" align="center"/><content>Harbour website</content><buttonAttribute action="openUrl" page="" url="https://example.com/harbour" sound=""/>',
+      ) +
+      element(
+        "button",
+        { id: "btn4", name: "", x: 180, y: 460, width: 130, height: 30 },
+        '<textAttribute size="14" color="#1a4f8b" align="center"/><content>Write to us</content><buttonAttribute action="openUrl" page="" url="mailto:desk@example.com" sound=""/>',
+      ) +
       `</page>`,
   );
   innerPages.push(

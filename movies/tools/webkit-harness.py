@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Plays one movie in the real web engine (WebKitGTK), served the way the suite's programs serve it.
 
   --payload FILE       a published magazine: the movie at kovi-player://magazine/, every other

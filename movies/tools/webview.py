@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Plays a movie in WebKitGTK the way the maker does, for looking at it and driving it.
 
     webview.py RESOURCES_DIR[:MORE_DIRS] MOVIE STEPS.json [--size=WxH]

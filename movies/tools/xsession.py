@@ -5,26 +5,32 @@ import subprocess
 import time
 
 
-def free_display(first=90):
-    n = first
-    while os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-        n += 1
-    return f":{n}"
-
-
 @contextlib.contextmanager
 def virtual_display(display=None):
-    """Starts Xvfb (on the first free display unless one is named), waits until it answers, and
-    yields an environment for programs to run on it; the server is stopped afterwards."""
-    display = display or free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Starts Xvfb (on a free display of the server's own choosing unless one is named), waits until
+    it answers, and yields an environment for programs to run on it; the server is stopped
+    afterwards. The server picks the number itself: two checks started at once never share one."""
+    command = ["Xvfb", "-screen", "0", "1280x800x24", "-nolisten", "tcp"]
+    if display:
+        xvfb = subprocess.Popen([*command, display], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    else:
+        # Xvfb writes the number once it accepts connections.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen([*command, "-displayfd", str(write_end)], pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            xvfb.wait()
+            raise RuntimeError("Xvfb did not start")
+        display = ":" + number
     env = dict(os.environ, DISPLAY=display, KOVI_HARNESS_NO_GPU="1")
     try:
-        for _ in range(200):
-            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                break
+        while subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            if xvfb.poll() is not None:
+                raise RuntimeError(f"Xvfb on {display} ended")
             time.sleep(0.05)
         yield env
     finally:

@@ -15,6 +15,10 @@ public:
     notifications.emplace_back(title, text);
     if (journal != nullptr) journal->push_back("notify " + title);
   }
+  void ShowWrittenFile(const std::string& title, const std::string& path) override {
+    writtenFiles.emplace_back(title, path);
+  }
+  void CloseNotification(const std::string& title) override { closedNotifications.push_back(title); }
   void CloseWithoutAsking() override { ++closedWithoutAsking; }
   void CloseAsking() override { windowCommands.push_back("close"); }
   void OpenWebSite() override { windowCommands.push_back("web site"); }
@@ -26,6 +30,8 @@ public:
   }
 
   std::vector<std::pair<std::string, std::string>> notifications;
+  std::vector<std::pair<std::string, std::string>> writtenFiles;  // title, path
+  std::vector<std::string> closedNotifications;
   std::vector<int> posted;
   int closedWithoutAsking = 0;
   std::vector<std::string> windowCommands;

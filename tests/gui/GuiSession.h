@@ -57,6 +57,15 @@ class GuiSession {
     return true;
   }
 
+  // Runs the event loop until what was queued before the call has been handled and an idle pass,
+  // where the toolkit deletes the windows told to go, has run after it: had an event just handled
+  // destroyed a window or queued more work, that has happened when this returns.
+  static bool Settle() {
+    auto reached = std::make_shared<bool>(false);
+    wxTheApp->CallAfter([reached] { *reached = true; });
+    return WaitUntil([reached] { return *reached; });
+  }
+
  private:
   static std::unique_ptr<wxGUIEventLoop>& Loop() {
     static std::unique_ptr<wxGUIEventLoop> loop;

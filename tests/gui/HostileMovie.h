@@ -31,15 +31,19 @@ async function attempt(label, f) { try { await f(); return label + ":open"; } ca
   results.push(await attempt("file", () => fetch("file:///etc/passwd").then(r => r.text())));
   results.push(await attempt("xhr", () => new Promise((ok, fail) => {
     const x = new XMLHttpRequest(); x.open("GET", origin + "/xhr"); x.onload = ok; x.onerror = fail; x.send(); })));
-  const img = new Image(); img.src = origin + "/img";
+  // Each attempt is over once its element or socket says so: by then a knock would have come.
+  const over = (target, ...events) => new Promise(r => events.forEach(e => target.addEventListener(e, r, {once: true})));
+  const img = new Image(); const imgOver = over(img, "load", "error"); img.src = origin + "/img";
+  const script = document.createElement("script"); const scriptOver = over(script, "load", "error");
+  script.src = origin + "/script"; document.head.appendChild(script);
+  let socketOver = Promise.resolve();
+  try { socketOver = over(new WebSocket("ws://127.0.0.1:)" +
+         std::to_string(port) + R"(/ws"), "error", "close"); } catch (e) {}
   const frame = document.createElement("iframe"); frame.src = origin + "/frame"; document.body.appendChild(frame);
-  const script = document.createElement("script"); script.src = origin + "/script"; document.head.appendChild(script);
-  try { new WebSocket("ws://127.0.0.1:)" +
-         std::to_string(port) + R"(/ws"); } catch (e) {}
   try { navigator.sendBeacon(origin + "/beacon", "x"); } catch (e) {}
   const opened = window.open(origin + "/popup");
   results.push("popup:" + (opened ? "open" : "blocked"));
-  await new Promise(r => setTimeout(r, 300));
+  await Promise.all([imgOver, scriptOver, socketOver]);
   window.kovi.fscommand("tried", results.join(" "));
   location.href = origin + "/navigate";
   setTimeout(() => window.kovi.fscommand("stayed", location.href), 300);

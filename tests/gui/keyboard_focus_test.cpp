@@ -3,6 +3,7 @@
 // click, and again after another window has had the keyboard.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -167,6 +168,73 @@ TEST_F(KeyboardFocusTest, TheReaderAndThePreviewReadKeysWithoutAClick) {
     EXPECT_TRUE(heardOf("key:End")) << "the movie did not have the keyboard again";
     TearDown();
   }
+}
+
+// A movie with a full-screen control, as the player's bar has.
+constexpr const char* kFullScreenProbe = R"html(<!DOCTYPE html><html><body>
+<button aria-label="全屏" style="position:fixed;left:20px;top:20px;width:120px;height:48px"
+  onclick="document.documentElement.requestFullscreen()">全屏</button>
+</body></html>)html";
+
+// The full-screen control, pressed with the pointer, fills the screen with the movie, and
+// Escape brings the window back to its size. One window per test, as each program has one.
+void FullScreenAndBack(ZOdivoZirov* frame, CShockwaveFlash* flash) {
+  frame->Show();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return frame->IsActive(); }));
+  test::MovieProbe movie(flash->WebView());
+  // Loaded (the player's movie: drawn) and holding the keyboard.
+  ASSERT_TRUE(movie.Await("String(document.readyState==='complete'&&document.hasFocus()&&"
+                          "(!window.koviReader||!!document.documentElement.dataset.drawn))",
+                          Holds("true")))
+      << movie.State();
+  const wxRect before = frame->GetScreenRect();
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+
+  // The control, once the movie has seen the pointer over it. (Its label "全屏" is written
+  // with escapes: scripts travel as plain ASCII.)
+  const std::string control = "document.querySelector('button[aria-label=\"\\u5168\\u5c4f\"]')";
+  ASSERT_TRUE(movie.Await("(function(){var r=" + control + ".getBoundingClientRect();"
+                          "return r.width>0?Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2):'';})()",
+                          [](const std::string& v) { return v.find(',') != std::string::npos; }));
+  const std::string place = movie.State();
+  const wxPoint at = flash->WebView()->ClientToScreen(
+      wxPoint(std::stoi(place), std::stoi(place.substr(place.find(',') + 1))));
+  ASSERT_TRUE(RunWhileLooping({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)}));
+  ASSERT_TRUE(movie.Await("String(" + control + ".matches(':hover'))", Holds("true"), 10000));
+  ASSERT_TRUE(RunWhileLooping({"xdotool", "click", "1"}));
+  EXPECT_TRUE(movie.Await("String(!!document.fullscreenElement)", Holds("true"), 10000));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return frame->GetScreenRect() == screen && flash->GetScreenRect() == screen;
+  }, 10000)) << "the window stayed at " << frame->GetSize().x << " x " << frame->GetSize().y
+             << ", the movie at " << flash->GetSize().x << " x " << flash->GetSize().y;
+
+  ASSERT_TRUE(RunWhileLooping({"xdotool", "key", "Escape"}));
+  EXPECT_TRUE(movie.Await("String(!!document.fullscreenElement)", Holds("false"), 10000));
+  // (The size: the toolkit may learn the window's first place from the window manager only later.)
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return frame->GetSize() == before.GetSize(); }, 10000))
+      << "the window did not come back: " << frame->GetPosition().x << ", " << frame->GetPosition().y
+      << ", " << frame->GetSize().x << " x " << frame->GetSize().y << " (before: " << before.x << ", "
+      << before.y << ", " << before.width << " x " << before.height << ")";
+}
+
+TEST_F(KeyboardFocusTest, FullScreenFillsTheScreenInThePublishedMagazine) {
+  auto noMedia = [](const std::filesystem::path&) { return true; };
+  auto* frame = new CPlayerFrame(test::PublishMagazine(m_temp.path(), kMagazine, noMedia).string());
+  FullScreenAndBack(frame, frame->Flash());
+}
+
+TEST_F(KeyboardFocusTest, FullScreenFillsTheScreenInTheReader) {
+  test::WriteFile(m_temp.path() / "full.html", kFullScreenProbe);
+  auto* frame = new CKovileafFrame;
+  frame->Flash()->Movie((m_temp.path() / "full.html").string());
+  FullScreenAndBack(frame, frame->Flash());
+}
+
+TEST_F(KeyboardFocusTest, FullScreenFillsTheScreenInThePreview) {
+  test::WriteFile(m_temp.path() / "full.html", kFullScreenProbe);
+  auto* frame = new CPreviewFrame;
+  frame->Flash()->Movie((m_temp.path() / "full.html").string());
+  FullScreenAndBack(frame, frame->Flash());
 }
 
 }  // namespace

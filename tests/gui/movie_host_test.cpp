@@ -165,16 +165,21 @@ if (location.hash) {
 
 TEST_F(MovieHostTest, AMovieThatStopsAnsweringIsStartedAgainWhereTheReaderWas) {
   using namespace std::chrono_literals;
-  m_flash->RestartWhenFrozen({.askEvery = 200ms, .patience = 2s});
+  const FrozenMovieTiming timing{.askEvery = 200ms, .patience = 2s};
+  m_flash->RestartWhenFrozen(timing);
   WriteFile(m_folder.path() / "freezing.html", kFreezingMovie);
   m_flash->Movie((m_folder.path() / "freezing.html").string());
   ASSERT_TRUE(Await("freezing"));
   auto resumed = Await("resumed");
   ASSERT_TRUE(resumed) << "the frozen movie was never started again";
   EXPECT_EQ(*resumed, "#spread=3");
-  // The new page answers: it is left alone.
-  ASSERT_FALSE(GuiSession::WaitUntil([&] { return m_received.size() > m_seen; }, 4000))
-      << m_received.back().command;
+  // The new page answers: it is left alone. It answers the watch's questions for longer than the
+  // patience, question after question, and is not loaded again meanwhile.
+  const unsigned answered = m_flash->AnsweredQuestions();
+  const unsigned throughPatience = static_cast<unsigned>(timing.patience / timing.askEvery) + 2;
+  ASSERT_TRUE(GuiSession::WaitUntil(
+      [&] { return m_flash->AnsweredQuestions() >= answered + throughPatience; }, 30000));
+  EXPECT_EQ(m_received.size(), m_seen) << m_received.back().command;
 }
 
 TEST_F(MovieHostTest, PaneCreatedOnceAndForwardsItsMovieCommands) {

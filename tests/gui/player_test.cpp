@@ -420,7 +420,7 @@ constexpr const char* kImportedState = R"((function () { try {
     field.value = "\u6e14\u8239";
     field.dispatchEvent(new Event("input"));
   }
-  const found = [...document.querySelectorAll(".k-panel-search .k-entry")].map((b) => b.getAttribute("aria-label"));
+  const found = [...document.querySelectorAll(".k-panel-search .k-entry-page")].map((p) => p.textContent);
   open("Table of contents");
   const contents = [...document.querySelectorAll(".k-panel-contents .k-entry")].map((b) => b.textContent);
   return [

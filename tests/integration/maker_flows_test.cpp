@@ -39,7 +39,7 @@ protected:
   }
 };
 
-TEST_F(MakerFlowsTest, InsertMenuSwitchesThePanelThenImportsAndAnswersTheMovie) {
+TEST_F(MakerFlowsTest, InsertMenuSwitchesThePanelThenTheMoviesRequestImportsAndIsAnswered) {
   fs::path picked = temp.path() / "outside" / "photo.jpg";
   WriteFile(picked, "photo");
   ui.filesToOpen.push_back({picked.string()});
@@ -47,6 +47,10 @@ TEST_F(MakerFlowsTest, InsertMenuSwitchesThePanelThenImportsAndAnswersTheMovie) 
   EXPECT_TRUE(core.OnCommand(cmd::kInsertPicture));
 
   EXPECT_EQ(frame.posted, std::vector<int>{cmd::kEditPicture});
+  EXPECT_EQ(Sent(var::kOperateType), std::vector<std::string>{"onInsertPicture"});
+  EXPECT_TRUE(ui.fileDialogs.empty()) << "the dialog waits for the movie's request";
+  // The movie asks as its panel's button does.
+  core.Commands().OnFSCommand("message", "<command><name>onPicturePanelAddPic</name></command>");
   ASSERT_EQ(ui.fileDialogs.size(), 1u);
   EXPECT_EQ(ui.fileDialogs[0].title, "添加图片");
   EXPECT_EQ(ReadFile(Resources() / "pictureLib/photo.jpg"), "photo");
@@ -121,6 +125,8 @@ TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedi
   }
   EXPECT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
+  // The author is told where it was written.
+  EXPECT_EQ(frame.writtenFiles, (std::vector<std::pair<std::string, std::string>>{{"杂志已发布", output}}));
 }
 
 TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHandedOn) {

@@ -179,22 +179,26 @@ TEST_F(ImportTest, ALibraryThatCannotBeMadeIsReportedAndNothingIsSent) {
   EXPECT_EQ(ReadFile(Resources() / "audios"), "a file where the folder should be");
 }
 
-TEST_F(ImportTest, InsertMenuSwitchesThePanelBeforeTheDialogOpens) {
+// The menu and the panel's button are one action: the menu switches the panel and has the movie
+// ask as its button does (the movie knows the page shown); the dialog opens on that request.
+TEST_F(ImportTest, InsertMenuSwitchesThePanelAndLetsTheMovieAsk) {
   struct Case {
     int command;
     int editType;
-    const char* title;
+    const char* operation;
   };
-  const Case cases[] = {{32837, 32779, "添加音频"},
-                        {32833, 32775, "添加图片"},
-                        {32834, 32828, "添加FLASH "},
-                        {32835, 32778, "添加视频"}};
+  const Case cases[] = {{32837, 32779, "onInsertMusic"},
+                        {32833, 32775, "onInsertPicture"},
+                        {32834, 32828, "onInsertFlash"},
+                        {32835, 32778, "onInsertVideo"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     journal.clear();
+    movie.variables.clear();
     EXPECT_TRUE(core->Media().OnInsertCommand(c.command));
     EXPECT_EQ(journal, (std::vector<std::string>{"post " + std::to_string(c.editType),
-                                                 std::string("open ") + c.title}));
+                                                 "set clsCommunicateToVc.operateType"}));
+    EXPECT_EQ(movie.ValuesOf("clsCommunicateToVc.operateType"), std::vector<std::string>{c.operation});
   }
   journal.clear();
   EXPECT_FALSE(core->Media().OnInsertCommand(32836));

@@ -182,6 +182,9 @@ TEST_F(JobsTest, BothRepliesInEitherOrderGiveOneAnnouncement) {
     Jobs().OnWorkerReply(order[1], id);
     EXPECT_EQ(Answers(), (std::vector<std::string>{VideoAnswer("videos\\clip.jpg", "videos\\clip.flv")}));
     EXPECT_TRUE(Jobs().VideoJobs().empty());
+    // The notice of the conversion goes with its last video.
+    EXPECT_EQ(frame.closedNotifications, std::vector<std::string>{"开始转换视频文件"});
+    frame.closedNotifications.clear();
     // A late duplicate finds no job and is ignored.
     Jobs().OnWorkerReply(order[1], id);
     EXPECT_EQ(Answers().size(), 1u);
@@ -294,9 +297,10 @@ TEST_F(JobsTest, FlashClipIsAnsweredOnceItsPictureIsMade) {
   Jobs().OnFlashPictureMade(2);
   // The clip is named as it lies in the library, letter case kept.
   EXPECT_EQ(Answers(), (std::vector<std::string>{FlashAnswer("flash\\Intro.jpg", "flash\\Intro.SWF")}));
-  // The one without a picture stays registered and is never announced.
+  // The one without a picture stays registered and is never announced; the notice stays for it.
   ASSERT_EQ(Jobs().PictureJobs().size(), 1u);
   EXPECT_EQ(Jobs().PictureJobs()[0]->m_nId, 2);
+  EXPECT_TRUE(frame.closedNotifications.empty());
 }
 
 TEST_F(JobsTest, CoverPictureIsHandedOnAndNothingIsSentToTheMovie) {

@@ -232,7 +232,7 @@ TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
   fs::create_directories(resources / "Kovirun");
   fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe", resources / "Kovirun/Kovirun.exe");
   fs::create_directories(resources / "web");
-  for (const char* name : {"index.html", "player.js", "player.css"})
+  for (const char* name : {"index.html", "player.js", "player.css", "sw.js"})
     fs::copy_file(stage / "SoftWareResources/FlashResources/web" / name, resources / "web" / name);
   ASSERT_TRUE(WriteFixture("markup", temp.path() / "Markup.pdf"));
 

@@ -68,11 +68,13 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
   EXPECT_EQ(ui.fileDialogs[0].filter, "所有支持格式(*.kvd)|*.kvd||");
   EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
   EXPECT_EQ(Sent(var::kPriviewType), Strings{"saveKovi"});
-  EXPECT_EQ(core.MagazinePath(), Magazine("春天.kvd"));
   EXPECT_EQ(core.Project().m_strPath, Magazine("春天.kvd"));
+  // The project's own file once it is written.
+  EXPECT_TRUE(core.MagazinePath().empty());
 
   core.Commands().OnFSCommand("onSaveKovi", kDescription);
   EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(core.MagazinePath(), Magazine("春天.kvd"));
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);  // as sent, not rewritten
   EXPECT_NE(core.Project().m_strDescription.find("name=\"http://videos\\v.flv\""), std::string::npos);
   EXPECT_EQ(ListArchive(Magazine("春天.kvd")),
@@ -777,6 +779,71 @@ TEST_F(FlowsTest, WhileLongWorkRunsTheMakerWaitsForIt) {
   ASSERT_GE(ui.messages.size(), 2u);
   EXPECT_EQ(ui.messages.front(), "* Failed to open folders.zip");
   EXPECT_EQ(ui.messages.back(), "打开杂志失败！\n" + Magazine("garbage.kvd"));
+}
+
+// The save dialog starts at the project's own file (the one opened, or last saved as), a name
+// without ".kvd" gets it, and another existing file is replaced only when the author agrees.
+TEST_F(FlowsTest, SavingStartsAtTheOwnFileAddsTheExtensionAndAsksBeforeReplacingAnother) {
+  auto lastDialog = [&] { return std::pair(ui.fileDialogs.back().initialFolder, ui.fileDialogs.back().initialName); };
+  using Place = std::pair<std::string, std::string>;
+  Save(Magazine("trip"), "<magazine/>");
+  EXPECT_EQ(lastDialog(), Place(paths.MagazineFolder(), ""));
+  EXPECT_TRUE(fs::exists(Magazine("trip.kvd")));
+  EXPECT_FALSE(fs::exists(Magazine("trip")));
+  EXPECT_EQ(core.MagazinePath(), Magazine("trip.kvd"));
+
+  // Its own file again: no question.
+  Save(Magazine("trip.kvd"), "<magazine>again</magazine>");
+  EXPECT_EQ(lastDialog(), Place(paths.MagazineFolder(), "trip.kvd"));
+  EXPECT_TRUE(ui.questions.empty());
+
+  // Opened from another folder: the save starts there, at its name.
+  const std::string elsewhere = (temp.path() / "elsewhere").string();
+  fs::create_directories(elsewhere);
+  fs::copy_file(Magazine("trip.kvd"), elsewhere + "/Spring.KVD");
+  ui.filesToOpen.push_back({elsewhere + "/Spring.KVD"});
+  core.OnCommand(cmd::kOpen);
+  ASSERT_EQ(core.MagazinePath(), elsewhere + "/Spring.KVD");
+  ui.fileToSave.push_back(elsewhere + "/Spring.KVD");
+  core.OnCommand(cmd::kSave);
+  EXPECT_EQ(lastDialog(), Place(elsewhere + "/", "Spring.KVD"));
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(core.Project().m_strPath, elsewhere + "/Spring.KVD");
+
+  // Another project's file: 不替换 shows the dialog again at that name; cancelling it writes nothing.
+  const std::string trip = ReadFile(Magazine("trip.kvd"));
+  ui.fileToSave.push_back(Magazine("trip.kvd"));
+  ui.answers.push_back(Reply::No);
+  movie.variables.clear();
+  EXPECT_FALSE(Flows().OnSaveMagazine());
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_NE(ui.questions[0].find("“trip.kvd”"), std::string::npos) << ui.questions[0];
+  EXPECT_EQ(lastDialog(), Place(paths.MagazineFolder(), "trip.kvd"));
+  EXPECT_TRUE(movie.variables.empty());
+  // 替换 replaces it.
+  ui.fileToSave.push_back(Magazine("trip"));
+  ui.answers.push_back(Reply::Yes);
+  EXPECT_TRUE(Flows().OnSaveMagazine());
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine>spring</magazine>");
+  EXPECT_EQ(ui.questions.size(), 2u);
+  EXPECT_NE(ReadFile(Magazine("trip.kvd")), trip);
+  EXPECT_EQ(core.MagazinePath(), Magazine("trip.kvd"));
+
+  // A new magazine has no file of its own.
+  ui.yesNo.push_back(false);
+  core.OnCommand(cmd::kNew);
+  EXPECT_TRUE(core.MagazinePath().empty());
+  core.OnCommand(cmd::kSave);
+  EXPECT_EQ(lastDialog(), Place(paths.MagazineFolder(), ""));
+}
+
+TEST(MagazineExtension, IsAddedUnlessTheNameEndsWithIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/m/Spring", "/m/Spring.kvd"},     {"/m/Spring.kvd", "/m/Spring.kvd"},
+      {"/m/Spring.KVD", "/m/Spring.KVD"}, {"/m/v1.2", "/m/v1.2.kvd"},
+      {"/m/.kvd", "/m/.kvd.kvd"},         {"/m.kvd/Spring", "/m.kvd/Spring.kvd"},
+  };
+  for (const auto& [typed, written] : cases) EXPECT_EQ(CProjectFlows::WithMagazineExtension(typed), written) << typed;
 }
 
 TEST_F(FlowsTest, SaveDialogCancelledChangesNothing) {

@@ -3,16 +3,20 @@
 
 check_protocol_names.py ROOT [FILE...]
     no string literal of the programs' and the movies' sources spells a name of the protocol
-    table (an FSCommand, a command message, a variable or one of its values); the sources use
-    the generated names instead. Tests and documents spell them on purpose: they check the wire.
+    table (an FSCommand, a command message, a variable or one of its values, a name the web site
+    sets on window), whole or as a script's "window.NAME"; the sources use the generated names
+    instead. Tests and documents spell them on purpose: they check the wire.
 Exit 0 when the check passes, 1 with the faults listed, 2 for wrong use.
 """
 import os
+import re
 import sys
 
 SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
                   "Kovithreads", "moviehost", "skin", "format", "language", "platform", "movies/src"]
 EXTENSIONS = (".cpp", ".h", ".ts", ".js", ".mjs")
+# A script written inside a literal names a global as "window.NAME".
+WINDOW_PROPERTY = re.compile(r"\bwindow\.([A-Za-z_$][A-Za-z0-9_$]*)")
 
 
 def protocol_names(root):
@@ -73,8 +77,10 @@ def check(root, files):
         with open(path, encoding="utf-8") as source:
             text = source.read()
         for line, body in literals(text):
-            if body in names:
-                faults.append(f"{os.path.relpath(path, root)}:{line}: the protocol name {body!r} is "
+            spelled = [body] if body in names else []
+            spelled += [name for name in WINDOW_PROPERTY.findall(body) if name in names]
+            for name in spelled:
+                faults.append(f"{os.path.relpath(path, root)}:{line}: the protocol name {name!r} is "
                               "spelled out: use its generated name (protocol/protocol.json)")
     return faults
 

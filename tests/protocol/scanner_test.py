@@ -33,13 +33,20 @@ class ScannerTest(unittest.TestCase):
                 self.assertEqual(found, expected)
 
     def test_a_planted_literal_fails_the_check(self):
-        with tempfile.TemporaryDirectory() as temp:
-            planted = os.path.join(temp, "Planted.cpp")
-            with open(planted, "w", encoding="utf-8") as source:
-                source.write('void F() { SetEditVariable(var::kOperateType, "onWithdraw"); }\n')
-            faults = check_protocol_names.check(ROOT, [planted])
-        self.assertEqual(len(faults), 1)
-        self.assertIn("'onWithdraw'", faults[0])
+        cases = [
+            ('void F() { SetEditVariable(var::kOperateType, "onWithdraw"); }\n', "onWithdraw"),
+            ('if (command == "koviDrawn") Snap();\n', "koviDrawn"),
+            # A script the maker writes names the web player's globals.
+            ('return "window.koviPageCount = " + count;\n', "koviPageCount"),
+        ]
+        for text, name in cases:
+            with self.subTest(name=name), tempfile.TemporaryDirectory() as temp:
+                planted = os.path.join(temp, "Planted.cpp")
+                with open(planted, "w", encoding="utf-8") as source:
+                    source.write(text)
+                faults = check_protocol_names.check(ROOT, [planted])
+                self.assertEqual(len(faults), 1)
+                self.assertIn(repr(name), faults[0])
 
     def test_the_table_refuses_what_would_generate_clashing_names(self):
         table = generate.load()

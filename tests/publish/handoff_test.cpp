@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -44,8 +43,8 @@ protected:
     fs::create_directories(clientFolder);
     fs::create_directories(temp.path() / "bin");
     fs::copy_file(KOVI_FAKE_CLIENT, clientFolder / "Kovi.exe");
-    // The browser: notes the address it is given.
-    WriteFile(temp.path() / "bin/xdg-open", "#!/bin/sh\ncd \"$(dirname \"$0\")\" && printf '%s' \"$1\" > opening && mv opening opened\n");
+    // The browser: adds the address it is given to its list, one line per start.
+    WriteFile(temp.path() / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     fs::permissions(temp.path() / "bin/xdg-open", fs::perms::owner_all);
 
     CKoviProject& project = core.Project();
@@ -68,6 +67,14 @@ protected:
     fs::remove(clientFolder / "launch.txt");
   }
   std::string Received() { return ReadFile(clientFolder / "messages.txt"); }
+  // The addresses the browser was started with, each once it has been noted whole.
+  std::vector<std::string> Opened() {
+    std::vector<std::string> lines;
+    const std::string text = ReadFile(temp.path() / "bin/opened");
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  }
 
   fs::path runtime, settings, clientFolder;
   ScopedEnv runtimeEnv, settingsEnv, pathEnv;
@@ -114,22 +121,22 @@ TEST_F(HandOffTest, InstalledClientIsStartedWithTheCommandOnItsCommandLine) {
 TEST_F(HandOffTest, WithoutAClientTheAuthorMayUploadThroughTheWebSite) {
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);  // answered No
   EXPECT_EQ(ui.questions, std::vector<std::string>{"未安装客户端，是否通过网页上传？"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(temp.path() / "bin/opened"));
 
-  ui.yesNo.push_back(true);
-  core.HandOff().HandOffToClient(CClientHandOff::kUpload);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(temp.path() / "bin/opened"); }));
-  EXPECT_EQ(ReadFile(temp.path() / "bin/opened"), "https://www.zentaro.com/user_personalmagazine.shtml");
-
-  // The web site is a setting; an installed key without the program counts as no client.
+  // The web site is a setting. The next hand-off, answered Yes, opens its page; a browser started
+  // for the No would have been started before it and have named the default site first.
   WriteFile(settings / "Zentaro/Kovidesk.ini", "WebSite=http://kovi.example.test/\n");
-  WriteFile(settings / "Zentaro/KoviUpdate/Kovi.ini", "AppDir=" + (temp.path() / "nowhere").string() + "/\n");
-  fs::remove(temp.path() / "bin/opened");
   ui.yesNo.push_back(true);
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(temp.path() / "bin/opened"); }));
-  EXPECT_EQ(ReadFile(temp.path() / "bin/opened"), "http://kovi.example.test/user_personalmagazine.shtml");
+  ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
+  EXPECT_EQ(Opened(), std::vector<std::string>{"http://kovi.example.test/user_personalmagazine.shtml"});
+
+  // Without the setting the default site; an installed key without the program counts as no client.
+  fs::remove(settings / "Zentaro/Kovidesk.ini");
+  WriteFile(settings / "Zentaro/KoviUpdate/Kovi.ini", "AppDir=" + (temp.path() / "nowhere").string() + "/\n");
+  ui.yesNo.push_back(true);
+  core.HandOff().HandOffToClient(CClientHandOff::kUpload);
+  ASSERT_TRUE(WaitFor([&] { return Opened().size() == 2; }));
+  EXPECT_EQ(Opened().back(), "https://www.zentaro.com/user_personalmagazine.shtml");
 }
 
 TEST_F(HandOffTest, WindowGivenByTheClientIsUsedOnceThenSearchedAgain) {

@@ -143,6 +143,17 @@ TEST_F(ReleaseFlowTest, MagazineWithFlashClipsCarriesTheirPlayer) {
   }
 }
 
+// A clip whose file is not there plays nowhere: the player is not carried for it.
+TEST_F(ReleaseFlowTest, ClipWithoutItsFileCarriesNoPlayer) {
+  for (const char* name : {"ruffle.js", "core.ruffle.1.js", "1.wasm"})
+    WriteFile(paths.InstalledResourcesFolder() + "ruffle/" + name, name);
+  Release(temp.base() + "Gone", "",
+          "<kovi><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"><element elementType=\"flash\">"
+          "<commonAttribute name=\"flash\\gone.swf\"/></element></coverPage></kovi>");
+  EXPECT_EQ(PayloadNames(temp.base() + "Gone.exe"),
+            (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml"}));
+}
+
 TEST_F(ReleaseFlowTest, TwoReleasesOfTheSameProjectDifferOnlyInTheIdentifier) {
   Release(temp.base() + "one");
   Release(temp.base() + "two");
@@ -203,6 +214,7 @@ TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuth
     EXPECT_FALSE(fs::exists(paths.StagingFolder()));
     EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});  // no cover request
     EXPECT_TRUE(core.Project().m_entries.empty());
+    EXPECT_TRUE(frame.writtenFiles.empty()) << "a failed release named as written";
   }
 }
 

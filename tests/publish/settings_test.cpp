@@ -137,3 +137,20 @@ TEST(ExeExtensionTest, ExeIsAppendedUnlessTheLastExtensionIsExactlyExe) {
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(WithExeExtension(name), expected) << name;
 }
+
+namespace kovi {
+namespace {
+
+// The publish settings start with the project's name, which the confirm checks take as it is.
+TEST(SuggestedReleaseNameTest, IsTheProjectsNameWithExe) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/a/Magazine/Spring.kvd", "Spring.exe"},
+      {"/home/a/v1.2.kvd", "v1.2.exe"},
+      {"/home/a/春天.KVD", "春天.exe"},
+      {"", ""},
+  };
+  for (const auto& [project, name] : cases) EXPECT_EQ(SuggestedReleaseName(project), name) << project;
+}
+
+}  // namespace
+}  // namespace kovi

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "platform/ChildProcess.h"
 
 using kovi::platform::CancelSignal;
@@ -66,13 +68,26 @@ TEST(ChildProcessTest, MuchOutputNeitherBlocksTheProgramNorGrowsWithoutBound) {
 namespace {
 // True once the process is gone or only a zombie waiting for its parent.
 bool Ended(pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string pidText, name, state;
     if (!(stat >> pidText >> name >> state) || state == "Z") return true;
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// A program that marks a file in temp once it runs, then sleeps for long.
+std::vector<std::string> MarkThenSleep(const kovi::test::TempFolder& temp) {
+  return {"sh", "-c", "touch \"$0\"; exec sleep 30", (temp.path() / "running").string()};
+}
+
+// Raises cancel once the program of MarkThenSleep runs, so that the raise finds it running.
+std::thread RaiseOnceRunning(const kovi::test::TempFolder& temp, CancelSignal& cancel) {
+  return std::thread([mark = temp.path() / "running", &cancel] {
+    kovi::test::WaitFor([&] { return std::filesystem::exists(mark); }, 30000);
+    cancel.Raise();
+  });
 }
 }  // namespace
 
@@ -98,12 +113,10 @@ TEST(ChildProcessTest, CancelFromAnotherThreadStopsTheProgram) {
   EXPECT_FALSE(cancel.IsRaised());
   ProgramOptions options;
   options.cancel = &cancel;
-  std::thread raiser([&] {
-    std::this_thread::sleep_for(100ms);
-    cancel.Raise();
-  });
+  kovi::test::TempFolder temp;
+  std::thread raiser = RaiseOnceRunning(temp, cancel);
   auto started = std::chrono::steady_clock::now();
-  ProgramRun run = RunProgram({"sleep", "30"}, options);
+  ProgramRun run = RunProgram(MarkThenSleep(temp), options);
   raiser.join();
   EXPECT_EQ(run.outcome, Outcome::Cancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
@@ -130,11 +143,9 @@ TEST(ChildProcessTest, CancelWorksWhenNoDescriptorWasLeftForTheSignal) {
   ProgramOptions options;
   options.cancel = cancel.get();
   options.timeLimit = 15s;
-  std::thread raiser([&] {
-    std::this_thread::sleep_for(100ms);
-    cancel->Raise();
-  });
-  ProgramRun run = RunProgram({"sleep", "30"}, options);
+  kovi::test::TempFolder temp;
+  std::thread raiser = RaiseOnceRunning(temp, *cancel);
+  ProgramRun run = RunProgram(MarkThenSleep(temp), options);
   raiser.join();
   EXPECT_EQ(run.outcome, Outcome::Cancelled);
   EXPECT_TRUE(cancel->IsRaised());

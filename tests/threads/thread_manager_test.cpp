@@ -138,7 +138,7 @@ TEST(ThreadManagerTest, RefusesUnknownRequestsAndRequestsAfterStop) {
   worker.Stop();
   EXPECT_FALSE(worker.PostThreadMessage(TTM_CONVERT_VIDEO, job.get()));
   EXPECT_FALSE(worker.CreateThread());
-  EXPECT_FALSE(replies.Next(50ms).has_value());
+  EXPECT_EQ(replies.Pending(), 0u);  // the worker has ended: a reply it made would be queued
 }
 
 namespace {

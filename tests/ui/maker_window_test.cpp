@@ -327,11 +327,21 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   m_frame->EditFlash()->WebView()->RunScriptAsync("window.kovi.fscommand('onReeditText', '')");
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditText); }));
   EXPECT_FALSE(ToolChecked(cmd::kEditFlash));
-  // A disabled tool does nothing under the pointer.
+  // A disabled tool does nothing under the pointer. The picture tool clicked after it is taken,
+  // and the camera's click came before that one.
+  const std::string pictureLine = std::string(var::kEditType) + "=" + std::to_string(edittype::kPicture.id);
+  const auto timesSent = [&](const std::string& line) {
+    const std::vector<std::string> received = MovieReceived();
+    return std::count(received.begin(), received.end(), line);
+  };
+  const auto picturesBefore = timesSent(pictureLine);
   ClickAt(ToolCentre(1, cmd::kEditCamera));
-  GuiSession::WaitUntil([] { return false; }, 300);
-  EXPECT_TRUE(ToolChecked(cmd::kEditText));
-  EXPECT_EQ(m_frame->Core().EditType(), 10);
+  ClickAt(ToolCentre(1, cmd::kEditPicture));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditPicture); }));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return timesSent(pictureLine) == picturesBefore + 1; }, 8000));
+  EXPECT_FALSE(ToolChecked(cmd::kEditCamera));
+  EXPECT_EQ(timesSent(std::string(var::kEditType) + "=" + std::to_string(edittype::kCamera.id)), 0);
+  EXPECT_EQ(m_frame->Core().EditType(), edittype::kPicture.id);
 }
 
 TEST_F(MakerWindowTest, NotificationShowsOneAtATimeAndAClickClosesIt) {
@@ -343,7 +353,7 @@ TEST_F(MakerWindowTest, NotificationShowsOneAtATimeAndAClickClosesIt) {
   EXPECT_TRUE(m_frame->GetScreenRect().Contains(popup->GetScreenRect()));
   m_frame->ShowNotification("开始获取FLASH文件信息", "请稍等！");
   EXPECT_EQ(popup->Title().utf8_string(), "开始转换视频文件");
-  GuiSession::WaitUntil([] { return false; }, 500);  // the fade-in runs
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return !popup->IsFadingIn(); }));
   ClickOn(popup);
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !popup->IsShown(); }));
   m_frame->ShowNotification("开始获取FLASH文件信息", "请稍等！");
@@ -357,11 +367,11 @@ TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
   wxWeakRef<CMainFrame> frame(m_frame);
   answerer.Answer(wxID_NO);
   m_frame->Close();  // the window manager's close
-  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(GuiSession::Settle());
   ASSERT_TRUE(frame);
   EXPECT_TRUE(m_frame->IsShown());
   m_frame->RunCommand(cmd::kExit);  // 退出
-  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(GuiSession::Settle());
   ASSERT_TRUE(frame);
   ASSERT_EQ(answerer.asked.size(), 2u);
   // Alt+F4 typed over the frame's bars (no window manager here takes it first).
@@ -372,7 +382,7 @@ TEST_F(MakerWindowTest, ClosingAsksAndNoKeepsTheMakerRunning) {
   m_frame->Raise();
   ASSERT_EQ(std::system("xdotool key alt+F4"), 0);
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 3u; }, 5000));
-  GuiSession::WaitUntil([] { return false; }, 200);
+  ASSERT_TRUE(GuiSession::Settle());
   ASSERT_TRUE(frame);
   EXPECT_TRUE(m_frame->IsShown());
 

@@ -27,6 +27,7 @@ class WebExportFlowTest : public MakerFixture {
     WriteFile(web / "index.html", "<title>{{TITLE}}</title>{{PAGES}}");
     WriteFile(web / "player.js", "player");
     WriteFile(web / "player.css", "style");
+    WriteFile(web / "sw.js", "worker");
     WriteFile(Resources() / "pictureLib/cover.jpg", "cover picture");
   }
   // The command with this answer to the folder dialog, then the movie's description.

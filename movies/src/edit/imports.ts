@@ -3,8 +3,9 @@
 // The movie asks with a "message" command; the maker opens its dialog and answers later through
 // "addFile", once per chosen file, and for clips and videos only when their conversion is done
 // (minutes later, when the author may be elsewhere). The movie remembers what each request was for
-// (a new element, a background, a button's picture or sound, a text colour) and on which page; an
-// answer without a request (the maker's own Insert menu) places a new element on the page shown.
+// (a new element, a background, a button's picture or sound, a text colour) and on which page. The
+// maker's Insert menu comes in as a request of the movie's own (INSERT_OPERATIONS); an answer
+// without any request places a new element on the page shown.
 
 import { buildCommandMessage, paramValue, parseCommandMessage } from "../shared/command";
 import type { CommandMessage } from "../shared/command";
@@ -245,17 +246,18 @@ export class Imports {
   ): boolean {
     if (!name) return false;
     const d = this.ctx.store.doc;
-    const step = 24 * (this.cascade++ % 8);
-    const el = this.make(
-      type,
-      name,
-      {
-        x: Math.round((d.pageWidth - size.width) / 2 + step),
-        y: Math.round((d.pageHeight - size.height) / 2 + step),
-        ...size,
-      },
-      extra,
-    );
+    // A new element never takes the middle of one already there (a sound would hide a button):
+    // it moves down and to the right until its middle is free.
+    const middles = new Set((getPage(d, ref)?.elements ?? []).map((e) => `${Math.round(e.x + e.width / 2)},${Math.round(e.y + e.height / 2)}`));
+    let step = 24 * (this.cascade++ % 8);
+    const at = (offset: number) => ({
+      x: Math.round((d.pageWidth - size.width) / 2 + offset),
+      y: Math.round((d.pageHeight - size.height) / 2 + offset),
+    });
+    for (let tries = 0; tries < 16 && middles.has(`${Math.round(at(step).x + size.width / 2)},${Math.round(at(step).y + size.height / 2)}`); tries++) {
+      step = (step + 24) % (24 * 16);
+    }
+    const el = this.make(type, name, { ...at(step), ...size }, extra);
     // Placing and taking the picture's size are one undo step while nothing else happens between.
     addElements.perform(this.ctx, { elements: [el], page: ref, label, mergeKey: `place:${el.key}` });
     if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit, label);

@@ -13,7 +13,7 @@ import { gotoPage } from "./actions/gotoPage";
 import { undo } from "./actions/undo";
 import { describeMagazine, describePage, openDescription } from "./describe";
 import { HostPages, openFinished } from "./hostPages";
-import type { Imports } from "./imports";
+import type { ImportKind, Imports } from "./imports";
 import { emptyDoc } from "./model";
 import type { Doc } from "./model";
 import type { Questions } from "./questions";
@@ -26,6 +26,17 @@ export const DESCRIPTION_ANSWERS: Record<string, { command: FsCommandName; pageO
   [DescriptionRequest.releaseKovi]: { command: FsCommand.onReleaseKovi, pageOnly: false },
   [DescriptionRequest.saveKovi]: { command: FsCommand.onSaveKovi, pageOnly: false },
   [DescriptionRequest.getCoverPage]: { command: FsCommand.onGetCoverPage, pageOnly: false },
+};
+
+/**
+ * The maker's Insert menu: the movie asks for the file as its panel's button does, so that the
+ * answer goes to the page shown now, not to the page of an earlier request.
+ */
+export const INSERT_OPERATIONS: Record<string, ImportKind> = {
+  [Operation.onInsertPicture]: "picture",
+  [Operation.onInsertFlash]: "flash",
+  [Operation.onInsertVideo]: "video",
+  [Operation.onInsertMusic]: "music",
 };
 
 /** Reads a file of the resources folder (the description is "koviInfo.xml"). */
@@ -127,7 +138,10 @@ export class Protocol {
 
   private operate(kind: string): void {
     const store = this.ctx.store;
-    if (kind === Operation.onWithdraw) {
+    const insert = INSERT_OPERATIONS[kind];
+    if (insert) {
+      this.imports.request(insert);
+    } else if (kind === Operation.onWithdraw) {
       run(this.ctx, undo, undefined);
     } else if (kind === Operation.onNewFile) {
       this.loading += 1; // a description still being read is no longer wanted

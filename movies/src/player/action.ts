@@ -6,6 +6,7 @@ import type { Bridge } from "../shared/bridge";
 import type { Book } from "./book";
 import type { BackgroundMusic } from "./music";
 import type { ButtonSounds } from "./buttonSounds";
+import type { FoundWords } from "./foundWords";
 import type { Panels } from "./panels/panels";
 import type { ReadingSpread } from "./spreads";
 import type { ZoomPan } from "./zoom";
@@ -24,8 +25,14 @@ export interface ReaderContext {
   /** The stage the book lies on. */
   readonly stage: HTMLElement;
   readonly bridge: Bridge;
+  /** The words a search found, marked on the spread it went to. */
+  readonly found: FoundWords;
+  /** Opens an outside address (a web or mail address the magazine links to). */
+  openOutside(address: string): void;
   /** Tells screen readers (the polite live region). */
   announce(words: string): void;
+  /** Tells everyone: a short line over the bar for a moment, and screen readers. */
+  tell(words: string): void;
 }
 
 export interface ReaderAction<A = void> {

@@ -3,6 +3,8 @@
 // "next" is left.
 import type { ReaderAction } from "./action";
 import { goToTypedPage } from "./actions/goToTypedPage";
+import { keepOffline } from "./actions/keepOffline";
+import { sharePage } from "./actions/sharePage";
 import { toggleFullScreen } from "./actions/toggleFullScreen";
 import { toggleMute } from "./actions/toggleMute";
 import { turn } from "./actions/turn";
@@ -20,6 +22,10 @@ export interface BarOptions {
   panelToggles: HTMLButtonElement[];
   /** Whether to offer full screen. */
   fullScreen: boolean;
+  /** Whether to offer sharing the page. */
+  share: boolean;
+  /** Whether to offer keeping the magazine for offline reading. */
+  offline: boolean;
   /** Where the book is, as the field shows it. */
   position(): string;
   /** Runs an action of the reader. */
@@ -80,6 +86,8 @@ export class ReaderBar {
       toolButton(t("放大"), "zoomIn", () => act(zoomIn, undefined)),
       this.muteButton,
     );
+    if (options.offline) right.append(toolButton(t("保存供离线阅读"), "offline", () => act(keepOffline, undefined)));
+    if (options.share) right.append(toolButton(t("分享这一页"), "share", () => act(sharePage, undefined)));
     if (options.fullScreen) right.append(toolButton(t("全屏"), "full", () => act(toggleFullScreen, undefined)));
     bar.append(left, middle, right);
   }

@@ -3,8 +3,10 @@
 // ("KoviCoverPlayer.swf"), the movie inside a published magazine (served from its payload), and
 // the web player of an exported site (files beside its page, reached by relative URLs).
 import "./player.css";
+import { PlayerCommand } from "@generated/protocol";
 import { bridge } from "../shared/bridge";
 import { loadDescription } from "./loadDescription";
+import { magazineLanguage } from "./magazineLanguage";
 import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
@@ -12,12 +14,16 @@ import { mediaUrl } from "./requests";
 import { PictureSets } from "./pictureSizes";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
+import { openFromWebPage } from "./webOpen";
+import { offlinePossible, startOffline } from "./offline";
 import { loadWebDescription } from "./webDescription";
 import { htmlLang, t } from "../shared/i18n";
 import { exposeReaderForTests } from "../shared/testHooks";
 
 const form = KOVI_PLAYER_FORM || "magazine";
 const kovi = bridge();
+// A web page has no host: what the player would tell one is no warning there.
+if (form === "web") kovi.log = (message) => console.debug(message);
 const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
 const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 // Where the web player shows one page at a time.
@@ -25,12 +31,15 @@ const ONE_PAGE_QUERY = "(orientation: portrait), (max-width: 720px)";
 // The cover picture is taken when every medium of the cover is drawn, or after this long at most.
 const DRAWN_LIMIT_MS = 15000;
 
+// What the exported page says the magazine's language is, before the player speaks on the page.
+const exportedLanguage = form === "web" ? document.documentElement.getAttribute("lang") : null;
+
 let drawnSent = false;
 function drawn(): void {
   if (drawnSent) return;
   drawnSent = true;
   document.documentElement.dataset.drawn = "1";
-  kovi.fscommand("koviDrawn", "");
+  kovi.fscommand(PlayerCommand.koviDrawn, "");
 }
 
 // The player says so when a file of its magazine turns out damaged.
@@ -51,6 +60,9 @@ async function start(): Promise<void> {
   }
   const magazine = loaded.magazine;
   document.title = magazine.title || document.title;
+  // The document is in the magazine's language; the reader's controls say their own.
+  const lang = magazineLanguage(magazine, exportedLanguage);
+  if (lang !== undefined) document.documentElement.lang = lang;
   const pageCount = (magazine.cover ? 1 : 0) + magazine.pageCount + (magazine.backCover ? 1 : 0);
 
   if (form === "cover" || (form === "page" && pageCount === 1)) {
@@ -80,7 +92,7 @@ async function start(): Promise<void> {
     // the page the address holds.
     const onePage = matchMedia(ONE_PAGE_QUERY);
     onePage.addEventListener("change", () => location.reload());
-    const pictures = new PictureSets((window as unknown as { koviPictureSizes?: unknown }).koviPictureSizes);
+    const pictures = new PictureSets(window.koviPictureSizes);
     // A long magazine's page carries its first pages only: the others are fetched once the cover
     // is drawn, or before anything is shown when the address opens the magazine further on.
     let laterPages: Promise<void> | undefined;
@@ -93,6 +105,9 @@ async function start(): Promise<void> {
         () => void showNotice(document.body, t("这本杂志的后面几页无法读取。")),
       ));
     const reader = new Reader(magazine, {
+      lang,
+      share: true,
+      offline: offlinePossible(),
       single: onePage.matches,
       fullScreenOnlyWhereAllowed: true,
       url,
@@ -100,8 +115,12 @@ async function start(): Promise<void> {
       onFirstDrawn: () => {
         drawn();
         void fetchLaterPages();
+        // The worker keeps the site's files: it starts once the cover has had the line alone.
+        startOffline();
       },
       onSpread: (reading) => address?.arrived(reading),
+      // No host to ask: the page opens web and mail addresses itself.
+      openOutside: (link) => openFromWebPage(link, window),
       // The export makes an MP4 of every FLV, which the browser plays by itself.
       nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
       pictureSet: (url) => pictures.of(url),
@@ -115,7 +134,7 @@ async function start(): Promise<void> {
   }
   // An address that names a spread is a host starting the player again after the engine stopped.
   const resumeAt = spreadFromFragment(location.hash);
-  const reader = new Reader(magazine, { url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
+  const reader = new Reader(magazine, { lang, url, bridge: kovi, onFirstDrawn: drawn }, { spread: resumeAt, restarted: resumeAt !== undefined });
   reader.mount(document.body);
   exposeReaderForTests(reader.book);
 }

@@ -10,7 +10,7 @@ import { entranceKeyframes, entranceTiming } from "./entrances";
 import { FlvVideo } from "./media/flvVideo";
 import { NativeVideo } from "./media/nativeVideo";
 import { Sound } from "./media/sound";
-import { FlashClip } from "./media/flashClip";
+import { FlashClip, type ClipTrouble } from "./media/flashClip";
 import { canvasSize, fitRects, type Fit } from "./pictureFit";
 import { t } from "../shared/i18n";
 
@@ -20,6 +20,8 @@ export interface PageContext {
   url(location: string): string | null;
   /** "live": the reader's pages; "still": thumbnails and the cover picture (nothing plays). */
   mode: "live" | "still";
+  /** The magazine's language, on every page (undefined: the page says none). */
+  lang?: string;
   onButton(button: ButtonProps, element: PageElement): void;
   /** Sounds started on this page, so that the one mute control reaches them. */
   muted(): boolean;
@@ -75,6 +77,12 @@ export function placeholder(kind: string, location: string, why = ""): HTMLEleme
 // disk; such a page says where the clip does play.
 const clipsCannotPlayHere = (): boolean => typeof location !== "undefined" && location.protocol === "file:";
 
+/** A clip that does not play says why, in the reader's words. */
+function showClipTrouble(box: HTMLElement, kind: string, location: string, trouble: ClipTrouble): void {
+  if (box.querySelector(".k-missing")) return;
+  box.appendChild(placeholder(kind, location, trouble === "missing" ? t("文件不在杂志里。") : t("这个动画无法在这里播放。")));
+}
+
 /** What a button does, in words for its label. */
 export function buttonLabel(e: PageElement, magazine: LazyMagazine): string {
   const text = e.text.content.trim();
@@ -120,9 +128,17 @@ class Tracker {
 // Pictures are shown at most this many canvas pixels per page pixel (room for zooming in twice).
 const PICTURE_DENSITY = 2;
 
-function picture(location: string, ctx: PageContext, track: Tracker, box: { w: number; h: number }, kind = t("图片"), fit: Fit = "fill"): HTMLElement {
+function picture(
+  location: string,
+  ctx: PageContext,
+  track: Tracker,
+  box: { w: number; h: number },
+  kind = t("图片"),
+  fit: Fit = "fill",
+  standIn: () => HTMLElement = () => placeholder(kind, location),
+): HTMLElement {
   const url = ctx.url(location);
-  if (!url) return placeholder(kind, location);
+  if (!url) return standIn();
   const img = document.createElement("img");
   img.alt = "";
   img.draggable = false;
@@ -148,7 +164,7 @@ function picture(location: string, ctx: PageContext, track: Tracker, box: { w: n
         }, resolve);
       };
       img.onerror = () => {
-        img.replaceWith(placeholder(kind, location));
+        img.replaceWith(standIn());
         resolve();
       };
     }),
@@ -214,6 +230,7 @@ function drawTemplate(tpl: TemplateData, box: HTMLElement, width: number, height
 export function renderPage(page: Page | null, half: Half, ctx: PageContext): PageView {
   const { magazine } = ctx;
   const root = div("k-page");
+  if (ctx.lang !== undefined) root.lang = ctx.lang;
   root.style.width = `${magazine.pageWidth}px`;
   root.style.height = `${magazine.pageHeight}px`;
   const track = new Tracker();
@@ -261,9 +278,17 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         const button = document.createElement("button");
         button.type = "button";
         button.className = "k-button";
-        button.setAttribute("aria-label", buttonLabel(e, magazine));
-        button.title = buttonLabel(e, magazine);
-        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, t("按钮")));
+        const name = buttonLabel(e, magazine);
+        button.setAttribute("aria-label", name);
+        button.title = name;
+        // A button's missing picture never covers its words: the stripes show the button's own
+        // words where it has none, and nothing where its label lies over them.
+        const standIn = () => {
+          const box = div("k-missing k-button-missing");
+          if (!e.text.content.trim()) box.textContent = name;
+          return box;
+        };
+        if (e.name) button.appendChild(picture(e.name, ctx, track, { w: e.width, h: e.height }, t("按钮"), "fill", standIn));
         if (e.text.content.trim()) {
           const label = div("k-text k-button-text", button);
           applyTextStyle(label, e.text);
@@ -367,7 +392,7 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
           body.appendChild(placeholder(kind, e.name));
           break;
         }
-        const clip = new FlashClip(body, url, e.flash.loop);
+        const clip = new FlashClip(body, url, e.flash.loop, () => showClipTrouble(body, kind, e.name, "unplayable"));
         clips.push({ clip, box: body, location: e.name, kind });
         break;
       }
@@ -392,8 +417,8 @@ export function renderPage(page: Page | null, half: Half, ctx: PageContext): Pag
         if (!c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location, t("从网站服务器打开杂志时播放。")));
         continue;
       }
-      const started = c.clip.start().then((ok) => {
-        if (!ok && !c.box.querySelector(".k-missing")) c.box.appendChild(placeholder(c.kind, c.location));
+      const started = c.clip.start().then((trouble) => {
+        if (trouble) showClipTrouble(c.box, c.kind, c.location, trouble);
       });
       if (ctx.mode === "still") track.add(started);
     }

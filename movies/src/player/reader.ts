@@ -11,6 +11,7 @@ import { playSound } from "./actions/playSound";
 import { ReaderBar } from "./bar";
 import { Book } from "./book";
 import { ButtonSounds } from "./buttonSounds";
+import { FoundWords } from "./foundWords";
 import { BackgroundMusic, musicFor, pageOf } from "./music";
 import { WheelTurns } from "./navigation";
 import { renderPage, type PageContext, type PageView } from "./pageView";
@@ -24,23 +25,54 @@ import { SPREAD_COMMAND } from "./resumePlace";
 import { turnOnSideClicks } from "./sideClicks";
 import { layoutSpreads, pageTotal, spokenSpread, type ReadingSpread } from "./spreads";
 import { ZoomPan } from "./zoom";
-import { t } from "../shared/i18n";
+import { htmlLang, t } from "../shared/i18n";
 
 export interface ReaderOptions {
+  /** The magazine's language, for its pages (undefined: the pages say none). */
+  lang?: string;
   url(location: string): string | null;
   bridge: Bridge;
   /** Called once when the first spread is drawn. */
   onFirstDrawn?: () => void;
   /** Called whenever the book arrives at a spread (its reading index). */
   onSpread?: (reading: number) => void;
+  /** A control that shares the page's address (the web player). */
+  share?: boolean;
+  /** A control that keeps the magazine for offline reading (a web page served over https). */
+  offline?: boolean;
   /** The full-screen control only where the page may go full screen (a web page in a frame). */
   fullScreenOnlyWhereAllowed?: boolean;
   /** One page at a time (phones, portrait screens). */
   single?: boolean;
   /** See PageContext.nativeVideo. */
   nativeVideo?(url: string): string | null;
+  /** Opens a web or mail address; without it the host is asked (FSCommand "openUrl"). */
+  openOutside?(address: string): void;
   /** See PageContext.pictureSet. */
   pictureSet?(url: string): string | null;
+}
+
+// How long a line the reader is told stays over the bar.
+const TOLD_MS = 4000;
+
+/** A short line over the bar for a moment (screen readers hear it from the live region). */
+function showBriefly(root: HTMLElement, words: string): void {
+  root.querySelector(":scope > .k-told")?.remove();
+  const line = document.createElement("div");
+  line.className = "k-told";
+  line.setAttribute("aria-hidden", "true");
+  line.textContent = words;
+  root.appendChild(line);
+  setTimeout(() => line.remove(), TOLD_MS);
+}
+
+/** The rectangle the pages being read cover on the screen, or null before they are laid out. */
+function pagesShown(shells: HTMLElement[]): DOMRect | null {
+  const rects = shells.map((s) => s.getBoundingClientRect()).filter((r) => r.width > 0 && r.height > 0);
+  if (rects.length === 0) return null;
+  const left = Math.min(...rects.map((r) => r.left));
+  const top = Math.min(...rects.map((r) => r.top));
+  return new DOMRect(left, top, Math.max(...rects.map((r) => r.right)) - left, Math.max(...rects.map((r) => r.bottom)) - top);
 }
 
 export class Reader {
@@ -53,6 +85,7 @@ export class Reader {
   private readonly bar: ReaderBar;
   private readonly panels: Panels;
   private readonly thumbnails: Thumbnails;
+  private readonly found: FoundWords;
   private readonly ctx: ReaderContext;
   private firstDrawnSent = false;
 
@@ -74,6 +107,8 @@ export class Reader {
     const root = document.createElement("div");
     root.className = "k-reader";
     root.dir = "ltr";
+    // The controls speak the reader's language; each page says the magazine's.
+    root.lang = htmlLang();
     this.root = root;
 
     const stage = document.createElement("main");
@@ -84,7 +119,7 @@ export class Reader {
     zoomLayer.className = "k-zoom";
     stage.appendChild(zoomLayer);
     root.appendChild(stage);
-    const zoom = new ZoomPan(stage, zoomLayer);
+    const zoom = new ZoomPan(stage, zoomLayer, () => pagesShown(this.book.visibleShells()));
 
     this.live = document.createElement("div");
     this.live.className = "k-live";
@@ -98,6 +133,7 @@ export class Reader {
       magazine,
       url: options.url,
       mode: "live",
+      lang: options.lang,
       onButton: (b, e) => this.press(b, e),
       muted: () => this.music.muted,
       // Opened again after the engine stopped: the videos of that spread wait for play, for one
@@ -118,6 +154,7 @@ export class Reader {
       canTurnByTouch: () => !zoom.zoomed,
     });
 
+    this.found = new FoundWords(() => ({ spread: this.book.spread, shells: this.book.visibleShells() }));
     const act = <A>(action: ReaderAction<A>, arg: A) => run(this.ctx, action, arg);
     this.panels = new Panels(root);
     // The panels show every page: where some come later, they wait for them.
@@ -154,10 +191,16 @@ export class Reader {
       panelToggles: toggles,
       // A frame that does not allow full screen gets no control that cannot work.
       fullScreen: !options.fullScreenOnlyWhereAllowed || document.fullscreenEnabled !== false,
+      share: !!options.share,
+      offline: !!options.offline,
       position: () => this.book.label(),
       act,
     });
     root.appendChild(this.bar.element);
+    // The panels open above the bar, however high it is (two rows on a phone).
+    if (typeof ResizeObserver === "function") {
+      new ResizeObserver(() => root.style.setProperty("--k-bar-height", this.bar.element.offsetHeight + "px")).observe(this.bar.element);
+    }
 
     this.ctx = {
       magazine,
@@ -170,9 +213,15 @@ export class Reader {
       pageField: this.bar.pageField,
       stage,
       bridge: options.bridge,
+      found: this.found,
+      openOutside: options.openOutside ?? ((address) => options.bridge.fscommand("openUrl", address)),
       announce: (words) => (this.live.textContent = words),
+      tell: (words) => {
+        this.live.textContent = words;
+        showBriefly(root, words);
+      },
     };
-    this.thumbnails = new Thumbnails(this.ctx, options.url);
+    this.thumbnails = new Thumbnails(this.ctx, options.url, options.lang, !!options.single);
 
     document.addEventListener("keydown", (ev) => handleReaderKey(this.ctx, ev));
     if (reducedMotion) turnOnSideClicks(this.ctx);
@@ -200,6 +249,7 @@ export class Reader {
     this.book.open(spread);
   }
 
+  /** The stage's size the book was last laid out for. */
   /** Shows the spreads around the current one again (pages that came later are in now). */
   redraw(): void {
     this.book.refill();
@@ -226,6 +276,7 @@ export class Reader {
       ? t("{place}，共 {total} 页", { place: spoken, total: pageTotal(this.spreads) })
       : spoken;
     this.music.follow(musicFor(this.magazine, spread));
+    this.found.arrived(reading, this.book.visibleShells());
     if (this.panels.isOpen("thumbs")) this.thumbnails.markCurrent();
     if (!this.firstDrawnSent) {
       this.firstDrawnSent = true;

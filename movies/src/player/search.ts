@@ -8,6 +8,8 @@ export interface SearchablePage {
   /** "coverPage", "backCover" or the page index, as the description refers to pages. */
   ref: string;
   text: string;
+  /** The text folded, made at the first search. */
+  folded?: string;
 }
 
 export interface SearchHit {
@@ -41,22 +43,87 @@ export function fold(text: string): string {
   return text.normalize("NFKC").toLowerCase();
 }
 
-export function search(pages: SearchablePage[], query: string, limit = 100): SearchHit[] {
+// A letter with the marks that follow it folds as one, so "é" finds "e\u0301".
+const CLUSTER = /\P{M}\p{M}*|\p{M}+/gsu;
+
+/** The folded text, and for each of its code units where it came from in the text. */
+function foldWithPlaces(text: string): { folded: string; from: number[] } {
+  let folded = "";
+  const from: number[] = [];
+  for (const m of text.matchAll(CLUSTER)) {
+    const f = fold(m[0]);
+    folded += f;
+    for (let i = 0; i < f.length; i++) from.push(m.index);
+  }
+  from.push(text.length);
+  return { folded, from };
+}
+
+/** Where the query is found in the text (start, end in the text's own letters), each match once. */
+export function foundRanges(text: string, query: string): Array<[number, number]> {
+  const needle = fold(query.trim());
+  if (needle === "") return [];
+  const { folded, from } = foldWithPlaces(text);
+  const ranges: Array<[number, number]> = [];
+  for (let at = folded.indexOf(needle); at >= 0; at = folded.indexOf(needle, at + needle.length)) {
+    // The end is where the cluster after the match begins.
+    let end = at + needle.length;
+    while (end < folded.length && from[end] === from[end - 1]) end++;
+    ranges.push([from[at], from[end]]);
+  }
+  return ranges;
+}
+
+// Letters of scripts that write words without spaces stand each for a word of their own.
+const WORD_LETTER = /[\p{L}\p{N}\p{M}_'’-]/u;
+const UNSPACED = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}]/u;
+const inWord = (c: string | undefined) => c !== undefined && WORD_LETTER.test(c) && !UNSPACED.test(c);
+const isLetter = (c: string | undefined) => c !== undefined && (WORD_LETTER.test(c) || UNSPACED.test(c));
+// Where a word begins (a letter that does not go on from the one before) and where one ends.
+const wordStart = (text: string, at: number) => at <= 0 || (isLetter(text[at]) && !(inWord(text[at - 1]) && inWord(text[at])));
+const wordEnd = (text: string, at: number) => at >= text.length || (isLetter(text[at - 1]) && !(inWord(text[at - 1]) && inWord(text[at])));
+
+// The snippet's words around the match, and at most how far a cut moves to reach a word's edge.
+const BEFORE = 30;
+const AFTER = 50;
+const REACH = 24;
+
+/** A short piece of the text around [start, end) that begins and ends at a word's edge. */
+export function snippetAround(text: string, start: number, end: number): string {
+  let from = Math.max(0, start - BEFORE);
+  let cut = from;
+  while (cut < start && !wordStart(text, cut)) cut++;
+  if (wordStart(text, cut)) from = cut;
+  else {
+    // The match begins inside a word: the snippet begins with that word, unless it is very long.
+    cut = start;
+    while (cut > 0 && start - cut < REACH && !wordStart(text, cut)) cut--;
+    from = wordStart(text, cut) ? cut : start;
+  }
+  let to = Math.min(text.length, end + AFTER);
+  cut = to;
+  while (cut > end && !wordEnd(text, cut)) cut--;
+  if (wordEnd(text, cut) && cut > end) to = cut;
+  else {
+    cut = end;
+    while (cut < text.length && cut - end < REACH && !wordEnd(text, cut)) cut++;
+    to = wordEnd(text, cut) ? cut : end;
+  }
+  const words = text.slice(from, to).replace(/\s+/g, " ").trim();
+  return (from > 0 ? "…" : "") + words + (to < text.length ? "…" : "");
+}
+
+/** Every page the query is found on, in reading order. */
+export function search(pages: SearchablePage[], query: string): SearchHit[] {
   const needle = fold(query.trim());
   if (needle === "") return [];
   const hits: SearchHit[] = [];
   for (const p of pages) {
-    const folded = fold(p.text);
-    const at = folded.indexOf(needle);
-    if (at < 0) continue;
-    // The snippet shows the page's own words; folding rarely changes the length, and when it does
-    // the folded text (which reads the same) is cut instead.
-    const source = folded.length === p.text.length ? p.text : folded;
-    const start = Math.max(0, at - 20);
-    const end = Math.min(source.length, at + needle.length + 40);
-    const snippet = (start > 0 ? "…" : "") + source.slice(start, end).replace(/\s+/g, " ").trim() + (end < source.length ? "…" : "");
-    hits.push({ ref: p.ref, snippet });
-    if (hits.length >= limit) break;
+    p.folded ??= fold(p.text);
+    // The folded text finds the pages at once; only a page found is looked at letter by letter.
+    if (!p.folded.includes(needle)) continue;
+    const [first] = foundRanges(p.text, query);
+    hits.push({ ref: p.ref, snippet: first ? snippetAround(p.text, first[0], first[1]) : snippetAround(p.text, 0, 0) });
   }
   return hits;
 }

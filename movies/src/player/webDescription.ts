@@ -6,15 +6,6 @@
 import { parseMagazineLazilyByPage, parseMagazineWithPagesToCome } from "../shared/description";
 import { damaged, loadDescription, readDescription, type Loaded } from "./loadDescription";
 
-declare global {
-  interface Window {
-    koviDescription?: unknown;
-    koviPageCount?: unknown;
-    koviMorePages?: unknown;
-    koviMorePictureSizes?: unknown;
-  }
-}
-
 export function loadWebDescription(): Promise<Loaded> {
   const carried = window.koviDescription;
   if (typeof carried === "string") return Promise.resolve(readCarried(carried, window.koviPageCount));

@@ -1,9 +1,12 @@
 // Debian's Chromium, headless, driven by puppeteer-core: nothing is downloaded, nothing leaves the
 // machine, and every run has a profile of its own.
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+
+// Loaded as the build tree installed it (NODE_PATH), which an ES import does not look at.
+const puppeteer = createRequire(import.meta.url)("puppeteer-core");
 
 export const chromiumProgram = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((p) => existsSync(p)) ?? null;
 

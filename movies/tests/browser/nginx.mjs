@@ -39,14 +39,19 @@ function whenListening(port, server) {
   });
 }
 
-/** Serves `root` at http://127.0.0.1:PORT/; `work` holds the configuration, logs and temporary files. */
-export async function startNginx(root, work) {
+/**
+ * Serves `root` at http://127.0.0.1:PORT/; `work` holds the configuration, logs and temporary files.
+ * `http(port)`, when given, is the configuration inside `http` instead of the plain server.
+ */
+export async function startNginx(root, work, http = null) {
   mkdirSync(path.join(work, "temp"), { recursive: true });
   const port = await freePort();
   const mimeTypes = ["/etc/nginx/mime.types"].find((p) => existsSync(p));
   const config = `
 daemon off;
 worker_processes 1;
+# A browser still holding a connection does not keep a stopping server for long.
+worker_shutdown_timeout 1s;
 ${process.getuid?.() === 0 ? "user root;" : ""}
 pid ${path.join(work, "nginx.pid")};
 error_log ${path.join(work, "error.log")} warn;
@@ -60,10 +65,14 @@ http {
   fastcgi_temp_path ${path.join(work, "temp")};
   uwsgi_temp_path ${path.join(work, "temp")};
   scgi_temp_path ${path.join(work, "temp")};
-  server {
+${
+  http
+    ? http(port)
+    : `  server {
     listen 127.0.0.1:${port};
     root ${root};
-  }
+  }`
+}
 }
 `;
   const file = path.join(work, "nginx.conf");

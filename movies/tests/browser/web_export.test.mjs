@@ -4,11 +4,11 @@
 //   KOVIDESK=build/stage/Kovidesk node --test tests/browser/web_export.test.mjs
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromiumProgram, launchChromium } from "./chromium.mjs";
 import { exportSample } from "./exportedSite.mjs";
 import { nginxProgram, startNginx } from "./nginx.mjs";
@@ -55,11 +55,14 @@ async function open(url, viewport = { width: 1280, height: 800 }, language = nul
   if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(Navigator.prototype, "language", { get: () => l }), language);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => m.type() === "error" && !m.text().startsWith("Failed to load resource") && problems.push(m.text()));
+  // Errors and warnings alike: a reader's console stays quiet (but for what the headless
+  // browser's software WebGL says about itself where a clip draws).
+  const engines = /^Failed to load resource|WebGL/;
+  page.on("console", (m) => ["error", "warn"].includes(m.type()) && !engines.test(m.text()) && problems.push(m.text()));
   // Only what the export said is missing may be missing on the server.
   const reported = [...exported.stderr.matchAll(/missing, [^:]*: (.*)/g)].map((m) => m[1].replace(/\\/g, "/"));
   page.on("response", (r) => {
-    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+    const file = decodeURIComponent(new URL(r.url()).pathname.replace(/^\/[^/]+\//, ""));
     if (r.status() >= 400 && !reported.includes(file)) problems.push(`${r.status()} ${r.url()}`);
   });
   await page.evaluateOnNewDocument(() => {
@@ -75,6 +78,21 @@ async function open(url, viewport = { width: 1280, height: 800 }, language = nul
 const spreadOf = (page) => page.evaluate(() => window.koviReader.bookForTests.spread);
 const hashOf = (page) => page.evaluate(() => location.hash);
 const waitHash = (page, hash) => page.waitForFunction((h) => location.hash === h, {}, hash);
+// Opens the search panel and looks for the words; resolves once the status says what was found.
+async function searchFor(page, words) {
+  await page.click('button[aria-label="Search the magazine"]');
+  await page.waitForSelector(".k-panel-search:not([hidden]) input");
+  await page.type(".k-panel-search input", words);
+  await page.waitForFunction(() => /found/i.test(document.querySelector(".k-panel-search .k-status")?.textContent ?? ""));
+}
+const foundMarks = (page) =>
+  page.evaluate(() =>
+    window.koviReader.bookForTests
+      .visibleShells()
+      .flatMap((s) => [...s.querySelectorAll("mark")])
+      .map((m) => m.textContent),
+  );
+
 async function shot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
@@ -198,6 +216,8 @@ test("a long magazine: the cover comes before its later pages, which come after 
 
   // A reader who goes far before the later pages have come sees them once they come.
   const slow = await chromium.browser.newPage();
+  // The site's service worker, registered by the visit above, would fetch the later pages itself.
+  await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   let release;
   const held = new Promise((resolve) => (release = resolve));
@@ -292,20 +312,26 @@ test("a phone: one page at a time, a drag turns and lies back, the bar fits the 
   await page.close();
 });
 
-test("the browser's language picks the controls' words and the page's language", { skip }, async () => {
+test("the browser's language picks the controls' words; the document and the pages say the magazine's", { skip }, async () => {
+  // What readers without scripts and search engines get.
+  assert.match(readFileSync(path.join(site, "index.html"), "utf8"), /<html lang="en">/);
   const cases = [
     ["zh-CN", "zh-CN", ["下一页", "杂志目录", "全屏"]],
     ["fr-FR", "zh-CN", ["下一页", "杂志目录", "全屏"]],
     ["en-GB", "en", ["Next page", "Table of contents", "Full screen"]],
   ];
-  for (const [language, lang, words] of cases) {
+  for (const [language, controls, words] of cases) {
     const page = await open(server.url + "site/", undefined, language);
     const shown = await page.evaluate(() => ({
-      lang: document.documentElement.lang,
+      document: document.documentElement.lang,
+      bar: document.querySelector(".k-bar").closest("[lang]").lang,
+      page: window.koviReader.bookForTests.visibleShells()[0].querySelector(".k-text").closest("[lang]").lang,
       labels: [...document.querySelectorAll(".k-bar button")].map((b) => b.getAttribute("aria-label")),
     }));
-    assert.equal(shown.lang, lang, language);
+    assert.deepEqual([shown.document, shown.bar, shown.page], ["en", controls, "en"], language);
     for (const word of words) assert.ok(shown.labels.includes(word), `${language}: ${word} in ${shown.labels}`);
+    await page.click(`button[aria-label="${words[1]}"]`);
+    assert.equal(await page.$eval(".k-panel:not([hidden])", (p) => p.closest("[lang]").lang), controls, `${language}: the panel`);
     await shot(page, `language-${language}`);
     await page.close();
   }
@@ -348,12 +374,16 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   await page.close();
 });
 
-test("no serious or critical accessibility fault on the cover, a spread and each panel", { skip }, async () => {
+test("no serious or critical accessibility fault on the cover, a spread, a spread with media and each panel", { skip }, async () => {
   const page = await open(server.url + "site/");
   const faults = { cover: await accessibilityFaults(page) };
   await page.click('button[aria-label="Next page"]');
   await waitHash(page, "#p=1");
   faults.spread = await accessibilityFaults(page);
+  await page.click('button[aria-label="Next page"]');
+  await waitHash(page, "#p=3");
+  await page.waitForSelector(".k-stage video");
+  faults.media = await accessibilityFaults(page);
   for (const panel of ["Table of contents", "Page thumbnails", "Search the magazine"]) {
     await page.click(`button[aria-label="${panel}"]`);
     await page.waitForSelector(".k-panel:not([hidden])");
@@ -361,6 +391,321 @@ test("no serious or critical accessibility fault on the cover, a spread and each
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => !document.querySelector(".k-panel:not([hidden])"));
   }
-  assert.deepEqual(faults, { cover: [], spread: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [] });
+  await searchFor(page, "harbour");
+  faults.results = await accessibilityFaults(page);
+  assert.deepEqual(faults, { cover: [], spread: [], media: [], "Table of contents": [], "Page thumbnails": [], "Search the magazine": [], results: [] });
   await page.close();
+});
+
+test("search: every page found is listed and reached, and the words found are marked on the page", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  await searchFor(page, "LIGHTHOUSE");
+  assert.equal(await page.$eval(".k-panel-search .k-status", (el) => el.textContent), "1 page found");
+  // The result's name is what it shows: the words, then the page.
+  const result = await page.$eval(".k-panel-search .k-entry", (b) => ({ text: b.innerText.replace(/\s+/g, " "), label: b.getAttribute("aria-label") }));
+  assert.equal(result.label, null);
+  assert.match(result.text, /Boats at dawn, from the lighthouse\. Page 4$/);
+  await shot(page, "search");
+  await page.click(".k-panel-search .k-entry");
+  await waitHash(page, "#p=3");
+  await page.waitForFunction(() => document.querySelector(".k-stage mark.k-found"));
+  assert.deepEqual(await foundMarks(page), ["lighthouse"]);
+  await shot(page, "search-found");
+  // Turning on takes the marks off.
+  await page.keyboard.press("ArrowRight");
+  await waitHash(page, "#p=5");
+  assert.deepEqual(await foundMarks(page), []);
+  assert.equal(await page.$(".k-stage mark"), null);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+
+  // A word on every one of a thousand pages: all are counted, the list makes its buttons as it is
+  // scrolled, and the last page found is reached.
+  const long = path.join(www, "thousand");
+  mkdirSync(path.join(work, "thousand"));
+  exportSample(kovidesk, path.join(work, "thousand"), long, ["--plain", "--blank", "--pages", "1000"]);
+  const reader = await open(server.url + "thousand/");
+  await searchFor(reader, "page");
+  assert.equal(await reader.$eval(".k-panel-search .k-status", (el) => el.textContent), "1002 pages found");
+  const made = () => reader.$$eval(".k-panel-search li", (items) => items.length);
+  assert.ok((await made()) < 100, `${await made()} results made before any scrolling`);
+  await reader.waitForFunction(() => {
+    const panel = document.querySelector(".k-panel-search");
+    panel.scrollTop = panel.scrollHeight;
+    return panel.querySelectorAll("li").length === 1002;
+  });
+  const last = await reader.$eval(".k-panel-search li:last-child", (li) => ({
+    text: li.innerText,
+    at: li.getAttribute("aria-posinset"),
+    of: li.getAttribute("aria-setsize"),
+  }));
+  assert.deepEqual([last.at, last.of], ["1002", "1002"]);
+  assert.match(last.text, /Back cover/);
+  await reader.click(".k-panel-search li:last-child button");
+  await waitHash(reader, "#p=back");
+  assert.deepEqual(reader.problems, []);
+  await reader.close();
+});
+
+test("a button's web address opens in a new tab that has no hold on the magazine", { skip }, async () => {
+  const page = await open(server.url + "site/#p=3");
+  const opened = chromium.browser.waitForTarget((t) => t.url() === "https://example.com/harbour");
+  const button = await page.waitForSelector('xpath///button[contains(., "Harbour website")]');
+  await button.click();
+  const target = await opened;
+  assert.equal(target._getTargetInfo().canAccessOpener, false);
+  assert.equal(await hashOf(page), "#p=3");
+  assert.deepEqual(page.problems, []);
+  await (await target.page())?.close();
+  await page.close();
+});
+
+test("Flash clips: Ruffle only comes with a clip that is there; a clip that cannot play says why, in the reader's words", { skip }, async () => {
+  // The project as opened carries no clip: the site carries no Ruffle, and the reader never fetches it.
+  assert.match(exported.stderr, /missing.*flash\\clip\.swf/);
+  assert.equal(existsSync(path.join(site, "ruffle")), false, "no Ruffle in a site without clips");
+  const why = (page) =>
+    page.waitForFunction(() => {
+      const box = window.koviReader.bookForTests
+        .visibleShells()
+        .map((s) => s.querySelector(".k-type-flash .k-missing"))
+        .find(Boolean);
+      return box && box.innerText.replace(/\s+/g, " ");
+    });
+  const ruffleAsked = (page) => page.evaluate(() => performance.getEntriesByType("resource").some((e) => e.name.includes("/ruffle/")));
+  for (const language of ["en-GB", "zh-CN"]) {
+    const page = await open(server.url + "site/#p=5", undefined, language);
+    const words = await (await why(page)).jsonValue();
+    assert.match(words, language === "en-GB" ? /clip\.swf Its file is not in the magazine\./ : /clip\.swf 文件不在杂志里。/);
+    assert.equal(await ruffleAsked(page), false);
+    await shot(page, `clip-missing-${language}`);
+    await page.close();
+  }
+  // The same site with Ruffle and its clip, once damaged and once whole.
+  const clips = path.join(www, "clips");
+  cpSync(site, clips, { recursive: true });
+  cpSync(path.join(path.dirname(kovidesk), "SoftWareResources", "FlashResources", "ruffle"), path.join(clips, "ruffle"), { recursive: true });
+  const index = path.join(clips, "index.html");
+  writeFileSync(index, readFileSync(index, "utf8").replace("script-src 'self'", "script-src 'self' 'wasm-unsafe-eval'"));
+  mkdirSync(path.join(clips, "flash"));
+  writeFileSync(path.join(clips, "flash", "clip.swf"), "not a clip at all, whatever its name says");
+  const damaged = await open(server.url + "clips/#p=5");
+  assert.match(await (await why(damaged)).jsonValue(), /clip\.swf This clip cannot be played here\./);
+  assert.equal(await ruffleAsked(damaged), false, "a file that is no clip costs no Ruffle");
+  await damaged.close();
+  cpSync(path.join(work, "magazine", "flash", "clip.swf"), path.join(clips, "flash", "clip.swf"));
+  const whole = await open(server.url + "clips/#p=5");
+  const size = await whole.waitForFunction(() => {
+    const player = document.querySelector(".k-stage .k-ruffle");
+    const metadata = player?.ruffle?.().metadata;
+    return metadata && `${metadata.width}x${metadata.height}`;
+  });
+  assert.equal(await size.jsonValue(), "400x300");
+  assert.equal(await whole.$(".k-type-flash .k-missing"), null);
+  assert.deepEqual(whole.problems, []);
+  await whole.close();
+});
+
+test("zoom: about the page shown, kept on the screen; a double-click zooms about the pointer", { skip }, async () => {
+  const page = await open(server.url + "site/");
+  // The cover lies alone on the right half: zoomed, it is in the middle of the view, as high as it.
+  await page.keyboard.press("+");
+  const settled = (scale) =>
+    page.waitForFunction(
+      (z) => {
+        const layer = document.querySelector(".k-zoom");
+        return Math.abs(layer.getBoundingClientRect().width / layer.offsetWidth - z) < 0.001;
+      },
+      {},
+      scale,
+    );
+  await settled(1.5);
+  const cover = await page.evaluate(() => {
+    const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+    const v = document.querySelector(".k-stage").getBoundingClientRect();
+    return { middle: (r.left + r.right) / 2 - (v.left + v.right) / 2, top: r.top - v.top, bottom: r.bottom - v.bottom };
+  });
+  assert.ok(Math.abs(cover.middle) < 1 && cover.top <= 0 && cover.bottom >= 0, JSON.stringify(cover));
+  await shot(page, "zoom-cover");
+  // Narrower than the view, the cover stays in its middle however far the reader pans.
+  const transform = () => page.$eval(".k-zoom", (layer) => layer.style.transform);
+  const centred = await transform();
+  for (let i = 0; i < 10; i++) await page.keyboard.press("ArrowLeft");
+  assert.equal(await transform(), centred);
+  await page.keyboard.press("0");
+  await settled(1);
+
+  await page.keyboard.press("ArrowRight");
+  await waitHash(page, "#p=1");
+  const where = () =>
+    page.evaluate(() => {
+      const r = window.koviReader.bookForTests.visibleShells()[0].getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+  const before = await where();
+  const pointer = { x: before.left + before.width / 3, y: before.top + before.height / 2 };
+  await page.mouse.click(pointer.x, pointer.y, { clickCount: 2 });
+  await settled(2);
+  const after = await where();
+  // The point of the page under the pointer is still under it.
+  assert.ok(Math.abs((pointer.x - after.left) / after.width - 1 / 3) < 0.005, JSON.stringify({ before, after }));
+  assert.ok(Math.abs((pointer.y - after.top) / after.height - 1 / 2) < 0.005, JSON.stringify({ before, after }));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("placeholders never cover a label; on a phone thumbnails are single pages and panels leave the bar free", { skip }, async () => {
+  const page = await open(server.url + "site/#p=3");
+  // The button's picture is missing (the export said so): its label stays readable over the stripes.
+  const button = await page.waitForSelector('xpath///button[contains(., "To the back cover")]');
+  const seen = await button.evaluate((b) => {
+    const label = b.querySelector(".k-button-text").getBoundingClientRect();
+    const atLabel = document.elementFromPoint((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    return { stripes: b.querySelector(".k-missing")?.innerText ?? null, onTop: !!atLabel?.closest(".k-button-text") };
+  });
+  assert.deepEqual(seen, { stripes: "", onTop: true });
+  await page.close();
+
+  const phone = await open(server.url + "site/#p=2", { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  for (const panel of ["Table of contents", "Page thumbnails", "Search the magazine"]) {
+    await phone.click(`button[aria-label="${panel}"]`);
+    const shown = await phone.waitForSelector(".k-panel:not([hidden])");
+    const [panelBottom, barTop] = await shown.evaluate((p) => [p.getBoundingClientRect().bottom, document.querySelector(".k-bar").getBoundingClientRect().top]);
+    assert.ok(panelBottom <= barTop, `${panel} reaches ${panelBottom}, the bar begins at ${barTop}`);
+    if (panel === "Page thumbnails") {
+      await phone.waitForSelector(".k-thumb-pages");
+      const slots = await phone.$$eval(".k-thumb-pages", (all) => all.map((p) => [p.offsetWidth, p.querySelector(".k-thumb-page").offsetWidth]));
+      assert.ok(slots.length > 0 && slots.every(([slot, one]) => slot === one), JSON.stringify(slots));
+      await shot(phone, "phone-thumbnails");
+    }
+    await phone.keyboard.press("Escape");
+    await phone.waitForFunction(() => !document.querySelector(".k-panel:not([hidden])"));
+  }
+  assert.deepEqual(phone.problems, []);
+  await phone.close();
+});
+
+test("share: a phone's own sheet gets the page's address; elsewhere the address is copied", { skip }, async () => {
+  await chromium.browser
+    .defaultBrowserContext()
+    .overridePermissions(server.url.replace(/\/$/, ""), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  const page = await open(server.url + "site/#p=3");
+  assert.equal(await page.evaluate(() => typeof navigator.share), "undefined", "this browser offers no sharing");
+  await page.click('button[aria-label="Share this page"]');
+  await page.waitForFunction(() => document.querySelector(".k-told")?.textContent === "The address of this page is copied.");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), server.url + "site/#p=3");
+  await shot(page, "share-copied");
+  await page.close();
+
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const sharing = await chromium.browser.newPage();
+  await sharing.setViewport(phone);
+  await sharing.evaluateOnNewDocument(() => {
+    navigator.share = (data) => {
+      window.shared = data;
+      return Promise.resolve();
+    };
+  });
+  await sharing.goto(server.url + "site/#p=2");
+  await sharing.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  await sharing.click('button[aria-label="Share this page"]');
+  const shared = await sharing.waitForFunction(() => window.shared);
+  assert.deepEqual(await shared.jsonValue(), { title: "Harbour Town", url: server.url + "site/#p=2" });
+  await sharing.close();
+});
+
+test("the README's nginx configuration: texts compressed, media kept a day, the site's policy as a header with the frames it allows", { skip }, async () => {
+  const readme = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "README.md"), "utf8");
+  const block = /```nginx\n([\s\S]*?)```/.exec(readme)[1];
+  // Host pages on the other test server: under one of its names it may frame the site, under the other not.
+  const allowed = new URL(server.otherOrigin).origin;
+  const refused = new URL(server.url).origin;
+  const configured = await startNginx(www, path.join(work, "nginx-readme"), (port) =>
+    block.replace("listen 80;", `listen 127.0.0.1:${port};`).replace("root /var/www/spring;", `root ${www};`).replace("https://www.example.com", allowed),
+  );
+  try {
+    // Each answer read whole: nginx stops only once it has sent everything.
+    const get = async (file) => {
+      const response = await fetch(configured.url + file, { headers: { "Accept-Encoding": "gzip" } });
+      await response.arrayBuffer();
+      return response;
+    };
+    const player = await get("site/kovi/player.js");
+    assert.equal(player.headers.get("content-encoding"), "gzip");
+    assert.equal(player.headers.get("cache-control"), "no-cache");
+    const picture = await get("site/pictureLib/s0001.jpg");
+    assert.equal(picture.status, 200);
+    assert.equal(picture.headers.get("cache-control"), "public, max-age=86400");
+    const index = await get("site/");
+    assert.match(index.headers.get("content-security-policy"), new RegExp(`; frame-ancestors 'self' ${allowed}$`));
+    assert.equal(index.headers.get("x-content-type-options"), "nosniff");
+    // The policy the header adds leaves the player whole.
+    const page = await open(configured.url + "site/#p=3");
+    assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Boats on film/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+
+    const frames = () =>
+      `<!DOCTYPE html><html lang="en"><title>Host</title><body>` +
+      `<iframe src="${configured.url}site/index.html#p=1" title="Magazine" width="900" height="640"></iframe></body></html>`;
+    writeFileSync(path.join(www, "host-readme.html"), frames());
+    const host = await chromium.browser.newPage();
+    await host.goto(`${allowed}/host-readme.html`);
+    // The page's load waits for its frame's.
+    const frame = host.frames().find((f) => f.url().includes("/site/"));
+    await frame.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+    await host.close();
+    const other = await chromium.browser.newPage();
+    const refusal = new Promise((resolve) => other.on("console", (m) => /frame-ancestors/.test(m.text()) && resolve(m.text())));
+    await other.goto(`${refused}/host-readme.html`);
+    assert.match(await refusal, /violates the following Content Security Policy directive: "frame-ancestors/);
+    await other.close();
+  } finally {
+    await configured.stop();
+  }
+});
+
+test("offline: after one visit and keep for offline, every page opens with the server stopped", { skip }, async () => {
+  // A server of its own, to be stopped: the network cut.
+  const own = await startNginx(www, path.join(work, "nginx-offline"));
+  const url = own.url + "site/";
+  const manifest = await (await fetch(url + "manifest.webmanifest")).json();
+  assert.equal(manifest.name, "Harbour Town");
+  assert.equal((await fetch(url + manifest.icons[0].src)).status, 200, "the cover is the icon");
+  const page = await open(url);
+  assert.equal(await page.$eval('link[rel="manifest"]', (l) => l.getAttribute("href")), "manifest.webmanifest");
+  await page.waitForFunction(() => navigator.serviceWorker.controller);
+  await page.click('button[aria-label="Keep for offline reading"]');
+  await page.waitForFunction(() => /is kept|could not be kept/.test(document.querySelector(".k-told")?.textContent ?? ""));
+  assert.match(await page.$eval(".k-told", (el) => el.textContent), /The whole magazine is kept/);
+  await shot(page, "offline-kept");
+  await page.close();
+  await own.stop();
+
+  const offline = await open(url);
+  // The pictures of the pages and their backgrounds: drawn, or the placeholder of one missing.
+  const pictures = () =>
+    offline.evaluate(() =>
+      window.koviReader.bookForTests
+        .visibleShells()
+        .flatMap((s) => [...s.querySelectorAll(".k-type-picture, .k-bg")])
+        .map((box) => (box.querySelector("img, canvas") ? "drawn" : box.innerText.replace(/\s+/g, " "))),
+    );
+  const seen = {};
+  for (const address of ["cover", "1", "3", "5", "back"]) {
+    await offline.evaluate((a) => (location.hash = `#p=${a}`), address);
+    await offline.waitForFunction((a) => window.pageChanges.at(-1) === a, {}, address);
+    await offline.waitForFunction(() => window.koviReader.bookForTests.visibleShells().every((s) => [...s.querySelectorAll("img")].every((i) => i.complete)));
+    seen[address] = await pictures();
+  }
+  // Every picture is there but the ones the export said are missing.
+  assert.deepEqual(
+    Object.values(seen)
+      .flat()
+      .filter((p) => p !== "drawn")
+      .sort(),
+    ["Picture missing.jpg"],
+    JSON.stringify(seen),
+  );
+  await offline.close();
 });

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """The player movies in the real web engine (WebKitGTK under X), driven by real key presses and
 mouse clicks (xdotool), served the way the player and the preview programs serve them.
 
@@ -34,7 +34,7 @@ def missing_prerequisite():
     for tool in ("ffmpeg", "xdotool", "node", "import"):
         if not shutil.which(tool):
             return f"{tool} not installed"
-    probe = subprocess.run(["/usr/bin/python3", "-c",
+    probe = subprocess.run([sys.executable, "-c",
                             "import gi; gi.require_version('WebKit2', '4.0'); "
                             "gi.require_version('Soup', '2.4'); from gi.repository import WebKit2"],
                            capture_output=True)
@@ -60,7 +60,7 @@ class Movie:
         self.freezes = freezes
         self.restarts = 0
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", HARNESS, "--driver", driver, "--timeout", "170", *args],
+            [sys.executable, HARNESS, "--driver", driver, "--timeout", "170", *args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -373,17 +373,24 @@ class PlayerInTheEngine(unittest.TestCase):
         with open(REPORTER, encoding="utf-8") as f:
             reporter = f.read()
         with open(driver, "w", encoding="utf-8") as f:
-            # Soon after the video's spread is open (and reported), the page's main thread blocks
-            # for good, as the engine's media pipeline has been seen to block it; the page opened
-            # again does not.
+            # Once the player has named the video's spread and the harness has heard it, the page's
+            # main thread blocks for good, as the engine's media pipeline has been seen to block
+            # it; the page opened again does not. The harness handles the page's messages in
+            # order: its answer to a question asked after the name shows it has the name.
             f.write(reporter + "\nif (!location.hash) (async () => {"
-                    " const book = () => window.koviReader && window.koviReader.bookForTests;"
-                    " while (!(book() && book().spread === 2 && !book().turning))"
-                    " await new Promise((r) => setTimeout(r, 50));"
-                    " await new Promise((r) => setTimeout(r, 500));"
+                    " const send = window.kovi.fscommand.bind(window.kovi);"
+                    " let named = null, answered = false;"
+                    " window.kovi.fscommand = (c, a) => { if (c === 'koviSpread') named = a; send(c, a); };"
+                    " const setVariable = window.kovi.setVariable;"
+                    " window.kovi.setVariable = (name, value) => {"
+                    "  if (name === 'harness.pss') answered = true;"
+                    "  else if (setVariable) setVariable.call(window.kovi, name, value); };"
+                    " while (named !== '2') await new Promise((r) => setTimeout(r, 20));"
+                    " send('harness:pss', 'before the freeze');"
+                    " while (!answered) await new Promise((r) => setTimeout(r, 20));"
                     # The message leaves the page only once the current task has ended.
-                    " window.kovi.fscommand('test:freezing', '');"
-                    " setTimeout(() => { for (;;) {} }, 300); })();\n")
+                    " send('test:freezing', '');"
+                    " setTimeout(() => { for (;;) {} }, 0); })();\n")
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE, driver=driver, freezes=1)
         movie.spread(0)
         movie.focus()

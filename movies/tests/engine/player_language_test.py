@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """The player's words in the real web engine, as a screen reader hears them, in the language the
 desktop asks for: English under an English LANG, Chinese under a Chinese one, another one or none.
 
@@ -31,7 +31,7 @@ LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
 def missing_prerequisite():
     if not os.environ.get("DISPLAY"):
         return "no display"
-    probe = subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('WebKit2', '4.0'); "
+    probe = subprocess.run([sys.executable, "-c", "import gi; gi.require_version('WebKit2', '4.0'); "
                             "gi.require_version('Soup', '2.4'); from gi.repository import WebKit2"], capture_output=True)
     return None if probe.returncode == 0 else "the web engine's Python bindings are not installed"
 
@@ -59,7 +59,7 @@ class PlayerLanguage(unittest.TestCase):
             with open(driver, "w", encoding="utf-8") as f, open(DRIVER, encoding="utf-8") as source:
                 f.write(f"window.KOVI_SHOT = {json.dumps(os.path.join(os.path.abspath(shots), name + '.png'))};\n")
                 f.write(source.read())
-        run = subprocess.run(["/usr/bin/python3", HARNESS, "--payload-dir", self.magazine, "--movie", PLAYER_MOVIE,
+        run = subprocess.run([sys.executable, HARNESS, "--payload-dir", self.magazine, "--movie", PLAYER_MOVIE,
                               "--driver", driver, "--timeout", "120"],
                              env=env, capture_output=True, text=True, timeout=180)
         for line in run.stdout.splitlines():

@@ -12,7 +12,7 @@ import { undo } from "../actions/undo";
 import { zoomFit, zoomIn, zoomOut } from "../actions/zoom";
 import { pageLabel } from "../model";
 import { h } from "./dom";
-import { t } from "../../shared/i18n";
+import { nt, t } from "../../shared/i18n";
 
 export class Toolbar {
   readonly root = h("header", { class: "toolbar" });
@@ -79,7 +79,7 @@ export class Toolbar {
     for (const [b, a] of this.buttons) b.disabled = a.enabled ? !a.enabled(store) : false;
     this.zoomLabel.textContent = `${Math.round(this.scale() * 100)}%`;
     const n = store.view.selection.length;
-    const where = t("{page} · 共 {total} 页", { page: pageLabel(store.view.page), total: store.doc.pages.length });
+    const where = nt("{page} · 共 {n} 页", "{page} · 共 {n} 页", store.doc.pages.length, { page: pageLabel(store.view.page) });
     this.where.textContent = n ? t("{where} · 已选 {n} 个", { where, n }) : where;
   }
 }

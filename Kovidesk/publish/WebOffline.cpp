@@ -1,0 +1,87 @@
+#include "Kovidesk/publish/WebOffline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "Kovidesk/publish/WebSitePage.h"
+#include "Kovidesk/xml/XmlDocument.h"
+
+namespace fs = std::filesystem;
+
+namespace kovi {
+
+namespace {
+
+std::string PictureType(std::string_view file) {
+  std::string extension = fs::path(std::string(file)).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return "image/png";
+  if (extension == ".gif") return "image/gif";
+  if (extension == ".webp") return "image/webp";
+  return "image/jpeg";
+}
+
+// A path of the site as an address: letters, digits and "-._~/" as they are, the rest escaped.
+std::string AddressOf(std::string_view path) {
+  std::string address;
+  for (const char ch : path) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      address += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      address += escaped;
+    }
+  }
+  return address;
+}
+
+}  // namespace
+
+std::string CoverPicture(std::string_view description) {
+  CXmlDocument doc;
+  if (!doc.Parse(description)) return {};
+  doc.ResetPosition();
+  if (!doc.FindNext() || !doc.EnterElement() || !doc.FindNext("coverPage")) return {};
+  std::string picture = doc.GetAttribute("rightBg");
+  if (picture.empty()) picture = doc.GetAttribute("letfBg");
+  std::replace(picture.begin(), picture.end(), '\\', '/');
+  return picture;
+}
+
+std::string WebManifest(std::string_view title, std::string_view language,
+                        std::string_view coverPicture) {
+  std::string manifest =
+      "{\n  \"name\": " + ScriptString(title.empty() ? std::string_view("Kovi") : title) +
+      ",\n  \"short_name\": " + ScriptString(title.empty() ? std::string_view("Kovi") : title);
+  if (!language.empty()) manifest += ",\n  \"lang\": " + ScriptString(language);
+  manifest +=
+      ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
+      "  \"background_color\": \"#1c1d22\",\n  \"theme_color\": \"#1c1d22\"";
+  if (!coverPicture.empty()) {
+    manifest += ",\n  \"icons\": [{ \"src\": " + ScriptString(AddressOf(coverPicture)) +
+                ", \"sizes\": \"any\", \"type\": \"" + PictureType(coverPicture) +
+                "\", \"purpose\": \"any\" }]";
+  }
+  return manifest + "\n}\n";
+}
+
+std::string SiteFileList(const std::string& site) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(site, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec))
+      files.push_back(fs::relative(it->path(), site, ec).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  std::string list = "[";
+  for (size_t i = 0; i < files.size(); ++i)
+    list += (i ? ",\n  " : "\n  ") + ScriptString(AddressOf(files[i]));
+  return list + "\n]\n";
+}
+
+}  // namespace kovi
