@@ -23,6 +23,7 @@
 #include "Kovirun/BrowserSite.h"
 #include "Kovirun/PayloadTable.h"
 #include "Kovirun/WindowModule.h"
+#include "moviehost/WebPlayerPolicy.h"
 #include "TempFolder.h"
 #include "platform/ChildProcess.h"
 #include "publish/PublishTestSupport.h"
@@ -179,7 +180,7 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
     const Answer answer = Fetch(port, c.request);
     EXPECT_EQ(answer.status, c.status);
     if (std::string(c.body) != "*") EXPECT_EQ(answer.body, c.body);
-    EXPECT_EQ(answer.Header("Content-Security-Policy"), WebContentSecurityPolicy(false));
+    EXPECT_EQ(answer.Header("Content-Security-Policy"), WebPlayerContentSecurityPolicy(false));
   }
   const Answer page = Fetch(port, Get("GET", root, host));
   EXPECT_EQ(page.status, 200);
