@@ -204,7 +204,8 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
         [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); }, cancelled);
   }
   if (result.Ok() && cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
-  if (result.Ok() && (!MakeRunnable(output) || !written->Commit(platform::Durability::Synced))) {
+  // Published again from the project if lost: no sync, which would slow a large release.
+  if (result.Ok() && (!MakeRunnable(output) || !written->Commit(platform::Durability::Unsynced))) {
     result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   }
   if (!result.Ok()) {
