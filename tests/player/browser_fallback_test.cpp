@@ -25,6 +25,7 @@
 #include "Kovirun/WindowModule.h"
 #include "moviehost/WebPlayerPolicy.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "platform/ChildProcess.h"
 #include "publish/PublishTestSupport.h"
 
@@ -118,6 +119,8 @@ std::string AwaitLine(const fs::path& file, std::chrono::seconds limit) {
 
 class BrowserFallbackTest : public ::testing::Test {
  protected:
+  // The fallback is the launcher's, which the window-less build does not have.
+  void SetUp() override { KOVI_REQUIRE_PLAYER_WINDOW(); }
   // The magazine run as on a machine whose WebKitGTK cannot be loaded (a broken copy first on
   // the library path), with BROWSER set to `browser`, in the background.
   void Start(const std::string& browser) {
