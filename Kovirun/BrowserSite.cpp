@@ -6,6 +6,7 @@
 #include "moviehost/ByteRange.h"
 #include "moviehost/MovieContent.h"
 #include "moviehost/SchemeUrl.h"
+#include "moviehost/WebPlayerPolicy.h"
 
 namespace kovi {
 namespace {
@@ -78,16 +79,6 @@ bool CarriesFlashClips(const CPayloadTable& table) {
 
 }  // namespace
 
-std::string BrowserSitePolicy(bool flashClips) {
-  std::string policy = "default-src 'self'; script-src 'self'";
-  if (flashClips) policy += " 'wasm-unsafe-eval'";
-  policy +=
-      "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; media-src 'self' blob:; "
-      "font-src 'self' data:; connect-src 'self'; worker-src 'self' blob:; object-src 'none'; "
-      "base-uri 'none'; form-action 'none'";
-  return policy;
-}
-
 CBrowserSite::CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, std::string token,
                            std::string title)
     : m_table(table),
@@ -95,7 +86,7 @@ CBrowserSite::CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, st
       m_player(player),
       m_token(std::move(token)),
       m_title(std::move(title)),
-      m_policy(BrowserSitePolicy(CarriesFlashClips(table))) {
+      m_policy(WebPlayerContentSecurityPolicy(CarriesFlashClips(table))) {
   m_page = std::string(m_player.page);
   ReplaceAll(m_page, "{{LANG}}", "zh-CN");
   ReplaceAll(m_page, "{{CSP}}", m_policy);

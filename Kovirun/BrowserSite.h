@@ -48,9 +48,6 @@ struct WebPlayerFiles {
   std::span<const uint8_t> style;
 };
 
-// The web export's Content-Security-Policy; Flash clips need their player's WebAssembly.
-std::string BrowserSitePolicy(bool flashClips);
-
 class CBrowserSite {
  public:
   // table and player must outlive the site; token is the secret part of every address.

@@ -1,5 +1,7 @@
 #include "platform/KeyValueStore.h"
 
+#include "platform/AtomicFile.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -109,20 +111,7 @@ bool WriteUserValue(std::string_view name, std::string_view value) {
     }
   }
   if (!written) out << name << '=' << value << '\n';
-  // Written whole under another name first, so a crash never leaves half a file.
-  const std::string partial = file + ".new" + std::to_string(getpid());
-  {
-    std::ofstream next(partial, std::ios::trunc);
-    next << out.str();
-    if (!next.flush()) {
-      fs::remove(partial, error);
-      return false;
-    }
-  }
-  fs::rename(partial, file, error);
-  if (!error) return true;
-  fs::remove(partial, error);
-  return false;
+  return WriteFileAtomically(file, out.str(), Durability::Synced);
 }
 
 }  // namespace kovi::platform

@@ -1,5 +1,7 @@
 #include "platform/WindowRegistry.h"
 
+#include "platform/AtomicFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -179,21 +181,10 @@ bool WindowEndpoint::Register(std::string_view title) {
   }
   // The title goes in last and atomically, so a finder never sees a title without its socket.
   std::string titlePath = folder + "/" + std::to_string(handle) + ".title";
-  std::string temporary = titlePath + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(title.data(), static_cast<std::streamsize>(title.size()));
-    if (!out) {
-      close(fd);
-      unlink(socketPath.c_str());
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
-  if (rename(temporary.c_str(), titlePath.c_str()) != 0) {
+  // It lives as long as the window: nothing to keep across a power cut.
+  if (!WriteFileAtomically(titlePath, title, Durability::Unsynced)) {
     close(fd);
     unlink(socketPath.c_str());
-    unlink(temporary.c_str());
     return false;
   }
   m_listen = fd;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the suite needs to build, run and test, only when something is
 # missing. Safe to run again: a machine that has everything does no network work at all.
+# Packages named as arguments are installed with them (the package script's own tools).
 set -euo pipefail
 
 PACKAGES=(
@@ -20,6 +21,7 @@ PACKAGES=(
   fonts-noto-cjk
   libpoppler-glib-dev libgdk-pixbuf-2.0-dev qpdf poppler-utils
   chromium nginx-light
+  "$@"
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # package.sh: builds the Debian package kovi_VERSION_amd64.deb from a Release build in
 # build-package/ (a build tree of its own) and checks it with scripts/check-package.sh.
 # The package is left in build-package/. Installs what it needs when missing (run as root or with
-# sudo): the build's packages through install-deps.sh, and the packaging tools below.
+# sudo): the build's packages and the packaging tools below, through install-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -10,18 +10,7 @@ build=$source/build-package
 
 # Tools only the package needs, so the test command does not install them.
 TOOLS=(dpkg-dev fakeroot help2man lintian appstream desktop-file-utils man-db)
-bash scripts/install-deps.sh
-missing=()
-for p in "${TOOLS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh "${TOOLS[@]}"
 
 # Debian's build flags with every hardening feature, without debug information; the linker strips
 # every program, so the player stub is made from a stripped player. CMake reads no CPPFLAGS.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Kovithreads/OutputFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
 
 namespace kovi::media {
@@ -112,14 +112,13 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     ::close(in);
     return same;
   }
-  threads::CPendingOutput output(target);
-  // Created with the source's permissions (as the umask allows), as a copied file usually has.
-  int out = ::open(output.TempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, from.st_mode & 0777);
-  bool ok = out >= 0 &&
-            platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(from.st_size)) != platform::Placed::Failed;
-  if (out >= 0 && ::close(out) != 0) ok = false;
+  platform::CAtomicFile output(target);
+  // The source's permissions (as the umask allows), as a copied file usually has.
+  output.SetMode(from.st_mode & 0777 & ~platform::ProcessUmask());
+  bool ok = output.Opened() &&
+            platform::CloneOrCopyInto(in, output.Fd(), static_cast<uint64_t>(from.st_size)) != platform::Placed::Failed;
   ::close(in);
-  return ok && output.CommitAsIs();
+  return ok && output.Commit(platform::Durability::Unsynced);
 }
 
 }  // namespace kovi::media

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/AtomicFile.h"
+
 namespace kovi {
 
 namespace {
@@ -101,18 +103,9 @@ bool EncodePalettePng(const PagePicture& picture, std::vector<uint8_t>& out) {
 }
 
 bool WriteWhole(const void* bytes, size_t size, const std::string& path) {
-  std::string part = path + ".part";
-  FILE* file = std::fopen(part.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes, 1, size, file) == size;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(part, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return true;
+  // Pictures drawn again from the PDF if lost: no sync.
+  return platform::WriteFileAtomically(path, {static_cast<const char*>(bytes), size},
+                                       platform::Durability::Unsynced);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Kovidesk/base/TextEncoding.h"
+#include "platform/AtomicFile.h"
 
 namespace kovi {
 
@@ -82,20 +83,9 @@ bool ConvertDescriptionFile(const std::string& path) {
   const std::string converted = DescriptionAsUtf8(text);
   if (converted == text) return true;
 
-  std::string scratch = path + ".XXXXXX";
-  int fd = mkostemp(scratch.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < converted.size();) {
-    ssize_t put = write(fd, converted.data() + done, converted.size() - done);
-    if (put <= 0) ok = false;
-    else done += static_cast<size_t>(put);
-  }
-  fchmod(fd, 0644);
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(scratch.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) unlink(scratch.c_str());
-  return ok;
+  platform::CAtomicFile file(path);
+  file.SetMode(0644);
+  return file.Write(converted) && file.Commit(platform::Durability::Synced);
 }
 
 }  // namespace kovi

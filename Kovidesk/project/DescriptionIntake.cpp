@@ -8,6 +8,7 @@
 #include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/xml/XmlTree.h"
+#include "platform/AtomicFile.h"
 #include "protocol/MakerProtocol.h"
 
 namespace kovi {
@@ -59,15 +60,8 @@ bool TakeInDescriptionFile(const std::string& path, std::string& problem) {
     return false;
   }
   if (intake.text == text) return true;
-  const std::string scratch = TemporaryBeside(path);
-  bool written = false;
-  if (!scratch.empty()) {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out.write(intake.text.data(), static_cast<std::streamsize>(intake.text.size()));
-    out.close();
-    written = out && MoveFileReplacing(scratch, path);
-    if (!written) unlink(scratch.c_str());
-  }
+  const bool written = platform::WriteFileAtomically(path, intake.text, platform::Durability::Synced,
+                                                     platform::CAtomicFile::Name::Visible);
   if (!written) problem = path;
   return written;
 }

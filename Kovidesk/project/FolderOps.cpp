@@ -1,6 +1,7 @@
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/base/Leftovers.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
 
 #include <errno.h>
@@ -64,31 +65,11 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   }
 
   // The copy is written beside the target and renamed over it only when complete.
-  fs::path targetPath(target);
-  std::string scratchName(".");
-  scratchName.append(targetPath.filename().string()).append(".XXXXXX");
-  std::string pattern = (targetPath.parent_path() / scratchName).string();
-  int out = mkostemp(pattern.data(), O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-
-  bool ok = platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(sourceStat.st_size)) != platform::Placed::Failed;
+  platform::CAtomicFile copy(target);
+  bool ok = copy.Opened() && platform::CloneOrCopyInto(in, copy.Fd(), static_cast<uint64_t>(sourceStat.st_size)) !=
+                                 platform::Placed::Failed;
   close(in);
-  if (ok) fchmod(out, ModeFor(target));
-  if (close(out) != 0) ok = false;
-  if (ok && rename(pattern.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(pattern.c_str());
-  return ok;
-}
-
-std::string TemporaryBeside(const std::string& target) {
-  std::string pattern = target + ".part-" + OwnerMark() + "XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return {};
-  close(fd);
-  return pattern;
+  return ok && copy.Commit(platform::Durability::Synced);
 }
 
 bool MoveFileReplacing(const std::string& source, const std::string& target) {

@@ -18,9 +18,4 @@ bool CopyFileReplacing(const std::string& source, const std::string& target);
 // removal of the source. The source is gone afterwards unless the move failed.
 bool MoveFileReplacing(const std::string& source, const std::string& target);
 
-// A new, empty file beside target (target + ".part-", the owner's mark and six characters, see
-// Leftovers.h), for a file that replaces target only when it is complete; empty when none can be
-// made.
-std::string TemporaryBeside(const std::string& target);
-
 }  // namespace kovi

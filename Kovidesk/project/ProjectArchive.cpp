@@ -3,6 +3,7 @@
 #include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DeflatePool.h"
 #include "language/PrintableText.h"
+#include "platform/AtomicFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -585,7 +586,7 @@ struct Unpacker {
           continue;
         }
       }
-      const bool extractedWhole = Extract(zip, target, extracted, *readable);
+      const bool extractedWhole = Extract(zip, extracted, *readable);
       if (!extractedWhole) complete = false;
       if (extractedWhole && nested) {
         std::error_code sizeError;
@@ -667,13 +668,14 @@ struct Unpacker {
   // Writes the current entry to a new file in folder and renames it over destination only when
   // it is complete, so a damaged entry leaves no half file and a link at the destination is
   // replaced rather than written through.
-  bool Extract(unzFile zip, const fs::path& folder, const fs::path& destination, const std::string& name) {
+  bool Extract(unzFile zip, const fs::path& destination, const std::string& name) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     // The compressed bytes minizip has read so far, whatever the headers say.
     const uint64_t firstByte = unzGetCurrentFileZStreamPos64(zip);
-    std::string scratch = (folder / ".kovi-unpack.XXXXXX").string();
-    int out = mkostemp(scratch.data(), O_CLOEXEC);
-    bool ok = out >= 0;
+    // A working tree made again from the archive if lost: no sync.
+    platform::CAtomicFile file(destination.string());
+    file.SetMode(0644);
+    bool ok = file.Opened();
     uint64_t entryOut = 0;
     while (ok) {
       if (ui.CancelRequested()) {
@@ -688,22 +690,13 @@ struct Unpacker {
         ok = false;
         break;
       }
-      for (int done = 0; ok && done < got;) {
-        ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
-        if (put <= 0) ok = false;
-        else done += static_cast<int>(put);
-      }
+      if (!file.Write({buffer.data(), static_cast<size_t>(got)})) ok = false;
     }
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-    if (out >= 0) {
-      fchmod(out, 0644);
-      if (close(out) != 0) ok = false;
-      std::error_code ec;
-      const bool there = fs::exists(fs::symlink_status(destination, ec));
-      if (ok && rename(scratch.c_str(), destination.c_str()) != 0) ok = false;
-      if (ok && !there) made.push_back(destination);
-      if (!ok) unlink(scratch.c_str());
-    }
+    std::error_code ec;
+    const bool there = fs::exists(fs::symlink_status(destination, ec));
+    ok = ok && file.Commit(platform::Durability::Unsynced);
+    if (ok && !there) made.push_back(destination);
     if (!ok) written -= std::min(written, entryOut);
     return ok;
   }

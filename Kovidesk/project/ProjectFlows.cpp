@@ -18,6 +18,7 @@
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "language/TextMarker.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileCopy.h"
 
 namespace fs = std::filesystem;
@@ -159,15 +160,15 @@ SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::strin
     outcome.problem = StagingProblem(walked);
     return outcome;
   }
-  const std::string archive = TemporaryBeside(path);
+  platform::CAtomicFile archive(path, platform::CAtomicFile::Name::Visible);
+  archive.CloseFd();  // the packer writes it by its name
   // An archive that did not come out whole (a full disk) never takes the old one's place.
   PackOutcome packed;
-  bool saved = !archive.empty() && !cancelled() && PackFolder(staging, archive, ui, packed) && packed.whole &&
-               !cancelled();
+  bool saved = archive.Opened() && !cancelled() && PackFolder(staging, archive.TempPath(), ui, packed) &&
+               packed.whole && !cancelled();
   outcome.diskFull = !packed.whole && (packed.systemError == ENOSPC || packed.systemError == EDQUOT);
   DeleteFolder(staging);
-  saved = saved && MoveFileReplacing(archive, path);
-  if (!archive.empty()) unlink(archive.c_str());
+  saved = saved && archive.Commit(platform::Durability::Synced);
   outcome.result = saved ? WorkResult::Done : cancelled() ? WorkResult::Cancelled : WorkResult::Failed;
   return outcome;
 }

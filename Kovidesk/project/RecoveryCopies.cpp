@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
+
 namespace fs = std::filesystem;
 
 namespace kovi {
@@ -29,26 +31,6 @@ std::string NewSessionName() {
   char name[32];
   std::snprintf(name, sizeof name, "%08x%08x", random(), random());
   return name;
-}
-
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const char* at = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t written = ::write(fd, at, left);
-    if (written < 0 && errno == EINTR) continue;
-    ok = written > 0;
-    if (ok) {
-      at += written;
-      left -= static_cast<size_t>(written);
-    }
-  }
-  // The rename below must never put a name on bytes that are not on the disk yet.
-  ok = ok && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
 }
 
 // True when nobody holds the lock of the copy named by stem (its maker is gone).
@@ -106,13 +88,9 @@ bool CRecoveryCopies::Write(const std::string& projectPath, const std::string& d
   copy.savedAt = now;
   copy.media = media;
   copy.description = description;
-  const std::string target = CopyFile();
-  const std::string part = target + ".part";
-  if (!WriteWhole(part, Format(copy)) || ::rename(part.c_str(), target.c_str()) != 0) {
-    ::unlink(part.c_str());
-    return false;
-  }
-  return true;
+  platform::CAtomicFile file(CopyFile());
+  file.SetMode(0600);  // the author's unsaved work, theirs alone
+  return file.Write(Format(copy)) && file.Commit(platform::Durability::Synced);
 }
 
 void CRecoveryCopies::Discard() { ::unlink(CopyFile().c_str()); }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "Kovidesk/base/KoviProject.h"
@@ -21,6 +22,7 @@
 #include "Kovidesk/publish/StubIcon.h"
 #include "Kovidesk/publish/WebExport.h"
 #include "language/TextMarker.h"
+#include "platform/AtomicFile.h"
 #include "platform/NamedLock.h"
 #include "platform/Sha256.h"
 
@@ -193,7 +195,10 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
   }
   if (result.Ok() && !writing.TryAcquire(PublishLockName(project.m_strPath)))
     result = ReleaseResult::Failure(ReleaseError::TargetBusy, project.m_strPath);
-  std::string output = result.Ok() ? TemporaryBeside(project.m_strPath) : std::string();
+  std::optional<platform::CAtomicFile> written;
+  if (result.Ok()) written.emplace(project.m_strPath, platform::CAtomicFile::Name::Visible);
+  if (written) written->CloseFd();  // written by its name below
+  const std::string output = written ? written->TempPath() : std::string();
   if (result.Ok() && output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
   if (result.Ok()) {
@@ -202,12 +207,12 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
         [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); }, cancelled);
   }
   if (result.Ok() && cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
-  if (result.Ok() && (!MakeRunnable(output) ||
-                      std::rename(output.c_str(), project.m_strPath.c_str()) != 0)) {
+  // Published again from the project if lost: no sync, which would slow a large release.
+  if (result.Ok() && (!MakeRunnable(output) || !written->Commit(platform::Durability::Unsynced))) {
     result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   }
   if (!result.Ok()) {
-    if (!output.empty()) unlink(output.c_str());
+    if (written) written->Discard();
     project.m_entries.clear();
     // The temporary name is gone: the author knows the file by the name asked for.
     if (result.error == ReleaseError::WriteFailed) result.detail = project.m_strPath;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
 
 namespace kovi {
@@ -44,7 +45,8 @@ bool RemuxToMp4(const std::string& from, const std::string& to, const std::funct
   // Browsers play H.264 in MP4; older Flash codecs (VP6, Sorenson) would need a new encoding.
   const Streams streams = Probe(from);
   if (streams.video != "h264" || (cancelled && cancelled())) return false;
-  const std::string part = to + ".part.mp4";
+  platform::CAtomicFile part(to);
+  part.CloseFd();  // ffmpeg writes it by its name
   std::vector<std::string> args{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", from,
                                 "-map", "0:v:0", "-c:v", "copy"};
   if (!streams.audio.empty()) {
@@ -53,15 +55,11 @@ bool RemuxToMp4(const std::string& from, const std::string& to, const std::funct
     if (streams.audio == "aac") args.insert(args.end(), {"-c:a", "copy"});
     else args.insert(args.end(), {"-c:a", "aac", "-b:a", "128k"});
   }
-  args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", part});
+  args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", part.TempPath()});
   platform::ProgramOptions options;
   options.timeLimit = std::chrono::minutes(30);
   platform::ProgramRun run = platform::RunProgram(args, options);
-  if (!run.Succeeded() || std::rename(part.c_str(), to.c_str()) != 0) {
-    ::unlink(part.c_str());
-    return false;
-  }
-  return true;
+  return run.Succeeded() && part.Commit(platform::Durability::Unsynced);
 }
 
 }  // namespace kovi

@@ -1,6 +1,7 @@
 #include "Kovidesk/publish/WebPictureCopies.h"
 
 #include "Kovidesk/publish/WebSitePage.h"
+#include "platform/AtomicFile.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -38,20 +39,14 @@ using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 // Writes the picture under a temporary name, renamed into place when whole.
 bool WriteCopy(GdkPixbuf* picture, const std::string& target, bool png) {
   GError* error = nullptr;
-  const std::string part = target + ".part";
+  platform::CAtomicFile part(target);
+  part.CloseFd();
   const std::string quality = std::to_string(kJpegQuality);
   const gboolean saved =
-      png ? gdk_pixbuf_save(picture, part.c_str(), "png", &error, nullptr)
-          : gdk_pixbuf_save(picture, part.c_str(), "jpeg", &error, "quality", quality.c_str(), nullptr);
+      png ? gdk_pixbuf_save(picture, part.TempPath().c_str(), "png", &error, nullptr)
+          : gdk_pixbuf_save(picture, part.TempPath().c_str(), "jpeg", &error, "quality", quality.c_str(), nullptr);
   if (error) g_error_free(error);
-  std::error_code ec;
-  if (!saved) {
-    fs::remove(part, ec);
-    return false;
-  }
-  fs::rename(part, target, ec);
-  if (ec) fs::remove(part, ec);
-  return !ec;
+  return saved && part.Commit(platform::Durability::Unsynced);
 }
 
 // gdk-pixbuf sets itself up lazily at the first load and save of each format (its modules, and

@@ -5,6 +5,7 @@
 
 #include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "moviehost/WebPlayerPolicy.h"
 #include "protocol/MakerProtocol.h"
 
 namespace kovi {
@@ -144,22 +145,11 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
   return texts;
 }
 
-std::string WebContentSecurityPolicy(bool flashClips) {
-  std::string policy =
-      "default-src 'self'; script-src 'self'";
-  if (flashClips) policy += " 'wasm-unsafe-eval'";
-  policy +=
-      "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; media-src 'self' blob:; "
-      "font-src 'self' data:; connect-src 'self'; worker-src 'self' blob:; object-src 'none'; "
-      "base-uri 'none'; form-action 'none'";
-  return policy;
-}
-
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips) {
   const MagazineTexts texts = ReadMagazineTexts(description);
   std::string page(pageTemplate);
   ReplaceAll(page, "{{LANG}}", HtmlEscape(MagazineLanguage(texts)));
-  ReplaceAll(page, "{{CSP}}", WebContentSecurityPolicy(flashClips));
+  ReplaceAll(page, "{{CSP}}", WebPlayerContentSecurityPolicy(flashClips));
   ReplaceAll(page, "{{TITLE}}", HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
   ReplaceAll(page, "{{DESCRIPTION}}", HtmlEscape(Summary(texts)));
   ReplaceAll(page, "{{PAGES}}", PageSections(texts));

@@ -28,10 +28,6 @@ struct MagazineTexts {
 
 MagazineTexts ReadMagazineTexts(std::string_view description);
 
-// The Content-Security-Policy of the page: everything from the site's own folder, nothing from
-// any other origin; Flash clips add the right to compile their player's WebAssembly.
-std::string WebContentSecurityPolicy(bool flashClips);
-
 // The page template (the web player's "index.html", with {{LANG}}, {{CSP}}, {{TITLE}},
 // {{DESCRIPTION}} and {{PAGES}}) filled in for this description.
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips);

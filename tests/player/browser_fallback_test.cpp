@@ -23,7 +23,9 @@
 #include "Kovirun/BrowserSite.h"
 #include "Kovirun/PayloadTable.h"
 #include "Kovirun/WindowModule.h"
+#include "moviehost/WebPlayerPolicy.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "platform/ChildProcess.h"
 #include "publish/PublishTestSupport.h"
 
@@ -117,6 +119,8 @@ std::string AwaitLine(const fs::path& file, std::chrono::seconds limit) {
 
 class BrowserFallbackTest : public ::testing::Test {
  protected:
+  // The fallback is the launcher's, which the window-less build does not have.
+  void SetUp() override { KOVI_REQUIRE_PLAYER_WINDOW(); }
   // The magazine run as on a machine whose WebKitGTK cannot be loaded (a broken copy first on
   // the library path), with BROWSER set to `browser`, in the background.
   void Start(const std::string& browser) {
@@ -179,7 +183,7 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
     const Answer answer = Fetch(port, c.request);
     EXPECT_EQ(answer.status, c.status);
     if (std::string(c.body) != "*") EXPECT_EQ(answer.body, c.body);
-    EXPECT_EQ(answer.Header("Content-Security-Policy"), WebContentSecurityPolicy(false));
+    EXPECT_EQ(answer.Header("Content-Security-Policy"), WebPlayerContentSecurityPolicy(false));
   }
   const Answer page = Fetch(port, Get("GET", root, host));
   EXPECT_EQ(page.status, 200);

@@ -618,6 +618,7 @@ TEST_F(FlowsTest, AFullDiskIsToldAndTheOldArchiveStays) {
   fs::create_directories(paths.MagazineFolder());
   const int code = OnASmallDisk(paths.MagazineFolder(), "1m", [&] {
     WriteFile(Magazine("trip.kvd"), "the project as it was");
+    ui.answers.push_back(Reply::Yes);  // not the open project's own file: 替换
     Save(Magazine("trip.kvd"), "<magazine><coverPage letfBg=\"pictureLib\\big.jpg\" rightBg=\"\" musicBg=\"\"/></magazine>");
     if (ui.messages.empty() || ui.messages.back() != "磁盘已满，杂志没有保存（原来的文件没有改变）：\n" + Magazine("trip.kvd"))
       return 1;

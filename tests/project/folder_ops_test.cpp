@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "ZipTools.h"
+#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -78,8 +79,10 @@ TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
     // Ends as a killed command does: nothing is cleaned on the way out.
     CTemporaryWorkingTree tree(base);
     WriteFile(tree.Paths().ResourcesFolder() + "/koviInfo.xml", "<kovi/>");
-    bool made = tree.IsReady() && !TemporaryBeside((out / "Spring.kvd").string()).empty() &&
-                !TemporaryBeside((out / "Spring.exe").string()).empty() &&
+    platform::CAtomicFile archive((out / "Spring.kvd").string(), platform::CAtomicFile::Name::Visible),
+        release((out / "Spring.exe").string(), platform::CAtomicFile::Name::Visible),
+        picture((out / "Spring.jpg").string());
+    bool made = tree.IsReady() && archive.Opened() && release.Opened() && picture.Opened() &&
                 fs::create_directory(out / (".site.part-" + OwnerMark() + "a1b2c3"));
     _exit(made ? 0 : 1);
   }
@@ -90,12 +93,12 @@ TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
 
   CTemporaryWorkingTree running(base);
   ASSERT_TRUE(running.IsReady());
-  const std::string runningPart = TemporaryBeside((out / "Autumn.kvd").string());
+  platform::CAtomicFile runningPart((out / "Autumn.kvd").string(), platform::CAtomicFile::Name::Visible);
   WriteFile(out / "notes.part-abcdef", "no owner named");
   fs::create_directory(tmp / "kovidesk-abcdef");  // made before names carried their owner
 
   EXPECT_EQ(RemoveLeftoverTrees(tmp.string()), 1);
-  EXPECT_EQ(RemoveLeftoverParts(out.string()), 3);
+  EXPECT_EQ(RemoveLeftoverParts(out.string()), 4);
   const std::string runningTree = fs::path(running.Paths().WorkingFolder()).parent_path().filename().string();
   std::vector<std::string> trees;
   for (const auto& entry : fs::directory_iterator(tmp)) trees.push_back(entry.path().filename().string());
@@ -104,7 +107,7 @@ TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
   std::vector<std::string> parts;
   for (const auto& entry : fs::directory_iterator(out)) parts.push_back(entry.path().filename().string());
   std::sort(parts.begin(), parts.end());
-  EXPECT_EQ(parts, (std::vector<std::string>{fs::path(runningPart).filename().string(), "notes.part-abcdef"}));
+  EXPECT_EQ(parts, (std::vector<std::string>{fs::path(runningPart.TempPath()).filename().string(), "notes.part-abcdef"}));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(WebPictureCopies, PicturesWiderThanTwicePageGetCopiesAsWideAsOneAndTwoPages
   EXPECT_FALSE(std::filesystem::exists(site.path() / "pictureLib/small.400w.jpg"));
   EXPECT_FALSE(std::filesystem::exists(site.path() / "pictureLib/broken.400w.jpg"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(site.path()))
-    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 TEST(WebPictureCopies, PageWidthAndScript) {

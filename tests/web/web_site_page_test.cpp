@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kovidesk/publish/WebSitePage.h"
+#include "moviehost/WebPlayerPolicy.h"
 
 using namespace kovi;
 
@@ -65,7 +66,7 @@ TEST(WebSitePage, FillsThePageWithEscapedTextsAndSectionsPerPage) {
 }
 
 TEST(WebSitePage, PolicyAllowsNothingFromOtherOrigins) {
-  const std::string policy = WebContentSecurityPolicy(true);
+  const std::string policy = WebPlayerContentSecurityPolicy(true);
   EXPECT_EQ(policy.find("http"), std::string::npos) << policy;
   EXPECT_EQ(policy.find('*'), std::string::npos) << policy;
   EXPECT_NE(policy.find("default-src 'self'"), std::string::npos);
