@@ -62,7 +62,8 @@ bool LinkUnnamed(int fd, const std::string& path) {
 // The copy is made as a file without a name in the target's folder and takes its name once
 // whole: a new library file adds one entry to the folder, as cp's does, where a temporary name
 // renamed into place changes it three more times. A copy that fails half-way, even by a crash,
-// leaves nothing. Unsupported, with nothing done, where the system cannot do it.
+// leaves nothing. Unsupported, with nothing placed, where the system cannot do it or the target
+// exists.
 enum class Unnamed { Unsupported, Placed, Failed };
 Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target) {
   size_t slash = target.rfind('/');
@@ -73,22 +74,12 @@ Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target
     ::close(out);
     return Unnamed::Failed;
   }
-  bool placed = LinkUnnamed(out, target);
-  if (!placed && errno == EEXIST) {
-    struct stat to {};
-    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
-      placed = true;  // the file itself: nothing to replace
-    } else {
-      // An older file: replaced in one step, so it stays whole until the new one is.
-      threads::CPendingOutput output(target);
-      placed = LinkUnnamed(out, output.TempPath()) && output.CommitAsIs();
-    }
-  } else if (!placed) {
-    ::close(out);  // no /proc to link through, for one
+  if (!LinkUnnamed(out, target)) {
+    // A file already there (replaced in one step by the caller), or no /proc to link through.
+    ::close(out);
     return Unnamed::Unsupported;
   }
-  if (::close(out) != 0) placed = false;
-  return placed ? Unnamed::Placed : Unnamed::Failed;
+  return ::close(out) == 0 ? Unnamed::Placed : Unnamed::Failed;
 }
 
 }  // namespace
@@ -106,7 +97,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
     ::close(in);
     return unnamed == Unnamed::Placed;
   }
-  // The unnamed copy may have read some of the source already.
+  // An existing target is replaced through a temporary name; the unnamed copy, if one was made,
+  // has read the source already.
   const bool same = ::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
   if (same || ::lseek(in, 0, SEEK_SET) != 0) {
     ::close(in);
