@@ -1,7 +1,7 @@
 // Descriptions written by earlier versions are brought up to the current one by small ordered
 // steps, each from one version to the next, run on the XML tree before it is read. What a step
 // does not know it leaves alone.
-import { DescriptionFormat } from "@generated/protocol";
+import { DescriptionAttribute, DescriptionElement, DescriptionFormat } from "@generated/protocol";
 import { readNumber } from "./fields";
 import { normalizeColor } from "./style";
 import { attr, childElements, setAttr } from "./xml";
@@ -27,11 +27,11 @@ export const migrations: Migration[] = [
     describe: "colours given in the colour dialog's 0Xrrggbb form become #rrggbb",
     run(root) {
       walk(root, (e) => {
-        if (e.name !== "textAttribute" && e.name !== "textData" && e.name !== "shapeData") return;
-        const c = attr(e, "color");
+        if (e.name !== DescriptionElement.textAttribute && e.name !== DescriptionElement.textData && e.name !== "shapeData") return;
+        const c = attr(e, DescriptionAttribute.color);
         if (c !== undefined && /^0[xX]/.test(c.trim())) {
           const fixed = normalizeColor(c);
-          if (fixed) setAttr(e, "color", fixed);
+          if (fixed) setAttr(e, DescriptionAttribute.color, fixed);
         }
       });
     },
@@ -43,9 +43,9 @@ export const migrations: Migration[] = [
  * version the text was written in. A newer text is read as it is.
  */
 export function migrate(root: XmlElement, steps: Migration[] = migrations): number {
-  const written = Math.max(0, Math.floor(readNumber(root, "version", 0)));
+  const written = Math.max(0, Math.floor(readNumber(root, DescriptionAttribute.version, 0)));
   const version = migrateElement(root, written, steps);
-  if (version !== written) setAttr(root, "version", String(version));
+  if (version !== written) setAttr(root, DescriptionAttribute.version, String(version));
   return written;
 }
 
