@@ -41,6 +41,28 @@ class ScannerTest(unittest.TestCase):
         self.assertEqual(len(faults), 1)
         self.assertIn("'onWithdraw'", faults[0])
 
+    def test_description_names_are_checked_where_descriptions_are_read(self):
+        cases = [
+            # A reader of descriptions spells a name, an element type, a name in a type position.
+            ('import { firstChild } from "../xml";\nconst p = firstChild(m, "letfBg");\n', ["'letfBg'"]),
+            ('#include "Kovidesk/xml/XmlDocument.h"\nbool v = type == "pageTemplet";\n', ["'pageTemplet'"]),
+            # Elsewhere the same words are other things; node kinds and record keys are no names,
+            # nor a literal on a line that says so.
+            ('const label = "page";\n', []),
+            ('import { attr } from "./xml";\nif (c.kind === "element") f(c as Omit<M, "pages">);\n', []),
+            ('import { attr } from "./xml";\nconst k = "page"; // not a description name: a kind\n', []),
+        ]
+        for source, expected in cases:
+            with self.subTest(source=source), tempfile.TemporaryDirectory() as temp:
+                planted = os.path.join(temp, "planted.cpp" if "#include" in source else "planted.ts")
+                with open(planted, "w", encoding="utf-8") as out:
+                    out.write(source)
+                faults = check_protocol_names.check(ROOT, [planted])
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, name in zip(faults, expected):
+                    self.assertIn(name, fault)
+                    self.assertIn("description.json", fault)
+
     def test_the_table_refuses_what_would_generate_clashing_names(self):
         table = generate.load()
         broken = [
