@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The protocol-name check on the shapes of C++ and TypeScript it meets, and the table's own checks."""
 import copy
+import json
 import os
 import sys
 import tempfile
@@ -78,6 +79,25 @@ class ScannerTest(unittest.TestCase):
                 damage(copy_)
                 with self.assertRaises(generate.TableError):
                     generate.check(copy_)
+
+
+    def test_the_description_table_refuses_migrations_that_cannot_run(self):
+        table = generate.load_description()
+        broken = [
+            ("an unknown rewrite", lambda t: t["migrations"]["steps"][0].update(rewrite="guess")),
+            ("an element the table lacks", lambda t: t["migrations"]["steps"][0]["elements"].append("nowhere")),
+            ("a version without a step", lambda t: t.update(formatVersion=t["formatVersion"] + 1)),
+            ("steps out of order", lambda t: t["migrations"]["steps"].insert(0, dict(t["migrations"]["steps"][0], **{"from": 1}))),
+        ]
+        for name, damage in broken:
+            with self.subTest(name), tempfile.TemporaryDirectory() as temp:
+                copy_ = copy.deepcopy(table)
+                damage(copy_)
+                path = os.path.join(temp, "description.json")
+                with open(path, "w", encoding="utf-8") as out:
+                    json.dump(copy_, out)
+                with self.assertRaises(generate.TableError):
+                    generate.load_description(path)
 
 
 if __name__ == "__main__":

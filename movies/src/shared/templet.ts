@@ -75,7 +75,7 @@ export function readSlot(el: XmlElement): TemplateSlot | null {
   if (!common) return null;
   const pictureData = firstChild(el, DescriptionElement.pictureData);
   const textData = firstChild(el, DescriptionElement.textData);
-  const shapeData = firstChild(el, "shapeData");
+  const shapeData = firstChild(el, DescriptionElement.shapeData);
   const fit = readString(pictureData, "fit", "cover") as PictureFit;
   return {
     kind: Number.parseInt(readString(el, DescriptionAttribute.elementType, "0"), 10) || 0,
@@ -139,7 +139,7 @@ export function writeSlot(slot: TemplateSlot): XmlElement {
       writeText(text, slot.text.text);
     });
   } else if (slot.kind === SlotKind.color) {
-    withChild(el, "shapeData", (shape) => {
+    withChild(el, DescriptionElement.shapeData, (shape) => {
       writeColor(shape, DescriptionAttribute.color, slot.color.color, "");
       writeNumber(shape, DescriptionAttribute.opacity, slot.color.opacity, 1);
     });
