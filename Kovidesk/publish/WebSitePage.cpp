@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "Kovidesk/project/DescriptionPages.h"
 #include "Kovidesk/xml/XmlDocument.h"
 #include "protocol/MakerProtocol.h"
 
@@ -128,17 +129,12 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
   doc.ResetPosition();
   if (!doc.FindNext()) return texts;
   texts.title = doc.GetAttribute(desc::attribute::kTitle);
-  if (!doc.EnterElement()) return texts;
-  // The groups are found in this order only, as the maker finds them.
-  if (doc.FindNext(desc::element::kCoverPage)) texts.pages.push_back(ReadPage(doc, "cover"));
-  if (doc.FindNext(desc::element::kPages)) {
-    if (doc.EnterElement()) {
-      for (int number = 1; doc.FindNext(desc::element::kPage); ++number)
-        texts.pages.push_back(ReadPage(doc, std::to_string(number)));
-      doc.LeaveElement();
-    }
-  }
-  if (doc.FindNext(desc::element::kBackCover)) texts.pages.push_back(ReadPage(doc, "back"));
+  int number = 0;
+  VisitDescriptionPages(doc, [&](PageGroup group) {
+    texts.pages.push_back(ReadPage(doc, group == PageGroup::Cover       ? "cover"
+                                        : group == PageGroup::BackCover ? "back"
+                                                                        : std::to_string(++number)));
+  });
   return texts;
 }
 
