@@ -25,8 +25,8 @@ std::string NewDescription() {
   using namespace desc;
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element::kMagazine + " " + attribute::kVersion +
          "=\"" + std::to_string(kFormatVersion) + "\" " + attribute::kTitle + "=\"\" " + attribute::kPageWidth + "=\"" +
-         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) +
-         "\" direction=\"ltr\"/>\n";
+         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) + "\" " +
+         attribute::kDirection + "=\"ltr\"/>\n";
 }
 
 // Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
@@ -78,7 +78,9 @@ std::optional<int> PageIndex(const char* ref) {
 class IdSource {
  public:
   explicit IdSource(const pugi::xml_node& root) {
-    for (pugi::xpath_node n : root.select_nodes("//commonAttribute[@id]"))
+    using namespace desc;
+    const std::string query = std::string("//") + element::kCommonAttribute + "[@" + attribute::kId + "]";
+    for (pugi::xpath_node n : root.select_nodes(query.c_str()))
       m_used.insert(n.node().attribute(desc::attribute::kId).value());
   }
   std::string Next() {
@@ -243,8 +245,10 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     else if (auto index = PageIndex(options.afterPage.c_str()))
       insertAt = std::min(existing, static_cast<size_t>(*index) + 1);
     // Buttons and contents that named the pages now behind the new ones follow them.
-    for (pugi::xpath_node n :
-         root.select_nodes("//buttonAttribute[@page] | //catalogue/item[@page]")) {
+    using namespace desc;
+    const std::string query = std::string("//") + element::kButtonAttribute + "[@" + attribute::kPage + "] | //" +
+                              element::kCatalogue + "/" + element::kItem + "[@" + attribute::kPage + "]";
+    for (pugi::xpath_node n : root.select_nodes(query.c_str())) {
       pugi::xml_attribute page = n.node().attribute(desc::attribute::kPage);
       if (auto index = PageIndex(page.value()); index && static_cast<size_t>(*index) >= insertAt)
         page = std::to_string(*index + count).c_str();
