@@ -24,6 +24,8 @@ DESCRIPTION_GROUPS = [
     ("elementTypes", "elementtype", "DescriptionElementType"),
 ]
 IDENTIFIER = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
+# The value rewrites a migration step may name; each side implements each of them once.
+REWRITES = ("hexColour",)
 # The groups of plain names, each with the C++ namespace and the TypeScript object it becomes.
 NAME_GROUPS = [
     ("fsCommands", "fscommand", "FsCommand", "FsCommandName"),
@@ -66,7 +68,33 @@ def load_description(path=DESCRIPTION_TABLE):
                 raise TableError(f"description.json: {group} has {row['key']!r} or {row['name']!r} twice")
             keys.add(row["key"])
             names.add(row["name"])
+    check_migrations(table)
     return table
+
+
+def check_migrations(table):
+    steps = table.get("migrations", {}).get("steps", [])
+    if [step.get("from") for step in steps] != list(range(len(steps))) or len(steps) != table["formatVersion"]:
+        raise TableError("description.json: the migration steps must go from version 0 up to formatVersion, "
+                         "one step per version, in order")
+    elements = {row["key"]: row["name"] for row in table["elements"]["names"]}
+    attributes = {row["key"]: row["name"] for row in table["attributes"]["names"]}
+    for step in steps:
+        if step.get("rewrite") not in REWRITES:
+            raise TableError(f"description.json: the migration from {step['from']} names an unknown rewrite: "
+                             f"{step.get('rewrite')!r} (known: {', '.join(REWRITES)})")
+        if step.get("attribute") not in attributes or not step.get("elements") or any(
+                key not in elements for key in step["elements"]):
+            raise TableError(f"description.json: the migration from {step['from']} needs an attribute key and "
+                             "element keys of the table")
+
+
+def migration_steps(table):
+    """The steps with the names as written: (from, describe, rewrite, attribute, [element, ...])."""
+    elements = {row["key"]: row["name"] for row in table["elements"]["names"]}
+    attributes = {row["key"]: row["name"] for row in table["attributes"]["names"]}
+    return [(step["from"], step["describe"], step["rewrite"], attributes[step["attribute"]],
+             [elements[key] for key in step["elements"]]) for step in table["migrations"]["steps"]]
 
 
 def cpp_description(table):
@@ -81,6 +109,21 @@ def cpp_description(table):
             note = f"  // {row['means']}" if row.get("means") else ""
             out.append(f"inline constexpr const char* {constant(row['key'])} = {c_string(row['name'])};{note}")
         out.append(f"}}  // namespace {space}")
+    out.append(f"// {table['migrations']['about']}")
+    out.append("enum class Rewrite { " + ", ".join(constant(name) for name in REWRITES) + " };")
+    out.append("struct MigrationStep {")
+    out.append("  int from;")
+    out.append("  Rewrite rewrite;")
+    out.append("  const char* attribute;")
+    out.append("  const char* elements[8];  // ends at the first null")
+    out.append("};")
+    out.append("inline constexpr MigrationStep kMigrationSteps[] = {")
+    for start, describe, rewrite, attribute, elements in migration_steps(table):
+        if len(elements) > 7:
+            raise TableError("description.json: a migration step names more than 7 elements")
+        names = ", ".join(c_string(name) for name in elements)
+        out.append(f"    {{{start}, Rewrite::{constant(rewrite)}, {c_string(attribute)}, {{{names}, nullptr}}}},  // {describe}")
+    out.append("};")
     out += ["}  // namespace desc", ""]
     return out
 
@@ -96,6 +139,13 @@ def typescript_description(table):
         for row in table[group]["names"]:
             out.append(f"  {row['key']}: {c_string(row['name'])},")
         out.append("} as const;")
+    out.append(f"/** {table['migrations']['about']} */")
+    out.append("export const DescriptionMigrationSteps = [")
+    for start, describe, rewrite, attribute, elements in migration_steps(table):
+        names = ", ".join(c_string(name) for name in elements)
+        out.append(f"  {{ from: {start}, describe: {c_string(describe)}, rewrite: {c_string(rewrite)}, "
+                   f"attribute: {c_string(attribute)}, elements: [{names}] }},")
+    out.append("] as const;")
     out.append("")
     return out
 

@@ -25,8 +25,8 @@ std::string NewDescription() {
   using namespace desc;
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element::kMagazine + " " + attribute::kVersion +
          "=\"" + std::to_string(kFormatVersion) + "\" " + attribute::kTitle + "=\"\" " + attribute::kPageWidth + "=\"" +
-         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) +
-         "\" direction=\"ltr\"/>\n";
+         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) + "\" " +
+         attribute::kDirection + "=\"ltr\"/>\n";
 }
 
 // Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
@@ -78,8 +78,10 @@ std::optional<int> PageIndex(const char* ref) {
 class IdSource {
  public:
   explicit IdSource(const pugi::xml_node& root) {
-    for (pugi::xpath_node n : root.select_nodes("//commonAttribute[@id]"))
-      m_used.insert(n.node().attribute("id").value());
+    using namespace desc;
+    const std::string query = std::string("//") + element::kCommonAttribute + "[@" + attribute::kId + "]";
+    for (pugi::xpath_node n : root.select_nodes(query.c_str()))
+      m_used.insert(n.node().attribute(desc::attribute::kId).value());
   }
   std::string Next() {
     std::string id;
@@ -94,10 +96,10 @@ class IdSource {
 };
 
 void SetBox(pugi::xml_node common, const PdfRect& r) {
-  common.append_attribute("x") = Number(r.x).c_str();
-  common.append_attribute("y") = Number(r.y).c_str();
-  common.append_attribute("width") = Number(r.width).c_str();
-  common.append_attribute("height") = Number(r.height).c_str();
+  common.append_attribute(desc::attribute::kX) = Number(r.x).c_str();
+  common.append_attribute(desc::attribute::kY) = Number(r.y).c_str();
+  common.append_attribute(desc::attribute::kWidth) = Number(r.width).c_str();
+  common.append_attribute(desc::attribute::kHeight) = Number(r.height).c_str();
 }
 
 // The processing instruction that keeps a written page's place: "<?koviPageXXXX N?>", its name
@@ -134,7 +136,7 @@ pugi::xml_node AppendElement(pugi::xml_node page, const char* type, const PdfRec
   pugi::xml_node e = page.append_child(desc::element::kElement);
   e.append_attribute(desc::attribute::kElementType) = type;
   pugi::xml_node common = e.append_child(desc::element::kCommonAttribute);
-  common.append_attribute("id") = ids.Next().c_str();
+  common.append_attribute(desc::attribute::kId) = ids.Next().c_str();
   common.append_attribute(desc::attribute::kName) = "";
   SetBox(common, box);
   return e;
@@ -145,18 +147,18 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
   node.append_attribute(desc::attribute::kLeftBackground) = page.picture.c_str();
   node.append_attribute(desc::attribute::kRightBackground) = page.picture.c_str();
   node.append_attribute(desc::attribute::kMusic) = "";
-  node.append_attribute("bgColor") = page.bgColour.c_str();
+  node.append_attribute(desc::attribute::kBgColor) = page.bgColour.c_str();
   for (const PdfTextRun& run : page.texts) {
-    pugi::xml_node e = AppendElement(node, "text", run.box, ids);
+    pugi::xml_node e = AppendElement(node, desc::elementtype::kText, run.box, ids);
     pugi::xml_node common = e.child(desc::element::kCommonAttribute);
     // The words stay readable, searchable and selectable; the picture below shows them.
-    common.append_attribute("opacity") = "0";
-    pugi::xml_node style = e.append_child("textAttribute");
-    style.append_attribute("size") = Number(run.fontSize).c_str();
-    style.append_attribute("color") = run.colour.c_str();
-    style.append_attribute("lineSpacing") = "1";
-    if (run.vertical) style.append_attribute("vertical") = "1";
-    e.append_child("content").append_child(pugi::node_pcdata).set_value(Clean(run.text).c_str());
+    common.append_attribute(desc::attribute::kOpacity) = "0";
+    pugi::xml_node style = e.append_child(desc::element::kTextAttribute);
+    style.append_attribute(desc::attribute::kSize) = Number(run.fontSize).c_str();
+    style.append_attribute(desc::attribute::kColor) = run.colour.c_str();
+    style.append_attribute(desc::attribute::kLineSpacing) = "1";
+    if (run.vertical) style.append_attribute(desc::attribute::kVertical) = "1";
+    e.append_child(desc::element::kContent).append_child(pugi::node_pcdata).set_value(Clean(run.text).c_str());
   }
   for (const PdfLink& link : page.links) {
     std::string target;
@@ -165,12 +167,12 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
       if (found == refOf.end()) continue;  // the page it goes to was not imported
       target = found->second;
     }
-    pugi::xml_node e = AppendElement(node, "button", link.box, ids);
-    pugi::xml_node button = e.append_child("buttonAttribute");
-    button.append_attribute("action") = link.url.empty() ? "gotoPage" : "openUrl";
-    button.append_attribute("page") = target.c_str();
-    button.append_attribute("url") = Clean(link.url).c_str();
-    button.append_attribute("sound") = "";
+    pugi::xml_node e = AppendElement(node, desc::elementtype::kButton, link.box, ids);
+    pugi::xml_node button = e.append_child(desc::element::kButtonAttribute);
+    button.append_attribute(desc::attribute::kAction) = link.url.empty() ? "gotoPage" : "openUrl";
+    button.append_attribute(desc::attribute::kPage) = target.c_str();
+    button.append_attribute(desc::attribute::kUrl) = Clean(link.url).c_str();
+    button.append_attribute(desc::attribute::kSound) = "";
   }
 }
 
@@ -228,9 +230,9 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     size_t inner = 0;
     for (size_t i = 0; i < count; ++i) {
       if (!options.allInner && i == 0)
-        refs[i] = "coverPage";
+        refs[i] = desc::element::kCoverPage;
       else if (!options.allInner && count > 1 && i == count - 1)
-        refs[i] = "backCover";
+        refs[i] = desc::element::kBackCover;
       else
         refs[i] = std::to_string(inner++);
     }
@@ -238,14 +240,16 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     pugi::xml_node pages = Group(root, desc::element::kPages);
     size_t existing = 0;
     for (pugi::xml_node p = pages.child(desc::element::kPage); p; p = p.next_sibling(desc::element::kPage)) ++existing;
-    if (options.afterPage == "backCover")
+    if (options.afterPage == desc::element::kBackCover)
       insertAt = existing;
     else if (auto index = PageIndex(options.afterPage.c_str()))
       insertAt = std::min(existing, static_cast<size_t>(*index) + 1);
     // Buttons and contents that named the pages now behind the new ones follow them.
-    for (pugi::xpath_node n :
-         root.select_nodes("//buttonAttribute[@page] | //catalogue/item[@page]")) {
-      pugi::xml_attribute page = n.node().attribute("page");
+    using namespace desc;
+    const std::string query = std::string("//") + element::kButtonAttribute + "[@" + attribute::kPage + "] | //" +
+                              element::kCatalogue + "/" + element::kItem + "[@" + attribute::kPage + "]";
+    for (pugi::xpath_node n : root.select_nodes(query.c_str())) {
+      pugi::xml_attribute page = n.node().attribute(desc::attribute::kPage);
       if (auto index = PageIndex(page.value()); index && static_cast<size_t>(*index) >= insertAt)
         page = std::to_string(*index + count).c_str();
     }
@@ -275,8 +279,8 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     mark.set_value(std::to_string(i).c_str());
   };
   for (size_t i = 0; i < count; ++i) {
-    if (refs[i] == "coverPage" || refs[i] == "backCover") {
-      pugi::xml_node node = refs[i] == "coverPage" ? cover : back;
+    if (refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover) {
+      pugi::xml_node node = refs[i] == desc::element::kCoverPage ? cover : back;
       markAt(root.insert_child_before(pugi::node_pi, node), i);
       root.remove_child(node);
     } else {
@@ -296,10 +300,10 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     }
   }
   if (input.pageSize) {
-    for (const char* name : {"pageWidth", "pageHeight"})
+    for (const char* name : {desc::attribute::kPageWidth, desc::attribute::kPageHeight})
       if (!root.attribute(name)) root.append_attribute(name);
-    root.attribute("pageWidth") = Number(input.pageSize->width).c_str();
-    root.attribute("pageHeight") = Number(input.pageSize->height).c_str();
+    root.attribute(desc::attribute::kPageWidth) = Number(input.pageSize->width).c_str();
+    root.attribute(desc::attribute::kPageHeight) = Number(input.pageSize->height).c_str();
   }
   const std::string title = Clean(input.title);
   if (!title.empty() && std::string_view(root.attribute(desc::attribute::kTitle).value()).empty()) {
@@ -315,7 +319,7 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   std::string written = PutPagesInPlace(text, pageMark, count, [&](size_t i, std::string& out) {
     if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
     scratch.reset();
-    const char* name = refs[i] == "coverPage" || refs[i] == "backCover" ? refs[i].c_str() : desc::element::kPage;
+    const char* name = refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover ? refs[i].c_str() : desc::element::kPage;
     pugi::xml_node node = scratch.append_child(name);
     FillPage(node, input.pages[i], refOf, ids);
     WriteXmlTree(node, out);

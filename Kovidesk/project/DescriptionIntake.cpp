@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Kovidesk/project/DescriptionEncoding.h"
+#include "Kovidesk/project/DescriptionMigrations.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/xml/XmlTree.h"
 #include "platform/AtomicFile.h"
@@ -26,6 +27,8 @@ DescriptionIntake TakeInDescription(std::string_view text) {
                                             {"{known}", std::to_string(desc::kFormatVersion)}});
         break;
       }
+      // An older text is read as the movies read it: brought up to the current version first.
+      MigrateDescription(doc.document_element());
       intake.ok = true;
       intake.text.reserve(text.size() + text.size() / 16);
       WriteXmlTree(doc, intake.text);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Kovidesk/project/DescriptionPages.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlDocument.h"
 #include "protocol/MakerProtocol.h"
@@ -28,18 +29,7 @@ public:
 
   std::string Run(std::string description) {
     m_whole = m_doc.Parse(std::move(description));
-    m_doc.ResetPosition();
-    if (m_doc.FindNext() && m_doc.EnterElement()) {
-      // Each search goes on from the last match, so the groups count only in this order.
-      if (m_doc.FindNext(desc::element::kCoverPage)) ReadPage();
-      if (m_doc.FindNext(desc::element::kPages)) {
-        if (m_doc.EnterElement()) {
-          while (m_doc.FindNext(desc::element::kPage)) ReadPage();
-          m_doc.LeaveElement();
-        }
-      }
-      if (m_doc.FindNext(desc::element::kBackCover)) ReadPage();
-    }
+    VisitDescriptionPages(m_doc, [this](PageGroup) { ReadPage(); });
     return m_doc.TakeText();
   }
 

@@ -63,10 +63,10 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
         name = names.back();
         names.pop_back();
       }
-      if (inPages && depth == 2 && name == "page" && pageBegin != std::string_view::npos) {
+      if (inPages && depth == 2 && name == desc::element::kPage && pageBegin != std::string_view::npos) {
         out.push_back({pageBegin, gt + 1});
         pageBegin = std::string_view::npos;
-      } else if (inPages && depth == 1 && name == "pages") {
+      } else if (inPages && depth == 1 && name == desc::element::kPages) {
         return out;
       }
       i = gt + 1;
@@ -77,10 +77,10 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
       const size_t end = StartTagEnd(text, nameEnd);
       if (end == std::string_view::npos) return std::nullopt;
       const bool empty = text[end - 2] == '/';
-      if (depth == 1 && name == "pages" && !inPages) {
+      if (depth == 1 && name == desc::element::kPages && !inPages) {
         if (empty) return out;
         inPages = true;
-      } else if (inPages && depth == 2 && name == "page") {
+      } else if (inPages && depth == 2 && name == desc::element::kPage) {
         if (empty) out.push_back({lt, end});
         else pageBegin = lt;
       }

@@ -7,6 +7,7 @@
 
 #include "Kovidesk/publish/WebSitePage.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "protocol/MakerProtocol.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +47,9 @@ std::string CoverPicture(std::string_view description) {
   CXmlDocument doc;
   if (!doc.Parse(description)) return {};
   doc.ResetPosition();
-  if (!doc.FindNext() || !doc.EnterElement() || !doc.FindNext("coverPage")) return {};
-  std::string picture = doc.GetAttribute("rightBg");
-  if (picture.empty()) picture = doc.GetAttribute("letfBg");
+  if (!doc.FindNext() || !doc.EnterElement() || !doc.FindNext(desc::element::kCoverPage)) return {};
+  std::string picture = doc.GetAttribute(desc::attribute::kRightBackground);
+  if (picture.empty()) picture = doc.GetAttribute(desc::attribute::kLeftBackground);
   std::replace(picture.begin(), picture.end(), '\\', '/');
   return picture;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "Kovidesk/project/DescriptionPages.h"
 #include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/xml/XmlDocument.h"
 #include "moviehost/WebPlayerPolicy.h"
@@ -16,7 +17,7 @@ namespace {
 // page templates it holds. The walk enters and leaves elements of the one document (a copy per
 // page would copy the whole description each time) and leaves it on the page.
 WebPageTexts ReadPage(CXmlDocument& doc, std::string address) {
-  WebPageTexts page{std::move(address), doc.GetAttribute("title"), {}};
+  WebPageTexts page{std::move(address), doc.GetAttribute(desc::attribute::kTitle), {}};
   auto keep = [&page](std::string text) {
     if (text.find_first_not_of(" \t\r\n") != std::string::npos) page.texts.push_back(std::move(text));
   };
@@ -33,16 +34,16 @@ WebPageTexts ReadPage(CXmlDocument& doc, std::string address) {
     while (depth-- > 0) doc.LeaveElement();
   };
   if (!doc.EnterElement()) return page;
-  while (doc.FindNext("element")) {
-    const std::string type = doc.GetAttribute("elementType");
-    if (type != "text" && type != "pageTemplet") continue;
+  while (doc.FindNext(desc::element::kElement)) {
+    const std::string type = doc.GetAttribute(desc::attribute::kElementType);
+    if (type != desc::elementtype::kText && type != desc::elementtype::kPageTemplate) continue;
     if (!doc.EnterElement()) continue;
-    if (type == "text") {
-      if (doc.FindNext("content")) keep(doc.GetContent());
-    } else if (int depth = enter({"templetValue", "templateIxportData", "elements"}); depth == 3) {
-      while (doc.FindNext("element")) {
-        if (doc.GetAttribute("elementType") != "2" || !doc.EnterElement()) continue;
-        if (doc.FindNext("textData")) keep(doc.GetContent());
+    if (type == desc::elementtype::kText) {
+      if (doc.FindNext(desc::element::kContent)) keep(doc.GetContent());
+    } else if (int depth = enter({desc::element::kTemplateValue, desc::element::kTemplateData, desc::element::kElements}); depth == 3) {
+      while (doc.FindNext(desc::element::kElement)) {
+        if (doc.GetAttribute(desc::attribute::kElementType) != "2" || !doc.EnterElement()) continue;
+        if (doc.FindNext(desc::element::kTextData)) keep(doc.GetContent());
         doc.LeaveElement();
       }
       leave(depth);
@@ -129,19 +130,14 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
   if (!doc.Parse(description)) return texts;
   doc.ResetPosition();
   if (!doc.FindNext()) return texts;
-  texts.title = doc.GetAttribute("title");
+  texts.title = doc.GetAttribute(desc::attribute::kTitle);
   texts.language = doc.GetAttribute("lang");
-  if (!doc.EnterElement()) return texts;
-  // The groups are found in this order only, as the maker finds them.
-  if (doc.FindNext("coverPage")) texts.pages.push_back(ReadPage(doc, "cover"));
-  if (doc.FindNext("pages")) {
-    if (doc.EnterElement()) {
-      for (int number = 1; doc.FindNext("page"); ++number)
-        texts.pages.push_back(ReadPage(doc, std::to_string(number)));
-      doc.LeaveElement();
-    }
-  }
-  if (doc.FindNext("backCover")) texts.pages.push_back(ReadPage(doc, "back"));
+  int number = 0;
+  VisitDescriptionPages(doc, [&](PageGroup group) {
+    texts.pages.push_back(ReadPage(doc, group == PageGroup::Cover       ? "cover"
+                                        : group == PageGroup::BackCover ? "back"
+                                                                        : std::to_string(++number)));
+  });
   return texts;
 }
 

@@ -9,6 +9,7 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/xml/XmlDocument.h"
 #include "language/TextMarker.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -56,22 +57,22 @@ void CTemplateEditorCore::OnGetTempletElements(const std::string& text) {
   list.ResetPosition();
   list.FindNext();
   list.EnterElement();
-  if (list.FindNext("elements")) {
+  if (list.FindNext(desc::element::kElements)) {
     list.EnterElement();
     int number = 0;
-    while (list.FindNext("element")) {
-      const int type = ReadNumber(list.GetAttribute("elementType"));
+    while (list.FindNext(desc::element::kElement)) {
+      const int type = ReadNumber(list.GetAttribute(desc::attribute::kElementType));
       list.EnterElement();
-      if (list.FindNext("commonAttribute")) {
+      if (list.FindNext(desc::element::kCommonAttribute)) {
         auto record = std::make_unique<CElementInfo>();
         record->m_nElementType = type;
-        record->m_strElementName = list.GetAttribute("elementName");
-        record->m_strMetadataIdentifier = list.GetAttribute("metadataIdentifier");
-        record->m_nHeight = ReadNumber(list.GetAttribute("height"));
-        record->m_nWidth = ReadNumber(list.GetAttribute("width"));
-        record->m_nX = ReadNumber(list.GetAttribute("x"));
-        record->m_nY = ReadNumber(list.GetAttribute("y"));
-        record->m_strReserve = list.GetAttribute("reserve");
+        record->m_strElementName = list.GetAttribute(desc::attribute::kElementName);
+        record->m_strMetadataIdentifier = list.GetAttribute(desc::attribute::kMetadataIdentifier);
+        record->m_nHeight = ReadNumber(list.GetAttribute(desc::attribute::kHeight));
+        record->m_nWidth = ReadNumber(list.GetAttribute(desc::attribute::kWidth));
+        record->m_nX = ReadNumber(list.GetAttribute(desc::attribute::kX));
+        record->m_nY = ReadNumber(list.GetAttribute(desc::attribute::kY));
+        record->m_strReserve = list.GetAttribute(desc::attribute::kReserve);
         record->m_nIndex = number++;
         m_elements.push_back(std::move(record));
         m_ticked.push_back(true);
@@ -91,11 +92,11 @@ void CTemplateEditorCore::UntickUnusedLines() {
   data.ResetPosition();
   data.FindNext();
   data.EnterElement();
-  if (!data.FindNext("elements")) return;
+  if (!data.FindNext(desc::element::kElements)) return;
   data.EnterElement();
-  for (size_t line = 0; data.FindNext("element"); ++line) {
+  for (size_t line = 0; data.FindNext(desc::element::kElement); ++line) {
     data.EnterElement();
-    if (data.FindNext("commonAttribute") && data.GetAttribute("isUse") == "0" &&
+    if (data.FindNext(desc::element::kCommonAttribute) && data.GetAttribute(desc::attribute::kIsUse) == "0" &&
         line < m_ticked.size()) {
       m_ticked[line] = false;
     }
@@ -110,15 +111,15 @@ void CTemplateEditorCore::OnTempletOk(const std::string& text) {
   result.ResetPosition();
   result.FindNext();
   result.EnterElement();
-  if (result.FindNext("elements")) {
+  if (result.FindNext(desc::element::kElements)) {
     result.EnterElement();
-    while (result.FindNext("element")) {
+    while (result.FindNext(desc::element::kElement)) {
       result.EnterElement();
-      if (result.FindNext("commonAttribute")) {
-        const std::string key = result.GetAttribute("metadataIdentifier");
+      if (result.FindNext(desc::element::kCommonAttribute)) {
+        const std::string key = result.GetAttribute(desc::attribute::kMetadataIdentifier);
         for (size_t line = 0; line < m_elements.size(); ++line) {
           if (m_elements[line]->m_strMetadataIdentifier != key) continue;
-          if (!m_ticked[line]) result.SetAttribute("isUse", "0");
+          if (!m_ticked[line]) result.SetAttribute(desc::attribute::kIsUse, "0");
           break;
         }
       }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The protocol-name check on the shapes of C++ and TypeScript it meets, and the table's own checks."""
 import copy
+import json
 import os
 import sys
 import tempfile
@@ -48,6 +49,28 @@ class ScannerTest(unittest.TestCase):
                 self.assertEqual(len(faults), 1)
                 self.assertIn(repr(name), faults[0])
 
+    def test_description_names_are_checked_where_descriptions_are_read(self):
+        cases = [
+            # A reader of descriptions spells a name, an element type, a name in a type position.
+            ('import { firstChild } from "../xml";\nconst p = firstChild(m, "letfBg");\n', ["'letfBg'"]),
+            ('#include "Kovidesk/xml/XmlDocument.h"\nbool v = type == "pageTemplet";\n', ["'pageTemplet'"]),
+            # Elsewhere the same words are other things; node kinds and record keys are no names,
+            # nor a literal on a line that says so.
+            ('const label = "page";\n', []),
+            ('import { attr } from "./xml";\nif (c.kind === "element") f(c as Omit<M, "pages">);\n', []),
+            ('import { attr } from "./xml";\nconst k = "page"; // not a description name: a kind\n', []),
+        ]
+        for source, expected in cases:
+            with self.subTest(source=source), tempfile.TemporaryDirectory() as temp:
+                planted = os.path.join(temp, "planted.cpp" if "#include" in source else "planted.ts")
+                with open(planted, "w", encoding="utf-8") as out:
+                    out.write(source)
+                faults = check_protocol_names.check(ROOT, [planted])
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, name in zip(faults, expected):
+                    self.assertIn(name, fault)
+                    self.assertIn("description.json", fault)
+
     def test_the_table_refuses_what_would_generate_clashing_names(self):
         table = generate.load()
         broken = [
@@ -63,6 +86,25 @@ class ScannerTest(unittest.TestCase):
                 damage(copy_)
                 with self.assertRaises(generate.TableError):
                     generate.check(copy_)
+
+
+    def test_the_description_table_refuses_migrations_that_cannot_run(self):
+        table = generate.load_description()
+        broken = [
+            ("an unknown rewrite", lambda t: t["migrations"]["steps"][0].update(rewrite="guess")),
+            ("an element the table lacks", lambda t: t["migrations"]["steps"][0]["elements"].append("nowhere")),
+            ("a version without a step", lambda t: t.update(formatVersion=t["formatVersion"] + 1)),
+            ("steps out of order", lambda t: t["migrations"]["steps"].insert(0, dict(t["migrations"]["steps"][0], **{"from": 1}))),
+        ]
+        for name, damage in broken:
+            with self.subTest(name), tempfile.TemporaryDirectory() as temp:
+                copy_ = copy.deepcopy(table)
+                damage(copy_)
+                path = os.path.join(temp, "description.json")
+                with open(path, "w", encoding="utf-8") as out:
+                    json.dump(copy_, out)
+                with self.assertRaises(generate.TableError):
+                    generate.load_description(path)
 
 
 if __name__ == "__main__":

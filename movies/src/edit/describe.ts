@@ -4,6 +4,7 @@
 // changes: saving a 300-page magazine after a few edits writes only the pages that changed. The
 // magazine is written with a small stand-in for each kept page, whose text then takes its place.
 
+import { DescriptionElement } from "@generated/protocol";
 import { FORMAT_VERSION, parseMagazine, serializeMagazine, writePage } from "../shared/description";
 import type { Page } from "../shared/description";
 import { pageSourceTexts } from "../shared/pageSources";
@@ -73,7 +74,7 @@ export function keepPageTextsWhenIdle(d: Doc, current: () => Doc, schedule: (f: 
 
 export function describeMagazine(d: Doc): string {
   const m = toMagazine(d);
-  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element("page", { [SLOT]: String(i) }) }));
+  const standIns = d.pages.map((_, i) => ({ ...m.pages[i]!, elements: [], raw: element(DescriptionElement.page, { [SLOT]: String(i) }) }));
   return serializeMagazine({ ...m, pages: standIns }).replace(STAND_IN, (_all, i: string) => pageText(d.pages[Number(i)]!));
 }
 
@@ -86,8 +87,8 @@ export function describePage(d: Doc, ref: PageRef): string {
   const m = toMagazine(d);
   const only = {
     ...m,
-    cover: ref === "coverPage" ? m.cover : null,
-    backCover: ref === "backCover" ? m.backCover : null,
+    cover: ref === DescriptionElement.coverPage ? m.cover : null,
+    backCover: ref === DescriptionElement.backCover ? m.backCover : null,
     pages: typeof ref === "number" && m.pages[ref] ? [m.pages[ref]!] : [],
     catalogue: [],
   };

@@ -1,7 +1,7 @@
 // Descriptions written by earlier versions are brought up to the current one by small ordered
 // steps, each from one version to the next, run on the XML tree before it is read. What a step
 // does not know it leaves alone.
-import { DescriptionFormat } from "@generated/protocol";
+import { DescriptionAttribute, DescriptionFormat, DescriptionMigrationSteps } from "@generated/protocol";
 import { readNumber } from "./fields";
 import { normalizeColor } from "./style";
 import { attr, childElements, setAttr } from "./xml";
@@ -21,31 +21,34 @@ function walk(el: XmlElement, visit: (e: XmlElement) => void): void {
   for (const c of childElements(el)) walk(c, visit);
 }
 
-export const migrations: Migration[] = [
-  {
-    from: 0,
-    describe: "colours given in the colour dialog's 0Xrrggbb form become #rrggbb",
-    run(root) {
-      walk(root, (e) => {
-        if (e.name !== "textAttribute" && e.name !== "textData" && e.name !== "shapeData") return;
-        const c = attr(e, "color");
-        if (c !== undefined && /^0[xX]/.test(c.trim())) {
-          const fixed = normalizeColor(c);
-          if (fixed) setAttr(e, "color", fixed);
-        }
-      });
-    },
+/** The value rewrites the steps of protocol/description.json name; undefined leaves a value as it is. */
+export const REWRITES: Record<(typeof DescriptionMigrationSteps)[number]["rewrite"], (value: string) => string | undefined> = {
+  hexColour: (value) => (/^0[xX]/.test(value.trim()) ? normalizeColor(value) : undefined),
+};
+
+/** The steps of protocol/description.json, in their order: the maker runs the same ones. */
+export const migrations: Migration[] = DescriptionMigrationSteps.map((step) => ({
+  from: step.from,
+  describe: step.describe,
+  run(root: XmlElement) {
+    const elements: readonly string[] = step.elements;
+    walk(root, (e) => {
+      if (!elements.includes(e.name)) return;
+      const value = attr(e, step.attribute);
+      const fixed = value === undefined ? undefined : REWRITES[step.rewrite](value);
+      if (fixed !== undefined) setAttr(e, step.attribute, fixed);
+    });
   },
-];
+}));
 
 /**
  * Runs every step from the root's version up to FORMAT_VERSION, in place, and returns the
  * version the text was written in. A newer text is read as it is.
  */
 export function migrate(root: XmlElement, steps: Migration[] = migrations): number {
-  const written = Math.max(0, Math.floor(readNumber(root, "version", 0)));
+  const written = Math.max(0, Math.floor(readNumber(root, DescriptionAttribute.version, 0)));
   const version = migrateElement(root, written, steps);
-  if (version !== written) setAttr(root, "version", String(version));
+  if (version !== written) setAttr(root, DescriptionAttribute.version, String(version));
   return written;
 }
 

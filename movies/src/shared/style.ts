@@ -1,4 +1,5 @@
 // Text formatting and colours, shared by text elements of pages and text slots of page templates.
+import { DescriptionAttribute } from "@generated/protocol";
 import { readFlag, readNumber, readString, writeFlag, writeNumber, writeString } from "./fields";
 import type { XmlElement } from "./xml";
 
@@ -63,29 +64,29 @@ export function readTextStyle(el: XmlElement | undefined): TextStyle {
   const align = readString(el, "align", d.align) as TextAlign;
   return {
     font: readString(el, "font", d.font) || d.font,
-    size: readNumber(el, "size", d.size),
-    color: readColor(el, "color", d.color),
+    size: readNumber(el, DescriptionAttribute.size, d.size),
+    color: readColor(el, DescriptionAttribute.color, d.color),
     align: ALIGNS.includes(align) ? align : d.align,
-    lineSpacing: readNumber(el, "lineSpacing", d.lineSpacing),
+    lineSpacing: readNumber(el, DescriptionAttribute.lineSpacing, d.lineSpacing),
     bold: readFlag(el, "bold", d.bold),
     italic: readFlag(el, "italic", d.italic),
     underline: readFlag(el, "underline", d.underline),
-    vertical: readFlag(el, "vertical", d.vertical),
+    vertical: readFlag(el, DescriptionAttribute.vertical, d.vertical),
   };
 }
 
 export function writeTextStyle(el: XmlElement, s: TextStyle): void {
   const d = DEFAULT_TEXT_STYLE;
   writeString(el, "font", s.font, d.font);
-  writeNumber(el, "size", s.size, d.size);
-  writeColor(el, "color", s.color, d.color);
+  writeNumber(el, DescriptionAttribute.size, s.size, d.size);
+  writeColor(el, DescriptionAttribute.color, s.color, d.color);
   // An alignment the reader did not know stays as it was written until the author picks another.
   const stored = readString(el, "align");
   const storedReads = ALIGNS.includes(stored as TextAlign) ? stored : d.align;
   if (stored === "" || storedReads !== s.align) writeString(el, "align", s.align, d.align);
-  writeNumber(el, "lineSpacing", s.lineSpacing, d.lineSpacing);
+  writeNumber(el, DescriptionAttribute.lineSpacing, s.lineSpacing, d.lineSpacing);
   writeFlag(el, "bold", s.bold, d.bold);
   writeFlag(el, "italic", s.italic, d.italic);
   writeFlag(el, "underline", s.underline, d.underline);
-  writeFlag(el, "vertical", s.vertical, d.vertical);
+  writeFlag(el, DescriptionAttribute.vertical, s.vertical, d.vertical);
 }

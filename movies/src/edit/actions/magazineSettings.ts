@@ -1,6 +1,7 @@
 // The magazine's own settings: its title, its reading direction, its table of contents, and each
 // page's title. The players read them from the description's root, its "catalogue" and each page.
 
+import { DescriptionElement } from "@generated/protocol";
 import type { Action } from "../action";
 import { updatePage } from "../model";
 import type { Doc, PageRef } from "../model";
@@ -53,7 +54,7 @@ export function changeCatalogue(d: Doc, c: CatalogueChange): Doc {
   const list = d.catalogue.slice();
   switch (c.kind) {
     case "add":
-      list.push({ title: c.title, page: c.page, raw: element("item") });
+      list.push({ title: c.title, page: c.page, raw: element(DescriptionElement.item) });
       break;
     case "change": {
       const old = list[c.index];
@@ -82,8 +83,8 @@ export function changeCatalogue(d: Doc, c: CatalogueChange): Doc {
  * the description, so it is the same in every language the maker speaks.
  */
 export function catalogueEntryFor(d: Doc, ref: PageRef): { title: string; page: string } {
-  const page = ref === "coverPage" ? d.cover : ref === "backCover" ? d.backCover : d.pages[ref];
-  const name = ref === "coverPage" ? COVER_NAME : ref === "backCover" ? BACK_NAME : pageNumberName(ref + 1);
+  const page = ref === DescriptionElement.coverPage ? d.cover : ref === DescriptionElement.backCover ? d.backCover : d.pages[ref];
+  const name = ref === DescriptionElement.coverPage ? COVER_NAME : ref === DescriptionElement.backCover ? BACK_NAME : pageNumberName(ref + 1);
   return { title: page?.title || name, page: typeof ref === "number" ? String(ref) : ref };
 }
 

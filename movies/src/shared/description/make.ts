@@ -1,4 +1,5 @@
 // New magazines, pages and elements, read from the smallest description of each.
+import { DescriptionAttribute, DescriptionElement } from "@generated/protocol";
 import { element } from "../xml";
 import { readElement, readMagazineElement, readPage } from "./read";
 import { FORMAT_VERSION, ROOT_NAME } from "./types";
@@ -11,19 +12,26 @@ export function newId(prefix = "e"): string {
   return `${prefix}${Date.now().toString(36)}${counter.toString(36)}`;
 }
 
-export function newPage(kind: PageKind = "page"): Page {
-  return readPage(element(kind === "page" ? "page" : kind, { letfBg: "", rightBg: "", musicBg: "" }), kind);
+export function newPage(kind: PageKind = DescriptionElement.page): Page {
+  return readPage(
+    element(kind === DescriptionElement.page ? DescriptionElement.page : kind, {
+      [DescriptionAttribute.leftBackground]: "",
+      [DescriptionAttribute.rightBackground]: "",
+      [DescriptionAttribute.music]: "",
+    }),
+    kind,
+  );
 }
 
 export function newMagazine(pageCount = 0): Magazine {
-  const m = readMagazineElement(element(ROOT_NAME, { version: String(FORMAT_VERSION) }));
-  m.cover = newPage("coverPage");
-  m.pages = Array.from({ length: pageCount }, () => newPage("page"));
-  m.backCover = newPage("backCover");
+  const m = readMagazineElement(element(ROOT_NAME, { [DescriptionAttribute.version]: String(FORMAT_VERSION) }));
+  m.cover = newPage(DescriptionElement.coverPage);
+  m.pages = Array.from({ length: pageCount }, () => newPage(DescriptionElement.page));
+  m.backCover = newPage(DescriptionElement.backCover);
   return m;
 }
 
 export function newElement(type: string, box: { x: number; y: number; width: number; height: number }, name = ""): PageElement {
-  const e = readElement(element("element", { elementType: type }, [element("commonAttribute")]));
+  const e = readElement(element(DescriptionElement.element, { [DescriptionAttribute.elementType]: type }, [element(DescriptionElement.commonAttribute)]));
   return { ...e, id: newId(), name, ...box };
 }

@@ -4,13 +4,13 @@ import type { TemplateData } from "../templet";
 import { firstChild, parseXml, serializeXml } from "../xml";
 import type { XmlElement } from "../xml";
 import { buildCommandMessage } from "../command";
-import { CommandName, Param } from "@generated/protocol";
+import { CommandName, DescriptionElement, DescriptionElementType, Param } from "@generated/protocol";
 import { newElement } from "./make";
 import type { Magazine, PageElement } from "./types";
 
 /** A page-template element covering the whole page, holding the template data. */
 export function newTemplateElement(m: Magazine, file: string, template: TemplateData): PageElement {
-  const e = newElement("pageTemplet", { x: 0, y: 0, width: m.pageWidth, height: m.pageHeight }, file);
+  const e = newElement(DescriptionElementType.pageTemplate, { x: 0, y: 0, width: m.pageWidth, height: m.pageHeight }, file);
   return { ...e, template };
 }
 
@@ -25,7 +25,7 @@ export function applyTemplateResult(e: PageElement, data: string): boolean {
   } catch {
     return false;
   }
-  if (!firstChild(root, "elements")) return false;
+  if (!firstChild(root, DescriptionElement.elements)) return false;
   // The template group is always written under the name the maker looks for.
   e.template = readTemplate(root.name === TEMPLATE_ROOT ? root : { ...root, name: TEMPLATE_ROOT });
   return true;

@@ -1,4 +1,5 @@
 // Reading a description text into the records the movies work on.
+import { DescriptionAttribute, DescriptionElement } from "@generated/protocol";
 import { readFlag, readNumber, readString } from "../fields";
 import { readTextStyle } from "../style";
 import { readTemplate, TEMPLATE_ROOT } from "../templet";
@@ -9,38 +10,38 @@ import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, DescriptionError } from "./typ
 import type { ButtonAction, Magazine, Page, PageElement, PageKind } from "./types";
 
 export function readElement(el: XmlElement): PageElement {
-  const common = firstChild(el, "commonAttribute");
-  const textAttr = firstChild(el, "textAttribute");
-  const content = firstChild(el, "content");
-  const button = firstChild(el, "buttonAttribute");
-  const video = firstChild(el, "videoAttrubute");
+  const common = firstChild(el, DescriptionElement.commonAttribute);
+  const textAttr = firstChild(el, DescriptionElement.textAttribute);
+  const content = firstChild(el, DescriptionElement.content);
+  const button = firstChild(el, DescriptionElement.buttonAttribute);
+  const video = firstChild(el, DescriptionElement.videoAttribute);
   const audio = firstChild(el, "audioAttribute");
   const flash = firstChild(el, "flashAttribute");
   const effect = firstChild(el, "effectAttribute");
-  const templetValue = firstChild(el, "templetValue");
+  const templetValue = firstChild(el, DescriptionElement.templateValue);
   const templateRoot = templetValue ? firstChild(templetValue, TEMPLATE_ROOT) : undefined;
-  const action = readString(button, "action", "none") as ButtonAction;
+  const action = readString(button, DescriptionAttribute.action, "none") as ButtonAction;
   return {
-    type: readString(el, "elementType"),
-    id: readString(common, "id"),
-    name: readString(common, "name"),
-    x: readNumber(common, "x", 0),
-    y: readNumber(common, "y", 0),
-    width: readNumber(common, "width", 100),
-    height: readNumber(common, "height", 100),
+    type: readString(el, DescriptionAttribute.elementType),
+    id: readString(common, DescriptionAttribute.id),
+    name: readString(common, DescriptionAttribute.name),
+    x: readNumber(common, DescriptionAttribute.x, 0),
+    y: readNumber(common, DescriptionAttribute.y, 0),
+    width: readNumber(common, DescriptionAttribute.width, 100),
+    height: readNumber(common, DescriptionAttribute.height, 100),
     rotation: readNumber(common, "rotation", 0),
-    opacity: Math.min(1, Math.max(0, readNumber(common, "opacity", 1))),
+    opacity: Math.min(1, Math.max(0, readNumber(common, DescriptionAttribute.opacity, 1))),
     text: { ...readTextStyle(textAttr), content: content ? textContent(content) : "" },
     button: {
       action: ["none", "gotoPage", "openUrl", "playSound"].includes(action) ? action : "none",
-      page: readString(button, "page"),
-      url: readString(button, "url"),
-      sound: readString(button, "sound"),
+      page: readString(button, DescriptionAttribute.page),
+      url: readString(button, DescriptionAttribute.url),
+      sound: readString(button, DescriptionAttribute.sound),
     },
     video: {
-      templateType: readString(video, "templateType", "2"),
-      templateName: readString(video, "templateName"),
-      picture: readString(video, "picture"),
+      templateType: readString(video, DescriptionAttribute.templateType, "2"),
+      templateName: readString(video, DescriptionAttribute.templateName),
+      picture: readString(video, DescriptionAttribute.picture),
       autoplay: readFlag(video, "autoplay", false),
       loop: readFlag(video, "loop", false),
     },
@@ -49,7 +50,7 @@ export function readElement(el: XmlElement): PageElement {
       loop: readFlag(audio, "loop", false),
       showControl: readFlag(audio, "showControl", true),
     },
-    flash: { picture: readString(flash, "picture"), loop: readFlag(flash, "loop", true) },
+    flash: { picture: readString(flash, DescriptionAttribute.picture), loop: readFlag(flash, "loop", true) },
     entrance: {
       kind: readString(effect, "entrance", "none") || "none",
       duration: readNumber(effect, "duration", 0.6),
@@ -63,12 +64,12 @@ export function readElement(el: XmlElement): PageElement {
 export function readPage(el: XmlElement, kind: PageKind): Page {
   return {
     kind,
-    title: readString(el, "title"),
-    leftBg: readString(el, "letfBg"),
-    rightBg: readString(el, "rightBg"),
-    musicBg: readString(el, "musicBg"),
-    bgColor: readString(el, "bgColor", "#ffffff"),
-    elements: childElements(el, "element").map(readElement),
+    title: readString(el, DescriptionAttribute.title),
+    leftBg: readString(el, DescriptionAttribute.leftBackground),
+    rightBg: readString(el, DescriptionAttribute.rightBackground),
+    musicBg: readString(el, DescriptionAttribute.music),
+    bgColor: readString(el, DescriptionAttribute.bgColor, "#ffffff"),
+    elements: childElements(el, DescriptionElement.element).map(readElement),
     raw: el,
   };
 }
@@ -76,21 +77,27 @@ export function readPage(el: XmlElement, kind: PageKind): Page {
 /** Reads a description from its root element (any name). The element is migrated in place. */
 export function readMagazineElement(root: XmlElement): Magazine {
   const readVersion = migrate(root);
-  const cover = firstChild(root, "coverPage");
-  const pages = firstChild(root, "pages");
-  const back = firstChild(root, "backCover");
-  const catalogue = firstChild(root, "catalogue");
-  const direction = readString(root, "direction").trim().toLowerCase();
+  const cover = firstChild(root, DescriptionElement.coverPage);
+  const pages = firstChild(root, DescriptionElement.pages);
+  const back = firstChild(root, DescriptionElement.backCover);
+  const catalogue = firstChild(root, DescriptionElement.catalogue);
+  const direction = readString(root, DescriptionAttribute.direction).trim().toLowerCase();
   return {
     readVersion,
-    title: readString(root, "title"),
-    pageWidth: readNumber(root, "pageWidth", DEFAULT_PAGE_WIDTH),
-    pageHeight: readNumber(root, "pageHeight", DEFAULT_PAGE_HEIGHT),
+    title: readString(root, DescriptionAttribute.title),
+    pageWidth: readNumber(root, DescriptionAttribute.pageWidth, DEFAULT_PAGE_WIDTH),
+    pageHeight: readNumber(root, DescriptionAttribute.pageHeight, DEFAULT_PAGE_HEIGHT),
     direction: direction === "rtl" ? "rtl" : "ltr",
-    cover: cover ? readPage(cover, "coverPage") : null,
-    pages: pages ? childElements(pages, "page").map((p) => readPage(p, "page")) : [],
-    backCover: back ? readPage(back, "backCover") : null,
-    catalogue: catalogue ? childElements(catalogue, "item").map((i) => ({ title: readString(i, "title"), page: readString(i, "page"), raw: i })) : [],
+    cover: cover ? readPage(cover, DescriptionElement.coverPage) : null,
+    pages: pages ? childElements(pages, DescriptionElement.page).map((p) => readPage(p, DescriptionElement.page)) : [],
+    backCover: back ? readPage(back, DescriptionElement.backCover) : null,
+    catalogue: catalogue
+      ? childElements(catalogue, DescriptionElement.item).map((i) => ({
+          title: readString(i, DescriptionAttribute.title),
+          page: readString(i, DescriptionAttribute.page),
+          raw: i,
+        }))
+      : [],
     raw: root,
     prolog: [],
     epilog: [],

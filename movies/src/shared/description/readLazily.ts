@@ -1,4 +1,5 @@
 // Reading a description for showing it, each page on first use.
+import { DescriptionAttribute, DescriptionElement } from "@generated/protocol";
 import { parseXml, parseXmlDeferring } from "../xml";
 import type { DeferredElement, XmlDocument, XmlElement } from "../xml";
 import { migrateElement } from "../migrations";
@@ -36,8 +37,8 @@ export const KEPT_PAGE_RECORDS = 64;
 function parseLeavingPages(text: string): { doc: XmlDocument; deferred: DeferredElement[] } {
   let groups = 0;
   const picks = (path: readonly string[]) => {
-    if (path.length === 2 && path[1] === "pages") groups += 1;
-    return groups === 1 && path.length === 3 && path[1] === "pages" && path[2] === "page";
+    if (path.length === 2 && path[1] === DescriptionElement.pages) groups += 1;
+    return groups === 1 && path.length === 3 && path[1] === DescriptionElement.pages && path[2] === DescriptionElement.page;
   };
   try {
     return parseXmlDeferring(text, { depth: 3, picks });
@@ -64,7 +65,7 @@ function parsedElement(text: string): XmlElement {
 function slicedPage(slice: PageSlice): DeferredElement {
   let startTag: XmlElement | undefined;
   return {
-    name: "page",
+    name: DescriptionElement.page,
     attr(name) {
       if (!startTag) {
         const tag = slice.text.slice(0, slice.startTagEnd);
@@ -101,11 +102,11 @@ export function parseMagazineWithPagesToCome(text: string, total: number, fetchR
   const first = nodes.length;
   let askedEarly = false;
   const notYet: DeferredElement = {
-    name: "page",
+    name: DescriptionElement.page,
     attr: () => undefined,
     read: () => {
       askedEarly = true;
-      return { kind: "element", name: "page", attributes: [], children: [] };
+      return { kind: "element", name: DescriptionElement.page, attributes: [], children: [] };
     },
   };
   while (nodes.length < total) nodes.push(notYet);
@@ -144,12 +145,12 @@ function lazily(doc: XmlDocument, nodes: DeferredElement[], kept: number, record
       } else {
         const el = node.read();
         migrateElement(el, head.readVersion);
-        page = readPage(el, "page");
+        page = readPage(el, DescriptionElement.page);
       }
       records.set(index, page);
       if (records.size > kept) records.delete(records.keys().next().value as number);
       return page;
     },
-    pageTitle: (index) => (Number.isInteger(index) ? (nodes[index]?.attr("title") ?? "") : ""),
+    pageTitle: (index) => (Number.isInteger(index) ? (nodes[index]?.attr(DescriptionAttribute.title) ?? "") : ""),
   };
 }

@@ -2,7 +2,7 @@
 import type { TextStyle } from "../style";
 import type { TemplateData } from "../templet";
 import type { XmlElement, XmlNode } from "../xml";
-import { DescriptionElement, DescriptionFormat } from "@generated/protocol";
+import { DescriptionElement, DescriptionElementType, DescriptionFormat } from "@generated/protocol";
 import { FORMAT_VERSION } from "../migrations";
 
 export { FORMAT_VERSION };
@@ -12,7 +12,16 @@ export const DEFAULT_PAGE_WIDTH: number = DescriptionFormat.pageWidth;
 export const DEFAULT_PAGE_HEIGHT: number = DescriptionFormat.pageHeight;
 
 /** Element types the movies know; any other text is kept and shown as an unknown element. */
-export const ElementTypes = ["picture", "flash", "video", "audio", "text", "button", "spceffectFlash", "pageTemplet"] as const;
+export const ElementTypes = [
+  DescriptionElementType.picture,
+  DescriptionElementType.flash,
+  DescriptionElementType.video,
+  DescriptionElementType.audio,
+  DescriptionElementType.text,
+  DescriptionElementType.button,
+  DescriptionElementType.effectFlash,
+  DescriptionElementType.pageTemplate,
+] as const;
 export type KnownElementType = (typeof ElementTypes)[number];
 
 /** A page reference: "coverPage", "backCover", or a page index from 0 in decimal. */
@@ -87,7 +96,7 @@ export interface PageElement {
   raw: XmlElement;
 }
 
-export type PageKind = "coverPage" | "page" | "backCover";
+export type PageKind = typeof DescriptionElement.coverPage | typeof DescriptionElement.page | typeof DescriptionElement.backCover;
 
 export interface Page {
   kind: PageKind;

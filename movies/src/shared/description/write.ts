@@ -13,6 +13,7 @@ import {
   writeText,
   withChild,
 } from "../fields";
+import { DescriptionAttribute, DescriptionElement, DescriptionElementType } from "@generated/protocol";
 import { writeTextStyle } from "../style";
 import { TEMPLATE_ROOT, writeTemplate } from "../templet";
 import { attr, element, firstChild, serializeXml, setAttr } from "../xml";
@@ -22,60 +23,60 @@ import type { Magazine, Page, PageElement } from "./types";
 
 function writeElement(e: PageElement): XmlElement {
   const el = copyForWrite(e.raw);
-  if (readString(el, "elementType") !== e.type) setAttr(el, "elementType", e.type);
+  if (readString(el, DescriptionAttribute.elementType) !== e.type) setAttr(el, DescriptionAttribute.elementType, e.type);
   // The maker looks for the type group after "commonAttribute": a missing one is put first.
-  if (!firstChild(el, "commonAttribute")) el.children.unshift(element("commonAttribute"));
-  const common = writableChild(el, "commonAttribute");
-  writeString(common, "id", e.id);
+  if (!firstChild(el, DescriptionElement.commonAttribute)) el.children.unshift(element(DescriptionElement.commonAttribute));
+  const common = writableChild(el, DescriptionElement.commonAttribute);
+  writeString(common, DescriptionAttribute.id, e.id);
   // The maker reads "name"; it is always written so that every element carries one.
-  if (attr(common, "name") !== e.name) setAttr(common, "name", e.name);
-  writeRequiredNumber(common, "x", e.x, 0);
-  writeRequiredNumber(common, "y", e.y, 0);
-  writeRequiredNumber(common, "width", e.width, 100);
-  writeRequiredNumber(common, "height", e.height, 100);
+  if (attr(common, DescriptionAttribute.name) !== e.name) setAttr(common, DescriptionAttribute.name, e.name);
+  writeRequiredNumber(common, DescriptionAttribute.x, e.x, 0);
+  writeRequiredNumber(common, DescriptionAttribute.y, e.y, 0);
+  writeRequiredNumber(common, DescriptionAttribute.width, e.width, 100);
+  writeRequiredNumber(common, DescriptionAttribute.height, e.height, 100);
   writeNumber(common, "rotation", e.rotation, 0);
-  writeNumber(common, "opacity", e.opacity, 1);
+  writeNumber(common, DescriptionAttribute.opacity, e.opacity, 1);
   switch (e.type) {
-    case "text":
-      withChild(el, "textAttribute", (t) => writeTextStyle(t, e.text));
-      withChild(el, "content", (c) => writeText(c, e.text.content));
+    case DescriptionElementType.text:
+      withChild(el, DescriptionElement.textAttribute, (t) => writeTextStyle(t, e.text));
+      withChild(el, DescriptionElement.content, (c) => writeText(c, e.text.content));
       break;
-    case "button":
-      withChild(el, "buttonAttribute", (b) => {
-        writeRequiredString(b, "action", e.button.action);
-        writeString(b, "page", e.button.page);
-        writeString(b, "url", e.button.url);
-        writeString(b, "sound", e.button.sound);
+    case DescriptionElementType.button:
+      withChild(el, DescriptionElement.buttonAttribute, (b) => {
+        writeRequiredString(b, DescriptionAttribute.action, e.button.action);
+        writeString(b, DescriptionAttribute.page, e.button.page);
+        writeString(b, DescriptionAttribute.url, e.button.url);
+        writeString(b, DescriptionAttribute.sound, e.button.sound);
       });
       break;
-    case "video":
+    case DescriptionElementType.video:
       // The maker looks for this group after "commonAttribute"; a new one is appended after it.
-      withChild(el, "videoAttrubute", (v) => {
-        writeRequiredString(v, "templateType", e.video.templateType);
-        writeString(v, "templateName", e.video.templateName);
-        writeString(v, "picture", e.video.picture);
+      withChild(el, DescriptionElement.videoAttribute, (v) => {
+        writeRequiredString(v, DescriptionAttribute.templateType, e.video.templateType);
+        writeString(v, DescriptionAttribute.templateName, e.video.templateName);
+        writeString(v, DescriptionAttribute.picture, e.video.picture);
         writeFlag(v, "autoplay", e.video.autoplay, false);
         writeFlag(v, "loop", e.video.loop, false);
       });
       break;
-    case "audio":
+    case DescriptionElementType.audio:
       withChild(el, "audioAttribute", (a) => {
         writeFlag(a, "autoplay", e.audio.autoplay, false);
         writeFlag(a, "loop", e.audio.loop, false);
         writeFlag(a, "showControl", e.audio.showControl, true);
       });
       break;
-    case "flash":
-    case "spceffectFlash":
+    case DescriptionElementType.flash:
+    case DescriptionElementType.effectFlash:
       withChild(el, "flashAttribute", (f) => {
-        writeString(f, "picture", e.flash.picture);
+        writeString(f, DescriptionAttribute.picture, e.flash.picture);
         writeFlag(f, "loop", e.flash.loop, true);
       });
       break;
-    case "pageTemplet":
+    case DescriptionElementType.pageTemplate:
       if (e.template) {
         const template = e.template;
-        withChild(el, "templetValue", (value) => replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(template)]));
+        withChild(el, DescriptionElement.templateValue, (value) => replaceChildren(value, TEMPLATE_ROOT, [writeTemplate(template)]));
       }
       break;
   }
@@ -89,51 +90,53 @@ function writeElement(e: PageElement): XmlElement {
 
 export function writePage(p: Page): XmlElement {
   const el = copyForWrite(p.raw);
-  writeString(el, "title", p.title);
+  writeString(el, DescriptionAttribute.title, p.title);
   // The maker reads the three backgrounds; they are always written.
   for (const [name, value] of [
-    ["letfBg", p.leftBg],
-    ["rightBg", p.rightBg],
-    ["musicBg", p.musicBg],
+    [DescriptionAttribute.leftBackground, p.leftBg],
+    [DescriptionAttribute.rightBackground, p.rightBg],
+    [DescriptionAttribute.music, p.musicBg],
   ] as const) {
     if (attr(el, name) !== value) setAttr(el, name, value);
   }
-  writeString(el, "bgColor", p.bgColor, "#ffffff");
-  replaceChildren(el, "element", p.elements.map(writeElement));
+  writeString(el, DescriptionAttribute.bgColor, p.bgColor, "#ffffff");
+  replaceChildren(el, DescriptionElement.element, p.elements.map(writeElement));
   return el;
 }
 
 /** The description's root element with everything written back. */
 export function writeMagazineElement(m: Magazine): XmlElement {
   const root = copyForWrite(m.raw);
-  const version = readNumber(root, "version", 0);
-  if (version < FORMAT_VERSION) setAttr(root, "version", String(FORMAT_VERSION));
-  writeString(root, "title", m.title);
-  writeNumber(root, "pageWidth", m.pageWidth, DEFAULT_PAGE_WIDTH);
-  writeNumber(root, "pageHeight", m.pageHeight, DEFAULT_PAGE_HEIGHT);
-  writeString(root, "direction", m.direction, "ltr");
+  const version = readNumber(root, DescriptionAttribute.version, 0);
+  if (version < FORMAT_VERSION) setAttr(root, DescriptionAttribute.version, String(FORMAT_VERSION));
+  writeString(root, DescriptionAttribute.title, m.title);
+  writeNumber(root, DescriptionAttribute.pageWidth, m.pageWidth, DEFAULT_PAGE_WIDTH);
+  writeNumber(root, DescriptionAttribute.pageHeight, m.pageHeight, DEFAULT_PAGE_HEIGHT);
+  writeString(root, DescriptionAttribute.direction, m.direction, "ltr");
   // The maker finds the cover, the pages and the back cover only in this order; new groups are
   // put after the ones that precede them.
-  if (m.cover && !firstChild(root, "coverPage")) insertBefore(root, element("coverPage"), ["pages", "backCover"]);
-  replaceChildren(root, "coverPage", m.cover ? [writePage(m.cover)] : []);
-  if (!firstChild(root, "pages")) insertAfter(root, element("pages"), ["coverPage"]);
-  const pages = writableChild(root, "pages");
-  replaceChildren(pages, "page", m.pages.map(writePage));
+  if (m.cover && !firstChild(root, DescriptionElement.coverPage))
+    insertBefore(root, element(DescriptionElement.coverPage), [DescriptionElement.pages, DescriptionElement.backCover]);
+  replaceChildren(root, DescriptionElement.coverPage, m.cover ? [writePage(m.cover)] : []);
+  if (!firstChild(root, DescriptionElement.pages)) insertAfter(root, element(DescriptionElement.pages), [DescriptionElement.coverPage]);
+  const pages = writableChild(root, DescriptionElement.pages);
+  replaceChildren(pages, DescriptionElement.page, m.pages.map(writePage));
   if (m.backCover) {
-    if (!firstChild(root, "backCover")) insertAfter(root, element("backCover"), ["pages", "coverPage"]);
-    replaceChildren(root, "backCover", [writePage(m.backCover)]);
+    if (!firstChild(root, DescriptionElement.backCover))
+      insertAfter(root, element(DescriptionElement.backCover), [DescriptionElement.pages, DescriptionElement.coverPage]);
+    replaceChildren(root, DescriptionElement.backCover, [writePage(m.backCover)]);
   } else {
-    replaceChildren(root, "backCover", []);
+    replaceChildren(root, DescriptionElement.backCover, []);
   }
-  if (m.catalogue.length || firstChild(root, "catalogue")) {
-    const cat = writableChild(root, "catalogue");
+  if (m.catalogue.length || firstChild(root, DescriptionElement.catalogue)) {
+    const cat = writableChild(root, DescriptionElement.catalogue);
     replaceChildren(
       cat,
-      "item",
+      DescriptionElement.item,
       m.catalogue.map((c) => {
         const item = copyForWrite(c.raw);
-        writeRequiredString(item, "title", c.title);
-        writeRequiredString(item, "page", c.page);
+        writeRequiredString(item, DescriptionAttribute.title, c.title);
+        writeRequiredString(item, DescriptionAttribute.page, c.page);
         return item;
       }),
     );
