@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "moviehost/ByteRange.h"
+#include "moviehost/HtmlText.h"
 #include "moviehost/MovieContent.h"
 #include "moviehost/SchemeUrl.h"
 #include "moviehost/WebPlayerPolicy.h"
@@ -30,32 +31,6 @@ constexpr std::string_view kNoDescriptionScript = "// The description is fetched
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
-}
-
-std::string HtmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 HttpResponse Status(int status) {
@@ -90,7 +65,7 @@ CBrowserSite::CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, st
   m_page = std::string(m_player.page);
   ReplaceAll(m_page, "{{LANG}}", "zh-CN");
   ReplaceAll(m_page, "{{CSP}}", m_policy);
-  ReplaceAll(m_page, "{{TITLE}}", HtmlEscaped(m_title.empty() ? std::string("Kovi") : m_title));
+  ReplaceAll(m_page, "{{TITLE}}", HtmlEscape(m_title.empty() ? std::string("Kovi") : m_title));
   ReplaceAll(m_page, "{{DESCRIPTION}}", "");
   ReplaceAll(m_page, "{{PAGES}}", "");
   const size_t head = m_page.find("</head>");

@@ -1,6 +1,7 @@
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 
 #include "Kovidesk/publish/WebSitePage.h"
+#include "moviehost/JsonString.h"
 #include "protocol/MakerProtocol.h"
 
 namespace kovi {
@@ -116,7 +117,7 @@ WebDescriptionScripts MakeDescriptionScripts(std::string_view description, const
   for (const PictureCopies& picture : copies) (Names(head, picture.picture) ? early : rest).push_back(picture);
   scripts.info = DescriptionScript(head) + "window." + webglobal::kKoviPageCount + " = " +
                  std::to_string(ranges->size()) + ";\n" + PictureSizesScript(early);
-  scripts.pages = std::string("window.") + webglobal::kKoviMorePages + " = " + ScriptString(later) + ";\n" +
+  scripts.pages = std::string("window.") + webglobal::kKoviMorePages + " = " + JsonStringLiteral(later) + ";\n" +
                   PictureSizesScript(rest, webglobal::kKoviMorePictureSizes);
   return scripts;
 }

@@ -7,6 +7,7 @@
 
 #include "Kovidesk/publish/WebSitePage.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "moviehost/JsonString.h"
 #include "protocol/MakerProtocol.h"
 
 namespace fs = std::filesystem;
@@ -57,14 +58,14 @@ std::string CoverPicture(std::string_view description) {
 std::string WebManifest(std::string_view title, std::string_view language,
                         std::string_view coverPicture) {
   std::string manifest =
-      "{\n  \"name\": " + ScriptString(title.empty() ? std::string_view("Kovi") : title) +
-      ",\n  \"short_name\": " + ScriptString(title.empty() ? std::string_view("Kovi") : title);
-  if (!language.empty()) manifest += ",\n  \"lang\": " + ScriptString(language);
+      "{\n  \"name\": " + JsonStringLiteral(title.empty() ? std::string_view("Kovi") : title) +
+      ",\n  \"short_name\": " + JsonStringLiteral(title.empty() ? std::string_view("Kovi") : title);
+  if (!language.empty()) manifest += ",\n  \"lang\": " + JsonStringLiteral(language);
   manifest +=
       ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
       "  \"background_color\": \"#1c1d22\",\n  \"theme_color\": \"#1c1d22\"";
   if (!coverPicture.empty()) {
-    manifest += ",\n  \"icons\": [{ \"src\": " + ScriptString(AddressOf(coverPicture)) +
+    manifest += ",\n  \"icons\": [{ \"src\": " + JsonStringLiteral(AddressOf(coverPicture)) +
                 ", \"sizes\": \"any\", \"type\": \"" + PictureType(coverPicture) +
                 "\", \"purpose\": \"any\" }]";
   }
@@ -81,7 +82,7 @@ std::string SiteFileList(const std::string& site) {
   std::sort(files.begin(), files.end());
   std::string list = "[";
   for (size_t i = 0; i < files.size(); ++i)
-    list += (i ? ",\n  " : "\n  ") + ScriptString(AddressOf(files[i]));
+    list += (i ? ",\n  " : "\n  ") + JsonStringLiteral(AddressOf(files[i]));
   return list + "\n]\n";
 }
 

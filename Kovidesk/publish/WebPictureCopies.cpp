@@ -1,6 +1,7 @@
 #include "Kovidesk/publish/WebPictureCopies.h"
 
 #include "Kovidesk/publish/WebSitePage.h"
+#include "moviehost/JsonString.h"
 #include "platform/AtomicFile.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -149,12 +150,12 @@ std::string PictureSizesScript(const std::vector<PictureCopies>& copies, const c
   for (const PictureCopies& picture : copies) {
     if (!first) script += ",";
     first = false;
-    script += ScriptString(picture.picture);
+    script += JsonStringLiteral(picture.picture);
     script += ":[";
     for (size_t i = 0; i < picture.widths.size(); ++i) {
       if (i) script += ",";
       script += "[" + std::to_string(picture.widths[i].width) + ",";
-      script += ScriptString(picture.widths[i].file);
+      script += JsonStringLiteral(picture.widths[i].file);
       script += "]";
     }
     script += "]";

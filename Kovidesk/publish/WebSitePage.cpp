@@ -6,6 +6,8 @@
 #include "Kovidesk/project/DescriptionPages.h"
 #include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/xml/XmlDocument.h"
+#include "moviehost/HtmlText.h"
+#include "moviehost/JsonString.h"
 #include "moviehost/WebPlayerPolicy.h"
 #include "protocol/MakerProtocol.h"
 
@@ -152,50 +154,8 @@ std::string FillWebPage(std::string_view pageTemplate, std::string_view descript
   return page;
 }
 
-std::string ScriptString(std::string_view text) {
-  std::string literal = "\"";
-  literal.reserve(text.size() + 2);
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': literal += "\\\""; break;
-      case '\\': literal += "\\\\"; break;
-      case '\n': literal += "\\n"; break;
-      case '\r': literal += "\\r"; break;
-      case '\t': literal += "\\t"; break;
-      // "</script" never appears in the script's text, whatever the text holds.
-      case '<': literal += "\\u003c"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          literal += escaped;
-        } else {
-          literal += static_cast<char>(c);
-        }
-    }
-  }
-  return literal + "\"";
-}
-
 std::string DescriptionScript(std::string_view description) {
-  return std::string("window.") + webglobal::kKoviDescription + " = " + ScriptString(description) + ";\n";
-}
-
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return std::string("window.") + webglobal::kKoviDescription + " = " + JsonStringLiteral(description) + ";\n";
 }
 
 }  // namespace kovi

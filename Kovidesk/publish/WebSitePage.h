@@ -33,11 +33,6 @@ MagazineTexts ReadMagazineTexts(std::string_view description);
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips);
 
 // "window.koviDescription = "...";": the description as a JavaScript string.
-// The text as a script's string literal, quotes included.
-std::string ScriptString(std::string_view text);
 std::string DescriptionScript(std::string_view description);
-
-// Text made safe inside HTML content and attribute values.
-std::string HtmlEscape(std::string_view text);
 
 }  // namespace kovi
