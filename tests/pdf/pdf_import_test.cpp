@@ -40,6 +40,19 @@ class PdfImportTest : public ::testing::Test {
   }
   fs::path Harbour() { return Fixture("harbour"); }
 
+  // The spread fixture imported with its spreads split and every page inner: its four pages.
+  void ImportSpreadsAllInner(pugi::xml_document& doc, std::vector<pugi::xml_node>& inner) {
+    PdfImportOptions options;
+    options.spreads = true;
+    options.allInner = true;
+    PdfImportResult result = Import(Fixture("spread"), options);
+    ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+    ASSERT_TRUE(doc.load_string(result.description.c_str()));
+    for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+      inner.push_back(p);
+    ASSERT_EQ(inner.size(), 4u);
+  }
+
   TempFolder temp;
   fs::path resources;
   ImportUi ui;
@@ -234,17 +247,9 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
 }
 
 TEST_F(PdfImportTest, SpreadsAreSplitAndEveryPageCanStayInner) {
-  PdfImportOptions options;
-  options.spreads = true;
-  options.allInner = true;
-  PdfImportResult result = Import(Fixture("spread"), options);
-  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
   std::vector<pugi::xml_node> inner;
-  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
-    inner.push_back(p);
-  ASSERT_EQ(inner.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(ImportSpreadsAllInner(doc, inner));
   EXPECT_STREQ(doc.document_element().child("coverPage").attribute("rightBg").value(), "");
   std::vector<std::string> words;
   for (pugi::xml_node p : inner) words.push_back(PageWords(p));
@@ -393,17 +398,9 @@ TEST_F(PdfImportTest, FaultsOfTheDocumentAreNamedOrMended) {
 }
 
 TEST_F(PdfImportTest, ALinkAcrossTheFoldOfASpreadIsKeptOnBothHalves) {
-  PdfImportOptions options;
-  options.spreads = true;
-  options.allInner = true;
-  PdfImportResult result = Import(Fixture("spread"), options);
-  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
   std::vector<pugi::xml_node> inner;
-  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
-    inner.push_back(p);
-  ASSERT_EQ(inner.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(ImportSpreadsAllInner(doc, inner));
   // The link runs from 250 to 350 points on the 600-point spread; each half keeps its part, on
   // its page, and goes to the last page.
   for (size_t half : {1u, 2u}) {
