@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::WaitFor;
 using test::WriteFile;
 
 constexpr const char* kDescription =
@@ -106,15 +107,13 @@ std::string Get(const std::string& method, const std::string& target, const std:
 
 // Waits until the file exists and holds a line: the browser script has been started.
 std::string AwaitLine(const fs::path& file, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (fs::exists(file)) {
-      std::string text = ReadFile(file);
-      if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return "";
+  std::string text;
+  const auto line = [&] {
+    text = fs::exists(file) ? ReadFile(file) : std::string();
+    return !text.empty() && text.back() == '\n';
+  };
+  if (!WaitFor(line, static_cast<int>(std::chrono::milliseconds(limit).count()))) return "";
+  return text.substr(0, text.size() - 1);
 }
 
 class BrowserFallbackTest : public ::testing::Test {

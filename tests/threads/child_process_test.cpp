@@ -68,18 +68,18 @@ TEST(ChildProcessTest, MuchOutputNeitherBlocksTheProgramNorGrowsWithoutBound) {
 namespace {
 // True once the process is gone or only a zombie waiting for its parent.
 bool Ended(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pidText, name, state;
-    if (!(stat >> pidText >> name >> state) || state == "Z") return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return kovi::test::WaitFor(
+      [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidText, name, state;
+        return !(stat >> pidText >> name >> state) || state == "Z";
+      },
+      10000);
 }
 
-// A program that marks a file in temp once it runs, then sleeps for long.
+// A program that marks a file in temp once it runs, then runs until it is stopped.
 std::vector<std::string> MarkThenSleep(const kovi::test::TempFolder& temp) {
-  return {"sh", "-c", "touch \"$0\"; exec sleep 30", (temp.path() / "running").string()};
+  return {"sh", "-c", "touch \"$0\"; exec sleep infinity", (temp.path() / "running").string()};
 }
 
 // Raises cancel once the program of MarkThenSleep runs, so that the raise finds it running.
@@ -98,7 +98,7 @@ TEST(ChildProcessTest, TimeLimitKillsTheProgramAndWhatItStarted) {
   options.timeLimit = 300ms;
   auto started = std::chrono::steady_clock::now();
   // The shell starts a long sleep of its own: killing only the shell would leave it running.
-  ProgramRun run = RunProgram({"sh", "-c", "sleep 30 & echo $! > \"$0\"; wait", pidFile}, options);
+  ProgramRun run = RunProgram({"sh", "-c", "sleep infinity & echo $! > \"$0\"; wait", pidFile}, options);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(run.outcome, Outcome::TimedOut);
   EXPECT_FALSE(run.Succeeded());
