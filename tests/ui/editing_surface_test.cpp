@@ -23,6 +23,7 @@
 #include <string>
 
 #include "GuiSession.h"
+#include "WebViewScript.h"
 #include "language/LanguageChoice.h"
 #include "language/Translate.h"
 #include "moviehost/ShockwaveFlash.h"
@@ -222,19 +223,9 @@ protected:
 
   // Runs a script in the editing movie and gives its result as text.
   static std::optional<std::string> Evaluate(wxWebView* view, const std::string& script) {
-    std::optional<wxString> result;
-    int tag = 0;
-    auto handler = [&](wxWebViewEvent& event) {
-      if (event.GetClientData() == &tag) result = event.IsError() ? wxString("<error>") : event.GetString();
-      else event.Skip();
-    };
-    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    view->RunScriptAsync(wxString::FromUTF8(script), &tag);
-    GuiSession::WaitUntil([&] { return result.has_value(); }, 5000);
-    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    if (!result) return std::nullopt;
-    return result->utf8_string();
+    return EvaluateScript(view, script);
   }
+
 
   // Evaluates the script until its result satisfies the condition (or the time is up); the last
   // result is returned.

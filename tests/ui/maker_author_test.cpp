@@ -30,6 +30,7 @@
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "VirtualDesktop.h"
+#include "WebViewScript.h"
 #include "moviehost/ShockwaveFlash.h"
 #include "platform/ChildProcess.h"
 #include "ui/DialogAnswerer.h"
@@ -185,20 +186,9 @@ protected:
     return last;
   }
   std::optional<std::string> Evaluate(const std::string& script) {
-    wxWebView* view = m_frame->EditFlash()->WebView();
-    std::optional<wxString> result;
-    int tag = 0;
-    auto handler = [&](wxWebViewEvent& event) {
-      if (event.GetClientData() == &tag) result = event.IsError() ? wxString("<error>") : event.GetString();
-      else event.Skip();
-    };
-    view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    view->RunScriptAsync(wxString::FromUTF8(script), &tag);
-    GuiSession::WaitUntil([&] { return result.has_value(); }, 5000);
-    view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    if (!result) return std::nullopt;
-    return result->utf8_string();
+    return EvaluateScript(m_frame->EditFlash()->WebView(), script);
   }
+
 
   // Elements per page, as "page0/page1/...".
   std::string ElementsPerPage() {
