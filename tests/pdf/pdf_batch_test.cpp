@@ -231,9 +231,8 @@ TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
   const fs::path resources = base / "SoftWareResources/FlashResources";
   fs::create_directories(resources / "Kovirun");
   fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe", resources / "Kovirun/Kovirun.exe");
-  fs::create_directories(resources / "web");
-  for (const char* name : {"index.html", "player.js", "player.css", "sw.js"})
-    fs::copy_file(stage / "SoftWareResources/FlashResources/web" / name, resources / "web" / name);
+  // The web player as built, whatever files it is made of.
+  fs::copy(stage / "SoftWareResources/FlashResources/web", resources / "web", fs::copy_options::recursive);
   ASSERT_TRUE(WriteFixture("markup", temp.path() / "Markup.pdf"));
 
   Outcome made = Run({"--import-pdf", "@Markup.pdf", "--output", "@markup.kvd"});

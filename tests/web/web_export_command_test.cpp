@@ -37,8 +37,8 @@ class WebExportCommandTest : public ::testing::Test {
     fs::create_directories(base / web);
     fs::copy_file(stage / "Kovidesk", base / "Kovidesk");
     fs::copy_file(stage / "libKovibase.so", base / "libKovibase.so");
-    for (const char* name : {"index.html", "player.js", "player.css", "sw.js"})
-      fs::copy_file(stage / web / name, base / web / name);
+    // The web player as built, whatever files it is made of.
+    fs::copy(stage / web, base / web, fs::copy_options::recursive);
     for (const char* folder : {"pictureLib", "videos", "audios", "temp", "flash"})
       fs::create_directories(base / "SoftWareResources/FlashResources" / folder);
   }
