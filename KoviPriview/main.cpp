@@ -11,8 +11,8 @@
 #include "KoviPriview/PreviewFrame.h"
 #include "language/MessageCatalogue.h"
 #include "language/Translate.h"
-#include "platform/ExecutablePath.h"
 #include "platform/DisplayAccess.h"
+#include "platform/ExecutablePath.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     std::fputs(usage.c_str(), stderr);
     return 2;
   }
-  if (std::string refusal = kovi::platform::NoDisplayLine("KoviPriview", kovi::Tr(N_("没有可以显示预览的显示（{problem}）。")));
+  if (std::string refusal = kovi::platform::NoDisplayLine(
+          "KoviPriview", kovi::Tr(N_("没有可以显示预览的显示（{problem}）。")));
       !refusal.empty()) {
     std::fputs(refusal.c_str(), stderr);
     return 1;

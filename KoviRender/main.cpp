@@ -14,12 +14,12 @@
 #include <string_view>
 
 #include "KoviRender/RenderSize.h"
+#include "language/MessageCatalogue.h"
+#include "language/TextMarker.h"
 #include "moviehost/FolderMovieSource.h"
 #include "moviehost/MovieLocation.h"
 #include "moviehost/MovieViewBinding.h"
 #include "moviehost/SchemeUrl.h"
-#include "language/MessageCatalogue.h"
-#include "language/TextMarker.h"
 #include "platform/ExecutablePath.h"
 #include "protocol/MakerProtocol.h"
 
@@ -53,7 +53,8 @@ void OnSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
   cairo_surface_t* surface =
       webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (!surface) {
-    Say(kovi::Filled(kovi::Tr(N_("没有得到影片的画面：{reason}")), {{"{reason}", error ? error->message : ""}}));
+    Say(kovi::Filled(kovi::Tr(N_("没有得到影片的画面：{reason}")),
+                     {{"{reason}", error ? error->message : ""}}));
     g_clear_error(&error);
     return Finish(render, 1);
   }
@@ -84,9 +85,10 @@ void Snap(Render& render) {
 
 int main(int argc, char** argv) {
   kovi::StartCommandLineTranslations("", kovi::platform::ExecutableFolder() + "locale");
-  const std::string usage = kovi::Tr(N_("用法：")) + "KoviRender MOVIE OUT.jpg\n\n" +
-                            kovi::Tr(N_("把影片的画面写成 JPEG 图片。")) + "\n" +
-                            kovi::Tr(N_("退出状态：0 图片已写出，1 没有图片，2 用法错误或没有显示。")) + "\n";
+  const std::string usage =
+      kovi::Tr(N_("用法：")) + "KoviRender MOVIE OUT.jpg\n\n" +
+      kovi::Tr(N_("把影片的画面写成 JPEG 图片。")) + "\n" +
+      kovi::Tr(N_("退出状态：0 图片已写出，1 没有图片，2 用法错误或没有显示。")) + "\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::fputs(usage.c_str(), stdout);
     return 0;

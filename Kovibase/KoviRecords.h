@@ -11,7 +11,7 @@ namespace kovi {
 
 // One element of a page template, as listed in the template editor.
 class KOVIBASE_API CElementInfo {
-public:
+ public:
   CElementInfo();
   virtual ~CElementInfo();
 
@@ -28,7 +28,7 @@ public:
 
 // One category of the publishing catalogue. Owns its identifier buffer.
 class KOVIBASE_API CKoviSort {
-public:
+ public:
   CKoviSort();
   virtual ~CKoviSort();
   CKoviSort(const CKoviSort&) = delete;
@@ -44,7 +44,7 @@ public:
 
 // One media conversion job, handed by address to the worker thread.
 class KOVIBASE_API CTransformTask {
-public:
+ public:
   CTransformTask();
   virtual ~CTransformTask();
 

@@ -12,8 +12,8 @@
 #include "Kovileaf/ReaderStart.h"
 #include "language/MessageCatalogue.h"
 #include "language/Translate.h"
-#include "platform/ExecutablePath.h"
 #include "platform/DisplayAccess.h"
+#include "platform/ExecutablePath.h"
 
 namespace {
 
@@ -45,13 +45,15 @@ class CKovileafApp : public wxApp {
 int main(int argc, char** argv) {
   kovi::StartCommandLineTranslations("", kovi::platform::ExecutableFolder() + "locale");
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    const std::string usage = kovi::Tr(N_("用法：")) + "Kovileaf MOVIE\n\n" +
-                              kovi::Tr(N_("在阅读器的窗口中显示影片（路径或 file 网址）；同一时间只运行一个阅读器。")) + "\n";
+    const std::string usage =
+        kovi::Tr(N_("用法：")) + "Kovileaf MOVIE\n\n" +
+        kovi::Tr(N_("在阅读器的窗口中显示影片（路径或 file 网址）；同一时间只运行一个阅读器。")) +
+        "\n";
     std::fputs(usage.c_str(), stdout);
     return 0;
   }
-  if (std::string refusal =
-          kovi::platform::NoDisplayLine("Kovileaf", kovi::Tr(N_("没有可以打开阅读器窗口的显示（{problem}）。")));
+  if (std::string refusal = kovi::platform::NoDisplayLine(
+          "Kovileaf", kovi::Tr(N_("没有可以打开阅读器窗口的显示（{problem}）。")));
       !refusal.empty()) {
     std::fputs(refusal.c_str(), stderr);
     return 1;

@@ -60,7 +60,8 @@ pid_t Launch(const std::vector<std::string>& command) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &handled);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -93,7 +94,8 @@ std::vector<std::string> BrowserCommand(const std::string& address) {
   std::istringstream words(chosen);
   bool placed = false;
   for (std::string word; words >> word;) {
-    for (size_t at = word.find("%s"); at != std::string::npos; at = word.find("%s", at + address.size())) {
+    for (size_t at = word.find("%s"); at != std::string::npos;
+         at = word.find("%s", at + address.size())) {
       word.replace(at, 2, address);
       placed = true;
     }
@@ -128,7 +130,8 @@ std::optional<int> ServeInBrowser(const std::string& noBrowserLine, const Browse
     say(Filled(Tr(N_("无法在本机为浏览器提供这本杂志：{reason}")), {{"{reason}", problem}}));
     return 1;
   }
-  WebPlayerFiles player{{reinterpret_cast<const char*>(page->data()), page->size()}, *script, *style};
+  WebPlayerFiles player{
+      {reinterpret_cast<const char*>(page->data()), page->size()}, *script, *style};
   CBrowserSite site(table, player, token, CaptionFromExecutablePath(platform::ExecutableFile()));
   site.SetPort(server.Port());
 
@@ -154,7 +157,9 @@ std::optional<int> ServeInBrowser(const std::string& noBrowserLine, const Browse
     if (announced) return;
     announced = true;
     std::fprintf(stdout, "%s\n",
-                 Filled(Tr(N_("这本杂志在你的浏览器中打开：{address}（按 Ctrl+C 结束）")), {{"{address}", address}}).c_str());
+                 Filled(Tr(N_("这本杂志在你的浏览器中打开：{address}（按 Ctrl+C 结束）")),
+                        {{"{address}", address}})
+                     .c_str());
     std::fflush(stdout);
   };
   auto ended = [&] {
@@ -167,8 +172,10 @@ std::optional<int> ServeInBrowser(const std::string& noBrowserLine, const Browse
       int status = 0;
       if (waitpid(launcher, &status, WNOHANG) == launcher) {
         launcher = 0;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) announce();
-        else if (!asked) noBrowser = true;  // the launcher gave up before any page came
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          announce();
+        else if (!asked)
+          noBrowser = true;  // the launcher gave up before any page came
       }
     }
     if (noBrowser) return true;

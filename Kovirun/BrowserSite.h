@@ -37,13 +37,14 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 404;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::span<const uint8_t> body;  // bytes that outlive the answer (the executable's mapping, the site)
-  bool sendBody = true;           // false for HEAD: the headers describe the body all the same
+  std::span<const uint8_t>
+      body;              // bytes that outlive the answer (the executable's mapping, the site)
+  bool sendBody = true;  // false for HEAD: the headers describe the body all the same
 };
 
 // The web player as the magazine carries it: its page template, script and style sheet.
 struct WebPlayerFiles {
-  std::string_view page;    // "index.html" of the web export, with {{LANG}}, {{CSP}}, {{TITLE}}...
+  std::string_view page;  // "index.html" of the web export, with {{LANG}}, {{CSP}}, {{TITLE}}...
   std::span<const uint8_t> script;
   std::span<const uint8_t> style;
 };
@@ -51,7 +52,8 @@ struct WebPlayerFiles {
 class CBrowserSite {
  public:
   // table and player must outlive the site; token is the secret part of every address.
-  CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, std::string token, std::string title);
+  CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, std::string token,
+               std::string title);
 
   // The port the server listens on: it makes the one Host the site answers.
   void SetPort(uint16_t port);
@@ -68,15 +70,16 @@ class CBrowserSite {
 
  private:
   HttpResponse Serve(std::string_view path, const std::string& range);
-  HttpResponse File(std::span<const uint8_t> bytes, std::string_view name, const std::string& range) const;
+  HttpResponse File(std::span<const uint8_t> bytes, std::string_view name,
+                    const std::string& range) const;
 
   const CPayloadTable& m_table;
   CPayloadIntegrity m_integrity;
   WebPlayerFiles m_player;
   std::string m_token;
   std::string m_title;
-  std::string m_page;   // the filled page
-  std::string m_host;   // "127.0.0.1:PORT"
+  std::string m_page;  // the filled page
+  std::string m_host;  // "127.0.0.1:PORT"
   std::string m_policy;
   std::atomic<std::chrono::steady_clock::time_point> m_lastSignal{};
   std::atomic<std::chrono::steady_clock::time_point> m_lastRequest{};

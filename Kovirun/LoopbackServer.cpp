@@ -19,20 +19,29 @@ namespace kovi {
 namespace {
 
 constexpr size_t kMaxHead = 16 * 1024;
-constexpr int kSocketSeconds = 10;  // a peer that neither sends nor reads for this long is dropped
+constexpr int kSocketSeconds = 10;   // a peer that neither sends nor reads for this long is dropped
 constexpr int kMaxConnections = 64;  // more at once are closed unanswered: a browser opens a few
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Range Not Satisfiable";
-    case 421: return "Misdirected Request";
-    default: return "Error";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 206:
+      return "Partial Content";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 416:
+      return "Range Not Satisfiable";
+    case 421:
+      return "Misdirected Request";
+    default:
+      return "Error";
   }
 }
 
@@ -57,7 +66,8 @@ std::string Lowered(std::string_view text) {
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -78,7 +88,8 @@ bool ParseHttpRequest(std::string_view head, HttpRequest& request) {
   if (line.substr(second + 1).substr(0, 7) != "HTTP/1.") return false;
   request.method = std::string(line.substr(0, first));
   request.target = std::string(line.substr(first + 1, second - first - 1));
-  if (request.method.empty() || request.target.empty() || request.target.front() != '/') return false;
+  if (request.method.empty() || request.target.empty() || request.target.front() != '/')
+    return false;
   bool hostSeen = false;
   for (size_t at = lineEnd + 2; at < head.size();) {
     size_t end = head.find("\r\n", at);
@@ -167,15 +178,18 @@ void CLoopbackServer::HandleConnection(int fd, const Answer& answer) {
   HttpRequest request;
   HttpResponse response;
   const size_t end = head.find("\r\n\r\n");
-  if (end == std::string::npos || !ParseHttpRequest(std::string_view(head).substr(0, end + 2), request)) {
+  if (end == std::string::npos ||
+      !ParseHttpRequest(std::string_view(head).substr(0, end + 2), request)) {
     response.status = 400;
     response.sendBody = false;
   } else {
     response = answer(request);
   }
-  std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+  std::string out =
+      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-  if (response.status != 204) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  if (response.status != 204)
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   if (SendAll(fd, out.data(), out.size()) && response.sendBody && !response.body.empty())
     SendAll(fd, response.body.data(), response.body.size());

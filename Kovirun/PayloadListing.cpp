@@ -29,10 +29,12 @@ int ListOwnPayload() {
     case CPayloadTable::TrailerState::Whole:
       break;
   }
-  const std::string heading = Filled(Tr(N_("{caption}：这本杂志带有 {count} 个文件：")),
-                                     {{"{caption}", caption}, {"{count}", std::to_string(table.Entries().size())}});
+  const std::string heading =
+      Filled(Tr(N_("{caption}：这本杂志带有 {count} 个文件：")),
+             {{"{caption}", caption}, {"{count}", std::to_string(table.Entries().size())}});
   std::printf("%s\n", heading.c_str());
-  for (const auto& entry : table.Entries()) std::printf("%d\t%s\n", entry.size, Printable(entry.name).c_str());
+  for (const auto& entry : table.Entries())
+    std::printf("%d\t%s\n", entry.size, Printable(entry.name).c_str());
   if (table.LeftOut() > 0) {
     say(N_("{caption}：已损坏：目录中有些项指向杂志之外：请重新下载杂志。"));
     return 1;

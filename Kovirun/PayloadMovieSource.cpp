@@ -18,7 +18,8 @@ class CServedFileCheck final : public IBodyCheck {
     m_size += static_cast<int64_t>(size);
   }
   bool Finish() override {
-    FileVerdict verdict = JudgeFile(m_record, m_size, [&] { return std::optional(m_hash.Finish()); });
+    FileVerdict verdict =
+        JudgeFile(m_record, m_size, [&] { return std::optional(m_hash.Finish()); });
     m_integrity->Keep(m_index, verdict);
     return verdict == FileVerdict::Whole;
   }
@@ -34,7 +35,9 @@ class CServedFileCheck final : public IBodyCheck {
 }  // namespace
 
 CPayloadMovieSource::CPayloadMovieSource(const CPayloadTable& table, std::span<const uint8_t> movie)
-    : m_table(table), m_requests(table), m_movie(movie),
+    : m_table(table),
+      m_requests(table),
+      m_movie(movie),
       m_integrity(std::make_shared<CPayloadIntegrity>(table)) {}
 
 SchemeResponse CPayloadMovieSource::Serve(const SchemeRequest& request) {

@@ -49,7 +49,8 @@ void CPayloadTable::LoadPayloadTableFromView(const uint8_t* view, int64_t size) 
   bool whole = ReadInt32(trailer + kTrailerFormat) == kFormatValue &&
                ReadInt32(trailer + kTrailerMarker) == kMarkerValue &&
                std::memcmp(trailer + kTrailerBrand, kBrandTag.data(), kBrandTag.size()) == 0 &&
-               std::memcmp(trailer + kTrailerVersion, kCompilerVersion.data(), kCompilerVersion.size()) == 0 &&
+               std::memcmp(trailer + kTrailerVersion, kCompilerVersion.data(),
+                           kCompilerVersion.size()) == 0 &&
                directory > 0 && listed >= 0 && listed % kEntrySize == 0;
   const bool bare = !whole && IsBarePlayer({view, static_cast<size_t>(size)});
   m_trailer = whole ? TrailerState::Whole : bare ? TrailerState::NoPayload : TrailerState::Damaged;

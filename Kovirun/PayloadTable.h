@@ -89,8 +89,10 @@ class CPayloadTable {
  private:
   template <class Write>
   static void Hand(const CPayloadEntry& entry, Write& write) {
-    if constexpr (std::is_invocable_v<Write&, const CPayloadEntry&>) write(entry);
-    else write(entry.data, entry.size);
+    if constexpr (std::is_invocable_v<Write&, const CPayloadEntry&>)
+      write(entry);
+    else
+      write(entry.data, entry.size);
   }
   // The entries whose names equal path without regard to case, in table order. A lookup costs
   // one hash of the request whatever the number of entries.

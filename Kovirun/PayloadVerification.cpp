@@ -26,12 +26,14 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
   if (payload.Trailer() == CPayloadTable::TrailerState::Unreadable) {
     outcome.exitCode = kVerifyDamaged;
     outcome.text = Line(caption, N_("无法读取这个程序自己的文件（{file}），无法检查。"),
-                        {{"{file}", path.empty() ? Tr(N_("系统没有说出它的位置，也许没有 /proc")) : Printable(path)}});
+                        {{"{file}", path.empty() ? Tr(N_("系统没有说出它的位置，也许没有 /proc"))
+                                                 : Printable(path)}});
     return outcome;
   }
   if (payload.Trailer() == CPayloadTable::TrailerState::Damaged) {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text = Line(caption, N_("已损坏：杂志的结尾缺失或被覆盖（没有下载完？）：请重新下载杂志。"));
+    outcome.text =
+        Line(caption, N_("已损坏：杂志的结尾缺失或被覆盖（没有下载完？）：请重新下载杂志。"));
     return outcome;
   }
   if (payload.Trailer() == CPayloadTable::TrailerState::NoPayload) {
@@ -50,8 +52,9 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
     return outcome;
   }
   if (integrity.Table() == CPayloadIntegrity::TableState::Absent) {
-    outcome.text = Line(caption, N_("没有摘要表（在杂志带摘要表之前发布）：它的 {count} 个文件无法检查。"),
-                        {{"{count}", std::to_string(payload.Entries().size())}});
+    outcome.text =
+        Line(caption, N_("没有摘要表（在杂志带摘要表之前发布）：它的 {count} 个文件无法检查。"),
+             {{"{count}", std::to_string(payload.Entries().size())}});
     return outcome;
   }
   if (integrity.Table() == CPayloadIntegrity::TableState::Unreadable) {
@@ -65,26 +68,31 @@ VerifyOutcome VerifyMagazine(const std::string& path, const std::string& caption
   for (const auto& check : checks) {
     if (check.verdict == FileVerdict::Whole) continue;
     ++damaged;
-    outcome.text += Filled(Tr(N_("已损坏：{file}：{verdict}")),
-                           {{"{file}", Printable(check.name)}, {"{verdict}", FileVerdictText(check.verdict)}}) +
-                    "\n";
+    outcome.text +=
+        Filled(Tr(N_("已损坏：{file}：{verdict}")),
+               {{"{file}", Printable(check.name)}, {"{verdict}", FileVerdictText(check.verdict)}}) +
+        "\n";
   }
   if (damaged == 0 && outside.empty()) {
     outcome.exitCode = kVerifyWhole;
-    outcome.text = Line(caption, N_("全部 {count} 个文件完好。"), {{"{count}", std::to_string(checks.size())}});
+    outcome.text = Line(caption, N_("全部 {count} 个文件完好。"),
+                        {{"{count}", std::to_string(checks.size())}});
   } else {
     outcome.exitCode = kVerifyDamaged;
-    outcome.text += Line(caption,
-                         outside.empty() ? N_("{count} 个文件中有 {damaged} 个已损坏：请重新下载杂志。")
-                                         : N_("{count} 个文件中有 {damaged} 个已损坏，目录也已损坏：请重新下载杂志。"),
-                         {{"{count}", std::to_string(checks.size())}, {"{damaged}", std::to_string(damaged)}});
+    outcome.text +=
+        Line(caption,
+             outside.empty()
+                 ? N_("{count} 个文件中有 {damaged} 个已损坏：请重新下载杂志。")
+                 : N_("{count} 个文件中有 {damaged} 个已损坏，目录也已损坏：请重新下载杂志。"),
+             {{"{count}", std::to_string(checks.size())}, {"{damaged}", std::to_string(damaged)}});
   }
   return outcome;
 }
 
 int VerifyOwnPayload() {
   const std::string self = platform::ExecutableFile();
-  VerifyOutcome outcome = VerifyMagazine(self, self.empty() ? "Kovirun" : CaptionFromExecutablePath(self));
+  VerifyOutcome outcome =
+      VerifyMagazine(self, self.empty() ? "Kovirun" : CaptionFromExecutablePath(self));
   std::fputs(outcome.text.c_str(), stdout);
   std::fflush(stdout);  // written before anything at exit can fail
   return outcome.exitCode;

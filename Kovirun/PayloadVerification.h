@@ -6,9 +6,9 @@
 namespace kovi {
 
 // The exit codes of "--verify".
-inline constexpr int kVerifyWhole = 0;     // every file is the one published
-inline constexpr int kVerifyDamaged = 1;   // a file is damaged or missing, or the magazine's end is
-inline constexpr int kVerifyUnchecked = 2; // nothing to check against: no digest table, no payload
+inline constexpr int kVerifyWhole = 0;    // every file is the one published
+inline constexpr int kVerifyDamaged = 1;  // a file is damaged or missing, or the magazine's end is
+inline constexpr int kVerifyUnchecked = 2;  // nothing to check against: no digest table, no payload
 
 struct VerifyOutcome {
   int exitCode = kVerifyUnchecked;

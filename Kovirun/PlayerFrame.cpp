@@ -13,8 +13,8 @@
 #include "Kovirun/BrowserAddress.h"
 #include "Kovirun/MagazineNotice.h"
 #include "Kovirun/StartTrace.h"
-#include "moviehost/SchemeUrl.h"
 #include "language/TextMarker.h"
+#include "moviehost/SchemeUrl.h"
 #include "platform/ResourceSection.h"
 #include "protocol/MakerProtocol.h"
 
@@ -63,7 +63,8 @@ CPlayerFrame::CPlayerFrame(const std::string& executable, std::optional<std::str
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   };
   Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
-    if (event.Command() == playercommand::kKoviDrawn && StartTraceEnabled()) PrintStartTrace("drawn");
+    if (event.Command() == playercommand::kKoviDrawn && StartTraceEnabled())
+      PrintStartTrace("drawn");
     // The movie has drawn what it shows first (its own message, for a magazine it cannot open):
     // its listeners are certainly there now. A notice it already shows is replaced, not doubled.
     if (event.Command() == playercommand::kKoviDrawn && m_bDamaged) {

@@ -38,13 +38,14 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     // A published magazine is this program under the magazine's name.
     const std::string name = std::filesystem::path(argv[0]).filename().string();
-    const std::string usage = kovi::Tr(N_("用法：")) + name + " [--list | --verify | --browser]\n\n" +
-                              kovi::Tr(N_("  （无选项）     在窗口中打开杂志")) + "\n" +
-                              kovi::Tr(N_("  --browser    在网页浏览器中打开杂志（没有 WebKitGTK 时也这样打开）")) + "\n" +
-                              kovi::Tr(N_("  --list       列出杂志带有的文件，不开窗口")) + "\n" +
-                              kovi::Tr(N_("  --verify     按杂志的摘要检查每个文件：0 完好，1 已损坏，\n"
-                                          "               2 没有可对照的摘要")) +
-                              "\n";
+    const std::string usage =
+        kovi::Tr(N_("用法：")) + name + " [--list | --verify | --browser]\n\n" +
+        kovi::Tr(N_("  （无选项）     在窗口中打开杂志")) + "\n" +
+        kovi::Tr(N_("  --browser    在网页浏览器中打开杂志（没有 WebKitGTK 时也这样打开）")) +
+        "\n" + kovi::Tr(N_("  --list       列出杂志带有的文件，不开窗口")) + "\n" +
+        kovi::Tr(N_("  --verify     按杂志的摘要检查每个文件：0 完好，1 已损坏，\n"
+                    "               2 没有可对照的摘要")) +
+        "\n";
     std::fputs(usage.c_str(), stdout);
     return 0;
   }
@@ -52,13 +53,15 @@ int main(int argc, char** argv) {
   // tell where that is: it is no damage, and no display would help.
   kovi::platform::MappedFile self;
   if (!self.Open(kovi::platform::ExecutableFile())) {
-    std::fprintf(stderr, "Kovirun: %s\n",
-                 kovi::Tr(N_("无法读取这个程序自己的文件（也许没有 /proc），无法显示杂志。")).c_str());
+    std::fprintf(
+        stderr, "Kovirun: %s\n",
+        kovi::Tr(N_("无法读取这个程序自己的文件（也许没有 /proc），无法显示杂志。")).c_str());
     return 1;
   }
   // What is missing is told in this order: a display at all, the web engine, the display's answer.
   auto refuseWithoutDisplay = [] {
-    std::string refusal = kovi::platform::NoDisplayLine("Kovirun", kovi::Tr(N_("没有可以打开杂志窗口的显示（{problem}）。")));
+    std::string refusal = kovi::platform::NoDisplayLine(
+        "Kovirun", kovi::Tr(N_("没有可以打开杂志窗口的显示（{problem}）。")));
     std::fputs(refusal.c_str(), stderr);
     return !refusal.empty();
   };
@@ -80,10 +83,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (refuseWithoutDisplay()) return 1;
-  std::optional<std::span<const uint8_t>> module =
-      kovi::platform::FindResource(self.Bytes(), {0, kovi::kWindowModuleType}, {0, kovi::kWindowModuleName});
+  std::optional<std::span<const uint8_t>> module = kovi::platform::FindResource(
+      self.Bytes(), {0, kovi::kWindowModuleType}, {0, kovi::kWindowModuleName});
   if (!module || module->empty()) {
-    std::fprintf(stderr, "Kovirun: %s\n", kovi::Tr(N_("这个程序已损坏：缺少它的窗口部分。")).c_str());
+    std::fprintf(stderr, "Kovirun: %s\n",
+                 kovi::Tr(N_("这个程序已损坏：缺少它的窗口部分。")).c_str());
     return 1;
   }
   auto loaded = kovi::LoadWindowModule(*module);

@@ -10,8 +10,10 @@ namespace kovi::threads {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -36,7 +38,8 @@ std::optional<double> CFfmpegProgress::Take(std::string_view piece) {
   m_partial.append(piece);
   size_t start = 0;
   for (size_t end; (end = m_partial.find('\n', start)) != std::string::npos; start = end + 1) {
-    if (std::optional<double> fraction = Line(std::string_view(m_partial).substr(start, end - start))) {
+    if (std::optional<double> fraction =
+            Line(std::string_view(m_partial).substr(start, end - start))) {
       result = fraction;
     }
   }
@@ -52,7 +55,8 @@ std::optional<double> CFfmpegProgress::Line(std::string_view line) {
   // "out_time_us" is in microseconds (older ffmpeg also wrote it as "out_time_ms", in the same
   // unit); a block before the first frame says "N/A".
   if (key == "out_time_us" || key == "out_time_ms") {
-    if (std::optional<double> micro = Number(value); micro && *micro >= 0) m_position = *micro / 1e6;
+    if (std::optional<double> micro = Number(value); micro && *micro >= 0)
+      m_position = *micro / 1e6;
     return std::nullopt;
   }
   if (key != "progress" || m_duration <= 0) return std::nullopt;

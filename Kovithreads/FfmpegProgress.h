@@ -13,7 +13,7 @@ namespace kovi::threads {
 double ParseDuration(std::string_view probeOutput);
 
 class CFfmpegProgress {
-public:
+ public:
   // durationSeconds <= 0: the length is not known, and no fraction can be given.
   explicit CFfmpegProgress(double durationSeconds) : m_duration(durationSeconds) {}
 
@@ -21,13 +21,13 @@ public:
   // block that moved it on; nothing otherwise.
   std::optional<double> Take(std::string_view piece);
 
-private:
+ private:
   std::optional<double> Line(std::string_view line);
 
   double m_duration;
-  std::string m_partial;      // a line not yet ended
-  double m_position = 0;      // seconds written, from the block being read
-  double m_reported = -1;     // the last fraction given
+  std::string m_partial;   // a line not yet ended
+  double m_position = 0;   // seconds written, from the block being read
+  double m_reported = -1;  // the last fraction given
 };
 
 }  // namespace kovi::threads

@@ -25,8 +25,8 @@ std::vector<std::string> Start() {
 std::string FileUrl(const std::string& path) { return "file:" + path; }
 
 void AddSafeInput(std::vector<std::string>& args, const std::string& source) {
-  args.insert(args.end(), {"-protocol_whitelist", "file", "-format_whitelist", kVideoDemuxers,
-                           "-i", FileUrl(source)});
+  args.insert(args.end(), {"-protocol_whitelist", "file", "-format_whitelist", kVideoDemuxers, "-i",
+                           FileUrl(source)});
 }
 
 // Square pixels first (a DV or DVD source has wide ones), then fit inside the page's box without
@@ -47,16 +47,22 @@ std::vector<std::string> ConvertVideoArguments(const FfmpegSettings& s, const st
   auto start = Start();
   args.insert(args.end(), start.begin(), start.end());
   AddSafeInput(args, source);
-  args.insert(args.end(),
-              {"-map", "0:v:0", "-map", "0:a:0?", "-sn", "-dn",
-               "-vf", FitFilter(s) + ",format=yuv420p",
-               "-fpsmax", std::to_string(s.maxFrameRate),
-               "-c:v", "libx264", "-preset", s.preset, "-crf", std::to_string(s.crf),
-               "-profile:v", "high",
-               "-c:a", "aac", "-b:a", std::to_string(s.audioKbps) + "k",
-               "-ar", std::to_string(s.audioRate), "-ac", "2",
-               "-progress", "pipe:1", "-nostats",
-               "-f", "flv", FileUrl(flvOutput)});
+  args.insert(args.end(), {"-map",       "0:v:0",
+                           "-map",       "0:a:0?",
+                           "-sn",        "-dn",
+                           "-vf",        FitFilter(s) + ",format=yuv420p",
+                           "-fpsmax",    std::to_string(s.maxFrameRate),
+                           "-c:v",       "libx264",
+                           "-preset",    s.preset,
+                           "-crf",       std::to_string(s.crf),
+                           "-profile:v", "high",
+                           "-c:a",       "aac",
+                           "-b:a",       std::to_string(s.audioKbps) + "k",
+                           "-ar",        std::to_string(s.audioRate),
+                           "-ac",        "2",
+                           "-progress",  "pipe:1",
+                           "-nostats",   "-f",
+                           "flv",        FileUrl(flvOutput)});
   return args;
 }
 
@@ -78,15 +84,14 @@ std::vector<std::string> VideoPictureArguments(const FfmpegSettings& s, const st
   // The thumbnail filter picks the frame most like the others of a short run: rarely a black or
   // blurred one.
   args.insert(args.end(),
-              {"-map", "0:v:0", "-an", "-sn", "-dn",
-               "-vf", FitFilter(s) + ",thumbnail=48,format=yuvj420p",
-               "-frames:v", "1", "-q:v", std::to_string(s.jpegQuality),
-               "-f", "image2", "-update", "1", FileUrl(jpegOutput)});
+              {"-map", "0:v:0", "-an", "-sn", "-dn", "-vf",
+               FitFilter(s) + ",thumbnail=48,format=yuvj420p", "-frames:v", "1", "-q:v",
+               std::to_string(s.jpegQuality), "-f", "image2", "-update", "1", FileUrl(jpegOutput)});
   return args;
 }
 
-std::vector<std::string> PlaceholderPictureArguments(const FfmpegSettings& s, int width,
-                                                     int height, const std::string& jpegOutput) {
+std::vector<std::string> PlaceholderPictureArguments(const FfmpegSettings& s, int width, int height,
+                                                     const std::string& jpegOutput) {
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   // A dark frame with a lighter inner border: plainly a stand-in, sized like the clip.
   std::string graph = "color=c=0x33363b:s=" + size +
@@ -95,9 +100,9 @@ std::vector<std::string> PlaceholderPictureArguments(const FfmpegSettings& s, in
   std::vector<std::string> args{s.program};
   auto start = Start();
   args.insert(args.end(), start.begin(), start.end());
-  args.insert(args.end(), {"-f", "lavfi", "-i", graph, "-frames:v", "1", "-q:v",
-                           std::to_string(s.jpegQuality), "-f", "image2", "-update", "1",
-                           FileUrl(jpegOutput)});
+  args.insert(args.end(),
+              {"-f", "lavfi", "-i", graph, "-frames:v", "1", "-q:v", std::to_string(s.jpegQuality),
+               "-f", "image2", "-update", "1", FileUrl(jpegOutput)});
   return args;
 }
 
@@ -113,7 +118,8 @@ PictureSize PlaceholderSize(int frameWidth, int frameHeight) {
   return {even(w * fit), even(h * fit)};
 }
 
-CFfmpegMediaWork::CFfmpegMediaWork(FfmpegSettings settings, std::unique_ptr<IMovieRenderer> renderer)
+CFfmpegMediaWork::CFfmpegMediaWork(FfmpegSettings settings,
+                                   std::unique_ptr<IMovieRenderer> renderer)
     : m_settings(std::move(settings)), m_renderer(std::move(renderer)) {}
 
 bool CFfmpegMediaWork::RunToOutput(const std::vector<std::string>& arguments,
@@ -139,9 +145,10 @@ bool CFfmpegMediaWork::ConvertVideo(const std::string& source, const std::string
     probe.timeLimit = m_settings.pictureLimit;
     probe.cancel = &cancel;
     probe.maxCapture = 4096;
-    platform::ProgramRun length = platform::RunProgram(DurationArguments(m_settings, source), probe);
-    reader = std::make_shared<CFfmpegProgress>(
-        length.Succeeded() ? ParseDuration(length.output) : -1.0);
+    platform::ProgramRun length =
+        platform::RunProgram(DurationArguments(m_settings, source), probe);
+    reader =
+        std::make_shared<CFfmpegProgress>(length.Succeeded() ? ParseDuration(length.output) : -1.0);
     listener = [reader, &progress](std::string_view piece) {
       if (std::optional<double> fraction = reader->Take(piece)) progress(*fraction);
     };
@@ -172,9 +179,9 @@ bool CFfmpegMediaWork::MakeFlashPicture(const std::string& movie, const std::str
   if (!header) return false;
   PictureSize size = PlaceholderSize(header->WidthPixels(), header->HeightPixels());
   CPendingOutput output(jpegTarget);
-  return RunToOutput(PlaceholderPictureArguments(m_settings, size.width, size.height,
-                                                 output.TempPath()),
-                     output, m_settings.pictureLimit, cancel, kJpegSignature);
+  return RunToOutput(
+      PlaceholderPictureArguments(m_settings, size.width, size.height, output.TempPath()), output,
+      m_settings.pictureLimit, cancel, kJpegSignature);
 }
 
 }  // namespace kovi::threads

@@ -35,7 +35,8 @@ std::vector<std::string> ConvertVideoArguments(const FfmpegSettings& settings,
                                                const std::string& source,
                                                const std::string& flvOutput);
 // Asks ffprobe for the length of the source in seconds, printed alone on standard output.
-std::vector<std::string> DurationArguments(const FfmpegSettings& settings, const std::string& source);
+std::vector<std::string> DurationArguments(const FfmpegSettings& settings,
+                                           const std::string& source);
 // seekSeconds > 0 starts looking for the picture that far in, past fade-ins and titles.
 std::vector<std::string> VideoPictureArguments(const FfmpegSettings& settings,
                                                const std::string& source,
@@ -53,14 +54,15 @@ struct PictureSize {
 PictureSize PlaceholderSize(int frameWidth, int frameHeight);
 
 class CFfmpegMediaWork final : public IMediaWork {
-public:
+ public:
   // renderer may be null: then every Flash picture is a placeholder.
   CFfmpegMediaWork(FfmpegSettings settings, std::unique_ptr<IMovieRenderer> renderer);
 
   // The video's length is asked of ffprobe first; ffmpeg then reports the position it has
   // reached, which progress hears as a fraction of that length.
   bool ConvertVideo(const std::string& source, const std::string& flvTarget,
-                    const platform::CancelSignal& cancel, const WorkProgress& progress = {}) override;
+                    const platform::CancelSignal& cancel,
+                    const WorkProgress& progress = {}) override;
   bool MakeVideoPicture(const std::string& source, const std::string& jpegTarget,
                         const platform::CancelSignal& cancel) override;
   // The renderer's picture of the first frame; failing that, for a real SWF file, a plain
@@ -71,7 +73,7 @@ public:
 
   const FfmpegSettings& Settings() const { return m_settings; }
 
-private:
+ private:
   bool RunToOutput(const std::vector<std::string>& arguments, class CPendingOutput& output,
                    std::chrono::milliseconds limit, const platform::CancelSignal& cancel,
                    const char* signature, const platform::OutputListener& listener = {});

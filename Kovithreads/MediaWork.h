@@ -13,7 +13,7 @@ namespace kovi::threads {
 using WorkProgress = std::function<void(double fraction)>;
 
 class IMediaWork {
-public:
+ public:
   virtual ~IMediaWork() = default;
   // Each returns true when its output is complete at the target path. On failure or when cancel
   // is raised, whatever was at the target before stays as it was and nothing half-made is left.

@@ -10,7 +10,7 @@
 namespace kovi::threads {
 
 class IMovieRenderer {
-public:
+ public:
   virtual ~IMovieRenderer() = default;
   // Writes a JPEG of the movie's first frame at jpegTarget; false when no picture was made.
   virtual bool Render(const std::string& movie, const std::string& jpegTarget,
@@ -20,12 +20,12 @@ public:
 // Runs `program MOVIE OUTPUT.jpg` and takes the picture when the program ends well and leaves a
 // JPEG. A program that is not there is a failure, not an error: the caller has a fallback.
 class CProgramMovieRenderer final : public IMovieRenderer {
-public:
+ public:
   CProgramMovieRenderer(std::string program, std::chrono::milliseconds timeLimit);
   bool Render(const std::string& movie, const std::string& jpegTarget,
               const platform::CancelSignal& cancel) override;
 
-private:
+ private:
   std::string m_program;
   std::chrono::milliseconds m_timeLimit;
 };

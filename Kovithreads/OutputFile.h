@@ -10,7 +10,7 @@
 namespace kovi::threads {
 
 class CPendingOutput {
-public:
+ public:
   explicit CPendingOutput(std::string target);
 
   const std::string& Target() const { return m_file.Target(); }
@@ -24,7 +24,7 @@ public:
   // Moves the temporary file onto the target whatever it holds (a copied file may be empty).
   bool CommitAsIs();
 
-private:
+ private:
   platform::CAtomicFile m_file;
 };
 

@@ -18,7 +18,7 @@ uint32_t LittleEndian32(const uint8_t* p) {
 }
 
 class BitReader {
-public:
+ public:
   explicit BitReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
   bool Has(size_t bits) const { return m_pos + bits <= m_bytes.size() * 8; }
   uint32_t Unsigned(unsigned bits) {
@@ -37,7 +37,7 @@ public:
     return static_cast<int32_t>(value);
   }
 
-private:
+ private:
   std::span<const uint8_t> m_bytes;
   size_t m_pos = 0;
 };

@@ -136,7 +136,8 @@ void CThreadManager::Run() {
     WorkProgress progress = [&](double fraction) {
       const int permille = static_cast<int>(fraction * 1000);
       const auto now = std::chrono::steady_clock::now();
-      if (permille <= lastPermille || (permille < 1000 && now - lastSent < std::chrono::milliseconds(200)))
+      if (permille <= lastPermille ||
+          (permille < 1000 && now - lastSent < std::chrono::milliseconds(200)))
         return;
       lastPermille = permille;
       lastSent = now;

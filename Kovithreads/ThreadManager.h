@@ -21,7 +21,7 @@ namespace kovi::threads {
 // Where replies go. Called on the worker thread: an implementation hands the reply to its own
 // thread (the main window queues it to the user-interface thread) and returns at once.
 class IReplyTarget {
-public:
+ public:
   virtual ~IReplyTarget() = default;
   virtual void PostReply(uint32_t message, int32_t jobId) = 0;
   // How far a video's conversion is, in thousandths; called a few times a second at most.
@@ -30,7 +30,7 @@ public:
 
 // What the maker needs of a worker; CThreadManager is the real one.
 class IConversionWorker {
-public:
+ public:
   virtual ~IConversionWorker() = default;
   // Starts the thread, already lowered when this returns; false when it could not be made.
   virtual bool CreateThread() = 0;
@@ -54,7 +54,7 @@ enum class WorkerPriority {
 enum class AppliedPriority { NotStarted, SchedIdle, Nice19, Unchanged };
 
 class CThreadManager final : public IConversionWorker {
-public:
+ public:
   CThreadManager(IReplyTarget& window, std::unique_ptr<IMediaWork> work,
                  WorkerPriority priority = WorkerPriority::Idle);
   ~CThreadManager() override;
@@ -69,7 +69,7 @@ public:
   // What the thread got; set before CreateThread returns.
   AppliedPriority Priority() const;
 
-private:
+ private:
   struct Request {
     uint32_t message;
     CTransformTask* job;

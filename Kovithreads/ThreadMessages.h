@@ -7,8 +7,9 @@
 namespace kovi::threads {
 
 // Requests, main window to worker.
-inline constexpr uint32_t TTM_CONVERT_VIDEO = 2049;       // 0x0801: m_strSource -> m_strTarget + ".flv"
-inline constexpr uint32_t TTM_MAKE_VIDEO_PICTURE = 2052;  // 0x0804: m_strSource -> m_strTarget + ".jpg"
+inline constexpr uint32_t TTM_CONVERT_VIDEO = 2049;  // 0x0801: m_strSource -> m_strTarget + ".flv"
+inline constexpr uint32_t TTM_MAKE_VIDEO_PICTURE =
+    2052;  // 0x0804: m_strSource -> m_strTarget + ".jpg"
 inline constexpr uint32_t TTM_MAKE_FLASH_PICTURE = 2055;  // 0x0807: m_strSource -> m_strTarget
 
 // Replies, worker to main window: the work has ended, done or failed.

@@ -1,7 +1,8 @@
 // Drives the project archive from the command line for the pack/unpack and save benchmarks:
 //   archive_tool pack FOLDER                   writes FOLDER.zip
-//   archive_tool unpack ARCHIVE                unpacks into ARCHIVE without its extension, deletes ARCHIVE
-//   archive_tool save BASE DESCRIPTION TARGET  saves the magazine described by the file DESCRIPTION
+//   archive_tool unpack ARCHIVE                unpacks into ARCHIVE without its extension, deletes
+//   ARCHIVE archive_tool save BASE DESCRIPTION TARGET  saves the magazine described by the file
+//   DESCRIPTION
 //                                              from the maker installed in BASE as TARGET (.kvd)
 // Messages go to standard error; the exit status is 1 when any was shown.
 #include <cstdio>
@@ -19,7 +20,8 @@
 int main(int argc, char** argv) {
   bool save = argc == 5 && strcmp(argv[1], "save") == 0;
   if (argc != 3 && !save) {
-    fprintf(stderr, "usage: %s pack FOLDER | unpack ARCHIVE | save BASE DESCRIPTION TARGET\n", argv[0]);
+    fprintf(stderr, "usage: %s pack FOLDER | unpack ARCHIVE | save BASE DESCRIPTION TARGET\n",
+            argv[0]);
     return 2;
   }
   kovi::CUnattendedServices ui(&std::cerr);

@@ -68,7 +68,7 @@ long TreePss() {
 }
 
 class FirstFSCommand : public wxEventFilter {
-public:
+ public:
   FirstFSCommand() { wxEvtHandler::AddFilter(this); }
   ~FirstFSCommand() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
@@ -84,12 +84,12 @@ public:
     return Event_Skip;
   }
 
-private:
+ private:
   bool m_bSeen = false;
 };
 
 class BenchApp : public wxApp {
-public:
+ public:
   bool OnInit() override {
     if (argc < 3) return false;
     const std::string mode = argv[1].utf8_string();
@@ -110,7 +110,7 @@ public:
     return true;
   }
 
-private:
+ private:
   FirstFSCommand m_filter;
 };
 

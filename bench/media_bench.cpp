@@ -39,10 +39,28 @@ struct Data {
   Data() {
     clip = (folder.path() / "clip720p.avi").string();
     // 30 seconds of 1280x720 at 30 frames per second with stereo sound: a camera's clip.
-    ok = Run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-              "testsrc2=size=1280x720:rate=30:duration=30", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=30:sample_rate=48000", "-ac", "2", "-c:v", "mpeg4",
-              "-q:v", "4", "-c:a", "pcm_s16le", clip});
+    ok = Run({"ffmpeg",
+              "-nostdin",
+              "-loglevel",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "testsrc2=size=1280x720:rate=30:duration=30",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=frequency=440:duration=30:sample_rate=48000",
+              "-ac",
+              "2",
+              "-c:v",
+              "mpeg4",
+              "-q:v",
+              "4",
+              "-c:a",
+              "pcm_s16le",
+              clip});
     std::string picture = (folder.path() / "one.jpg").string();
     ok = ok && Run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     "testsrc2=size=320x240:d=1", "-frames:v", "1", "-update", "1", picture});
@@ -101,7 +119,7 @@ void BM_ConvertThroughWorker(benchmark::State& state) {
 
 // The worker's own cost per request, without any work: queue, thread hop and reply.
 class NoWork : public threads::IMediaWork {
-public:
+ public:
   bool ConvertVideo(const std::string&, const std::string&, const platform::CancelSignal&,
                     const threads::WorkProgress&) override {
     return true;
@@ -183,9 +201,17 @@ BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Every repetition is printed; min and max beside the median.
 double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double Most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-BENCHMARK(BM_ImportPictures)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
-    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
-BENCHMARK(BM_PlainCp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
-    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
+BENCHMARK(BM_ImportPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Least)
+    ->ComputeStatistics("max", Most);
+BENCHMARK(BM_PlainCp)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Least)
+    ->ComputeStatistics("max", Most);
 
 BENCHMARK_MAIN();

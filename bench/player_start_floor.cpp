@@ -21,7 +21,7 @@ namespace {
 constexpr int kMovieWidth = 802, kMovieHeight = 587;  // the player's movie area
 
 class DrawnTrace : public wxEventFilter {
-public:
+ public:
   DrawnTrace() { wxEvtHandler::AddFilter(this); }
   ~DrawnTrace() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
@@ -37,12 +37,12 @@ public:
     return Event_Skip;
   }
 
-private:
+ private:
   bool m_bSeen = false;
 };
 
 class FloorApp : public wxApp {
-public:
+ public:
   bool OnInit() override {
     if (argc < 3) return false;
     const std::string folder = argv[1].utf8_string();
@@ -58,7 +58,7 @@ public:
     return true;
   }
 
-private:
+ private:
   DrawnTrace m_filter;
 };
 

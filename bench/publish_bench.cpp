@@ -39,9 +39,9 @@ constexpr size_t kFileSize = 256 * 1024;  // 2,000 x 256 KiB = 500 MiB
 const char* kLibraries[] = {"pictureLib", "videos", "flash"};
 
 struct Magazine {
-  fs::path root;       // temporary folder
-  fs::path base;       // a maker's base folder
-  fs::path staged;     // the files as staged for a release (what is appended)
+  fs::path root;    // temporary folder
+  fs::path base;    // a maker's base folder
+  fs::path staged;  // the files as staged for a release (what is appended)
   fs::path stub;
   std::vector<std::string> catArgs;  // cat, the stub and the files in walk order
   std::string description;
@@ -63,7 +63,8 @@ Magazine& Data() {
     fs::create_directories(m.stub.parent_path());
     std::string stub(300 * 1024, 'S');
     stub.append(100, '\0');
-    std::ofstream(m.stub, std::ios::binary).write(stub.data(), static_cast<std::streamsize>(stub.size()));
+    std::ofstream(m.stub, std::ios::binary)
+        .write(stub.data(), static_cast<std::streamsize>(stub.size()));
 
     std::mt19937_64 random(7);
     std::vector<uint64_t> block(kFileSize / 8);
@@ -77,8 +78,8 @@ Magazine& Data() {
         std::ofstream(folder / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(block.data()), kFileSize);
       }
-      m.description += "<element elementType=\"picture\"><commonAttribute name=\"" + library + "\\" + name +
-                       "\"/></element>";
+      m.description += "<element elementType=\"picture\"><commonAttribute name=\"" + library +
+                       "\\" + name + "\"/></element>";
       m.bytes += kFileSize;
     }
     m.description += "</page></pages></kovi>";
@@ -107,9 +108,11 @@ void BM_CatStubAndFiles(benchmark::State& state) {
     state.ResumeTiming();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0) state.SkipWithError("cat");
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0)
+      state.SkipWithError("cat");
     int status = 0;
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -148,7 +151,8 @@ void BM_BuildRelease(benchmark::State& state) {
     core.Project().m_strPath = output.string();
     core.Project().m_strDescription = m.description;
     state.ResumeTiming();
-    if (!core.Release().BuildReleaseQuietly(core.Project()).Ok()) state.SkipWithError("release failed");
+    if (!core.Release().BuildReleaseQuietly(core.Project()).Ok())
+      state.SkipWithError("release failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.bytes));
   RemoveOutput(output);
@@ -175,7 +179,8 @@ std::vector<uint8_t> MakeImage(int count, size_t smallSize, size_t lastSize) {
     size_t size = i + 1 == count ? lastSize : smallSize;
     char name[64];
     std::snprintf(name, sizeof name, "%s/p%05d.jpg", kLibraries[i % 3], i);
-    entries.push_back(MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(image.size()), name));
+    entries.push_back(
+        MakeDirectoryEntry(static_cast<int32_t>(size), static_cast<int32_t>(image.size()), name));
     image.resize(image.size() + size, static_cast<uint8_t>(i));
   }
   int32_t directory = static_cast<int32_t>(image.size());
@@ -242,9 +247,15 @@ void BM_MemcpyReference(benchmark::State& state) {
 BENCHMARK(BM_BuildPayloadTable)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyReference)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Relative>)
-    ->Name("BM_RequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+    ->Name("BM_RequestLookupAndCopy")
+    ->Arg(4 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20);
 BENCHMARK(BM_RequestLookupAndCopy<RequestKind::Absolute>)
-    ->Name("BM_AbsoluteRequestLookupAndCopy")->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+    ->Name("BM_AbsoluteRequestLookupAndCopy")
+    ->Arg(4 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20);
 
 // The large runs, each round printed with min / median / max over the rounds.
 void RegisterLargeRuns(int rounds) {
@@ -273,8 +284,10 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
-    else args.push_back(argv[i]);
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+    else
+      args.push_back(argv[i]);
   }
   int count = static_cast<int>(args.size());
   RegisterLargeRuns(rounds);

@@ -204,7 +204,12 @@ BENCHMARK(ServedByRange)
     ->Args({kFile, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(ServedWhole)->ArgName("digests")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ServedWhole)
+    ->ArgName("digests")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(ServedAgainByRange)
     ->ArgName("digests")
     ->Arg(0)

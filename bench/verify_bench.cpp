@@ -35,7 +35,8 @@ struct Magazine {
       for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 31 + n);
       out.write(file.data(), static_cast<std::streamsize>(file.size()));
       std::string name = "videos/clip" + std::to_string(n) + ".flv";
-      table += kovi::DigestTableLine(name, kFileSize, kovi::platform::Sha256Of(file.data(), file.size()));
+      table += kovi::DigestTableLine(name, kFileSize,
+                                     kovi::platform::Sha256Of(file.data(), file.size()));
       StoreInt(directory, kFileSize);
       StoreInt(directory, offset);
       name.resize(256, '\0');

@@ -32,9 +32,12 @@ inline std::string DigestTableLine(std::string_view name, int64_t size,
                                    const platform::Sha256Digest& digest) {
   std::string line = platform::HexDigest(digest) + " " + std::to_string(size) + " ";
   for (char c : name) {
-    if (c == '\\') line += "\\\\";
-    else if (c == '\n') line += "\\n";
-    else line += c;
+    if (c == '\\')
+      line += "\\\\";
+    else if (c == '\n')
+      line += "\\n";
+    else
+      line += c;
   }
   line += '\n';
   return line;
@@ -84,11 +87,16 @@ enum class FileVerdict {
 
 inline const char* FileVerdictText(FileVerdict verdict) {
   switch (verdict) {
-    case FileVerdict::Whole: return "whole";
-    case FileVerdict::DigestMismatch: return "digest mismatch";
-    case FileVerdict::Truncated: return "truncated";
-    case FileVerdict::Missing: return "missing";
-    case FileVerdict::NotListed: return "not in the digest table";
+    case FileVerdict::Whole:
+      return "whole";
+    case FileVerdict::DigestMismatch:
+      return "digest mismatch";
+    case FileVerdict::Truncated:
+      return "truncated";
+    case FileVerdict::Missing:
+      return "missing";
+    case FileVerdict::NotListed:
+      return "not in the digest table";
   }
   return "?";
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace kovi {
 
 inline constexpr int kDirectoryEntrySize = 264;
@@ -21,12 +20,12 @@ inline constexpr int kMaxEntryNameLength = kEntryNameSize - 1;
 
 // Trailer fields.
 inline constexpr int kTrailerDirectoryOffset = 0;
-inline constexpr int kTrailerFormat = 4;        // the value 2
-inline constexpr int kTrailerMarker = 8;        // the value -1
-inline constexpr int kTrailerBrand = 12;        // "Zentra", 6 bytes
-inline constexpr int kTrailerIdentifier = 18;   // 32 hexadecimal digits
-inline constexpr int kTrailerVersion = 50;      // 33 bytes
-inline constexpr int kTrailerPadding = 83;      // 17 zero bytes
+inline constexpr int kTrailerFormat = 4;       // the value 2
+inline constexpr int kTrailerMarker = 8;       // the value -1
+inline constexpr int kTrailerBrand = 12;       // "Zentra", 6 bytes
+inline constexpr int kTrailerIdentifier = 18;  // 32 hexadecimal digits
+inline constexpr int kTrailerVersion = 50;     // 33 bytes
+inline constexpr int kTrailerPadding = 83;     // 17 zero bytes
 inline constexpr int32_t kFormatValue = 2;
 inline constexpr int32_t kMarkerValue = -1;
 inline constexpr std::string_view kBrandTag = "Zentra";
@@ -57,7 +56,8 @@ inline void StoreInt32(uint8_t* at, int32_t value) {
 }
 inline int32_t LoadInt32(const uint8_t* at) {
   return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+                              static_cast<uint32_t>(at[2]) << 16 |
+                              static_cast<uint32_t>(at[3]) << 24);
 }
 
 }  // namespace kovi

@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The base folder holds what the setup made plus, at most, the staging folder.
   const std::string resources = paths.ResourcesFolder();
-  const std::set<std::string> made{paths.BaseFolder() + "SoftWareResources", resources.substr(0, resources.size() - 1),
-                                   resources + "pictureLib", resources + "pictureLib/a.jpg",
-                                   paths.BaseFolder() + "outside.txt"};
+  const std::set<std::string> made{
+      paths.BaseFolder() + "SoftWareResources", resources.substr(0, resources.size() - 1),
+      resources + "pictureLib", resources + "pictureLib/a.jpg", paths.BaseFolder() + "outside.txt"};
   for (const auto& entry : fs::recursive_directory_iterator(paths.BaseFolder())) {
     const std::string path = entry.path().string();
     if (path.rfind(paths.StagingFolder(), 0) == 0 || made.count(path) != 0) continue;

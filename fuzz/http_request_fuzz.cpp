@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return made;
   }();
   kovi::HttpRequest request;
-  if (!kovi::ParseHttpRequest(std::string_view(reinterpret_cast<const char*>(data), size), request)) return 0;
+  if (!kovi::ParseHttpRequest(std::string_view(reinterpret_cast<const char*>(data), size), request))
+    return 0;
   const kovi::HttpResponse response = site->Answer(request);
   // A part of a body never reaches past the body it is part of.
   if (response.status == 206 && response.body.size() > page.size() + 200) std::abort();
-  if (response.status != 421 && request.host != "127.0.0.1:1") std::abort();  // only our Host is served
+  if (response.status != 421 && request.host != "127.0.0.1:1")
+    std::abort();  // only our Host is served
   return 0;
 }

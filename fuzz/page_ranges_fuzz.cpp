@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
@@ -19,7 +18,8 @@ namespace {
 
 std::vector<std::string> Attributes(const pugi::xml_node& node) {
   std::vector<std::string> out;
-  for (const pugi::xml_attribute& a : node.attributes()) out.push_back(std::string(a.name()) + "=" + a.value());
+  for (const pugi::xml_attribute& a : node.attributes())
+    out.push_back(std::string(a.name()) + "=" + a.value());
   return out;
 }
 
@@ -39,15 +39,18 @@ bool DeclaresType(const std::string& text) {
 void CheckShape(const std::string& text, const std::vector<kovi::PageRange>& ranges) {
   size_t after = 0;
   for (const kovi::PageRange& r : ranges) {
-    if (r.begin < after || r.end <= r.begin || r.end > text.size()) Differ(text, "gives a page out of order or bounds");
-    if (text.compare(r.begin, 5, "<page") != 0 || text[r.end - 1] != '>') Differ(text, "gives a page that is no tag");
+    if (r.begin < after || r.end <= r.begin || r.end > text.size())
+      Differ(text, "gives a page out of order or bounds");
+    if (text.compare(r.begin, 5, "<page") != 0 || text[r.end - 1] != '>')
+      Differ(text, "gives a page that is no tag");
     after = r.end;
   }
 }
 
 void CheckAgainstParser(const std::string& text, const std::vector<kovi::PageRange>& ranges) {
   pugi::xml_document doc;
-  if (!doc.load_string(text.c_str())) Differ(text, "is given a text the maker wrote that does not read back");
+  if (!doc.load_string(text.c_str()))
+    Differ(text, "is given a text the maker wrote that does not read back");
   std::vector<pugi::xml_node> pages;
   pugi::xml_node group = doc.document_element().child(kovi::desc::element::kPages);
   for (pugi::xml_node page : group.children(kovi::desc::element::kPage)) pages.push_back(page);
@@ -56,7 +59,8 @@ void CheckAgainstParser(const std::string& text, const std::vector<kovi::PageRan
     pugi::xml_document one;
     const std::string slice = text.substr(ranges[i].begin, ranges[i].end - ranges[i].begin);
     if (!one.load_string(slice.c_str())) Differ(text, "gives a page that does not read alone");
-    if (Attributes(one.document_element()) != Attributes(pages[i])) Differ(text, "gives a page the parser reads otherwise");
+    if (Attributes(one.document_element()) != Attributes(pages[i]))
+      Differ(text, "gives a page the parser reads otherwise");
   }
 }
 
@@ -69,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kovi::DescriptionIntake intake = kovi::TakeInDescription(input);
   if (!intake.ok) return 0;
   const auto ranges = kovi::PageRanges(intake.text);
-  if (!ranges && !DeclaresType(intake.text)) Differ(intake.text, "reads nothing of a text the maker wrote");
+  if (!ranges && !DeclaresType(intake.text))
+    Differ(intake.text, "reads nothing of a text the maker wrote");
   if (!ranges) return 0;  // a document type's definitions would not travel with a page
   CheckShape(intake.text, *ranges);
   CheckAgainstParser(intake.text, *ranges);

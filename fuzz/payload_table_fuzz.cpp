@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.AnswerAbsolute("http://videos\\a.flv", touch);
   kovi::CPayloadIntegrity integrity(table);
   sink ^= static_cast<uint8_t>(integrity.CheckAll().size());
-  sink ^= static_cast<uint8_t>(kovi::ParseDigestTable({reinterpret_cast<const char*>(data), size}).has_value());
+  sink ^= static_cast<uint8_t>(
+      kovi::ParseDigestTable({reinterpret_cast<const char*>(data), size}).has_value());
   // Keeps the reads from being optimised away.
   volatile uint8_t keep = sink;
   (void)keep;

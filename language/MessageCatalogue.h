@@ -12,7 +12,7 @@
 namespace kovi {
 
 class CMessageCatalogue {
-public:
+ public:
   // Nothing when the bytes are not a whole catalogue of either byte order.
   static std::optional<CMessageCatalogue> FromBytes(std::string_view bytes);
   static std::optional<CMessageCatalogue> FromFile(const std::string& path);
@@ -20,7 +20,7 @@ public:
   // The translation of a text as written; null where the catalogue has none (or an empty one).
   const std::string* Find(std::string_view text) const;
 
-private:
+ private:
   std::unordered_map<std::string, std::string> m_texts;
 };
 

@@ -8,7 +8,7 @@ namespace kovi {
 
 // Named for the design's movie control; here CShockwaveFlash, a web view, implements it.
 class IFlashMovie {
-public:
+ public:
   virtual ~IFlashMovie() = default;
   virtual void Movie(const std::string& location) = 0;
   virtual void SetVariable(const std::string& name, const std::string& value) = 0;

@@ -26,8 +26,7 @@ SchemeResponse MethodNotAllowedResponse() {
 }
 
 SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
-                            const uint8_t* data, size_t size,
-                            std::shared_ptr<const void> keepAlive,
+                            const uint8_t* data, size_t size, std::shared_ptr<const void> keepAlive,
                             std::shared_ptr<const platform::OpenFile> file, int64_t fileOffset) {
   SchemeResponse response;
   response.contentType = ContentTypeFor(name, {data, std::min<size_t>(size, 512)});

@@ -65,8 +65,7 @@ SchemeResponse MethodNotAllowedResponse();
 // request's Range. Content-Type from the name (and, for movies, the content). When file is given,
 // the bytes are also those of that file from fileOffset on.
 SchemeResponse FileResponse(const SchemeRequest& request, std::string_view name,
-                            const uint8_t* data, size_t size,
-                            std::shared_ptr<const void> keepAlive,
+                            const uint8_t* data, size_t size, std::shared_ptr<const void> keepAlive,
                             std::shared_ptr<const platform::OpenFile> file = nullptr,
                             int64_t fileOffset = 0);
 

@@ -19,7 +19,8 @@ namespace {
 // remote sessions); painting without it draws them at once. Set at static initialisation, before
 // any view starts the engine; a value the user set is kept (WEBKIT_DISABLE_COMPOSITING_MODE=0
 // brings GL compositing back).
-[[maybe_unused]] const bool kPaintWithoutCompositing = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
+[[maybe_unused]] const bool kPaintWithoutCompositing =
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
 
 constexpr const char* kHandlerName = "koviFscommand";
 
@@ -38,7 +39,8 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
 }  // namespace
 
 void UseDocumentViewerCache() {
-  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_set_cache_model(webkit_web_context_get_default(),
+                                     WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 const char* CMovieViewBinding::BridgeScript() {
@@ -209,7 +211,8 @@ void CMovieViewBinding::OnScriptMessage(void*, void* result, CMovieViewBinding* 
   std::string commandText = ToString(command), argumentText = ToString(argument);
   g_object_unref(command);
   g_object_unref(argument);
-  if (self->m_watch && commandText == playercommand::kKoviSpread) self->m_watch->Spread(argumentText);
+  if (self->m_watch && commandText == playercommand::kKoviSpread)
+    self->m_watch->Spread(argumentText);
   if (self->m_callbacks.onFSCommand) self->m_callbacks.onFSCommand(commandText, argumentText);
 }
 

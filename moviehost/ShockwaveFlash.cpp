@@ -2,10 +2,10 @@
 
 #include <wx/app.h>
 #include <wx/sizer.h>
-#include <wx/utils.h>
 #include <wx/toplevel.h>
-#include <wx/webview.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include "moviehost/FolderMovieSource.h"
 #include "moviehost/MovieLocation.h"
@@ -69,7 +69,8 @@ CShockwaveFlash::CShockwaveFlash(wxWindow* parent, wxWindowID id, LinkPolicy lin
   // The window goes full screen itself, before the engine asks: a skinned frame of a fixed size
   // would stay as it is if the engine asked the window manager alone.
   callbacks.onFullScreen = [this](bool fullScreen) {
-    if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow)) top->ShowFullScreen(fullScreen);
+    if (auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow))
+      top->ShowFullScreen(fullScreen);
   };
   m_pBinding = std::make_unique<CMovieViewBinding>(
       static_cast<WebKitWebView*>(m_pView->GetNativeBackend()), links, std::move(callbacks));

@@ -15,7 +15,8 @@ namespace {
 // A replaced file keeps its permissions; a new one gets a new file's.
 mode_t ModeFor(const std::string& target) {
   struct stat current {};
-  if (::lstat(target.c_str(), &current) == 0 && S_ISREG(current.st_mode)) return current.st_mode & 07777;
+  if (::lstat(target.c_str(), &current) == 0 && S_ISREG(current.st_mode))
+    return current.st_mode & 07777;
   return 0666 & ~ProcessUmask();
 }
 
@@ -36,14 +37,14 @@ mode_t ProcessUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8) & 0777);
+      if (line.rfind("Umask:", 0) == 0)
+        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8) & 0777);
     return static_cast<mode_t>(022);
   }();
   return mask;
 }
 
-CAtomicFile::CAtomicFile(std::string target, Name name)
-    : m_target(std::move(target)) {
+CAtomicFile::CAtomicFile(std::string target, Name name) : m_target(std::move(target)) {
   const size_t slash = m_target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
   const std::string file = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
@@ -109,8 +110,8 @@ void CAtomicFile::Discard() {
   m_failed = true;
 }
 
-bool WriteFileAtomically(const std::string& target, std::string_view bytes,
-                         Durability durability, CAtomicFile::Name name) {
+bool WriteFileAtomically(const std::string& target, std::string_view bytes, Durability durability,
+                         CAtomicFile::Name name) {
   CAtomicFile file(target, name);
   return file.Write(bytes) && file.Commit(durability);
 }

@@ -18,7 +18,7 @@ namespace kovi::platform {
 enum class Durability { Synced, Unsynced };
 
 class CAtomicFile {
-public:
+ public:
   enum class Name { Visible, Hidden };  // "NAME.part-…" or ".NAME.part-…"
 
   // Creates the empty temporary file; Opened() tells whether that worked.
@@ -48,7 +48,7 @@ public:
   // Removes the temporary file now; the target is left as it was.
   void Discard();
 
-private:
+ private:
   std::string m_target;
   std::string m_temp;
   int m_fd = -1;
@@ -60,7 +60,7 @@ private:
 mode_t ProcessUmask();
 
 // The whole of bytes at target, through a CAtomicFile.
-bool WriteFileAtomically(const std::string& target, std::string_view bytes,
-                         Durability durability, CAtomicFile::Name name = CAtomicFile::Name::Hidden);
+bool WriteFileAtomically(const std::string& target, std::string_view bytes, Durability durability,
+                         CAtomicFile::Name name = CAtomicFile::Name::Hidden);
 
 }  // namespace kovi::platform

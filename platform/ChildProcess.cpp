@@ -35,7 +35,7 @@ bool CancelSignal::IsRaised() const { return m_raised.load(); }
 namespace {
 
 class Fd {
-public:
+ public:
   Fd() = default;
   explicit Fd(int fd) : m_fd(fd) {}
   ~Fd() { Reset(); }
@@ -47,7 +47,7 @@ public:
     m_fd = fd;
   }
 
-private:
+ private:
   int m_fd = -1;
 };
 
@@ -155,10 +155,22 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
     pollfd fds[4];
     nfds_t count = 0;
     int outSlot = -1, errSlot = -1, pidSlot = -1, cancelSlot = -1;
-    if (outRead.Get() >= 0) { outSlot = static_cast<int>(count); fds[count++] = {outRead.Get(), POLLIN, 0}; }
-    if (errRead.Get() >= 0) { errSlot = static_cast<int>(count); fds[count++] = {errRead.Get(), POLLIN, 0}; }
-    if (pidFd.Get() >= 0) { pidSlot = static_cast<int>(count); fds[count++] = {pidFd.Get(), POLLIN, 0}; }
-    if (cancelFd >= 0) { cancelSlot = static_cast<int>(count); fds[count++] = {cancelFd, POLLIN, 0}; }
+    if (outRead.Get() >= 0) {
+      outSlot = static_cast<int>(count);
+      fds[count++] = {outRead.Get(), POLLIN, 0};
+    }
+    if (errRead.Get() >= 0) {
+      errSlot = static_cast<int>(count);
+      fds[count++] = {errRead.Get(), POLLIN, 0};
+    }
+    if (pidFd.Get() >= 0) {
+      pidSlot = static_cast<int>(count);
+      fds[count++] = {pidFd.Get(), POLLIN, 0};
+    }
+    if (cancelFd >= 0) {
+      cancelSlot = static_cast<int>(count);
+      fds[count++] = {cancelFd, POLLIN, 0};
+    }
     // Without a process descriptor (an old kernel) the exit is noticed by asking every 20 ms;
     // a cancel signal without a descriptor is looked at as often.
     const bool askOften = pidFd.Get() < 0 || (options.cancel != nullptr && cancelFd < 0);
@@ -170,7 +182,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
       break;
     }
     if (ready > 0) {
-      if (outSlot >= 0 && fds[outSlot].revents != 0) Drain(outRead, run.output, options.maxCapture, options.onOutput);
+      if (outSlot >= 0 && fds[outSlot].revents != 0)
+        Drain(outRead, run.output, options.maxCapture, options.onOutput);
       if (errSlot >= 0 && fds[errSlot].revents != 0) Drain(errRead, run.errors, options.maxCapture);
       if (cancelSlot >= 0 && fds[cancelSlot].revents != 0) {
         stopped = ProgramRun::Outcome::Cancelled;

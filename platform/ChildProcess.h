@@ -15,7 +15,7 @@ namespace kovi::platform {
 // A flag one thread raises and another waits on. RunProgram watches it, so a program in flight can
 // be stopped from outside (for example when the maker shuts its worker down).
 class CancelSignal {
-public:
+ public:
   CancelSignal();
   ~CancelSignal();
   CancelSignal(const CancelSignal&) = delete;
@@ -27,7 +27,7 @@ public:
   // to look at IsRaised itself.
   int WaitHandle() const { return m_fd; }
 
-private:
+ private:
   int m_fd = -1;
   std::atomic<bool> m_raised{false};
 };

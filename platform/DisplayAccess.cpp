@@ -39,7 +39,8 @@ std::string NoDisplayLine(std::string_view program, std::string_view message) {
   if (problem.empty()) return {};
   std::string line(message);
   constexpr std::string_view kPlace = "{problem}";
-  if (size_t at = line.find(kPlace); at != std::string::npos) line.replace(at, kPlace.size(), problem);
+  if (size_t at = line.find(kPlace); at != std::string::npos)
+    line.replace(at, kPlace.size(), problem);
   return std::string(program) + ": " + line + "\n";
 }
 

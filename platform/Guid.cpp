@@ -23,8 +23,9 @@ void FillRandom(uint8_t* out, size_t size) {
   if (done == size) return;
   // No kernel randomness: a seeded engine still keeps two releases apart.
   std::random_device device;
-  std::mt19937_64 engine(device() ^ static_cast<uint64_t>(
-                                        std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::mt19937_64 engine(
+      device() ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   for (; done < size; ++done) out[done] = static_cast<uint8_t>(engine());
 }
 }  // namespace

@@ -1,13 +1,13 @@
 #include "platform/KeyValueStore.h"
 
-#include "platform/AtomicFile.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/AtomicFile.h"
 
 namespace kovi::platform {
 

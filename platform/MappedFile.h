@@ -9,7 +9,7 @@
 namespace kovi::platform {
 
 class MappedFile {
-public:
+ public:
   MappedFile() = default;
   ~MappedFile();
   MappedFile(MappedFile&& other) noexcept;
@@ -29,7 +29,7 @@ public:
   size_t Size() const { return m_size; }
   std::span<const uint8_t> Bytes() const { return {m_data, m_size}; }
 
-private:
+ private:
   const uint8_t* m_data = nullptr;
   size_t m_size = 0;
   bool m_open = false;

@@ -55,8 +55,12 @@ std::optional<ResourceSection> FindInElf(std::span<const uint8_t> image) {
       !Fits(static_cast<size_t>(tableOffset), count * entrySize, size))
     return std::nullopt;
   auto header = [&](size_t i) { return p + tableOffset + i * entrySize; };
-  auto offsetOf = [&](const uint8_t* h) -> uint64_t { return wide ? ReadU64(h + 0x18) : ReadU32(h + 0x10); };
-  auto sizeOf = [&](const uint8_t* h) -> uint64_t { return wide ? ReadU64(h + 0x20) : ReadU32(h + 0x14); };
+  auto offsetOf = [&](const uint8_t* h) -> uint64_t {
+    return wide ? ReadU64(h + 0x18) : ReadU32(h + 0x10);
+  };
+  auto sizeOf = [&](const uint8_t* h) -> uint64_t {
+    return wide ? ReadU64(h + 0x20) : ReadU32(h + 0x14);
+  };
   constexpr uint32_t kNoBits = 8;
 
   const uint8_t* names = header(namesIndex);
@@ -81,7 +85,13 @@ std::optional<ResourceSection> FindInElf(std::span<const uint8_t> image) {
 std::optional<size_t> ElfEnd(std::span<const uint8_t> image) {
   const size_t size = image.size();
   const uint8_t* p = image.data();
-  if (size < 0x34 || std::memcmp(p, "\x7F" "ELF", 4) != 0 || p[5] != 1) return std::nullopt;
+  if (size < 0x34 ||
+      std::memcmp(p,
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      p[5] != 1)
+    return std::nullopt;
   const bool wide = p[4] == 2;
   if ((!wide && p[4] != 1) || (wide && size < 0x40)) return std::nullopt;
   const uint64_t programs = wide ? ReadU64(p + 0x20) : ReadU32(p + 0x1C);
@@ -92,7 +102,8 @@ std::optional<size_t> ElfEnd(std::span<const uint8_t> image) {
   const size_t sectionCount = ReadU16(p + (wide ? 0x3C : 0x30));
   if (programs > size || !Fits(static_cast<size_t>(programs), programCount * programSize, size) ||
       sections > size || !Fits(static_cast<size_t>(sections), sectionCount * sectionSize, size) ||
-      (programCount > 0 && programSize < (wide ? 0x38u : 0x20u)) || (sectionCount > 0 && sectionSize < (wide ? 0x40u : 0x28u)))
+      (programCount > 0 && programSize < (wide ? 0x38u : 0x20u)) ||
+      (sectionCount > 0 && sectionSize < (wide ? 0x40u : 0x28u)))
     return std::nullopt;
   uint64_t end = std::max<uint64_t>({wide ? 0x40u : 0x34u, programs + programCount * programSize,
                                      sections + sectionCount * sectionSize});
@@ -103,14 +114,16 @@ std::optional<size_t> ElfEnd(std::span<const uint8_t> image) {
   };
   for (size_t i = 0; i < programCount; ++i) {
     const uint8_t* h = p + programs + i * programSize;
-    if (!reach(wide ? ReadU64(h + 0x08) : ReadU32(h + 0x04), wide ? ReadU64(h + 0x20) : ReadU32(h + 0x10)))
+    if (!reach(wide ? ReadU64(h + 0x08) : ReadU32(h + 0x04),
+               wide ? ReadU64(h + 0x20) : ReadU32(h + 0x10)))
       return std::nullopt;
   }
   constexpr uint32_t kNoBits = 8;
   for (size_t i = 0; i < sectionCount; ++i) {
     const uint8_t* h = p + sections + i * sectionSize;
     if (ReadU32(h + 4) == kNoBits) continue;
-    if (!reach(wide ? ReadU64(h + 0x18) : ReadU32(h + 0x10), wide ? ReadU64(h + 0x20) : ReadU32(h + 0x14)))
+    if (!reach(wide ? ReadU64(h + 0x18) : ReadU32(h + 0x10),
+               wide ? ReadU64(h + 0x20) : ReadU32(h + 0x14)))
       return std::nullopt;
   }
   return static_cast<size_t>(end);
@@ -126,7 +139,8 @@ std::optional<Directory> OpenDirectory(std::span<const uint8_t> sectionBytes, si
   if (!Fits(at, kDirectoryHeader, sectionBytes.size())) return std::nullopt;
   const uint8_t* d = sectionBytes.data() + at;
   size_t count = static_cast<size_t>(ReadU16(d + 12)) + ReadU16(d + 14);
-  if (!Fits(at + kDirectoryHeader, count * kDirectoryEntry, sectionBytes.size())) return std::nullopt;
+  if (!Fits(at + kDirectoryHeader, count * kDirectoryEntry, sectionBytes.size()))
+    return std::nullopt;
   return Directory{d + kDirectoryHeader, count};
 }
 
@@ -152,7 +166,11 @@ std::optional<ResourceKey> KeyOf(std::span<const uint8_t> sectionBytes, const ui
 std::optional<size_t> ElfImageEnd(std::span<const uint8_t> image) { return ElfEnd(image); }
 
 std::optional<ResourceSection> FindResourceSection(std::span<const uint8_t> image) {
-  if (image.size() >= 4 && std::memcmp(image.data(), "\x7F" "ELF", 4) == 0) return FindInElf(image);
+  if (image.size() >= 4 && std::memcmp(image.data(),
+                                       "\x7F"
+                                       "ELF",
+                                       4) == 0)
+    return FindInElf(image);
   if (image.size() >= 2 && image[0] == 'M' && image[1] == 'Z') return FindInPe(image);
   return std::nullopt;
 }
@@ -183,14 +201,16 @@ std::optional<std::vector<ResourceItem>> ListResources(std::span<const uint8_t> 
       if (!languages) return std::nullopt;
       if (languages->count == 0) continue;
       uint32_t dataAt = ReadU32(languages->entries + 4);
-      if ((dataAt & kSubdirectory) != 0 || !Fits(dataAt, kDataEntry, bytes.size())) return std::nullopt;
+      if ((dataAt & kSubdirectory) != 0 || !Fits(dataAt, kDataEntry, bytes.size()))
+        return std::nullopt;
       const uint8_t* data = bytes.data() + dataAt;
       uint32_t address = ReadU32(data);
       uint32_t length = ReadU32(data + 4);
       if (address < section.virtualAddress) return std::nullopt;
       size_t relative = address - section.virtualAddress;
       if (!Fits(relative, length, bytes.size())) return std::nullopt;
-      items.push_back({*nameKey, section.fileOffset + dataAt, section.fileOffset + relative, length});
+      items.push_back(
+          {*nameKey, section.fileOffset + dataAt, section.fileOffset + relative, length});
     }
     break;  // one directory per type
   }

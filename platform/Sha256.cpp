@@ -40,7 +40,8 @@ std::optional<Sha256Digest> Sha256OfFileRange(int fd, int64_t offset, int64_t le
   if (offset < 0 || length < 0) return std::nullopt;
   // One block a thread, kept: a fresh one for each of many small files would cost more in page
   // faults than hashing them.
-  thread_local std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
+  thread_local std::unique_ptr<uint8_t[]> buffer =
+      std::make_unique_for_overwrite<uint8_t[]>(kBlock);
   Sha256 hash;
   for (int64_t done = 0; done < length;) {
     ssize_t got = pread(fd, buffer.get(), static_cast<size_t>(std::min(length - done, kBlock)),

@@ -1,7 +1,5 @@
 #include "platform/WindowRegistry.h"
 
-#include "platform/AtomicFile.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/AtomicFile.h"
 
 namespace kovi::platform {
 
@@ -229,9 +229,11 @@ bool WindowEndpoint::ServeOne(const Handler& handler, int timeoutMs) {
     return false;
   }
   uint64_t tag = 0;
-  for (int i = 0; i < 8; ++i) tag |= static_cast<uint64_t>(static_cast<uint8_t>(header[4 + i])) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    tag |= static_cast<uint64_t>(static_cast<uint8_t>(header[4 + i])) << (8 * i);
   uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(static_cast<uint8_t>(header[12 + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    size |= static_cast<uint32_t>(static_cast<uint8_t>(header[12 + i])) << (8 * i);
   if (size > kMaxMessage) {
     char refused = kRefused;
     WriteAll(fd, &refused, 1);

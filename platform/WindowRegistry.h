@@ -39,7 +39,7 @@ SendResult SendCopyData(WindowHandle window, uint64_t tag, std::string_view byte
 
 // The receiving end: registers a title and serves messages one at a time.
 class WindowEndpoint {
-public:
+ public:
   using Handler = std::function<void(uint64_t tag, std::string_view bytes)>;
 
   WindowEndpoint() = default;
@@ -60,7 +60,7 @@ public:
   // message was handled; false on time-out, a refused sender or a broken message.
   bool ServeOne(const Handler& handler, int timeoutMs);
 
-private:
+ private:
   int m_listen = -1;
   WindowHandle m_handle = 0;
   std::string m_socketPath;

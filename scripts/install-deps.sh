@@ -15,7 +15,7 @@ PACKAGES=(
   python3-gi python3-gi-cairo gir1.2-webkit2-4.0
   at-spi2-core gir1.2-atspi-2.0 dbus-daemon
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-dev
+  clang clang-format libclang-rt-dev
   libpugixml-dev libssl-dev
   unzip zip python3 gettext
   fonts-noto-cjk

@@ -71,7 +71,8 @@ void ZOdivoZirov::Reshape() {
 
 void ZOdivoZirov::OnSize(wxSizeEvent& event) {
   wxSize size = GetSize();
-  SkinRect client = m_bFullScreen ? SkinRect{0, 0, size.x, size.y} : m_layout.ClientRect(size.x, size.y);
+  SkinRect client =
+      m_bFullScreen ? SkinRect{0, 0, size.x, size.y} : m_layout.ClientRect(size.x, size.y);
   if (m_pClient) {
     m_pClient->SetSize(client.x, client.y, client.width, client.height);
     m_pClient->Layout();

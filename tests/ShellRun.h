@@ -26,7 +26,8 @@ inline ShellRun RunShell(const std::string& command, const std::filesystem::path
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
   size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.out.append(buffer.data(), got);
   int status = pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.err = ReadFile(errFile);

@@ -1,18 +1,18 @@
 // A fresh temporary folder for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-#include <stdlib.h>
-
 namespace kovi::test {
 
 class TempFolder {
-public:
+ public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kovi-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -31,7 +31,7 @@ public:
   // The folder as a base folder string, with a trailing "/".
   std::string base() const { return m_path.string() + "/"; }
 
-private:
+ private:
   std::filesystem::path m_path;
 };
 

@@ -10,30 +10,33 @@
 // Built without windows (KOVI_GUI=OFF) the player is only its terminal part: it has no launcher
 // and no window part, and carries no catalogues (it speaks the source language). Tests of those
 // skip there, saying why. KOVI_TEST_PLAYER_WINDOW comes from the test's CMakeLists.txt.
-#define KOVI_REQUIRE_PLAYER_WINDOW()                                                                 \
-  do {                                                                                               \
-    if (!(KOVI_TEST_PLAYER_WINDOW))                                                                  \
-      GTEST_SKIP() << "built without windows (KOVI_GUI=OFF): the player has no launcher, window part " \
-                      "or catalogues";                                                               \
+#define KOVI_REQUIRE_PLAYER_WINDOW()                                                          \
+  do {                                                                                        \
+    if (!(KOVI_TEST_PLAYER_WINDOW))                                                           \
+      GTEST_SKIP()                                                                            \
+          << "built without windows (KOVI_GUI=OFF): the player has no launcher, window part " \
+             "or catalogues";                                                                 \
   } while (false)
 
 namespace kovi::test {
 
 // Points an environment variable at a test value for the life of the object.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* name, const std::string& value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old;
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+ private:
   const char* m_name;
   std::optional<std::string> m_old;
 };

@@ -34,7 +34,8 @@ bool ResourceBlobBuilder::AddIconGroup(uint32_t groupId, std::span<const uint8_t
     uint32_t id = m_nextIconId + static_cast<uint32_t>(i);
     std::copy(entry, entry + 12, group.begin() + static_cast<ptrdiff_t>(6 + i * 14));
     Put16(group, 6 + i * 14 + 12, id);
-    images.emplace_back(id, std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + size));
+    images.emplace_back(id,
+                        std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + size));
   }
   for (auto& [id, bytes] : images) Add({platform::kResourceIcon, {}}, {id, {}}, std::move(bytes));
   m_nextIconId += static_cast<uint32_t>(count);

@@ -1,5 +1,6 @@
 // Writes a resource section in the Win32 resource-directory layout: the bytes that our ELF
-// programs carry as their ".rsrc" section (and that a PE image carries in its section of that name).
+// programs carry as their ".rsrc" section (and that a PE image carries in its section of that
+// name).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace kovi::tools {
 
 class ResourceBlobBuilder {
-public:
+ public:
   // Adds every image of an ".ico" file as an icon resource (numbered on from the last one added)
   // and a group icon `groupId` that lists them. False when the file is not a valid icon file.
   bool AddIconGroup(uint32_t groupId, std::span<const uint8_t> icoFile);
@@ -28,7 +29,7 @@ public:
   // Language under which every resource is filed (Chinese, PRC).
   static constexpr uint32_t kLanguage = 2052;
 
-private:
+ private:
   struct KeyOrder {
     // Named entries before numbered ones; names by text, numbers ascending.
     bool operator()(const platform::ResourceKey& a, const platform::ResourceKey& b) const {

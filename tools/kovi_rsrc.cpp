@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ResourceBlob.h"
@@ -25,18 +25,25 @@ int main(int argc, char** argv) {
   std::string output, icon, movie, module, web;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
-    if (option == "--output") output = argv[i + 1];
-    else if (option == "--icon") icon = argv[i + 1];
-    else if (option == "--movie") movie = argv[i + 1];
-    else if (option == "--module") module = argv[i + 1];
-    else if (option == "--web") web = argv[i + 1];
+    if (option == "--output")
+      output = argv[i + 1];
+    else if (option == "--icon")
+      icon = argv[i + 1];
+    else if (option == "--movie")
+      movie = argv[i + 1];
+    else if (option == "--module")
+      module = argv[i + 1];
+    else if (option == "--web")
+      web = argv[i + 1];
     else {
       std::fprintf(stderr, "kovi_rsrc: unknown option %s\n", option.c_str());
       return 2;
     }
   }
   if (output.empty() || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE] [--web DIR]\n");
+    std::fprintf(stderr,
+                 "usage: kovi_rsrc --output BLOB [--icon FILE.ico] [--movie FILE] [--module FILE] "
+                 "[--web DIR]\n");
     return 2;
   }
   kovi::tools::ResourceBlobBuilder builder;
@@ -62,7 +69,8 @@ int main(int argc, char** argv) {
     builder.Add({0, "MODULE"}, {0, "WINDOW"}, bytes);
   }
   if (!web.empty()) {
-    for (auto [file, name] : {std::pair{"index.html", "PAGE"}, {"player.js", "SCRIPT"}, {"player.css", "STYLE"}}) {
+    for (auto [file, name] :
+         {std::pair{"index.html", "PAGE"}, {"player.js", "SCRIPT"}, {"player.css", "STYLE"}}) {
       const std::string path = web + "/" + file;
       if (!ReadAll(path, bytes)) {
         std::fprintf(stderr, "kovi_rsrc: cannot read %s\n", path.c_str());

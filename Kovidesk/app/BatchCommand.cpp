@@ -9,8 +9,6 @@
 #include <optional>
 #include <ostream>
 
-#include "language/PrintableText.h"
-#include "language/TextMarker.h"
 #include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PdfImporter.h"
@@ -21,6 +19,8 @@
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/UnattendedServices.h"
+#include "language/PrintableText.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 
@@ -36,7 +36,8 @@ std::string Absolute(const std::string& path) {
 // installation's own working files (the description, "MakeData", "temp", the libraries) that
 // belong to the maker's window are neither read nor changed.
 struct PrivateWork {
-  explicit PrivateWork(const AppPaths& paths, std::ostream& err) : working(paths.BaseFolder()), console(&err) {
+  explicit PrivateWork(const AppPaths& paths, std::ostream& err)
+      : working(paths.BaseFolder()), console(&err) {
     if (working.IsReady()) frame.emplace(working.Paths(), console, console);
   }
   const AppPaths& Paths() const { return working.Paths(); }
@@ -59,20 +60,26 @@ std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::str
   if (project.empty()) return work;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(project, ec)) {
-    err << "Kovidesk: " << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", Printable(project)}}) << "\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", Printable(project)}}) << "\n";
     return nullptr;
   }
   if (!work->frame->ProjectFlows().OpenProject(project)) {
-    err << "Kovidesk: " << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", Printable(project)}}) << "\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", Printable(project)}})
+        << "\n";
     return nullptr;
   }
   std::ifstream description(work->Paths().KoviInfoFile(), std::ios::binary);
   if (!description) {
     err << "Kovidesk: "
-        << Filled(Tr(N_("项目 {project} 中没有描述文件（koviInfo.xml）")), {{"{project}", Printable(project)}}) << "\n";
+        << Filled(Tr(N_("项目 {project} 中没有描述文件（koviInfo.xml）")),
+                  {{"{project}", Printable(project)}})
+        << "\n";
     return nullptr;
   }
-  work->description.assign(std::istreambuf_iterator<char>(description), std::istreambuf_iterator<char>());
+  work->description.assign(std::istreambuf_iterator<char>(description),
+                           std::istreambuf_iterator<char>());
   return work;
 }
 
@@ -94,7 +101,8 @@ bool OutputFolderExists(const std::string& output, std::ostream& err) {
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   std::error_code ec;
   if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
-  err << "Kovidesk: " << Filled(Tr(N_("文件夹 {folder} 不存在")), {{"{folder}", folder.string()}}) << "\n";
+  err << "Kovidesk: " << Filled(Tr(N_("文件夹 {folder} 不存在")), {{"{folder}", folder.string()}})
+      << "\n";
   return false;
 }
 
@@ -133,7 +141,8 @@ std::string CBatchCommand::UsageText() {
   for (const Form& form : Forms()) {
     text += std::string("       Kovidesk ") + form.command.name + " " + form.command.value;
     for (const ValueOption& option : form.options) {
-      std::string shown = option.value ? std::string(option.name) + " " + option.value : option.name;
+      std::string shown =
+          option.value ? std::string(option.name) + " " + option.value : option.name;
       text += option.required ? " " + shown : " [" + shown + "]";
     }
     text += "\n";
@@ -142,8 +151,8 @@ std::string CBatchCommand::UsageText() {
   text += Tr(N_("  （无选项）     打开制作器的窗口，命名了项目时打开该项目")) + "\n";
   for (const Form& form : Forms()) {
     std::string name = form.command.name;
-    text +=
-        "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + Tr(form.help) + "\n";
+    text += "  " + name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') +
+            Tr(form.help) + "\n";
   }
   text += "  --help       " + Tr(N_("本说明")) + "\n";
   text += "  --version    " + Tr(N_("制作器的版本")) + "\n\n";
@@ -189,7 +198,8 @@ CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (!LooksLikeOption(arg)) continue;
     for (const Form& form : Forms()) {
-      if (arg == form.command.name) return Refuse(Filled(Tr(N_("{option} 必须放在最前面")), {{"{option}", arg}}));
+      if (arg == form.command.name)
+        return Refuse(Filled(Tr(N_("{option} 必须放在最前面")), {{"{option}", arg}}));
       for (const ValueOption& option : form.options)
         if (arg == option.name)
           return Refuse(Filled(Tr(N_("{option} 只能与 {command} 一起用")),
@@ -198,7 +208,8 @@ CBatchCommand CBatchCommand::Parse(const std::vector<std::string>& args) {
     return Refuse(Filled(Tr(N_("未知的选项 {option}")), {{"{option}", arg}}));
   }
   if (args.size() > 1)
-    return Refuse(Filled(Tr(N_("一次只能打开一个项目（{name} 是多出来的）")), {{"{name}", args[1]}}));
+    return Refuse(
+        Filled(Tr(N_("一次只能打开一个项目（{name} 是多出来的）")), {{"{name}", args[1]}}));
   return {};
 }
 
@@ -209,7 +220,8 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
       this->*option.field = args[i];
       return true;
     }
-    m_strProblem = Filled(Tr(N_("{option} 需要一个值（{value}）")), {{"{option}", option.name}, {"{value}", option.value}});
+    m_strProblem = Filled(Tr(N_("{option} 需要一个值（{value}）")),
+                          {{"{option}", option.name}, {"{value}", option.value}});
     return false;
   };
   if (!valueAt(1, form.command)) return false;
@@ -238,8 +250,9 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
   }
   for (const ValueOption& option : form.options) {
     if (option.required && std::find(given.begin(), given.end(), &option) == given.end()) {
-      m_strProblem = Filled(Tr(N_("{command} 需要 {option} {value}")),
-                            {{"{command}", form.command.name}, {"{option}", option.name}, {"{value}", option.value}});
+      m_strProblem = Filled(
+          Tr(N_("{command} 需要 {option} {value}")),
+          {{"{command}", form.command.name}, {"{option}", option.name}, {"{value}", option.value}});
       return false;
     }
   }
@@ -247,7 +260,8 @@ bool CBatchCommand::ReadForm(const Form& form, const std::vector<std::string>& a
 }
 
 int CBatchCommand::Run(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
-  if (m_action == Action::Publish || m_action == Action::ExportWeb || m_action == Action::ImportPdf) {
+  if (m_action == Action::Publish || m_action == Action::ExportWeb ||
+      m_action == Action::ImportPdf) {
     // What earlier commands killed half-way left: their private trees, and the parts beside
     // this command's output.
     RemoveLeftoverTrees(TemporaryFolder());
@@ -296,7 +310,10 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   if (!m_strPages.empty()) {
     auto range = ParsePageRange(m_strPages);
     if (!range) {
-      err << "Kovidesk: " << Filled(Tr(N_("--pages 需要 2-5 这样的页码范围（而不是 {pages}）")), {{"{pages}", m_strPages}}) << "\n"
+      err << "Kovidesk: "
+          << Filled(Tr(N_("--pages 需要 2-5 这样的页码范围（而不是 {pages}）")),
+                    {{"{pages}", m_strPages}})
+          << "\n"
           << UsageText();
       return 2;
     }
@@ -310,7 +327,8 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
     // of the machine could read it in the process list.
     std::optional<std::string> password = ReadPasswordLine(m_strPasswordFile);
     if (!password) {
-      err << "Kovidesk: " << Filled(Tr(N_("无法从 {file} 读取密码")), {{"{file}", m_strPasswordFile}}) << "\n";
+      err << "Kovidesk: "
+          << Filled(Tr(N_("无法从 {file} 读取密码")), {{"{file}", m_strPasswordFile}}) << "\n";
       return 1;
     }
     options.password = *password;
@@ -319,30 +337,34 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   const std::string output = Absolute(m_strOutput);
   if (!OutputFolderExists(output, err)) return 1;
 
-  std::unique_ptr<PrivateWork> work = WorkPrivately(paths, m_strInto.empty() ? "" : Absolute(m_strInto), err);
+  std::unique_ptr<PrivateWork> work =
+      WorkPrivately(paths, m_strInto.empty() ? "" : Absolute(m_strInto), err);
   if (!work) return 1;
   if (!m_strInto.empty()) {
     // Appended after the project's last inner page.
     options.placement = PdfPlacement::AfterPage;
     options.afterPage = "backCover";
   }
-  PdfImportResult imported =
-      kovi::ImportPdf(pdf, options, work->description, work->Paths().ResourcesFolder(), work->console);
+  PdfImportResult imported = kovi::ImportPdf(pdf, options, work->description,
+                                             work->Paths().ResourcesFolder(), work->console);
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
     if (imported.openError == PdfOpenError::NeedsPassword)
-      err << "Kovidesk: " << Tr(N_("请用 --password-file FILE 给出密码（FILE 为 - 时从标准输入读取）")) << "\n";
+      err << "Kovidesk: "
+          << Tr(N_("请用 --password-file FILE 给出密码（FILE 为 - 时从标准输入读取）")) << "\n";
     return 1;
   }
   for (const std::string& notice : imported.notices) err << "Kovidesk: " << notice << "\n";
-  SaveOutcome saved =
-      CProjectFlows::WriteProjectArchive(work->Paths(), std::move(imported.description), output, work->console);
+  SaveOutcome saved = CProjectFlows::WriteProjectArchive(
+      work->Paths(), std::move(imported.description), output, work->console);
   if (saved.result != WorkResult::Done) {
     err << "Kovidesk: "
-        << (saved.diskFull ? Tr(kSaveDiskFullMessage) + Printable(output)
-                           : Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", Printable(output)}}))
+        << (saved.diskFull
+                ? Tr(kSaveDiskFullMessage) + Printable(output)
+                : Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", Printable(output)}}))
         << "\n";
-    if (!saved.diskFull && !saved.problem.empty()) err << "Kovidesk: " << Printable(saved.problem) << "\n";
+    if (!saved.diskFull && !saved.problem.empty())
+      err << "Kovidesk: " << Printable(saved.problem) << "\n";
     return 1;
   }
   out << Printable(output) << "\n";
@@ -360,7 +382,9 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
   }
   out << FormatMagazineReport(report);
   if (report.Damaged()) {
-    err << "Kovidesk: " << Filled(Tr(N_("{file} 已损坏：请重新下载或重新发布")), {{"{file}", Printable(m_strFile)}}) << "\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("{file} 已损坏：请重新下载或重新发布")), {{"{file}", Printable(m_strFile)}})
+        << "\n";
     return 1;
   }
   return 0;
@@ -374,23 +398,36 @@ int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostr
   options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
   const WebExportResult result = ExportWebSite(work->Paths(), work->description, output, options);
   for (const std::string& missing : result.missing)
-    err << "Kovidesk: " << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", Printable(missing)}}) << "\n";
+    err << "Kovidesk: "
+        << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", Printable(missing)}})
+        << "\n";
   for (const std::string& video : result.notRemuxed)
-    err << "Kovidesk: " << Filled(Tr(N_("没有转成 MP4（只能在能放 FLV 的地方播放）：{file}")), {{"{file}", Printable(video)}})
+    err << "Kovidesk: "
+        << Filled(Tr(N_("没有转成 MP4（只能在能放 FLV 的地方播放）：{file}")),
+                  {{"{file}", Printable(video)}})
         << "\n";
   if (!result.Ok()) {
     const char* message = nullptr;
     switch (result.error) {
-      case WebExportError::OutputNotEmpty: message = N_("输出位置必须是新的或空的文件夹：{detail}"); break;
-      case WebExportError::OutputReadOnly: message = N_("输出文件夹无法写入：{detail}"); break;
-      case WebExportError::PlayerMissing: message = N_("网页播放器没有安装：{detail}"); break;
-      case WebExportError::NotStaged: message = N_("网站没有写出：{detail}"); break;
+      case WebExportError::OutputNotEmpty:
+        message = N_("输出位置必须是新的或空的文件夹：{detail}");
+        break;
+      case WebExportError::OutputReadOnly:
+        message = N_("输出文件夹无法写入：{detail}");
+        break;
+      case WebExportError::PlayerMissing:
+        message = N_("网页播放器没有安装：{detail}");
+        break;
+      case WebExportError::NotStaged:
+        message = N_("网站没有写出：{detail}");
+        break;
       case WebExportError::NameHasControls:
         message = N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：{detail}");
         break;
       default:
-        message = result.DiskFull() ? N_("磁盘已满，无法写出网站（写了一半的文件夹已删除）：{detail}")
-                                    : N_("无法写出网站：{detail}");
+        message = result.DiskFull()
+                      ? N_("磁盘已满，无法写出网站（写了一半的文件夹已删除）：{detail}")
+                      : N_("无法写出网站：{detail}");
         break;
     }
     err << "Kovidesk: " << Filled(Tr(message), {{"{detail}", Printable(result.detail)}}) << "\n";

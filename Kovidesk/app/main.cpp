@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (std::string refusal = kovi::platform::NoDisplayLine(
-          "Kovidesk", kovi::Tr(N_("没有可以打开制作器窗口的显示（{problem}）；批处理命令不需要显示（Kovidesk --help）。")));
+          "Kovidesk", kovi::Tr(N_("没有可以打开制作器窗口的显示（{problem}"
+                                  "）；批处理命令不需要显示（Kovidesk --help）。")));
       !refusal.empty()) {
     std::cerr << refusal;
     return 1;

@@ -85,8 +85,8 @@ std::string AppPaths::PerUserWorkingFolder() {
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
       home = env;
-    } else if (const passwd* user = getpwuid(geteuid()); user != nullptr && user->pw_dir != nullptr &&
-                                                           user->pw_dir[0] == '/') {
+    } else if (const passwd* user = getpwuid(geteuid());
+               user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
       home = user->pw_dir;
     }
     if (home.empty()) return {};
@@ -98,12 +98,22 @@ std::string AppPaths::PerUserWorkingFolder() {
 std::string AppPaths::InstalledResourcesFolder() const { return m_base + kResources; }
 std::string AppPaths::ResourcesFolder() const { return m_working + kResources; }
 
-std::string AppPaths::EditingMovie() const { return InstalledResourcesFolder() + "koviFlashMake.swf"; }
-std::string AppPaths::TemplateEditorMovie() const { return InstalledResourcesFolder() + "koviFlashTemplete.swf"; }
+std::string AppPaths::EditingMovie() const {
+  return InstalledResourcesFolder() + "koviFlashMake.swf";
+}
+std::string AppPaths::TemplateEditorMovie() const {
+  return InstalledResourcesFolder() + "koviFlashTemplete.swf";
+}
 std::string AppPaths::PlayerMovie() const { return InstalledResourcesFolder() + "KoviPlayer.swf"; }
-std::string AppPaths::PagePlayerMovie() const { return InstalledResourcesFolder() + "KoviPagePlayer.swf"; }
-std::string AppPaths::CoverPlayerMovie() const { return InstalledResourcesFolder() + "KoviCoverPlayer.swf"; }
-std::string AppPaths::PlayerStub() const { return InstalledResourcesFolder() + "Kovirun/Kovirun.exe"; }
+std::string AppPaths::PagePlayerMovie() const {
+  return InstalledResourcesFolder() + "KoviPagePlayer.swf";
+}
+std::string AppPaths::CoverPlayerMovie() const {
+  return InstalledResourcesFolder() + "KoviCoverPlayer.swf";
+}
+std::string AppPaths::PlayerStub() const {
+  return InstalledResourcesFolder() + "Kovirun/Kovirun.exe";
+}
 std::string AppPaths::HelpFile() const { return m_base + "SoftWareResources/help/KoviHelp.chm"; }
 std::string AppPaths::HelpGuide() const { return m_base + "SoftWareResources/help/index.html"; }
 std::string AppPaths::HelpGuideIn(const std::string& language) const {
@@ -111,9 +121,13 @@ std::string AppPaths::HelpGuideIn(const std::string& language) const {
 }
 std::string AppPaths::PreviewProgram() const { return m_base + "KoviPriview.exe"; }
 
-std::string AppPaths::TemplateWorkingCopy() const { return ResourcesFolder() + "pageTemplets/pageTemplet.swf"; }
+std::string AppPaths::TemplateWorkingCopy() const {
+  return ResourcesFolder() + "pageTemplets/pageTemplet.swf";
+}
 std::string AppPaths::KoviInfoFile() const { return ResourcesFolder() + "koviInfo.xml"; }
-std::string AppPaths::OnLineKoviInfoFile() const { return ResourcesFolder() + "onLineKoviInfo.xml"; }
+std::string AppPaths::OnLineKoviInfoFile() const {
+  return ResourcesFolder() + "onLineKoviInfo.xml";
+}
 std::string AppPaths::StagingFolder() const { return ResourcesFolder() + "MakeData"; }
 std::string AppPaths::TempFolder() const { return ResourcesFolder() + "temp"; }
 std::string AppPaths::MagazineFolder() const { return m_working + "Magazine/"; }

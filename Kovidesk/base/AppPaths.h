@@ -1,6 +1,7 @@
 // Every file location of the maker. Two trees hold them:
 // - the installed tree, below the base folder (the folder of the maker's own executable): the
-//   programs, the movies, the page templates, the player stub and the help. The maker only reads it.
+//   programs, the movies, the page templates, the player stub and the help. The maker only reads
+//   it.
 // - the working tree, below the working folder: the description files, "MakeData", "temp", the
 //   media libraries, the page template's working copy and the "Magazine" folder. Everything the
 //   maker writes goes there.
@@ -18,7 +19,7 @@
 namespace kovi {
 
 class AppPaths {
-public:
+ public:
   // One tree: the installation at baseFolder is its own working tree. Folders must end in "/";
   // one is added when they do not.
   explicit AppPaths(std::string baseFolder);
@@ -46,25 +47,25 @@ public:
   std::string ResourcesFolder() const;
 
   // In the installed tree.
-  std::string EditingMovie() const;          // koviFlashMake.swf
-  std::string TemplateEditorMovie() const;   // koviFlashTemplete.swf
-  std::string PlayerMovie() const;           // KoviPlayer.swf
-  std::string PagePlayerMovie() const;       // KoviPagePlayer.swf
-  std::string CoverPlayerMovie() const;      // KoviCoverPlayer.swf
-  std::string PlayerStub() const;            // Kovirun/Kovirun.exe
-  std::string HelpFile() const;              // SoftWareResources/help/KoviHelp.chm
-  std::string HelpGuide() const;             // SoftWareResources/help/index.html
+  std::string EditingMovie() const;         // koviFlashMake.swf
+  std::string TemplateEditorMovie() const;  // koviFlashTemplete.swf
+  std::string PlayerMovie() const;          // KoviPlayer.swf
+  std::string PagePlayerMovie() const;      // KoviPagePlayer.swf
+  std::string CoverPlayerMovie() const;     // KoviCoverPlayer.swf
+  std::string PlayerStub() const;           // Kovirun/Kovirun.exe
+  std::string HelpFile() const;             // SoftWareResources/help/KoviHelp.chm
+  std::string HelpGuide() const;            // SoftWareResources/help/index.html
   // The guide translated into language ("en"): SoftWareResources/help/<language>/index.html.
   std::string HelpGuideIn(const std::string& language) const;
-  std::string PreviewProgram() const;        // KoviPriview.exe
+  std::string PreviewProgram() const;  // KoviPriview.exe
 
   // In the working tree.
-  std::string TemplateWorkingCopy() const;   // pageTemplets/pageTemplet.swf
-  std::string KoviInfoFile() const;          // koviInfo.xml
-  std::string OnLineKoviInfoFile() const;    // onLineKoviInfo.xml
-  std::string StagingFolder() const;         // MakeData (no trailing "/")
-  std::string TempFolder() const;            // temp (no trailing "/")
-  std::string MagazineFolder() const;        // Magazine/ (with trailing "/")
+  std::string TemplateWorkingCopy() const;  // pageTemplets/pageTemplet.swf
+  std::string KoviInfoFile() const;         // koviInfo.xml
+  std::string OnLineKoviInfoFile() const;   // onLineKoviInfo.xml
+  std::string StagingFolder() const;        // MakeData (no trailing "/")
+  std::string TempFolder() const;           // temp (no trailing "/")
+  std::string MagazineFolder() const;       // Magazine/ (with trailing "/")
 
   // The media libraries and the maker's own files, which live in the working tree only.
   static bool IsWorkingLocation(std::string_view relative);
@@ -77,7 +78,7 @@ public:
   // ResourcesFolder() directly.
   std::optional<std::string> ResolveLibraryPath(std::string_view relative) const;
 
-private:
+ private:
   std::string m_base;
   std::string m_working;
 };

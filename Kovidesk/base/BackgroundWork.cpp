@@ -22,11 +22,14 @@ bool CSynchronousWork::Start(const std::string& text, Work work, Finish finish) 
 }
 
 void CSynchronousWork::WhenIdle(std::function<void()> then) {
-  if (m_busy) m_waiting.push_back(std::move(then));
-  else then();
+  if (m_busy)
+    m_waiting.push_back(std::move(then));
+  else
+    then();
 }
 
-void CWorkerServices::ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) {
+void CWorkerServices::ShowMessage(const std::string& text, MessageIcon icon,
+                                  const std::string& caption) {
   std::lock_guard lock(m_mutex);
   m_messages.push_back({text, icon, caption});
 }
@@ -47,7 +50,8 @@ void CWorkerServices::DeliverMessages(IModalServices& ui) {
     std::lock_guard lock(m_mutex);
     messages.swap(m_messages);
   }
-  for (const Message& message : messages) ui.ShowMessage(message.text, message.icon, message.caption);
+  for (const Message& message : messages)
+    ui.ShowMessage(message.text, message.icon, message.caption);
 }
 
 }  // namespace kovi

@@ -25,7 +25,7 @@ class IBackgroundWork;
 bool RefusedWhileBusy(const IBackgroundWork& work, IModalServices& ui);
 
 class IBackgroundWork {
-public:
+ public:
   // Runs on the worker with the services it may use; must not touch the window's state.
   using Work = std::function<void(IModalServices& ui)>;
   // Runs on the window's thread after the work, once its messages have been shown.
@@ -47,14 +47,14 @@ public:
 // The work at once on the calling thread, straight on the caller's services: for the batch
 // command and the tests, which need no window to stay live.
 class CSynchronousWork : public IBackgroundWork {
-public:
+ public:
   explicit CSynchronousWork(IModalServices& ui) : m_ui(ui) {}
   bool Busy() const override { return m_busy; }
   bool Start(const std::string& text, Work work, Finish finish) override;
   void WhenIdle(std::function<void()> then) override;
   void CancelAndWait() override {}
 
-private:
+ private:
   IModalServices& m_ui;
   bool m_busy = false;
   std::vector<std::function<void()>> m_waiting;
@@ -64,7 +64,7 @@ private:
 // window's thread, messages kept until the window's thread shows them. Nothing can be asked from
 // the worker: every question is answered as if the author cancelled it.
 class CWorkerServices : public IModalServices {
-public:
+ public:
   // The worker's side.
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
@@ -84,7 +84,7 @@ public:
   // Shows the messages kept so far, in the order the work raised them, and forgets them.
   void DeliverMessages(IModalServices& ui);
 
-private:
+ private:
   struct Message {
     std::string text;
     MessageIcon icon;

@@ -8,7 +8,7 @@
 namespace kovi {
 
 class IFrameServices {
-public:
+ public:
   virtual ~IFrameServices() = default;
   // The small pop-up at the corner of the frame; dropped while one is still visible.
   virtual void ShowNotification(const std::string& title, const std::string& text) = 0;

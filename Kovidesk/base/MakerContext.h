@@ -16,16 +16,16 @@ namespace kovi {
 
 // The main window's state that outlives one command.
 struct CMakerState {
-  bool m_bNewAfterSave = false;      // a New waits for the save it asked for
-  bool m_bOpenAfterSave = false;     // an Open waits for the save it asked for
-  bool m_bExitAfterSave = false;     // the end of the maker waits for the save it asked for
-  bool m_bModified = false;          // the editing movie holds changes not yet saved
-  std::string m_strMagazinePath;     // the project file last opened or saved
-  std::string m_strCommandLine;      // decoded command-line message
+  bool m_bNewAfterSave = false;   // a New waits for the save it asked for
+  bool m_bOpenAfterSave = false;  // an Open waits for the save it asked for
+  bool m_bExitAfterSave = false;  // the end of the maker waits for the save it asked for
+  bool m_bModified = false;       // the editing movie holds changes not yet saved
+  std::string m_strMagazinePath;  // the project file last opened or saved
+  std::string m_strCommandLine;   // decoded command-line message
 };
 
 class IMakerContext {
-public:
+ public:
   virtual ~IMakerContext() = default;
 
   // The base folder, fixed at its first use.

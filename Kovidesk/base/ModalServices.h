@@ -51,21 +51,22 @@ struct TemplateEditRequest {
 
 // What the publish settings dialog gives back when the author confirms it.
 struct PublishSettings {
-  std::string fileName;      // as typed or chosen; the ".exe" rule is applied by the caller
-  std::string iconPath;      // ".ico" file, empty for none
-  std::string categoryId;    // second-level category id
+  std::string fileName;    // as typed or chosen; the ".exe" rule is applied by the caller
+  std::string iconPath;    // ".ico" file, empty for none
+  std::string categoryId;  // second-level category id
   std::string introduction;
 };
 
 // What the short dialog of 插入 → PDF文档… gives back.
 struct PdfImportChoice {
-  bool replaceAll = false;  // the PDF's pages become the whole magazine; else after the current page
-  std::string pages;        // a page range ("2-5"); empty: every page
-  bool spreads = false;     // each wide PDF page is a two-page spread, split in halves
+  bool replaceAll =
+      false;             // the PDF's pages become the whole magazine; else after the current page
+  std::string pages;     // a page range ("2-5"); empty: every page
+  bool spreads = false;  // each wide PDF page is a two-page spread, split in halves
 };
 
 class IModalServices {
-public:
+ public:
   virtual ~IModalServices() = default;
 
   // A message box with an OK button.
@@ -102,7 +103,9 @@ public:
     return std::nullopt;
   }
   // A password typed by the author (shown hidden) after text; nothing when cancelled.
-  virtual std::optional<std::string> AskPassword(const std::string& /*text*/) { return std::nullopt; }
+  virtual std::optional<std::string> AskPassword(const std::string& /*text*/) {
+    return std::nullopt;
+  }
 
   // Long work (saving, opening, publishing): BeginProgress says what it is,
   // ReportProgress how far it has got (done of total units; total 0 when not known), EndProgress
@@ -118,13 +121,13 @@ public:
 
 // Begin and End of long work around a scope.
 class ProgressScope {
-public:
+ public:
   ProgressScope(IModalServices& ui, const std::string& text) : m_ui(ui) { ui.BeginProgress(text); }
   ~ProgressScope() { m_ui.EndProgress(); }
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
 
-private:
+ private:
   IModalServices& m_ui;
 };
 

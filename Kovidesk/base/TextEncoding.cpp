@@ -22,12 +22,16 @@ bool IsValidUtf8(std::string_view text) {
       length = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
       length = 3;
-      if (c == 0xE0) low = 0xA0;        // overlong
-      else if (c == 0xED) high = 0x9F;  // surrogates
+      if (c == 0xE0)
+        low = 0xA0;  // overlong
+      else if (c == 0xED)
+        high = 0x9F;  // surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
       length = 4;
-      if (c == 0xF0) low = 0x90;        // overlong
-      else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+      if (c == 0xF0)
+        low = 0x90;  // overlong
+      else if (c == 0xF4)
+        high = 0x8F;  // above U+10FFFF
     } else {
       return false;
     }
@@ -53,7 +57,8 @@ std::optional<std::string> ToUtf8(std::string_view text, const char* codePage) {
   for (bool flushing = false;;) {
     char* to = out.data() + used;
     size_t toLeft = out.size() - used;
-    size_t rc = flushing ? iconv(cd, nullptr, nullptr, &to, &toLeft) : iconv(cd, &in, &inLeft, &to, &toLeft);
+    size_t rc = flushing ? iconv(cd, nullptr, nullptr, &to, &toLeft)
+                         : iconv(cd, &in, &inLeft, &to, &toLeft);
     used = out.size() - toLeft;
     if (rc != static_cast<size_t>(-1)) {
       if (flushing) break;
@@ -75,7 +80,8 @@ std::optional<std::string> ToUtf8(std::string_view text, const char* codePage) {
 
 std::string ReadableName(std::string_view name) {
   if (!IsValidUtf8(name)) {
-    if (std::optional<std::string> converted = ToUtf8(name, kCodePage936)) return Printable(*converted);
+    if (std::optional<std::string> converted = ToUtf8(name, kCodePage936))
+      return Printable(*converted);
   }
   return Printable(name);
 }

@@ -1,11 +1,11 @@
 #include "Kovidesk/base/WorkingTree.h"
 
-#include "Kovidesk/base/Leftovers.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "Kovidesk/base/Leftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +14,8 @@ namespace kovi {
 namespace {
 
 constexpr const char* kMediaLibraries[] = {"pictureLib", "flash", "videos", "audios"};
-constexpr const char* kOtherFolders[] = {"buttonTempletes", "videoTemplates", "pageTemplets", "temp"};
+constexpr const char* kOtherFolders[] = {"buttonTempletes", "videoTemplates", "pageTemplets",
+                                         "temp"};
 
 bool MakeFolder(const fs::path& folder) {
   std::error_code ec;
@@ -34,7 +35,8 @@ void Seed(const fs::path& from, const fs::path& to) {
 
 // A name of the form "/tmp/kovidesk-PID-XXXXXX/", made private to this user; empty on failure.
 std::string MakeTemporaryFolder() {
-  std::string pattern = (fs::path(TemporaryFolder()) / ("kovidesk-" + OwnerMark() + "XXXXXX")).string();
+  std::string pattern =
+      (fs::path(TemporaryFolder()) / ("kovidesk-" + OwnerMark() + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern + "/";
 }
@@ -53,7 +55,8 @@ bool LayOutWorkingTree(const AppPaths& paths, bool seedLibraries) {
       ok = false;
       continue;
     }
-    if (firstStart && seedLibraries) Seed(fs::path(paths.InstalledResourcesFolder()) / library, resources / library);
+    if (firstStart && seedLibraries)
+      Seed(fs::path(paths.InstalledResourcesFolder()) / library, resources / library);
   }
   return ok;
 }

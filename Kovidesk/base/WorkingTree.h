@@ -23,7 +23,7 @@ AppPaths MakerLocationsAtStart();
 // removed with everything in it when this object ends. Batch commands work in one, so they never
 // read or change the installation's working files, and several can run side by side.
 class CTemporaryWorkingTree {
-public:
+ public:
   explicit CTemporaryWorkingTree(const std::string& baseFolder);
   ~CTemporaryWorkingTree();
   CTemporaryWorkingTree(const CTemporaryWorkingTree&) = delete;
@@ -33,7 +33,7 @@ public:
   bool IsReady() const { return m_ready; }
   const AppPaths& Paths() const { return m_paths; }
 
-private:
+ private:
   AppPaths m_paths;
   bool m_ready = false;
 };

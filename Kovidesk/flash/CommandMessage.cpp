@@ -50,7 +50,8 @@ CCommandMessage ParseCommandMessage(std::string_view text, TempletData templetDa
       group.value = Trim(doc.GetAttribute("value"));
     }
     while (doc.FindNextChild("param")) {
-      group.params.push_back({Trim(doc.GetChildAttribute("name")), Trim(doc.GetChildAttribute("value"))});
+      group.params.push_back(
+          {Trim(doc.GetChildAttribute("name")), Trim(doc.GetChildAttribute("value"))});
     }
     if (templetData == TempletData::Read && doc.FindNextChild("templetData")) {
       group.templetData = doc.GetChildContent();

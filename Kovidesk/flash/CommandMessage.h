@@ -35,7 +35,8 @@ enum class TempletData { Read, Skip };
 
 // Anything before the root element (such as the "/" of a command line) is skipped. A text that is
 // not well-formed gives an empty message.
-CCommandMessage ParseCommandMessage(std::string_view text, TempletData templetData = TempletData::Read);
+CCommandMessage ParseCommandMessage(std::string_view text,
+                                    TempletData templetData = TempletData::Read);
 
 // Blanks, tabs, line feeds, carriage returns, vertical tabs and form feeds removed at both ends.
 std::string Trim(std::string_view text);

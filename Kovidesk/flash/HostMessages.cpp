@@ -33,11 +33,13 @@ std::string OneParameterMessage(std::string_view name, std::string_view value) {
 }
 
 std::string FlashClipMessage(std::string_view picture, std::string_view flash) {
-  return Command(command::kOFlashPanelAddFlash, Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash));
+  return Command(command::kOFlashPanelAddFlash,
+                 Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash));
 }
 
 std::string VideoMessage(std::string_view picture, std::string_view video) {
-  return Command(command::kOnVideoPanelAddVideo, Param(parameter::kPicturePath, picture) + Param(parameter::kVideoPath, video));
+  return Command(command::kOnVideoPanelAddVideo,
+                 Param(parameter::kPicturePath, picture) + Param(parameter::kVideoPath, video));
 }
 
 std::string TemplateResultMessage(std::string_view data) {
@@ -51,7 +53,8 @@ std::string TemplateResultMessage(std::string_view data) {
 
 std::string TemplateLoadMessage(std::string_view picture, std::string_view flash,
                                 std::string_view data) {
-  std::string params = Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash);
+  std::string params =
+      Param(parameter::kPicturePath, picture) + Param(parameter::kFlashPath, flash);
   params += "<templetData>";
   params += data;
   params += "</templetData>";

@@ -1,6 +1,6 @@
 // The command messages the host sends to its movies. The names (commands, variables) come from
-// the protocol table. Inserted values are escaped as XML attribute values, so a file name holding '&', '<' or a quote
-// reaches the movie intact and cannot add parameters of its own.
+// the protocol table. Inserted values are escaped as XML attribute values, so a file name holding
+// '&', '<' or a quote reaches the movie intact and cannot add parameters of its own.
 #pragma once
 
 #include <string>
@@ -13,7 +13,8 @@ namespace kovi {
 // '<' '&' '>' apostrophe and double quote as entities; everything else unchanged.
 std::string EscapeAttributeValue(std::string_view value);
 
-// <command><name>{name}</name><params><param name="picturePath" value="{value}" /></params></command>
+// <command><name>{name}</name><params><param name="picturePath" value="{value}"
+// /></params></command>
 std::string OneParameterMessage(std::string_view name, std::string_view value);
 // The answer to a Flash clip import.
 std::string FlashClipMessage(std::string_view picture, std::string_view flash);

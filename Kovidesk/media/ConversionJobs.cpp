@@ -62,8 +62,8 @@ std::unique_ptr<threads::IConversionWorker> CConversionJobs::DefaultWorker(
     threads::IReplyTarget& target) {
   auto renderer = std::make_unique<threads::CProgramMovieRenderer>(
       m_frame.GetAppFolder() + kRendererProgram, std::chrono::seconds(60));
-  auto work = std::make_unique<threads::CFfmpegMediaWork>(threads::FfmpegSettings{},
-                                                          std::move(renderer));
+  auto work =
+      std::make_unique<threads::CFfmpegMediaWork>(threads::FfmpegSettings{}, std::move(renderer));
   return std::make_unique<threads::CThreadManager>(target, std::move(work));
 }
 
@@ -71,7 +71,8 @@ bool CConversionJobs::EnsureWorker() {
   if (m_pThreadManager || m_bWorkerFailed) return !m_bWorkerFailed;
   bool started = false;
   if (m_pReplyTarget != nullptr) {
-    m_pThreadManager = m_makeWorker ? m_makeWorker(*m_pReplyTarget) : DefaultWorker(*m_pReplyTarget);
+    m_pThreadManager =
+        m_makeWorker ? m_makeWorker(*m_pReplyTarget) : DefaultWorker(*m_pReplyTarget);
     started = m_pThreadManager && m_pThreadManager->CreateThread();
   }
   if (!started) {
@@ -184,10 +185,17 @@ bool CConversionJobs::SubmitCoverPicture(const std::string& moviePath) {
 
 void CConversionJobs::OnWorkerReply(uint32_t message, int32_t jobId) {
   switch (message) {
-    case threads::WM_VIDEO_CONVERTED: OnVideoConverted(jobId); break;
-    case threads::WM_VIDEO_PICTURE_MADE: OnVideoPictureMade(jobId); break;
-    case threads::WM_FLASH_PICTURE_MADE: OnFlashPictureMade(jobId); break;
-    default: break;
+    case threads::WM_VIDEO_CONVERTED:
+      OnVideoConverted(jobId);
+      break;
+    case threads::WM_VIDEO_PICTURE_MADE:
+      OnVideoPictureMade(jobId);
+      break;
+    case threads::WM_FLASH_PICTURE_MADE:
+      OnFlashPictureMade(jobId);
+      break;
+    default:
+      break;
   }
 }
 

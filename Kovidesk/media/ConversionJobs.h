@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
-#include "language/TextMarker.h"
 #include "Kovithreads/ThreadManager.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 
@@ -26,7 +26,7 @@ inline constexpr const char* kReadingFlashTitle = N_("开始获取FLASH文件信
 class IMakerContext;
 
 class CConversionJobs {
-public:
+ public:
   // Makes the worker when the first job comes; the default one runs the ffmpeg work with the
   // movie renderer beside the maker.
   using WorkerFactory =
@@ -87,7 +87,7 @@ public:
   // The helper program, in the base folder, that renders a movie's first frame to a JPEG.
   static constexpr const char* kRendererProgram = "KoviRender";
 
-private:
+ private:
   bool EnsureWorker();
   void Post(uint32_t message, CTransformTask* job);
   void OnVideoReply(int32_t jobId, bool pictureReply);

@@ -70,7 +70,8 @@ Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st_mode & 0777);
   if (out < 0) return Unnamed::Unsupported;
-  if (platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(from.st_size)) == platform::Placed::Failed) {
+  if (platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(from.st_size)) ==
+      platform::Placed::Failed) {
     ::close(out);
     return Unnamed::Failed;
   }
@@ -87,7 +88,8 @@ Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
   int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
-  struct stat from {}, to {};
+  struct stat from {
+  }, to{};
   if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode)) {
     ::close(in);
     return false;
@@ -99,7 +101,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   }
   // An existing target is replaced through a temporary name; the unnamed copy, if one was made,
   // has read the source already.
-  const bool same = ::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
+  const bool same =
+      ::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino;
   if (same || ::lseek(in, 0, SEEK_SET) != 0) {
     ::close(in);
     return same;
@@ -108,7 +111,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   // The source's permissions (as the umask allows), as a copied file usually has.
   output.SetMode(from.st_mode & 0777 & ~platform::ProcessUmask());
   bool ok = output.Opened() &&
-            platform::CloneOrCopyInto(in, output.Fd(), static_cast<uint64_t>(from.st_size)) != platform::Placed::Failed;
+            platform::CloneOrCopyInto(in, output.Fd(), static_cast<uint64_t>(from.st_size)) !=
+                platform::Placed::Failed;
   ::close(in);
   return ok && output.Commit(platform::Durability::Unsynced);
 }

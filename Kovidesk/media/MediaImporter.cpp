@@ -90,8 +90,9 @@ void CMediaImporter::ImportSounds() {
 }
 
 void CMediaImporter::ImportButtonPicture() {
-  ImportIntoLibrary(N_("添加图片"), N_("所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||"),
-                    "", "pictureLib", command::kOnButtonPanelAddPic, true);
+  ImportIntoLibrary(N_("添加图片"),
+                    N_("所有支持图片(*.jpg,*.gif,*.swf,*.png)|*.gif;*.jpg;*.swf;*.png||"), "",
+                    "pictureLib", command::kOnButtonPanelAddPic, true);
 }
 
 void CMediaImporter::ImportFlashClips() {
@@ -109,8 +110,8 @@ void CMediaImporter::ImportFlashClips() {
 }
 
 void CMediaImporter::ImportVideos() {
-  FileDialogSpec dialog{N_("添加视频"), N_("所有支持视频(*.wmv,*.avi,*.flv)|*.wmv;*.avi;*.flv||"), "",
-                        true, true};
+  FileDialogSpec dialog{N_("添加视频"), N_("所有支持视频(*.wmv,*.avi,*.flv)|*.wmv;*.avi;*.flv||"),
+                        "", true, true};
   std::vector<std::string> files = m_frame.Ui().ChooseFilesToOpen(dialog);
   if (files.empty()) return;
   m_frame.Frame().ShowNotification(kConvertingVideoTitle, N_("请稍等！"));

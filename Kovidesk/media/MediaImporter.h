@@ -17,7 +17,7 @@ class IMakerContext;
 class CConversionJobs;
 
 class CMediaImporter {
-public:
+ public:
   CMediaImporter(IMakerContext& frame, CConversionJobs& jobs) : m_frame(frame), m_jobs(jobs) {}
 
   // The "插入" menu's entries: switch the movie's panel and have the movie ask for the file as its
@@ -40,7 +40,7 @@ public:
   // Copies one file into a library folder of the resources folder, made when missing.
   LibraryCopy CopyIntoLibrary(const std::string& source, const std::string& folder);
 
-private:
+ private:
   // Tells the author that source could not be copied into its library.
   LibraryCopy ReportCopyFailure(const std::string& source);
   // Copies every chosen file into the library and answers the movie with each one's path.

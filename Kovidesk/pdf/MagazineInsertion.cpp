@@ -11,8 +11,8 @@
 #include <unordered_set>
 
 #include "Kovidesk/xml/XmlTree.h"
-#include "protocol/MakerProtocol.h"
 #include "language/TextMarker.h"
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -23,15 +23,17 @@ std::string Number(double value);
 // An empty magazine of the current format and the default page size.
 std::string NewDescription() {
   using namespace desc;
-  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element::kMagazine + " " + attribute::kVersion +
-         "=\"" + std::to_string(kFormatVersion) + "\" " + attribute::kTitle + "=\"\" " + attribute::kPageWidth + "=\"" +
-         Number(kDefaultPageWidth) + "\" " + attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) + "\" " +
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<") + element::kMagazine + " " +
+         attribute::kVersion + "=\"" + std::to_string(kFormatVersion) + "\" " + attribute::kTitle +
+         "=\"\" " + attribute::kPageWidth + "=\"" + Number(kDefaultPageWidth) + "\" " +
+         attribute::kPageHeight + "=\"" + Number(kDefaultPageHeight) + "\" " +
          attribute::kDirection + "=\"ltr\"/>\n";
 }
 
 // Everything the author wrote (spacing, comments, unknown parts) is read and written back as is.
 bool Load(pugi::xml_document& doc, std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return ReadXmlTree(doc, NewDescription()).Ok();
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return ReadXmlTree(doc, NewDescription()).Ok();
   return ReadXmlTree(doc, text).Ok();
 }
 
@@ -79,7 +81,8 @@ class IdSource {
  public:
   explicit IdSource(const pugi::xml_node& root) {
     using namespace desc;
-    const std::string query = std::string("//") + element::kCommonAttribute + "[@" + attribute::kId + "]";
+    const std::string query =
+        std::string("//") + element::kCommonAttribute + "[@" + attribute::kId + "]";
     for (pugi::xpath_node n : root.select_nodes(query.c_str()))
       m_used.insert(n.node().attribute(desc::attribute::kId).value());
   }
@@ -114,7 +117,8 @@ std::string NewPageMark() {
 // The written text with each mark replaced by its page, written as it comes: write(n, out)
 // appends page n to out.
 template <class WritePage>
-std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count, WritePage write) {
+std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count,
+                            WritePage write) {
   const std::string open = "<?" + mark + " ";
   std::string out;
   size_t from = 0;
@@ -132,7 +136,8 @@ std::string PutPagesInPlace(const std::string& text, const std::string& mark, si
 }
 
 // A new element of the page with its own id, unnamed, in the box.
-pugi::xml_node AppendElement(pugi::xml_node page, const char* type, const PdfRect& box, IdSource& ids) {
+pugi::xml_node AppendElement(pugi::xml_node page, const char* type, const PdfRect& box,
+                             IdSource& ids) {
   pugi::xml_node e = page.append_child(desc::element::kElement);
   e.append_attribute(desc::attribute::kElementType) = type;
   pugi::xml_node common = e.append_child(desc::element::kCommonAttribute);
@@ -158,7 +163,9 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
     style.append_attribute(desc::attribute::kColor) = run.colour.c_str();
     style.append_attribute(desc::attribute::kLineSpacing) = "1";
     if (run.vertical) style.append_attribute(desc::attribute::kVertical) = "1";
-    e.append_child(desc::element::kContent).append_child(pugi::node_pcdata).set_value(Clean(run.text).c_str());
+    e.append_child(desc::element::kContent)
+        .append_child(pugi::node_pcdata)
+        .set_value(Clean(run.text).c_str());
   }
   for (const PdfLink& link : page.links) {
     std::string target;
@@ -180,7 +187,8 @@ void FillPage(pugi::xml_node node, const SlicePage& page, const std::map<int, st
 // that come after it.
 pugi::xml_node Group(pugi::xml_node root, const char* name) {
   if (pugi::xml_node found = root.child(name)) return found;
-  static const char* const order[] = {desc::element::kCoverPage, desc::element::kPages, desc::element::kBackCover};
+  static const char* const order[] = {desc::element::kCoverPage, desc::element::kPages,
+                                      desc::element::kBackCover};
   pugi::xml_node after, later;
   bool past = false;
   for (const char* group : order) {
@@ -210,8 +218,8 @@ std::optional<MagazinePageSize> ReadPageSize(std::string_view description) {
 }
 
 std::optional<std::string> InsertPdfPages(std::string_view description,
-                                          const PdfImportOptions& options,
-                                          PdfPagesToInsert&& input, std::string& problem) {
+                                          const PdfImportOptions& options, PdfPagesToInsert&& input,
+                                          std::string& problem) {
   pugi::xml_document doc;
   if (!Load(doc, description)) {
     problem = Tr(N_("杂志的描述无法读取。"));
@@ -225,7 +233,8 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   std::vector<std::string> refs(count);
   size_t insertAt = 0;
   if (options.placement == PdfPlacement::NewMagazine) {
-    for (const char* group : {desc::element::kCoverPage, desc::element::kPages, desc::element::kBackCover, desc::element::kCatalogue})
+    for (const char* group : {desc::element::kCoverPage, desc::element::kPages,
+                              desc::element::kBackCover, desc::element::kCatalogue})
       while (pugi::xml_node g = root.child(group)) root.remove_child(g);
     size_t inner = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -239,15 +248,18 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   } else {
     pugi::xml_node pages = Group(root, desc::element::kPages);
     size_t existing = 0;
-    for (pugi::xml_node p = pages.child(desc::element::kPage); p; p = p.next_sibling(desc::element::kPage)) ++existing;
+    for (pugi::xml_node p = pages.child(desc::element::kPage); p;
+         p = p.next_sibling(desc::element::kPage))
+      ++existing;
     if (options.afterPage == desc::element::kBackCover)
       insertAt = existing;
     else if (auto index = PageIndex(options.afterPage.c_str()))
       insertAt = std::min(existing, static_cast<size_t>(*index) + 1);
     // Buttons and contents that named the pages now behind the new ones follow them.
     using namespace desc;
-    const std::string query = std::string("//") + element::kButtonAttribute + "[@" + attribute::kPage + "] | //" +
-                              element::kCatalogue + "/" + element::kItem + "[@" + attribute::kPage + "]";
+    const std::string query = std::string("//") + element::kButtonAttribute + "[@" +
+                              attribute::kPage + "] | //" + element::kCatalogue + "/" +
+                              element::kItem + "[@" + attribute::kPage + "]";
     for (pugi::xpath_node n : root.select_nodes(query.c_str())) {
       pugi::xml_attribute page = n.node().attribute(desc::attribute::kPage);
       if (auto index = PageIndex(page.value()); index && static_cast<size_t>(*index) >= insertAt)
@@ -269,7 +281,8 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
     }
   }
   pugi::xml_node before = pages.child(desc::element::kPage);
-  for (size_t i = 0; i < insertAt && before; ++i) before = before.next_sibling(desc::element::kPage);
+  for (size_t i = 0; i < insertAt && before; ++i)
+    before = before.next_sibling(desc::element::kPage);
   // A tree of a long document's every text would take several times its text: the description
   // is written with a mark where each new page goes, and each page is made in a tree of its own
   // as the written text reaches its mark.
@@ -284,7 +297,9 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
       markAt(root.insert_child_before(pugi::node_pi, node), i);
       root.remove_child(node);
     } else {
-      markAt(before ? pages.insert_child_before(pugi::node_pi, before) : pages.append_child(pugi::node_pi), i);
+      markAt(before ? pages.insert_child_before(pugi::node_pi, before)
+                    : pages.append_child(pugi::node_pi),
+             i);
     }
   }
 
@@ -319,7 +334,9 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   std::string written = PutPagesInPlace(text, pageMark, count, [&](size_t i, std::string& out) {
     if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
     scratch.reset();
-    const char* name = refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover ? refs[i].c_str() : desc::element::kPage;
+    const char* name = refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover
+                           ? refs[i].c_str()
+                           : desc::element::kPage;
     pugi::xml_node node = scratch.append_child(name);
     FillPage(node, input.pages[i], refOf, ids);
     WriteXmlTree(node, out);

@@ -40,7 +40,7 @@ struct PdfPagesToInsert {
 // read. An empty description is a new magazine. The pages' texts and links are let go as they go
 // in, so that a long document is not held twice.
 std::optional<std::string> InsertPdfPages(std::string_view description,
-                                          const PdfImportOptions& options,
-                                          PdfPagesToInsert&& input, std::string& problem);
+                                          const PdfImportOptions& options, PdfPagesToInsert&& input,
+                                          std::string& problem);
 
 }  // namespace kovi

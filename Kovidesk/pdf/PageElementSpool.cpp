@@ -67,8 +67,8 @@ bool Decode(std::string_view bytes, SlicePage& page) {
   page.texts.resize(count);
   for (PdfTextRun& run : page.texts) {
     uint8_t vertical = 0;
-    if (!in.GetText(run.text) || !in.Get(run.box) || !in.Get(run.fontSize) || !in.GetText(run.colour) ||
-        !in.Get(vertical))
+    if (!in.GetText(run.text) || !in.Get(run.box) || !in.Get(run.fontSize) ||
+        !in.GetText(run.colour) || !in.Get(vertical))
       return false;
     run.vertical = vertical != 0;
   }

@@ -146,8 +146,7 @@ void RemoveWritten(const Job& job) {
   std::error_code ec;
   for (size_t i = 0; i < job.slices->size(); ++i) {
     std::string stem = SliceFileStem(job.stem, i);
-    for (const char* ext : {".jpg", ".png"})
-      fs::remove(job.folder + stem + ext, ec);
+    for (const char* ext : {".jpg", ".png"}) fs::remove(job.folder + stem + ext, ec);
   }
 }
 

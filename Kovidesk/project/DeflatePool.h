@@ -64,7 +64,7 @@ struct DeflatedFile {
 // Deflates like minizip does at level 6, so the archive does not depend on who compressed it; a
 // file that is compressed already is kept as it is, to be stored.
 class Deflater {
-public:
+ public:
   Deflater() = default;
   ~Deflater();
   Deflater(const Deflater&) = delete;
@@ -72,7 +72,7 @@ public:
 
   void Run(DeflatedFile& job);
 
-private:
+ private:
   bool Read(DeflatedFile& job);
   bool Deflate(DeflatedFile& job);
 
@@ -84,7 +84,7 @@ private:
 // Helper threads that deflate files ahead of the single thread writing the archive. The writer
 // runs a job itself when no helper has started it yet, so it never waits idle behind the queue.
 class DeflatePool {
-public:
+ public:
   DeflatePool();
   ~DeflatePool();
   DeflatePool(const DeflatePool&) = delete;
@@ -96,7 +96,7 @@ public:
   // The writer no longer wants job: it leaves the queue, or is waited for when a helper has it.
   void Withdraw(DeflatedFile* job);
 
-private:
+ private:
   void Work();
 
   std::mutex mutex_;

@@ -39,7 +39,8 @@ std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text) {
   if (i >= declaration.size() || declaration[i] != '=') return std::nullopt;
   ++i;
   while (i < declaration.size() && IsSpace(declaration[i])) ++i;
-  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return std::nullopt;
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+    return std::nullopt;
   const size_t end = declaration.find(declaration[i], i + 1);
   if (end == std::string_view::npos) return std::nullopt;
   DeclaredEncoding found{i + 1, end, {}};

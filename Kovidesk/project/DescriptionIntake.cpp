@@ -63,8 +63,8 @@ bool TakeInDescriptionFile(const std::string& path, std::string& problem) {
     return false;
   }
   if (intake.text == text) return true;
-  const bool written = platform::WriteFileAtomically(path, intake.text, platform::Durability::Synced,
-                                                     platform::CAtomicFile::Name::Visible);
+  const bool written = platform::WriteFileAtomically(
+      path, intake.text, platform::Durability::Synced, platform::CAtomicFile::Name::Visible);
   if (!written) problem = path;
   return written;
 }

@@ -60,7 +60,8 @@ bool Run(const desc::MigrationStep& step, pugi::xml_node root) {
 
 std::optional<std::string> RewriteValue(desc::Rewrite rewrite, std::string_view value) {
   switch (rewrite) {
-    case desc::Rewrite::kHexColour: return HexColour(value);
+    case desc::Rewrite::kHexColour:
+      return HexColour(value);
   }
   return std::nullopt;
 }

@@ -2,10 +2,9 @@
 // The ordered steps that bring a description of an earlier format version up to the current one,
 // as the movies run them when they read it (protocol/description.json, kMigrationSteps).
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "protocol/MakerProtocol.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Kovidesk/project/DescriptionPages.h"
@@ -18,10 +18,11 @@ namespace kovi {
 namespace {
 
 class DescriptionWalk {
-public:
+ public:
   // visit: called with each library-relative path the description names, in document order; it
   // answers whether the file is there.
-  explicit DescriptionWalk(std::function<bool(const std::string&)> visit) : m_visit(std::move(visit)) {}
+  explicit DescriptionWalk(std::function<bool(const std::string&)> visit)
+      : m_visit(std::move(visit)) {}
 
   bool FoundFlashClips() const { return m_flashClips; }
   // Whether the last Run read the whole description: its root element parsed to its end tag.
@@ -33,8 +34,10 @@ public:
     return m_doc.TakeText();
   }
 
-private:
-  bool Stage(const std::string& relativePath) { return !relativePath.empty() && m_visit(relativePath); }
+ private:
+  bool Stage(const std::string& relativePath) {
+    return !relativePath.empty() && m_visit(relativePath);
+  }
 
   // An attribute of the current element as a conforming parser reads it: the document unescapes
   // the named entities, and the tab and line breaks the maker's writer puts as references
@@ -42,7 +45,8 @@ private:
   std::string Value(const char* attribute) const {
     std::string value = m_doc.GetAttribute(attribute);
     if (value.find("&#") == std::string::npos) return value;
-    static constexpr std::pair<std::string_view, char> kBreaks[] = {{"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+    static constexpr std::pair<std::string_view, char> kBreaks[] = {
+        {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
     std::string out;
     for (size_t i = 0; i < value.size();) {
       bool decoded = false;
@@ -60,7 +64,9 @@ private:
   }
 
   void ReadPage() {
-    for (const char* attribute : {desc::attribute::kLeftBackground, desc::attribute::kRightBackground, desc::attribute::kMusic}) Stage(Value(attribute));
+    for (const char* attribute : {desc::attribute::kLeftBackground,
+                                  desc::attribute::kRightBackground, desc::attribute::kMusic})
+      Stage(Value(attribute));
     if (!m_doc.EnterElement()) return;
     while (m_doc.FindNext(desc::element::kElement)) ReadElement();
     m_doc.LeaveElement();
@@ -84,7 +90,8 @@ private:
         m_doc.SetAttribute(desc::attribute::kName, "http://" + Value(desc::attribute::kName));
       }
       if (m_doc.FindNext(desc::element::kVideoAttribute)) {
-        if (m_doc.GetAttribute(desc::attribute::kTemplateType) != "2") Stage(Value(desc::attribute::kTemplateName));
+        if (m_doc.GetAttribute(desc::attribute::kTemplateType) != "2")
+          Stage(Value(desc::attribute::kTemplateName));
         // The still picture the players show until the video plays.
         Stage(Value(desc::attribute::kPicture));
       }
@@ -127,8 +134,11 @@ std::string CollectResources(const AppPaths& paths, std::string description, boo
   DescriptionWalk walk([&](const std::string& file) {
     if (cancelled && cancelled()) return false;
     switch (StageLibraryFile(paths, file, folders)) {
-      case Staged::Done: return true;
-      case Staged::CopyFailed: unstaged.push_back(file); return false;
+      case Staged::Done:
+        return true;
+      case Staged::CopyFailed:
+        unstaged.push_back(file);
+        return false;
       case Staged::NoFolder: {
         const std::optional<std::string> source = paths.ResolveLibraryPath(file);
         std::error_code ec;
@@ -136,7 +146,8 @@ std::string CollectResources(const AppPaths& paths, std::string description, boo
         return false;
       }
       case Staged::Missing:
-      case Staged::Unsafe: return false;
+      case Staged::Unsafe:
+        return false;
     }
     return false;
   });

@@ -1,8 +1,4 @@
 #include "Kovidesk/project/FolderOps.h"
-#include "Kovidesk/base/Leftovers.h"
-
-#include "platform/AtomicFile.h"
-#include "platform/FileCopy.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,6 +10,10 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "Kovidesk/base/Leftovers.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,8 @@ bool DeleteFolder(const std::string& path) {
   std::vector<std::pair<fs::path, bool>> entries;
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    bool folder = !it->is_symlink(typeError) && !typeError && it->is_directory(typeError) && !typeError;
+    bool folder =
+        !it->is_symlink(typeError) && !typeError && it->is_directory(typeError) && !typeError;
     entries.emplace_back(it->path(), folder);
   }
   for (const auto& [entry, folder] : entries) {
@@ -49,7 +50,8 @@ namespace {
 // A replaced file keeps its permissions; a new one gets the usual ones of a document.
 mode_t ModeFor(const std::string& target) {
   struct stat targetStat {};
-  if (lstat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) return targetStat.st_mode & 07777;
+  if (lstat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode))
+    return targetStat.st_mode & 07777;
   return 0644;
 }
 
@@ -66,8 +68,9 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
 
   // The copy is written beside the target and renamed over it only when complete.
   platform::CAtomicFile copy(target);
-  bool ok = copy.Opened() && platform::CloneOrCopyInto(in, copy.Fd(), static_cast<uint64_t>(sourceStat.st_size)) !=
-                                 platform::Placed::Failed;
+  bool ok = copy.Opened() &&
+            platform::CloneOrCopyInto(in, copy.Fd(), static_cast<uint64_t>(sourceStat.st_size)) !=
+                platform::Placed::Failed;
   close(in);
   return ok && copy.Commit(platform::Durability::Synced);
 }
@@ -75,7 +78,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
 bool MoveFileReplacing(const std::string& source, const std::string& target) {
   struct stat sourceStat {};
   if (lstat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;
-  if (chmod(source.c_str(), ModeFor(target)) == 0 && rename(source.c_str(), target.c_str()) == 0) return true;
+  if (chmod(source.c_str(), ModeFor(target)) == 0 && rename(source.c_str(), target.c_str()) == 0)
+    return true;
   // Another file system: the bytes have to be copied after all.
   return CopyFileReplacing(source, target) && unlink(source.c_str()) == 0;
 }

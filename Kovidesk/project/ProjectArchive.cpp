@@ -1,12 +1,9 @@
 #include "Kovidesk/project/ProjectArchive.h"
 
-#include "Kovidesk/project/ArchiveEntryName.h"
-#include "Kovidesk/project/DeflatePool.h"
-#include "language/PrintableText.h"
-#include "platform/AtomicFile.h"
-
 #include <errno.h>
 #include <fcntl.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -25,8 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
+#include "Kovidesk/project/ArchiveEntryName.h"
+#include "Kovidesk/project/DeflatePool.h"
+#include "language/PrintableText.h"
+#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -100,8 +99,8 @@ bool AddFile(zipFile zip, const std::string& source, const std::string& entryNam
   size_t got = fread(buffer.data(), 1, buffer.size(), in);
   bool stored = choice == Choice::Store;
   if (choice == Choice::ByContent) {
-    stored = ChooseCompression(entryName, reinterpret_cast<const unsigned char*>(buffer.data()), got) ==
-             Compression::Store;
+    stored = ChooseCompression(entryName, reinterpret_cast<const unsigned char*>(buffer.data()),
+                               got) == Compression::Store;
   }
   int rc = zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                    stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0,
@@ -135,9 +134,9 @@ bool AddDeflated(zipFile zip, const DeflatedFile& file, const std::string& entry
   // bytes are written raw with the checksum taken from the file.
   bool stored = file.method == Compression::Store;
   if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, stored ? 0 : 1,
-                              -MAX_WBITS, DEF_MEM_LEVEL,
-                              Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0) != ZIP_OK) {
+                              stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION,
+                              stored ? 0 : 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                              nullptr, 0, 0, flags, 0) != ZIP_OK) {
     return false;
   }
   bool ok = true;
@@ -295,8 +294,9 @@ struct Packer {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       entries.push_back(*it);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return a.path().filename() < b.path().filename();
+    });
 
     // Small files are deflated ahead by the pool and written here in order. Reading ahead stops
     // at a folder, so nothing is held while the levels below are packed.
@@ -375,7 +375,8 @@ struct Packer {
     if (size <= inMemoryNestLimit && storage[depth].Grow(size + size / 64 + 65536, 0)) {
       MemorySink sink{storage[depth]};
       zlib_filefunc64_def functions = MemorySink::Functions(&sink);
-      PackTo(folder, zipOpen2_64(entryName.c_str(), APPEND_STATUS_CREATE, nullptr, &functions), depth + 1);
+      PackTo(folder, zipOpen2_64(entryName.c_str(), APPEND_STATUS_CREATE, nullptr, &functions),
+             depth + 1);
       return AddBytes(zip, std::string_view(sink.storage.bytes.get(), sink.length), entryName, st);
     }
     std::string nested = MakeScratchFile(scratchFolder, folder.filename().string());
@@ -428,7 +429,9 @@ zlib_filefunc64_def WindowFunctions(const ArchiveBytes* bytes) {
   };
   functions.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
     auto* w = static_cast<WindowStream*>(stream);
-    uint64_t from = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? w->pos : w->size;
+    uint64_t from = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
+                    : origin == ZLIB_FILEFUNC_SEEK_CUR ? w->pos
+                                                       : w->size;
     if (offset > w->size || from > w->size - offset) return -1;
     w->pos = from + offset;
     return 0;
@@ -458,7 +461,8 @@ bool SameContent(const ArchiveBytes& a, const ArchiveBytes& b) {
   if (a.size != b.size) return false;
   FILE* fa = fopen(a.path.c_str(), "rbe");
   FILE* fb = fopen(b.path.c_str(), "rbe");
-  bool same = fa != nullptr && fb != nullptr && fseeko(fa, static_cast<off_t>(a.base), SEEK_SET) == 0 &&
+  bool same = fa != nullptr && fb != nullptr &&
+              fseeko(fa, static_cast<off_t>(a.base), SEEK_SET) == 0 &&
               fseeko(fb, static_cast<off_t>(b.base), SEEK_SET) == 0;
   std::vector<char> bufA(1 << 16), bufB(1 << 16);
   for (uint64_t left = a.size; same && left > 0;) {
@@ -483,9 +487,9 @@ struct Unpacker {
   fs::path root;                   // the outermost archive's folder: names are shown from there
   bool complete = true;            // every entry, at every level, came out
   UnpackStop stop = UnpackStop::None;
-  uint64_t written = 0;            // bytes this unpacking has on the disk now
-  uint64_t entries = 0;            // entries met at every level
-  std::vector<fs::path> made;      // files and folders that were not there before, in order
+  uint64_t written = 0;        // bytes this unpacking has on the disk now
+  uint64_t entries = 0;        // entries met at every level
+  std::vector<fs::path> made;  // files and folders that were not there before, in order
   std::vector<char> buffer = std::vector<char>(kBufferSize);
   // Bytes of the outermost archive file, all of them and those whose entries are done, for the
   // progress window. Levels stored in place count through their own entries.
@@ -658,7 +662,8 @@ struct Unpacker {
       Stop(budget.bound, name);
       return false;
     }
-    if (entryOut > limits.ratioFromBytes && entryOut / std::max<uint64_t>(entryIn, 1) >= limits.ratio) {
+    if (entryOut > limits.ratioFromBytes &&
+        entryOut / std::max<uint64_t>(entryIn, 1) >= limits.ratio) {
       Stop(UnpackStop::Ratio, name);
       return false;
     }
@@ -686,7 +691,8 @@ struct Unpacker {
       if (got < 0) ok = false;
       if (got <= 0) break;
       entryOut += static_cast<uint64_t>(got);
-      if (!Admit(static_cast<uint64_t>(got), entryOut, unzGetCurrentFileZStreamPos64(zip) - firstByte, name)) {
+      if (!Admit(static_cast<uint64_t>(got), entryOut,
+                 unzGetCurrentFileZStreamPos64(zip) - firstByte, name)) {
         ok = false;
         break;
       }
@@ -714,7 +720,8 @@ std::string SafeEntryName(std::string_view name) {
   size_t cut = std::string_view::npos;
   for (std::string_view parent : {"\\..\\", "\\../", "/../", "/..\\"}) {
     size_t at = name.rfind(parent);
-    if (at != std::string_view::npos && (cut == std::string_view::npos || at + 4 > cut)) cut = at + 4;
+    if (at != std::string_view::npos && (cut == std::string_view::npos || at + 4 > cut))
+      cut = at + 4;
   }
   if (cut != std::string_view::npos) name.remove_prefix(cut);
   size_t slash = name.rfind('/');
@@ -763,7 +770,8 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackL
   std::optional<fs::path> target = TargetFolder(archive);
   if (!target) return false;
   struct stat st {};
-  ArchiveBytes bytes{archive, 0, stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
+  ArchiveBytes bytes{archive, 0,
+                     stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
   const fs::path measured = target->parent_path().empty() ? fs::path(".") : target->parent_path();
   Unpacker unpacker(ui, limits, BudgetFor(limits, bytes.size, measured.string()));
   unpacker.root = *target;

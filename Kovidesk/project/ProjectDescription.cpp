@@ -1,11 +1,11 @@
 #include "Kovidesk/project/ProjectDescription.h"
 
-#include "platform/FileCopy.h"
-
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/FileCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +86,8 @@ Staged StageLibraryFile(const AppPaths& paths, std::string_view relativePath,
   // or appended) and then unlinked, so the bytes need not be copied. The staged name is always
   // replaced, never opened for writing, so an older staged link cannot carry a write into the
   // library. A missing source leaves no staged file.
-  if (platform::LinkOrCopyReplacing(*source, destination) != platform::Placed::Failed) return Staged::Done;
+  if (platform::LinkOrCopyReplacing(*source, destination) != platform::Placed::Failed)
+    return Staged::Done;
   std::error_code ec;
   return fs::is_regular_file(*source, ec) ? Staged::CopyFailed : Staged::Missing;
 }

@@ -51,7 +51,8 @@ struct StagingReport {
   std::vector<std::string> unstaged;  // files the libraries hold that could not be staged
   bool Ok() const { return whole && unstaged.empty(); }
 };
-inline constexpr const char* kDescriptionUnread = N_("杂志的描述无法完整读取，其中的素材不能全部带上。");
+inline constexpr const char* kDescriptionUnread =
+    N_("杂志的描述无法完整读取，其中的素材不能全部带上。");
 inline constexpr const char* kFilesUnstaged = N_("这些素材文件无法放入暂存文件夹：");
 // The author's message for a report that is not Ok.
 std::string StagingProblem(const StagingReport& report);
@@ -64,7 +65,8 @@ std::string StagingProblem(const StagingReport& report);
 // When report is given, it says whether the walk was whole; a flow that stores or ships the
 // staged files must look at it.
 std::string CollectResources(const AppPaths& paths, std::string description,
-                             bool* flashClips = nullptr, const std::function<bool()>& cancelled = {},
+                             bool* flashClips = nullptr,
+                             const std::function<bool()>& cancelled = {},
                              StagingReport* report = nullptr);
 
 // Every media file the description names (library-relative, as written), each once, in the order

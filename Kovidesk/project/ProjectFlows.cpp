@@ -135,7 +135,8 @@ void CProjectFlows::SaveProject(const std::string& received) {
   auto outcome = std::make_shared<SaveOutcome>();
   work.Start(
       kSavingText,
-      [outcome, paths = m_frame.Paths(), text, path = project.m_strPath](IModalServices& ui) mutable {
+      [outcome, paths = m_frame.Paths(), text,
+       path = project.m_strPath](IModalServices& ui) mutable {
         *outcome = WriteProjectArchive(paths, std::move(text), path, ui);
       },
       [this, outcome] { FinishSave(*outcome); });
@@ -164,24 +165,29 @@ SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::strin
   archive.CloseFd();  // the packer writes it by its name
   // An archive that did not come out whole (a full disk) never takes the old one's place.
   PackOutcome packed;
-  bool saved = archive.Opened() && !cancelled() && PackFolder(staging, archive.TempPath(), ui, packed) &&
-               packed.whole && !cancelled();
-  outcome.diskFull = !packed.whole && (packed.systemError == ENOSPC || packed.systemError == EDQUOT);
+  bool saved = archive.Opened() && !cancelled() &&
+               PackFolder(staging, archive.TempPath(), ui, packed) && packed.whole && !cancelled();
+  outcome.diskFull =
+      !packed.whole && (packed.systemError == ENOSPC || packed.systemError == EDQUOT);
   DeleteFolder(staging);
   saved = saved && archive.Commit(platform::Durability::Synced);
-  outcome.result = saved ? WorkResult::Done : cancelled() ? WorkResult::Cancelled : WorkResult::Failed;
+  outcome.result = saved         ? WorkResult::Done
+                   : cancelled() ? WorkResult::Cancelled
+                                 : WorkResult::Failed;
   return outcome;
 }
 
 void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
   CMakerState& state = m_frame.State();
   if (outcome.result != WorkResult::Done) {
-    // The magazine in the movie is the only copy now: nothing that waited for the save may clear it.
+    // The magazine in the movie is the only copy now: nothing that waited for the save may clear
+    // it.
     state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
     if (outcome.result == WorkResult::Failed) {
       m_frame.Ui().ShowMessage(
-          FailureText(outcome.diskFull ? kSaveDiskFullMessage : kSaveFailedMessage, outcome.path, outcome.problem),
-                               MessageIcon::Error);
+          FailureText(outcome.diskFull ? kSaveDiskFullMessage : kSaveFailedMessage, outcome.path,
+                      outcome.problem),
+          MessageIcon::Error);
     }
     return;
   }
@@ -231,8 +237,10 @@ void CProjectFlows::OnOpenMagazine() {
         // The open dialog comes once the save is written.
         m_frame.State().m_bOpenAfterSave = OnSaveMagazine();
         return;
-      case Reply::No: break;
-      case Reply::Cancel: return;
+      case Reply::No:
+        break;
+      case Reply::Cancel:
+        return;
     }
   }
   FileDialogSpec dialog = MagazineDialog(N_("打开杂志"));
@@ -322,8 +330,8 @@ void CProjectFlows::MergeOpenedProject(const AppPaths& paths, const std::string&
     Merge merge;
   };
   static const Library kLibraries[] = {
-      {"audios", Merge::Everything},          {"pictureLib", Merge::Everything},
-      {"videos", Merge::Everything},          {"buttonTempletes", Merge::OnlyExisting},
+      {"audios", Merge::Everything},           {"pictureLib", Merge::Everything},
+      {"videos", Merge::Everything},           {"buttonTempletes", Merge::OnlyExisting},
       {"videoTemplates", Merge::OnlyExisting},
   };
 

@@ -18,14 +18,16 @@ class AppPaths;
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = N_("保存杂志失败！");
 // ... because the disk is full; the file at the path is as it was.
-inline constexpr const char* kSaveDiskFullMessage = N_("磁盘已满，杂志没有保存（原来的文件没有改变）：");
+inline constexpr const char* kSaveDiskFullMessage =
+    N_("磁盘已满，杂志没有保存（原来的文件没有改变）：");
 // Shown after the archive's own messages when a project archive could not be opened.
 inline constexpr const char* kOpenFailedMessage = N_("打开杂志失败！");
 // What the progress window says while a project is saved or opened.
 inline constexpr const char* kSavingText = N_("正在保存杂志，请稍等……");
 inline constexpr const char* kOpeningText = N_("正在打开杂志，请稍等……");
 // Asked when the chosen file exists and is not the project's own file ({name}: its file name).
-inline constexpr const char* kReplaceFileQuestion = N_("“{name}”已经存在。\n要用这本杂志替换它吗？");
+inline constexpr const char* kReplaceFileQuestion =
+    N_("“{name}”已经存在。\n要用这本杂志替换它吗？");
 // Asked before New, and before Open when the movie holds changes not yet saved.
 inline constexpr const char* kSaveBeforeNewQuestion = N_("是否保存现有杂志？");
 
@@ -47,7 +49,7 @@ struct OpenOutcome {
 };
 
 class CProjectFlows {
-public:
+ public:
   explicit CProjectFlows(IMakerContext& frame) : m_frame(frame) {}
 
   // The save dialog, in the project's own folder with its file name filled in once it has one;
@@ -88,15 +90,16 @@ public:
   static SaveOutcome WriteProjectArchive(const AppPaths& paths, std::string text,
                                          const std::string& path, IModalServices& ui);
   // Unpacks the archive in the "temp" work folder and, once it came out whole with a description
-  // the maker can take in (DescriptionIntake.h), merges it into the resources folder. Failed when it did not; the resources
-  // folder is then left as it was, as it is when the work is cancelled before the merge.
+  // the maker can take in (DescriptionIntake.h), merges it into the resources folder. Failed when
+  // it did not; the resources folder is then left as it was, as it is when the work is cancelled
+  // before the merge.
   static OpenOutcome UnpackProject(const AppPaths& paths, const std::string& archivePath,
                                    IModalServices& ui);
   // Moves an unpacked archive's description (as UTF-8) and library files into the resources
   // folder, then deletes folder.
   static void MergeOpenedProject(const AppPaths& paths, const std::string& folder);
 
-private:
+ private:
   // The save and open dialogs start in the folder the author last chose a magazine in during this
   // session, at first in the working tree's magazine folder (made when missing).
   FileDialogSpec MagazineDialog(const char* title) const;

@@ -132,7 +132,8 @@ std::string CRecoveryCopies::Format(const RecoveryCopy& copy) {
   std::string text = std::string(kFirstLine) + "\n";
   // A line of the header holds one value: a name with a line break in it is not kept.
   auto line = [&text](const char* key, const std::string& value) {
-    if (value.find_first_of("\r\n") == std::string::npos) text += std::string(key) + ": " + value + "\n";
+    if (value.find_first_of("\r\n") == std::string::npos)
+      text += std::string(key) + ": " + value + "\n";
   };
   line("project", copy.projectPath);
   line("time", std::to_string(static_cast<long long>(copy.savedAt)));
@@ -156,9 +157,12 @@ std::optional<RecoveryCopy> CRecoveryCopies::Parse(const std::string& text) {
     const size_t colon = line.find(": ");
     if (colon == std::string::npos) continue;
     const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
-    if (key == "project") copy.projectPath = value;
-    else if (key == "time") copy.savedAt = static_cast<std::time_t>(std::strtoll(value.c_str(), nullptr, 10));
-    else if (key == "media") copy.media.push_back(value);
+    if (key == "project")
+      copy.projectPath = value;
+    else if (key == "time")
+      copy.savedAt = static_cast<std::time_t>(std::strtoll(value.c_str(), nullptr, 10));
+    else if (key == "media")
+      copy.media.push_back(value);
   }
   if (!ended) return std::nullopt;
   const std::streampos body = in.tellg();

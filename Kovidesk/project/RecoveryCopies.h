@@ -23,7 +23,7 @@ struct RecoveryCopy {
 };
 
 class CRecoveryCopies {
-public:
+ public:
   // folder: where the copies live (made when the first copy is written).
   explicit CRecoveryCopies(std::string folder);
   ~CRecoveryCopies();
@@ -47,7 +47,7 @@ public:
   static std::string Format(const RecoveryCopy& copy);
   static std::optional<RecoveryCopy> Parse(const std::string& text);
 
-private:
+ private:
   bool HoldLock();
   std::string CopyFile() const;
 

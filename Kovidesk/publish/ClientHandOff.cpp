@@ -1,13 +1,12 @@
 #include "Kovidesk/publish/ClientHandOff.h"
 
-#include "Kovidesk/flash/HostMessages.h"
-
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <strings.h>
 
 #include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/flash/HostMessages.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Processes.h"
 #include "platform/WindowRegistry.h"
@@ -19,8 +18,10 @@ std::string EscapeXml(std::string_view text) { return EscapeAttributeValue(text)
 std::string ClientCommandLine(std::string_view text) {
   std::string out = "/";
   for (char c : text) {
-    if (c == ' ') out += "[CDATA!]";
-    else out += c;
+    if (c == ' ')
+      out += "[CDATA!]";
+    else
+      out += c;
   }
   return out;
 }

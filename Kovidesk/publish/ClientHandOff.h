@@ -4,10 +4,10 @@
 // the web site instead.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-
-#include <sys/types.h>
 
 #include "language/TextMarker.h"
 
@@ -36,7 +36,7 @@ std::string ClientCommandLine(std::string_view text);
 std::string UploadPageAddress();
 
 class CClientHandOff {
-public:
+ public:
   enum Kind { kUpload = 2 };
 
   explicit CClientHandOff(IMakerContext& frame) : m_frame(frame) {}
@@ -58,7 +58,7 @@ public:
   // installed.
   bool LaunchClient(const std::string& text);
 
-private:
+ private:
   IMakerContext& m_frame;
 };
 

@@ -58,9 +58,12 @@ void ListPayload(const std::string& folder, std::vector<PayloadFile>& out) {
     std::string path = folder + "/" + name;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISLNK(info.st_mode) && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) continue;
-    if (S_ISDIR(info.st_mode)) ListPayload(path, out);
-    else if (S_ISREG(info.st_mode)) out.push_back({std::move(path), static_cast<uint64_t>(info.st_size)});
+    if (S_ISLNK(info.st_mode) && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)))
+      continue;
+    if (S_ISDIR(info.st_mode))
+      ListPayload(path, out);
+    else if (S_ISREG(info.st_mode))
+      out.push_back({std::move(path), static_cast<uint64_t>(info.st_size)});
   }
   closedir(dir);
 }
@@ -90,13 +93,16 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
     if (progress) progress(done, total);
     done += file.size;
     std::string name = NameOf(project, file.path);
-    if (name.size() > kMaxEntryNameLength) return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
-    if (HasControlCharacters(name)) return ReleaseResult::Failure(ReleaseError::NameHasControls, name);
+    if (name.size() > kMaxEntryNameLength)
+      return ReleaseResult::Failure(ReleaseError::NameTooLong, name);
+    if (HasControlCharacters(name))
+      return ReleaseResult::Failure(ReleaseError::NameHasControls, name);
     off_t offset = lseek(outFd, 0, SEEK_END);
     if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
     std::optional<uint64_t> size = reader.Open(i);
     if (!size) continue;  // gone since it was listed: left out, as a missing medium is
-    if (static_cast<uint64_t>(offset) + *size > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
+    if (static_cast<uint64_t>(offset) + *size > kLimit)
+      return ReleaseResult::Failure(ReleaseError::TooLarge);
     const uint8_t* data = nullptr;
     size_t got = 0;
     uint64_t sinceLook = 0;
@@ -121,7 +127,8 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
 // digests[i] of entry i).
 ReleaseResult AppendDigestTable(CKoviProject& project, int outFd,
                                 const std::vector<platform::Sha256Digest>& digests) {
-  if (digests.size() != project.m_entries.size()) return ReleaseResult::Failure(ReleaseError::WriteFailed);
+  if (digests.size() != project.m_entries.size())
+    return ReleaseResult::Failure(ReleaseError::WriteFailed);
   std::string table;
   for (size_t i = 0; i < digests.size(); ++i) {
     const DirectoryEntry& entry = project.m_entries[i];
@@ -129,7 +136,8 @@ ReleaseResult AppendDigestTable(CKoviProject& project, int outFd,
   }
   off_t offset = lseek(outFd, 0, SEEK_END);
   if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
-  if (static_cast<uint64_t>(offset) + table.size() > kLimit) return ReleaseResult::Failure(ReleaseError::TooLarge);
+  if (static_cast<uint64_t>(offset) + table.size() > kLimit)
+    return ReleaseResult::Failure(ReleaseError::TooLarge);
   if (!WriteAllBytes(outFd, reinterpret_cast<const uint8_t*>(table.data()), table.size()))
     return ReleaseResult::Failure(ReleaseError::WriteFailed);
   project.m_entries.push_back(MakeDirectoryEntry(static_cast<int32_t>(table.size()),
@@ -145,7 +153,8 @@ bool CopyBytes(int fromFd, int toFd, uint64_t size) {
   auto buffer = std::make_unique<uint8_t[]>(kBufferSize);
   uint64_t left = size;
   while (left > 0) {
-    ssize_t got = ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
+    ssize_t got =
+        ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // a failed read, or the source is shorter than it said
     if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
@@ -168,7 +177,8 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
     return false;
   }
   // A file of its own (a reflink or a kernel copy, never a link): the payload is appended to it.
-  bool ok = platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) != platform::Placed::Failed;
+  bool ok = platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) !=
+            platform::Placed::Failed;
   ok = (::close(out) == 0) && ok;
   ::close(in);
   return ok;
@@ -193,7 +203,9 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
   std::vector<PayloadFile> files;
   ListPayload(folder, files);
   // The digest table's name is the writer's own: a file of that name is never published.
-  std::erase_if(files, [&](const PayloadFile& file) { return NameOf(project, file.path) == kDigestTableName; });
+  std::erase_if(files, [&](const PayloadFile& file) {
+    return NameOf(project, file.path) == kDigestTableName;
+  });
   // The table's entry, and its line for each file at most.
   uint64_t total = static_cast<uint64_t>(std::max<off_t>(stubSize, 0)) +
                    (files.size() + 1) * kDirectoryEntrySize + kTrailerSize;
@@ -204,18 +216,23 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
     if (name.size() > kMaxEntryNameLength && longName.empty()) longName = name;
   }
   ReleaseResult result;
-  if (stubSize < 0) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
-  else if (!longName.empty()) result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
-  else if (total > kLimit) result = ReleaseResult::Failure(ReleaseError::TooLarge);
+  if (stubSize < 0)
+    result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  else if (!longName.empty())
+    result = ReleaseResult::Failure(ReleaseError::NameTooLong, longName);
+  else if (total > kLimit)
+    result = ReleaseResult::Failure(ReleaseError::TooLarge);
   std::vector<platform::Sha256Digest> digests;
   if (result.Ok()) result = AppendFiles(project, out, files, progress, &digests, cancelled);
   if (result.Ok()) result = AppendDigestTable(project, out, digests);
 
   off_t directory = result.Ok() ? lseek(out, 0, SEEK_END) : -1;
-  if (result.Ok() && (directory < 0 || static_cast<uint64_t>(directory) +
-                                               project.m_entries.size() * kDirectoryEntrySize +
-                                               kTrailerSize > kLimit))
-    result = ReleaseResult::Failure(directory < 0 ? ReleaseError::WriteFailed : ReleaseError::TooLarge);
+  if (result.Ok() &&
+      (directory < 0 || static_cast<uint64_t>(directory) +
+                                project.m_entries.size() * kDirectoryEntrySize + kTrailerSize >
+                            kLimit))
+    result =
+        ReleaseResult::Failure(directory < 0 ? ReleaseError::WriteFailed : ReleaseError::TooLarge);
   if (result.Ok()) {
     std::vector<uint8_t> tail;
     tail.reserve(project.m_entries.size() * kDirectoryEntrySize + kTrailerSize);
@@ -228,7 +245,8 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
     if (!WriteAllBytes(out, tail.data(), tail.size()))
       result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   }
-  if (::close(out) != 0 && result.Ok()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  if (::close(out) != 0 && result.Ok())
+    result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   return result;
 }
 

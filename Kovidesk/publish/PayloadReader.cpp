@@ -46,7 +46,8 @@ void CPayloadReader::Run() {
       std::unique_lock hold(m_lock);
       ++m_readersWaiting;
       m_forReaders.wait(hold, [this] {
-        return m_closing || m_nextToRead >= m_paths.size() || m_nextToRead < m_writing + kMostFilesAhead;
+        return m_closing || m_nextToRead >= m_paths.size() ||
+               m_nextToRead < m_writing + kMostFilesAhead;
       });
       --m_readersWaiting;
       if (m_closing || m_nextToRead >= m_paths.size()) return;
@@ -56,7 +57,8 @@ void CPayloadReader::Run() {
   }
 }
 
-CPayloadReader::Buffer CPayloadReader::TakeBuffer(std::unique_lock<std::mutex>& hold, size_t index) {
+CPayloadReader::Buffer CPayloadReader::TakeBuffer(std::unique_lock<std::mutex>& hold,
+                                                  size_t index) {
   ++m_readersWaiting;
   m_forReaders.wait(hold, [&] {
     return m_closing || m_inUse < kMostBuffers ||
@@ -117,8 +119,10 @@ void CPayloadReader::ReadFile(size_t index) {
     if (!failed) hash.Update(buffer.get(), got);
     left -= got;
     std::lock_guard hold(m_lock);
-    if (failed) Spare(std::move(buffer));
-    else m_files[index].pieces.push_back({std::move(buffer), got});
+    if (failed)
+      Spare(std::move(buffer));
+    else
+      m_files[index].pieces.push_back({std::move(buffer), got});
     WakeWriterFor(index);
   }
   ::close(fd);

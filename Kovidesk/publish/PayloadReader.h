@@ -63,10 +63,10 @@ class CPayloadReader {
   bool m_writerWaiting = false;
   std::vector<File> m_files;
   std::vector<Buffer> m_spare;
-  size_t m_inUse = 0;        // buffers being filled, queued or handed out (not spare)
-  size_t m_nextToRead = 0;   // the next file a thread takes
-  size_t m_writing = 0;      // the file the writer takes pieces of
-  Buffer m_handedOut;        // the piece the writer holds
+  size_t m_inUse = 0;       // buffers being filled, queued or handed out (not spare)
+  size_t m_nextToRead = 0;  // the next file a thread takes
+  size_t m_writing = 0;     // the file the writer takes pieces of
+  Buffer m_handedOut;       // the piece the writer holds
   bool m_closing = false;
   std::vector<std::thread> m_threads;  // last: start once everything above is made
 };

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/ClientHandOff.h"
-#include "Kovidesk/base/MakerContext.h"
 #include "platform/Processes.h"
 
 namespace kovi {
@@ -29,8 +29,12 @@ bool CPreview::WriteTakenIn(const std::string& text) {
   return true;
 }
 
-void CPreview::OnPreviewPageCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kCurrentPage); }
-void CPreview::OnPreviewAllCommand() { m_frame.SetEditVariable(var::kPriviewType, request::kPriviewAll); }
+void CPreview::OnPreviewPageCommand() {
+  m_frame.SetEditVariable(var::kPriviewType, request::kCurrentPage);
+}
+void CPreview::OnPreviewAllCommand() {
+  m_frame.SetEditVariable(var::kPriviewType, request::kPriviewAll);
+}
 
 void CPreview::OnPriviewAll(const std::string& text) { PreviewWithMovie(text, "KoviPlayer.swf"); }
 

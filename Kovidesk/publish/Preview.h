@@ -11,7 +11,7 @@ class CConversionJobs;
 class CClientHandOff;
 
 class CPreview {
-public:
+ public:
   CPreview(IMakerContext& frame, CConversionJobs& jobs, CClientHandOff& handOff)
       : m_frame(frame), m_jobs(jobs), m_handOff(handOff) {}
 
@@ -22,8 +22,8 @@ public:
   void OnPriviewAll(const std::string& text);
   void OnPriviewCurrentPage(const std::string& text);
 
-  // Writes the description (see WriteTakenIn) and starts the preview program with the movie's full path as its
-  // one argument. The maker does not wait for it.
+  // Writes the description (see WriteTakenIn) and starts the preview program with the movie's full
+  // path as its one argument. The maker does not wait for it.
   void PreviewWithMovie(const std::string& text, const std::string& movieName);
   // Writes the description (see WriteTakenIn) and queues the cover picture job; false when the
   // description is refused or the cover movie is missing (the job queue tells the author).
@@ -32,7 +32,7 @@ public:
   // online client.
   void OnCoverPictureReady(const std::string& picturePath);
 
-private:
+ private:
   // Writes the description once it is taken in; a refused one is written nowhere, and the author
   // is told why.
   bool WriteTakenIn(const std::string& text);

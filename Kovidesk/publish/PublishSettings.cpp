@@ -29,10 +29,12 @@ bool FolderExists(const std::string& path) {
 
 const std::vector<CategoryDefinition>& FirstLevelCategories() {
   static const std::vector<CategoryDefinition> table = {
-      {kFashion, N_("时尚潮流"), ""},   {kCarsTravel, N_("汽车旅游"), ""}, {kCulture, N_("文化教育"), ""},
-      {kGames, N_("游戏动漫"), ""},     {kFilm, N_("影音娱乐"), ""},       {kDigital, N_("IT 数码"), ""},
-      {kSports, N_("运动休闲"), ""},    {kIndustry, N_("行业企业"), ""},   {kHealth, N_("两性健康"), ""},
-      {kFinance, N_("时事财经"), ""},   {kRegions, N_("地域风情"), ""},
+      {kFashion, N_("时尚潮流"), ""}, {kCarsTravel, N_("汽车旅游"), ""},
+      {kCulture, N_("文化教育"), ""}, {kGames, N_("游戏动漫"), ""},
+      {kFilm, N_("影音娱乐"), ""},    {kDigital, N_("IT 数码"), ""},
+      {kSports, N_("运动休闲"), ""},  {kIndustry, N_("行业企业"), ""},
+      {kHealth, N_("两性健康"), ""},  {kFinance, N_("时事财经"), ""},
+      {kRegions, N_("地域风情"), ""},
   };
   return table;
 }
@@ -139,8 +141,8 @@ bool CReleaseSettings::OnConfirmRelease(IModalServices& ui) {
   std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
   if (!folder.empty() && !FolderExists(folder)) return refuse(kNoFolderMessage);
   if (m_nFirstLevel == 0) return refuse(kNoCategoryMessage);
-  m_strCategoryId = m_secondLevel.empty() ? std::string()
-                                          : m_secondLevel[static_cast<size_t>(m_nSecondLevel)].id;
+  m_strCategoryId =
+      m_secondLevel.empty() ? std::string() : m_secondLevel[static_cast<size_t>(m_nSecondLevel)].id;
   return true;
 }
 

@@ -29,7 +29,8 @@ inline constexpr const char* kChooseCategory = N_("请选择类别");
 // Messages of the confirm checks.
 inline constexpr const char* kNoFileNameMessage = N_("请输入文件名");
 inline constexpr const char* kExtensionMessage = N_("后缀名必须为“.exe”");
-inline constexpr const char* kBadCharacterMessage = N_("文件名不能包含下列字符之一： \\ / : * ? \" <  > |");
+inline constexpr const char* kBadCharacterMessage =
+    N_("文件名不能包含下列字符之一： \\ / : * ? \" <  > |");
 inline constexpr const char* kNoFolderMessage = N_("文件路径不存在，请选择正确正确的文件路径");
 inline constexpr const char* kNoCategoryMessage = N_("请选择分类！");
 
@@ -49,7 +50,7 @@ struct CategoryItem {
 
 // The state of the two pages of the publish dialog.
 class CReleaseSettings {
-public:
+ public:
   // Fills the catalogue, as the page does when it opens.
   CReleaseSettings();
   // The records go from the last to the first.
@@ -80,7 +81,7 @@ public:
   std::string m_strIconPath;
   std::string m_strIntroduction;
 
-private:
+ private:
   std::vector<std::unique_ptr<CKoviSort>> m_records;
   std::vector<CategoryItem> m_firstLevel;
   std::vector<CategoryItem> m_secondLevel;

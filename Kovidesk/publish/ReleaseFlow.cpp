@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/base/KoviProject.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionIntake.h"
@@ -50,7 +50,8 @@ bool MakeRunnable(const std::string& path) {
 
 std::string PublishLockName(const std::string& outputPath) {
   std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(outputPath, ec).lexically_normal().string();
+  const std::string absolute =
+      std::filesystem::absolute(outputPath, ec).lexically_normal().string();
   const platform::Sha256Digest digest = platform::Sha256Of(absolute.data(), absolute.size());
   return "publish-" + platform::HexDigest(digest).substr(0, 32);
 }
@@ -107,7 +108,8 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
           text += "\n\n" + Tr(N_("以下文件丢失，网页上显示为占位图："));
           for (const std::string& file : result->missing) text += "\n" + file;
         }
-        m_frame.Ui().ShowMessage(text, result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);
+        m_frame.Ui().ShowMessage(
+            text, result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);
       });
 }
 
@@ -115,8 +117,9 @@ void CReleaseFlow::OnReleaseKovi(const std::string& received) {
   const std::string folder = std::exchange(m_strWebFolder, {});
   DescriptionIntake intake = TakeInDescription(received);
   if (!intake.ok) {
-    m_frame.Ui().ShowMessage(Tr(folder.empty() ? N_("杂志没有发布：") : N_("网页版没有导出：")) + "\n" + intake.problem,
-                             MessageIcon::Error);
+    m_frame.Ui().ShowMessage(
+        Tr(folder.empty() ? N_("杂志没有发布：") : N_("网页版没有导出：")) + "\n" + intake.problem,
+        MessageIcon::Error);
     return;
   }
   const std::string& text = intake.text;
@@ -185,7 +188,8 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
   if (cancelled()) result = ReleaseResult::Failure(ReleaseError::Cancelled);
   // A magazine without some of its files is not published, and the local description keeps the
   // names the movie gave it.
-  if (result.Ok() && !walked.Ok()) result = ReleaseResult::Failure(ReleaseError::NotStaged, StagingProblem(walked));
+  if (result.Ok() && !walked.Ok())
+    result = ReleaseResult::Failure(ReleaseError::NotStaged, StagingProblem(walked));
   if (result.Ok()) {
     project.m_strDescription = std::move(collected);
     // The player's movie plays clips with code it finds beside the magazine's files; magazines
@@ -199,7 +203,8 @@ ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProj
   if (result.Ok()) written.emplace(project.m_strPath, platform::CAtomicFile::Name::Visible);
   if (written) written->CloseFd();  // written by its name below
   const std::string output = written ? written->TempPath() : std::string();
-  if (result.Ok() && output.empty()) result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
+  if (result.Ok() && output.empty())
+    result = ReleaseResult::Failure(ReleaseError::WriteFailed, project.m_strPath);
   if (result.Ok()) result = WriteStub(paths, project, output);
   if (result.Ok()) {
     result = AppendPayload(
@@ -227,8 +232,10 @@ ReleaseResult CReleaseFlow::WriteStub(const AppPaths& paths, const CKoviProject&
   StageResource(paths, "onLineKoviInfo.xml");
   const std::string stub = paths.PlayerStub();
   if (!FileExists(stub)) return ReleaseResult::Failure(ReleaseError::StubMissing, stub);
-  if (!project.m_strIconPath.empty()) return CopyStubWithIcon(stub, outputPath, project.m_strIconPath);
-  if (!CopyWholeFile(stub, outputPath)) return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
+  if (!project.m_strIconPath.empty())
+    return CopyStubWithIcon(stub, outputPath, project.m_strIconPath);
+  if (!CopyWholeFile(stub, outputPath))
+    return ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   return ReleaseResult::Success();
 }
 

@@ -37,7 +37,7 @@ std::string PublishLockName(const std::string& outputPath);
 std::string WithExeExtension(const std::string& name);
 
 class CReleaseFlow {
-public:
+ public:
   explicit CReleaseFlow(IMakerContext& frame) : m_frame(frame) {}
 
   // The publish command: the settings dialog, then the request for the description.
@@ -70,7 +70,7 @@ public:
   static ReleaseResult WriteStub(const AppPaths& paths, const CKoviProject& project,
                                  const std::string& outputPath);
 
-private:
+ private:
   void StartWebExport(const std::string& description, const std::string& folder);
 
   IMakerContext& m_frame;

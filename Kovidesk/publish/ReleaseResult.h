@@ -8,22 +8,22 @@ namespace kovi {
 
 enum class ReleaseError {
   None,
-  StubMissing,     // the player program is not where the maker expects it
-  StubMalformed,   // the player program has no readable resource section
-  IconUnreadable,  // the chosen icon file cannot be read or is not an icon file
-  TooLarge,        // sizes or offsets would not fit the format's signed 32-bit fields
-  NameTooLong,     // a file name longer than the directory's 255 bytes
-  NameHasControls, // a file name with control characters, which a terminal listing it would obey
-  WriteFailed,     // the output could not be written
-  NotStaged,       // the description was not read whole, or files it names could not be staged
-  TargetBusy,      // another release is writing the same file right now
-  Cancelled,       // the author gave the release up
+  StubMissing,      // the player program is not where the maker expects it
+  StubMalformed,    // the player program has no readable resource section
+  IconUnreadable,   // the chosen icon file cannot be read or is not an icon file
+  TooLarge,         // sizes or offsets would not fit the format's signed 32-bit fields
+  NameTooLong,      // a file name longer than the directory's 255 bytes
+  NameHasControls,  // a file name with control characters, which a terminal listing it would obey
+  WriteFailed,      // the output could not be written
+  NotStaged,        // the description was not read whole, or files it names could not be staged
+  TargetBusy,       // another release is writing the same file right now
+  Cancelled,        // the author gave the release up
 };
 
 struct ReleaseResult {
   ReleaseError error = ReleaseError::None;
-  std::string detail;  // the path or name concerned
-  int systemError = 0; // what the system said when writing failed (errno)
+  std::string detail;   // the path or name concerned
+  int systemError = 0;  // what the system said when writing failed (errno)
 
   bool Ok() const { return error == ReleaseError::None; }
   static ReleaseResult Success() { return {}; }

@@ -14,7 +14,8 @@ std::string FormatReleaseIdentifier(const platform::Guid& g) {
   return std::string(text, kIdentifierLength);
 }
 
-std::array<uint8_t, kTrailerSize> BuildTrailer(int32_t directoryOffset, const platform::Guid& guid) {
+std::array<uint8_t, kTrailerSize> BuildTrailer(int32_t directoryOffset,
+                                               const platform::Guid& guid) {
   std::array<uint8_t, kTrailerSize> out{};
   StoreInt32(out.data() + kTrailerDirectoryOffset, directoryOffset);
   StoreInt32(out.data() + kTrailerFormat, kFormatValue);

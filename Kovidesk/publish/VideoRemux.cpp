@@ -22,9 +22,10 @@ struct Streams {
 Streams Probe(const std::string& file) {
   platform::ProgramOptions options;
   options.timeLimit = std::chrono::minutes(1);
-  platform::ProgramRun run = platform::RunProgram(
-      {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", "--", file},
-      options);
+  platform::ProgramRun run =
+      platform::RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                            "stream=codec_type,codec_name", "-of", "csv=p=0", "--", file},
+                           options);
   Streams streams;
   if (!run.Succeeded()) return streams;
   std::istringstream lines(run.output);
@@ -41,19 +42,22 @@ Streams Probe(const std::string& file) {
 
 }  // namespace
 
-bool RemuxToMp4(const std::string& from, const std::string& to, const std::function<bool()>& cancelled) {
+bool RemuxToMp4(const std::string& from, const std::string& to,
+                const std::function<bool()>& cancelled) {
   // Browsers play H.264 in MP4; older Flash codecs (VP6, Sorenson) would need a new encoding.
   const Streams streams = Probe(from);
   if (streams.video != "h264" || (cancelled && cancelled())) return false;
   platform::CAtomicFile part(to);
   part.CloseFd();  // ffmpeg writes it by its name
-  std::vector<std::string> args{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", from,
-                                "-map", "0:v:0", "-c:v", "copy"};
+  std::vector<std::string> args{"ffmpeg", "-nostdin", "-v",    "error", "-y",  "-i",
+                                from,     "-map",     "0:v:0", "-c:v",  "copy"};
   if (!streams.audio.empty()) {
     args.insert(args.end(), {"-map", "0:a:0"});
     // AAC is copied as it is; any other sound (MP3, Nellymoser) is made AAC.
-    if (streams.audio == "aac") args.insert(args.end(), {"-c:a", "copy"});
-    else args.insert(args.end(), {"-c:a", "aac", "-b:a", "128k"});
+    if (streams.audio == "aac")
+      args.insert(args.end(), {"-c:a", "copy"});
+    else
+      args.insert(args.end(), {"-c:a", "aac", "-b:a", "128k"});
   }
   args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", part.TempPath()});
   platform::ProgramOptions options;

@@ -10,6 +10,7 @@ namespace kovi {
 // Writes `to` from the FLV `from`: the streams copied, the sound made AAC when it is not. The
 // file is written under a temporary name and renamed when complete. False (and no file at `to`)
 // when ffmpeg is missing, the video is not H.264 or anything fails.
-bool RemuxToMp4(const std::string& from, const std::string& to, const std::function<bool()>& cancelled = {});
+bool RemuxToMp4(const std::string& from, const std::string& to,
+                const std::function<bool()>& cancelled = {});
 
 }  // namespace kovi

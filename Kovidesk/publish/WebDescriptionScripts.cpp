@@ -8,7 +8,9 @@ namespace kovi {
 
 namespace {
 
-bool IsNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNameEnd(char c) {
+  return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The index after the ">" that ends the start tag whose name ends at `from`; quoted values may
 // hold ">". npos when the tag does not end.
@@ -49,7 +51,9 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
     if (lt == std::string_view::npos) return out;
     const std::string_view rest = text.substr(lt);
     if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[") || rest.starts_with("<?")) {
-      const std::string_view end = rest.starts_with("<!--") ? "-->" : rest.starts_with("<?") ? "?>" : "]]>";
+      const std::string_view end = rest.starts_with("<!--") ? "-->"
+                                   : rest.starts_with("<?") ? "?>"
+                                                            : "]]>";
       const size_t at = text.find(end, lt + 2);
       if (at == std::string_view::npos) return std::nullopt;
       i = at + end.size();
@@ -64,7 +68,8 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
         name = names.back();
         names.pop_back();
       }
-      if (inPages && depth == 2 && name == desc::element::kPage && pageBegin != std::string_view::npos) {
+      if (inPages && depth == 2 && name == desc::element::kPage &&
+          pageBegin != std::string_view::npos) {
         out.push_back({pageBegin, gt + 1});
         pageBegin = std::string_view::npos;
       } else if (inPages && depth == 1 && name == desc::element::kPages) {
@@ -82,8 +87,10 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
         if (empty) return out;
         inPages = true;
       } else if (inPages && depth == 2 && name == desc::element::kPage) {
-        if (empty) out.push_back({lt, end});
-        else pageBegin = lt;
+        if (empty)
+          out.push_back({lt, end});
+        else
+          pageBegin = lt;
       }
       if (!empty) {
         if (depth < 3) names.push_back(name);
@@ -94,7 +101,8 @@ std::optional<std::vector<PageRange>> PageRanges(std::string_view text) {
   }
 }
 
-WebDescriptionScripts MakeDescriptionScripts(std::string_view description, const std::vector<PictureCopies>& copies,
+WebDescriptionScripts MakeDescriptionScripts(std::string_view description,
+                                             const std::vector<PictureCopies>& copies,
                                              size_t firstPages) {
   WebDescriptionScripts scripts;
   const std::optional<std::vector<PageRange>> ranges = PageRanges(description);
@@ -114,10 +122,12 @@ WebDescriptionScripts MakeDescriptionScripts(std::string_view description, const
   }
   head.append(description, from);
   std::vector<PictureCopies> early, rest;
-  for (const PictureCopies& picture : copies) (Names(head, picture.picture) ? early : rest).push_back(picture);
+  for (const PictureCopies& picture : copies)
+    (Names(head, picture.picture) ? early : rest).push_back(picture);
   scripts.info = DescriptionScript(head) + "window." + webglobal::kKoviPageCount + " = " +
                  std::to_string(ranges->size()) + ";\n" + PictureSizesScript(early);
-  scripts.pages = std::string("window.") + webglobal::kKoviMorePages + " = " + JsonStringLiteral(later) + ";\n" +
+  scripts.pages = std::string("window.") + webglobal::kKoviMorePages + " = " +
+                  JsonStringLiteral(later) + ";\n" +
                   PictureSizesScript(rest, webglobal::kKoviMorePictureSizes);
   return scripts;
 }

@@ -34,7 +34,8 @@ struct PageRange {
 // not travel with a page) or when a tag or other markup does not end.
 std::optional<std::vector<PageRange>> PageRanges(std::string_view text);
 
-WebDescriptionScripts MakeDescriptionScripts(std::string_view description, const std::vector<PictureCopies>& copies,
+WebDescriptionScripts MakeDescriptionScripts(std::string_view description,
+                                             const std::vector<PictureCopies>& copies,
                                              size_t firstPages = kPagesWithTheCover);
 
 }  // namespace kovi

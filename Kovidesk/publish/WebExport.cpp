@@ -14,8 +14,8 @@
 #include "Kovidesk/base/Leftovers.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
-#include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/MagazineLanguage.h"
+#include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 #include "Kovidesk/publish/WebOffline.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
@@ -71,7 +71,8 @@ bool CopyInto(const std::string& source, const std::string& target) {
   bool ok = fstat(in, &info) == 0 && S_ISREG(info.st_mode);
   int out = ok ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
   ok = ok && out >= 0 &&
-       platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) != platform::Placed::Failed;
+       platform::CloneOrCopyInto(in, out, static_cast<uint64_t>(info.st_size)) !=
+           platform::Placed::Failed;
   if (out >= 0 && ::close(out) != 0) ok = false;
   ::close(in);
   return ok;
@@ -81,7 +82,8 @@ bool CopyInto(const std::string& source, const std::string& target) {
 // whoever runs the export.
 bool Writable(const std::string& folder) {
   struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 && ::access(folder.c_str(), W_OK) == 0;
+  return ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 &&
+         ::access(folder.c_str(), W_OK) == 0;
 }
 
 // What stands at the target: nothing or an empty folder may be replaced, anything else may not.
@@ -102,7 +104,9 @@ WebExportResult CheckTarget(const std::string& outputDir, bool& replacesEmptyFol
 // A new folder beside the target, readable as a web server expects a site to be.
 std::string MakeFolderBeside(const std::string& outputDir) {
   fs::path target(outputDir);
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".part-" + OwnerMark() + "XXXXXX")).string();
+  std::string pattern = (target.parent_path() /
+                         ("." + target.filename().string() + ".part-" + OwnerMark() + "XXXXXX"))
+                            .string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   mode_t mask = ::umask(0);
   ::umask(mask);  // read back at once; only this thread's folder creation uses the value
@@ -120,7 +124,8 @@ std::vector<StagedFile> ListStaged(const std::string& root) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    files.push_back({fs::relative(it->path(), root, ec).string(), static_cast<uint64_t>(it->file_size(ec))});
+    files.push_back(
+        {fs::relative(it->path(), root, ec).string(), static_cast<uint64_t>(it->file_size(ec))});
   }
   return files;
 }
@@ -133,8 +138,8 @@ bool EndsWithFlv(const std::string& name) {
 }
 
 // Fills the new folder; the caller removes it when this fails.
-WebExportResult FillSite(const AppPaths& paths, const std::string& description, const std::string& site,
-                         const WebExportOptions& options) {
+WebExportResult FillSite(const AppPaths& paths, const std::string& description,
+                         const std::string& site, const WebExportOptions& options) {
   auto cancelled = [&options] { return options.cancelled && options.cancelled(); };
   const std::string player = WebPlayerFolder(paths);
   std::string pageTemplate;
@@ -153,7 +158,8 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   DeleteFolder(paths.StagingFolder());
   bool flashClips = false;
   StagingReport walked;
-  const std::string collected = CollectResources(paths, description, &flashClips, options.cancelled, &walked);
+  const std::string collected =
+      CollectResources(paths, description, &flashClips, options.cancelled, &walked);
   if (cancelled()) return Failure(WebExportError::Cancelled);
   if (!walked.Ok()) return Failure(WebExportError::NotStaged, StagingProblem(walked));
   if (flashClips) StageFlashPlayer(paths);
@@ -162,7 +168,8 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   uint64_t total = 0, done = 0;
   for (const StagedFile& file : staged) {
     total += file.size;
-    if (HasControlCharacters(file.relative)) return Failure(WebExportError::NameHasControls, file.relative);
+    if (HasControlCharacters(file.relative))
+      return Failure(WebExportError::NameHasControls, file.relative);
   }
   std::vector<std::string> videos, pictures;
   for (const StagedFile& file : staged) {
@@ -172,11 +179,14 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
     const std::string to = site + "/" + file.relative;
     std::error_code ec;
     fs::create_directories(fs::path(to).parent_path(), ec);
-    const bool placed = options.linkFiles ? platform::LinkOrCopyReplacing(from, to) != platform::Placed::Failed
-                                          : CopyInto(from, to);
+    const bool placed = options.linkFiles
+                            ? platform::LinkOrCopyReplacing(from, to) != platform::Placed::Failed
+                            : CopyInto(from, to);
     if (ec || !placed) return Failure(WebExportError::WriteFailed, to);
-    if (EndsWithFlv(file.relative)) videos.push_back(to);
-    else pictures.push_back(file.relative);
+    if (EndsWithFlv(file.relative))
+      videos.push_back(to);
+    else
+      pictures.push_back(file.relative);
     done += file.size;
   }
   if (options.progress) options.progress(total, total);
@@ -185,8 +195,10 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   for (const std::string& video : videos) {
     if (cancelled()) return Failure(WebExportError::Cancelled);
     const std::string mp4 = video.substr(0, video.size() - 4) + ".mp4";
-    if (RemuxToMp4(video, mp4, options.cancelled)) ::unlink(video.c_str());
-    else result.notRemuxed.push_back(fs::relative(video, site).string());
+    if (RemuxToMp4(video, mp4, options.cancelled))
+      ::unlink(video.c_str());
+    else
+      result.notRemuxed.push_back(fs::relative(video, site).string());
   }
 
   // Phones and small windows fetch a copy of the size they show.
@@ -199,18 +211,21 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
   fs::create_directory(playerInSite, ec);
   if (ec) return Failure(WebExportError::WriteFailed, playerInSite);
   for (const char* name : {kPlayerScript, kPlayerStyle}) {
-    if (!fs::is_regular_file(player + name, ec)) return Failure(WebExportError::PlayerMissing, player + name);
+    if (!fs::is_regular_file(player + name, ec))
+      return Failure(WebExportError::PlayerMissing, player + name);
     if (!CopyInto(player + name, playerInSite + "/" + name))
       return Failure(WebExportError::WriteFailed, playerInSite + "/" + name);
   }
   const WebDescriptionScripts scripts = MakeDescriptionScripts(collected, copies);
-  if (!WriteWholeFile(site + "/koviInfo.xml", collected) || !WriteWholeFile(site + "/koviInfo.js", scripts.info) ||
+  if (!WriteWholeFile(site + "/koviInfo.xml", collected) ||
+      !WriteWholeFile(site + "/koviInfo.js", scripts.info) ||
       (!scripts.pages.empty() && !WriteWholeFile(site + "/koviPages.js", scripts.pages)) ||
       !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
     return Failure(WebExportError::WriteFailed, site);
 
   // Reading offline: the worker, the manifest, and last the list of every file of the site.
-  if (!fs::is_regular_file(player + kServiceWorker, ec)) return Failure(WebExportError::PlayerMissing, player + kServiceWorker);
+  if (!fs::is_regular_file(player + kServiceWorker, ec))
+    return Failure(WebExportError::PlayerMissing, player + kServiceWorker);
   const MagazineTexts texts = ReadMagazineTexts(collected);
   if (!CopyInto(player + kServiceWorker, site + "/" + kServiceWorker) ||
       !WriteWholeFile(site + "/manifest.webmanifest",
@@ -222,7 +237,9 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description, 
 
 }  // namespace
 
-std::string WebPlayerFolder(const AppPaths& paths) { return paths.InstalledResourcesFolder() + "web/"; }
+std::string WebPlayerFolder(const AppPaths& paths) {
+  return paths.InstalledResourcesFolder() + "web/";
+}
 
 WebExportResult ExportWebSite(const AppPaths& paths, const std::string& description,
                               const std::string& outputDir, const WebExportOptions& options) {
@@ -230,16 +247,21 @@ WebExportResult ExportWebSite(const AppPaths& paths, const std::string& descript
   if (!normal.has_filename()) normal = normal.parent_path();  // "site/" names the folder "site"
   const std::string target = normal.string();
   bool replacesEmptyFolder = false;
-  if (WebExportResult refused = CheckTarget(target, replacesEmptyFolder); !refused.Ok()) return refused;
+  if (WebExportResult refused = CheckTarget(target, replacesEmptyFolder); !refused.Ok())
+    return refused;
   const std::string parent = fs::path(target).parent_path().string();
-  const std::string site = Writable(parent.empty() ? "." : parent) ? MakeFolderBeside(target) : std::string();
-  if (site.empty()) return Failure(WebExportError::OutputReadOnly, fs::path(target).parent_path().string());
+  const std::string site =
+      Writable(parent.empty() ? "." : parent) ? MakeFolderBeside(target) : std::string();
+  if (site.empty())
+    return Failure(WebExportError::OutputReadOnly, fs::path(target).parent_path().string());
 
   WebExportResult result = FillSite(paths, description, site, options);
-  if (result.Ok() && options.cancelled && options.cancelled()) result = Failure(WebExportError::Cancelled);
+  if (result.Ok() && options.cancelled && options.cancelled())
+    result = Failure(WebExportError::Cancelled);
   // rename() puts a folder in the place of an empty one in one step.
   if (result.Ok() && std::rename(site.c_str(), target.c_str()) != 0)
-    result = Failure(replacesEmptyFolder ? WebExportError::OutputNotEmpty : WebExportError::WriteFailed, target);
+    result = Failure(
+        replacesEmptyFolder ? WebExportError::OutputNotEmpty : WebExportError::WriteFailed, target);
   if (!result.Ok()) DeleteFolder(site);
   // The folder being built is gone: a file in it is named by where it was to be.
   if (result.error == WebExportError::WriteFailed && result.detail.starts_with(site))
@@ -264,12 +286,14 @@ std::string WebExportMessage(const WebExportResult& result) {
     case WebExportError::PlayerMissing:
       return withDetail(Tr(N_("网页版播放器文件丢失，无法导出：")));
     case WebExportError::WriteFailed:
-      if (result.DiskFull()) return withDetail(Tr(N_("磁盘已满，导出失败（写了一半的文件夹已删除）：")));
+      if (result.DiskFull())
+        return withDetail(Tr(N_("磁盘已满，导出失败（写了一半的文件夹已删除）：")));
       return withDetail(Tr(N_("无法写入文件，导出失败：")));
     case WebExportError::NotStaged:
       return withDetail(Tr(N_("网页版没有导出：")));
     case WebExportError::NameHasControls:
-      return Tr(N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：")) + "\n" + Printable(result.detail);
+      return Tr(N_("文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：")) + "\n" +
+             Printable(result.detail);
   }
   return {};
 }

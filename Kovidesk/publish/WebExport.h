@@ -28,10 +28,10 @@ enum class WebExportError {
 
 struct WebExportResult {
   WebExportError error = WebExportError::None;
-  std::string detail;                // the path concerned, or for NotStaged what went wrong
-  std::vector<std::string> missing;  // files the description names that are not there
+  std::string detail;                   // the path concerned, or for NotStaged what went wrong
+  std::vector<std::string> missing;     // files the description names that are not there
   std::vector<std::string> notRemuxed;  // videos left as they were (the player still plays them)
-  int systemError = 0;               // what the system said when writing failed (errno)
+  int systemError = 0;                  // what the system said when writing failed (errno)
 
   bool Ok() const { return error == WebExportError::None; }
   bool DiskFull() const { return systemError == ENOSPC || systemError == EDQUOT; }

@@ -1,9 +1,5 @@
 #include "Kovidesk/publish/WebPictureCopies.h"
 
-#include "Kovidesk/publish/WebSitePage.h"
-#include "moviehost/JsonString.h"
-#include "platform/AtomicFile.h"
-
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -16,6 +12,10 @@
 #include <regex>
 #include <thread>
 #include <utility>
+
+#include "Kovidesk/publish/WebSitePage.h"
+#include "moviehost/JsonString.h"
+#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,8 @@ bool WriteCopy(GdkPixbuf* picture, const std::string& target, bool png) {
   const std::string quality = std::to_string(kJpegQuality);
   const gboolean saved =
       png ? gdk_pixbuf_save(picture, part.TempPath().c_str(), "png", &error, nullptr)
-          : gdk_pixbuf_save(picture, part.TempPath().c_str(), "jpeg", &error, "quality", quality.c_str(), nullptr);
+          : gdk_pixbuf_save(picture, part.TempPath().c_str(), "jpeg", &error, "quality",
+                            quality.c_str(), nullptr);
   if (error) g_error_free(error);
   return saved && part.Commit(platform::Durability::Unsynced);
 }
@@ -60,7 +61,8 @@ void ReadyPixbuf(const std::string& folder) {
     if (!dot) return;
     gdk_pixbuf_fill(dot.get(), 0x808080ff);
     for (bool png : {false, true}) {
-      const std::string file = folder + (png ? "/.kovi-pixbuf-ready.png" : "/.kovi-pixbuf-ready.jpg");
+      const std::string file =
+          folder + (png ? "/.kovi-pixbuf-ready.png" : "/.kovi-pixbuf-ready.jpg");
       if (!WriteCopy(dot.get(), file, png)) continue;
       int width = 0, height = 0;
       gdk_pixbuf_get_file_info(file.c_str(), &width, &height);
@@ -77,14 +79,16 @@ void ReadyPixbuf(const std::string& folder) {
 // The copies of one picture, when it is a JPEG or PNG wider than twice the page. It is decoded
 // once, at twice the page's width (a JPEG decodes straight to about that size), and the page-wide
 // copy is scaled from that.
-std::optional<PictureCopies> CopiesOf(const std::string& site, const std::string& picture, int pageWidth) {
+std::optional<PictureCopies> CopiesOf(const std::string& site, const std::string& picture,
+                                      int pageWidth) {
   const fs::path relative(picture);
   const std::string extension = Lower(relative.extension().string());
   const bool png = extension == ".png";
   if (!png && extension != ".jpg" && extension != ".jpeg") return std::nullopt;
   const std::string path = site + "/" + picture;
   int width = 0, height = 0;
-  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 2 * pageWidth) return std::nullopt;
+  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 2 * pageWidth)
+    return std::nullopt;
   GError* error = nullptr;
   Pixbuf large(gdk_pixbuf_new_from_file_at_scale(path.c_str(), 2 * pageWidth, -1, TRUE, &error));
   if (error) g_error_free(error);
@@ -93,11 +97,14 @@ std::optional<PictureCopies> CopiesOf(const std::string& site, const std::string
   Pixbuf small(gdk_pixbuf_scale_simple(large.get(), pageWidth, std::max(1, (largeHeight + 1) / 2),
                                        GDK_INTERP_BILINEAR));
   PictureCopies copies{picture, {}};
-  for (auto [shown, pixels] : {std::pair{pageWidth, small.get()}, std::pair{2 * pageWidth, large.get()}}) {
-    const std::string name = (relative.parent_path() / (relative.stem().string() + "." + std::to_string(shown) +
-                                                        "w" + relative.extension().string()))
-                                 .generic_string();
-    if (pixels != nullptr && WriteCopy(pixels, site + "/" + name, png)) copies.widths.push_back({shown, name});
+  for (auto [shown, pixels] :
+       {std::pair{pageWidth, small.get()}, std::pair{2 * pageWidth, large.get()}}) {
+    const std::string name =
+        (relative.parent_path() / (relative.stem().string() + "." + std::to_string(shown) + "w" +
+                                   relative.extension().string()))
+            .generic_string();
+    if (pixels != nullptr && WriteCopy(pixels, site + "/" + name, png))
+      copies.widths.push_back({shown, name});
   }
   if (copies.widths.empty()) return std::nullopt;
   copies.widths.push_back({width, picture});
@@ -109,13 +116,16 @@ std::optional<PictureCopies> CopiesOf(const std::string& site, const std::string
 int DescriptionPageWidth(std::string_view description) {
   static const std::regex root(R"(<magazine\b[^>]*\spageWidth\s*=\s*["'](\d{1,5})["'])");
   std::match_results<std::string_view::const_iterator> found;
-  if (!std::regex_search(description.begin(), description.end(), found, root)) return kDefaultPageWidth;
+  if (!std::regex_search(description.begin(), description.end(), found, root))
+    return kDefaultPageWidth;
   const int width = std::stoi(found[1].str());
   return width > 0 ? width : kDefaultPageWidth;
 }
 
-std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std::vector<std::string>& pictures,
-                                             int pageWidth, const std::function<bool()>& cancelled) {
+std::vector<PictureCopies> MakePictureCopies(const std::string& site,
+                                             const std::vector<std::string>& pictures,
+                                             int pageWidth,
+                                             const std::function<bool()>& cancelled) {
   // Decoding and encoding is the export's longest step: every core takes pictures in turn.
   std::vector<std::optional<PictureCopies>> results(pictures.size());
   std::atomic<size_t> next{0};

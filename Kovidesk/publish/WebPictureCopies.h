@@ -27,7 +27,8 @@ int DescriptionPageWidth(std::string_view description);
 
 // Makes the copies of every JPEG and PNG of `pictures` (relative to site) that needs them. A file
 // that cannot be read as a picture, or a copy that cannot be written, is left without copies.
-std::vector<PictureCopies> MakePictureCopies(const std::string& site, const std::vector<std::string>& pictures,
+std::vector<PictureCopies> MakePictureCopies(const std::string& site,
+                                             const std::vector<std::string>& pictures,
                                              int pageWidth, const std::function<bool()>& cancelled);
 
 // The script line that hands them to the web player: window.koviPictureSizes = {...};

@@ -21,7 +21,8 @@ namespace {
 WebPageTexts ReadPage(CXmlDocument& doc, std::string address) {
   WebPageTexts page{std::move(address), doc.GetAttribute(desc::attribute::kTitle), {}};
   auto keep = [&page](std::string text) {
-    if (text.find_first_not_of(" \t\r\n") != std::string::npos) page.texts.push_back(std::move(text));
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+      page.texts.push_back(std::move(text));
   };
   // Enters the named children one after the other; returns how many levels it went down.
   auto enter = [&doc](std::initializer_list<const char*> path) {
@@ -42,7 +43,9 @@ WebPageTexts ReadPage(CXmlDocument& doc, std::string address) {
     if (!doc.EnterElement()) continue;
     if (type == desc::elementtype::kText) {
       if (doc.FindNext(desc::element::kContent)) keep(doc.GetContent());
-    } else if (int depth = enter({desc::element::kTemplateValue, desc::element::kTemplateData, desc::element::kElements}); depth == 3) {
+    } else if (int depth = enter({desc::element::kTemplateValue, desc::element::kTemplateData,
+                                  desc::element::kElements});
+               depth == 3) {
       while (doc.FindNext(desc::element::kElement)) {
         if (doc.GetAttribute(desc::attribute::kElementType) != "2" || !doc.EnterElement()) continue;
         if (doc.FindNext(desc::element::kTextData)) keep(doc.GetContent());
@@ -83,7 +86,9 @@ std::string OneLine(const std::string& text) {
 }
 
 std::string PageHeading(const WebPageTexts& page) {
-  const std::string number = page.address == "cover" ? "封面" : page.address == "back" ? "封底" : page.address;
+  const std::string number = page.address == "cover"  ? "封面"
+                             : page.address == "back" ? "封底"
+                                                      : page.address;
   return page.title.empty() ? number : number + " · " + page.title;
 }
 
@@ -96,7 +101,8 @@ std::string PageSections(const MagazineTexts& texts) {
             HtmlEscape(PageHeading(page)) + "</a></h2>\n";
     for (const std::string& text : page.texts) {
       std::string paragraph = HtmlEscape(text);
-      for (size_t at = paragraph.find('\n'); at != std::string::npos; at = paragraph.find('\n', at + 5))
+      for (size_t at = paragraph.find('\n'); at != std::string::npos;
+           at = paragraph.find('\n', at + 5))
         paragraph.replace(at, 1, "<br>");
       html += "<p>" + paragraph + "</p>\n";
     }
@@ -120,7 +126,8 @@ std::string Summary(const MagazineTexts& texts) {
 }
 
 void ReplaceAll(std::string& text, std::string_view marker, const std::string& value) {
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+  for (size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + value.size()))
     text.replace(at, marker.size(), value);
 }
 
@@ -136,26 +143,30 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
   texts.language = doc.GetAttribute("lang");
   int number = 0;
   VisitDescriptionPages(doc, [&](PageGroup group) {
-    texts.pages.push_back(ReadPage(doc, group == PageGroup::Cover       ? "cover"
-                                        : group == PageGroup::BackCover ? "back"
-                                                                        : std::to_string(++number)));
+    texts.pages.push_back(ReadPage(doc, group == PageGroup::Cover ? "cover"
+                                        : group == PageGroup::BackCover
+                                            ? "back"
+                                            : std::to_string(++number)));
   });
   return texts;
 }
 
-std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips) {
+std::string FillWebPage(std::string_view pageTemplate, std::string_view description,
+                        bool flashClips) {
   const MagazineTexts texts = ReadMagazineTexts(description);
   std::string page(pageTemplate);
   ReplaceAll(page, "{{LANG}}", HtmlEscape(MagazineLanguage(texts)));
   ReplaceAll(page, "{{CSP}}", WebPlayerContentSecurityPolicy(flashClips));
-  ReplaceAll(page, "{{TITLE}}", HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
+  ReplaceAll(page, "{{TITLE}}",
+             HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
   ReplaceAll(page, "{{DESCRIPTION}}", HtmlEscape(Summary(texts)));
   ReplaceAll(page, "{{PAGES}}", PageSections(texts));
   return page;
 }
 
 std::string DescriptionScript(std::string_view description) {
-  return std::string("window.") + webglobal::kKoviDescription + " = " + JsonStringLiteral(description) + ";\n";
+  return std::string("window.") + webglobal::kKoviDescription + " = " +
+         JsonStringLiteral(description) + ";\n";
 }
 
 }  // namespace kovi

@@ -30,7 +30,8 @@ MagazineTexts ReadMagazineTexts(std::string_view description);
 
 // The page template (the web player's "index.html", with {{LANG}}, {{CSP}}, {{TITLE}},
 // {{DESCRIPTION}} and {{PAGES}}) filled in for this description.
-std::string FillWebPage(std::string_view pageTemplate, std::string_view description, bool flashClips);
+std::string FillWebPage(std::string_view pageTemplate, std::string_view description,
+                        bool flashClips);
 
 // "window.koviDescription = "...";": the description as a JavaScript string.
 std::string DescriptionScript(std::string_view description);

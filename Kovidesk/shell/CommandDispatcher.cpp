@@ -35,48 +35,51 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
     return;
   }
   static const FSCommandEntry kTable[] = {
-      {fscommand::kMessage, [](CCommandDispatcher& self, CMainFrameCore&, const std::string& arg) {
-         self.HandleCommandMessage(arg);
-       }},
-      {fscommand::kOnPriviewAll, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         frame.Preview().OnPriviewAll(arg);
-       }},
-      {fscommand::kOnPriviewCurrentPage, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kMessage, [](CCommandDispatcher& self, CMainFrameCore&,
+                               const std::string& arg) { self.HandleCommandMessage(arg); }},
+      {fscommand::kOnPriviewAll, [](CCommandDispatcher&, CMainFrameCore& frame,
+                                    const std::string& arg) { frame.Preview().OnPriviewAll(arg); }},
+      {fscommand::kOnPriviewCurrentPage,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Preview().OnPriviewCurrentPage(arg);
        }},
-      {fscommand::kOnReleaseKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnReleaseKovi,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Release().OnReleaseKovi(arg);
        }},
-      {fscommand::kOnSaveKovi, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnSaveKovi,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          // The PDF import asks for the description the same way a save does.
          if (frame.PdfImport().WaitsForDescription()) return frame.PdfImport().OnDescription(arg);
          frame.ProjectFlows().SaveProject(arg);
        }},
-      {fscommand::kOnGetCoverPage, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnGetCoverPage,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.Preview().RenderCoverPicture(arg);
        }},
-      {fscommand::kOnReeditText, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
+      {fscommand::kOnReeditText,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string&) {
          frame.OnEditTypeShown(edittype::kText.id);
        }},
-      {fscommand::kOnEditTypeChange, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnEditTypeChange,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          int type = 0;
          const char* end = arg.data() + arg.size();
          const auto [last, error] = std::from_chars(arg.data(), end, type);
          if (error == std::errc() && last == end) frame.OnEditTypeShown(type);
        }},
-      {fscommand::kOnPageShown, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         frame.OnPageShown(arg);
-       }},
-      {fscommand::kOnModifiedChange, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnPageShown, [](CCommandDispatcher&, CMainFrameCore& frame,
+                                   const std::string& arg) { frame.OnPageShown(arg); }},
+      {fscommand::kOnModifiedChange,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          frame.OnModifiedChange(arg == "true");
        }},
-      {fscommand::kOnRecoveryCopy, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         frame.KeepRecoveryCopy(arg);
-       }},
-      {fscommand::kOnMessageTip, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         frame.Ui().ShowMessage(arg);
-       }},
-      {fscommand::kOnMessageDecide, [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+      {fscommand::kOnRecoveryCopy, [](CCommandDispatcher&, CMainFrameCore& frame,
+                                      const std::string& arg) { frame.KeepRecoveryCopy(arg); }},
+      {fscommand::kOnMessageTip, [](CCommandDispatcher&, CMainFrameCore& frame,
+                                    const std::string& arg) { frame.Ui().ShowMessage(arg); }},
+      {fscommand::kOnMessageDecide,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
          // No answer at all means No to the movie.
          if (frame.Ui().AskYesNo(arg)) frame.SetEditVariable(var::kMessageDecideReturn, "yes");
        }},
@@ -95,17 +98,26 @@ void CCommandDispatcher::HandleCommandMessage(const std::string& text) {
 
 void CCommandDispatcher::DispatchCommand(const CCommandMessage& message) {
   static const CommandEntry kTable[] = {
-      {command::kOnPicturePanelAddPic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportPictures(); }},
-      {command::kOnFlashPanelAddFlash, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportFlashClips(); }},
-      {command::kOnVideoPanelAddVideo, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportVideos(); }},
-      {command::kOnMusicPanelAddMusic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportSounds(); }},
-      {command::kOnButtonPanelAddPic, [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportButtonPicture(); }},
-      {command::kOnGetTextColor, [](CMainFrameCore& f, const CCommandMessage&) { f.ChooseTextColor(); }},
-      {command::kOnOpenFileFinish, [](CMainFrameCore& f, const CCommandMessage& m) { f.OnOpenFileFinish(m); }},
-      {command::kExecutkovi, [](CMainFrameCore& f, const CCommandMessage& m) {
+      {command::kOnPicturePanelAddPic,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportPictures(); }},
+      {command::kOnFlashPanelAddFlash,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportFlashClips(); }},
+      {command::kOnVideoPanelAddVideo,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportVideos(); }},
+      {command::kOnMusicPanelAddMusic,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportSounds(); }},
+      {command::kOnButtonPanelAddPic,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.Media().ImportButtonPicture(); }},
+      {command::kOnGetTextColor,
+       [](CMainFrameCore& f, const CCommandMessage&) { f.ChooseTextColor(); }},
+      {command::kOnOpenFileFinish,
+       [](CMainFrameCore& f, const CCommandMessage& m) { f.OnOpenFileFinish(m); }},
+      {command::kExecutkovi,
+       [](CMainFrameCore& f, const CCommandMessage& m) {
          if (!m.groups.empty()) f.StoreClientInfo(m.groups.front());
        }},
-      {command::kOnEditPageTemplet, [](CMainFrameCore& f, const CCommandMessage& m) { f.OnEditPageTemplet(m); }},
+      {command::kOnEditPageTemplet,
+       [](CMainFrameCore& f, const CCommandMessage& m) { f.OnEditPageTemplet(m); }},
   };
   if (message.name.empty()) return;
   for (const CommandEntry& entry : kTable) {

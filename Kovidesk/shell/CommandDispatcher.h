@@ -12,7 +12,7 @@ namespace kovi {
 class CMainFrameCore;
 
 class CCommandDispatcher {
-public:
+ public:
   explicit CCommandDispatcher(CMainFrameCore& frame) : m_frame(frame) {}
 
   // The editing movie's FSCommand event.
@@ -21,7 +21,7 @@ public:
   void HandleCommandMessage(const std::string& text);
   void DispatchCommand(const CCommandMessage& message);
 
-private:
+ private:
   CMainFrameCore& m_frame;
 };
 

@@ -6,8 +6,6 @@
 #include <system_error>
 
 #include "Kovidesk/flash/CommandMessage.h"
-
-#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/media/MediaImporter.h"
@@ -18,6 +16,7 @@
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/MakerCommands.h"
 #include "Kovidesk/shell/PageSelector.h"
@@ -89,7 +88,8 @@ std::optional<int> CMainFrameCore::EditTypeOf(int commandId) {
 
 void CMainFrameCore::OnEditTypeCommand(int commandId) {
   const MakerCommand* command = FindMakerCommand(commandId);
-  if (command == nullptr || command->editType == 0 || command->enabled == WhenEnabled::Never) return;
+  if (command == nullptr || command->editType == 0 || command->enabled == WhenEnabled::Never)
+    return;
   m_nEditType = command->editType;
   SetEditVariable(var::kEditType, std::to_string(command->editType));
 }
@@ -234,16 +234,20 @@ void CMainFrameCore::OnModifiedChange(bool modified) {
 
 void CMainFrameCore::KeepRecoveryCopy(const std::string& description) {
   if (!m_bModified) return;
-  m_pRecovery->Write(m_strMagazinePath, description, ListResources(description), std::time(nullptr));
+  m_pRecovery->Write(m_strMagazinePath, description, ListResources(description),
+                     std::time(nullptr));
 }
 
 bool CMainFrameCore::ConfirmExit() {
   if (m_ui.Ask(Question{kExitQuestion}) != Reply::Yes) return false;
   if (!m_bModified) return true;
   switch (m_ui.Ask(Question{kSaveBeforeExitQuestion, N_("保存"), N_("不保存"), N_("取消")})) {
-    case Reply::No: return true;
-    case Reply::Cancel: return false;
-    case Reply::Yes: break;
+    case Reply::No:
+      return true;
+    case Reply::Cancel:
+      return false;
+    case Reply::Yes:
+      break;
   }
   // Cancelling the save dialog keeps the maker running with the changes.
   m_bExitAfterSave = m_pProjectFlows->OnSaveMagazine();
@@ -271,14 +275,18 @@ bool CMainFrameCore::OfferRecovery(const std::string& opening) {
     const std::string name = copy.projectPath.empty()
                                  ? Tr(N_("未保存的新杂志"))
                                  : std::filesystem::path(copy.projectPath).filename().string();
-    const std::string text = Filled(Tr(N_("制作器上次没有正常退出。\n是否恢复杂志“{name}”在 {time} 的修改？")),
-                                    {{"{name}", name}, {"{time}", FormatRecoveryTime(copy.savedAt)}});
+    const std::string text =
+        Filled(Tr(N_("制作器上次没有正常退出。\n是否恢复杂志“{name}”在 {time} 的修改？")),
+               {{"{name}", name}, {"{time}", FormatRecoveryTime(copy.savedAt)}});
     switch (m_ui.Ask(Question{text, N_("恢复"), N_("不恢复")})) {
       case Reply::Yes:
         if (RestoreRecoveryCopy(copy)) return true;
         break;
-      case Reply::No: CRecoveryCopies::Remove(copy); break;
-      case Reply::Cancel: return false;
+      case Reply::No:
+        CRecoveryCopies::Remove(copy);
+        break;
+      case Reply::Cancel:
+        return false;
     }
   }
   return false;

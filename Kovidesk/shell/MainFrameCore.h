@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "moviehost/FlashMovie.h"
 #include "Kovidesk/base/CommandIds.h"
 #include "Kovidesk/base/MakerContext.h"
 #include "language/TextMarker.h"
+#include "moviehost/FlashMovie.h"
 #include "protocol/MakerProtocol.h"
 
 namespace kovi {
@@ -46,7 +46,7 @@ struct RecoveryCopy;
 // The state it keeps is its own: the windows ask and tell it through its methods, and only its
 // parts (through IMakerContext) reach the state the flows share.
 class CMainFrameCore : public IMakerContext, private CMakerState {
-public:
+ public:
   CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameServices& frame);
   ~CMainFrameCore() override;
   CMainFrameCore(const CMainFrameCore&) = delete;
@@ -148,7 +148,7 @@ public:
   CPreview& Preview() { return *m_pPreview; }
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
-private:
+ private:
   // The state the parts share, reached through IMakerContext only.
   CMakerState& State() override { return *this; }
 

@@ -1,7 +1,6 @@
 #include "Kovidesk/shell/MakerCommands.h"
 
 #include "Kovidesk/base/FrameServices.h"
-#include "language/TextMarker.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/MediaImporter.h"
 #include "Kovidesk/project/ProjectFlows.h"
@@ -10,6 +9,7 @@
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/shell/PdfImportFlow.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -43,7 +44,9 @@ int CPageSelector::IndexOfValue(const std::string& value) const {
   if (GetCount() < 2) return -1;
   if (value == "coverPage") return 0;
   if (value == "backCover") return GetCount() - 1;
-  if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) return -1;
+  if (value.empty() || value.size() > 9 ||
+      value.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
   const int page = std::stoi(value);
   return page < PageCount() ? page + 1 : -1;
 }

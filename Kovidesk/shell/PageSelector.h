@@ -16,7 +16,7 @@ inline constexpr const char* kBackCoverLabel = N_("封底");
 inline constexpr int kMaxPageCount = 9999;
 
 class CPageSelector {
-public:
+ public:
   CPageSelector();
 
   int GetCount() const { return static_cast<int>(m_labels.size()); }
@@ -47,7 +47,7 @@ public:
 
   static std::string PageLabel(int number);
 
-private:
+ private:
   std::vector<std::string> m_labels;
   int m_nSelection = 0;
 };

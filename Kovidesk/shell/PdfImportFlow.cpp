@@ -5,10 +5,10 @@
 
 #include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/MakerContext.h"
-#include "language/TextMarker.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 
@@ -92,7 +92,8 @@ void CPdfImportFlow::Finish(const PdfImportResult& result) {
   if (result.status != PdfImportStatus::Done) return;
   WriteKoviInfo(m_frame.Paths(), result.description);
   std::string notices;
-  for (const std::string& notice : result.notices) notices += (notices.empty() ? "" : "\n") + notice;
+  for (const std::string& notice : result.notices)
+    notices += (notices.empty() ? "" : "\n") + notice;
   if (!notices.empty()) m_frame.Ui().ShowMessage(notices, MessageIcon::Information);
   // Read as a recovered magazine: the new pages are changes not yet saved.
   m_frame.SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);

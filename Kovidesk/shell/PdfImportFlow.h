@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "language/TextMarker.h"
 #include "Kovidesk/pdf/PdfImporter.h"
+#include "language/TextMarker.h"
 
 namespace kovi {
 

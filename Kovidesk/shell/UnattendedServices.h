@@ -12,7 +12,7 @@
 namespace kovi {
 
 class CUnattendedServices : public IModalServices, public IFrameServices {
-public:
+ public:
   explicit CUnattendedServices(std::ostream* log = nullptr) : m_log(log) {}
 
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
@@ -28,7 +28,7 @@ public:
   // How many message boxes would have been shown.
   int MessagesShown() const { return m_messages; }
 
-private:
+ private:
   std::ostream* m_log;
   int m_messages = 0;
 };

@@ -9,8 +9,8 @@ namespace kovi::ui {
 enum class ArrowDirection { None = 0, Previous = 1, Next = 2 };
 
 struct ArrowLine {
-  int x;       // from the button's left edge
-  int top;     // from the button's top edge
+  int x;    // from the button's left edge
+  int top;  // from the button's top edge
   int height;
 };
 

@@ -1,7 +1,7 @@
 #include "Kovidesk/ui/CommandTable.h"
 
-#include "language/TextMarker.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "language/TextMarker.h"
 
 namespace kovi::ui {
 
@@ -11,7 +11,8 @@ const CommandInfo* FindCommand(int id) { return FindMakerCommand(id); }
 
 const std::vector<MenuInfo>& MenuBar() {
   static const std::vector<MenuInfo> menus = {
-      {N_("文件(&F)"), {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kExportWeb, cmd::kExit}},
+      {N_("文件(&F)"),
+       {cmd::kNew, cmd::kOpen, cmd::kSave, cmd::kSaveAs, cmd::kExportWeb, cmd::kExit}},
       {N_("编辑(&E)"),
        {cmd::kUndo, cmd::kRedo, cmd::kEditPicture, cmd::kEditFlash, cmd::kEditText, cmd::kEditVideo,
         cmd::kEditAudio, cmd::kEditDoodle, cmd::kEditEffects, cmd::kEditOrdering, cmd::kEditCamera,
@@ -20,7 +21,8 @@ const std::vector<MenuInfo>& MenuBar() {
        {cmd::kGoCover, cmd::kMakeContents, cmd::kPreviousPage, cmd::kNextPage, cmd::kGoBackCover,
         cmd::kAddPage, cmd::kRemovePage}},
       {N_("插入(&I)"),
-       {cmd::kInsertPicture, cmd::kInsertFlash, cmd::kInsertVideo, cmd::kInsertAudio, cmd::kInsertPdf}},
+       {cmd::kInsertPicture, cmd::kInsertFlash, cmd::kInsertVideo, cmd::kInsertAudio,
+        cmd::kInsertPdf}},
       {N_("工具(&T)"), {cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish}, true},
       {N_("帮助(&H)"), {cmd::kWebSite, cmd::kHelp, cmd::kAbout}},
   };
@@ -29,15 +31,24 @@ const std::vector<MenuInfo>& MenuBar() {
 
 const std::vector<ToolbarInfo>& Toolbars() {
   static const std::vector<ToolbarInfo> bars = {
-      {N_("标准工具"), ToolbarPlace::Top, 16, 15,
+      {N_("标准工具"),
+       ToolbarPlace::Top,
+       16,
+       15,
        {cmd::kNew, cmd::kOpen, cmd::kSave, kUnnamedTool, kSeparator, cmd::kUndo, cmd::kRedo,
         kSeparator, cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish, kSeparator, cmd::kWebSite,
         kSeparator, cmd::kHelp, cmd::kExit}},
-      {N_("编辑按钮"), ToolbarPlace::Left, 38, 48,
+      {N_("编辑按钮"),
+       ToolbarPlace::Left,
+       38,
+       48,
        {cmd::kEditPicture, cmd::kEditText, cmd::kEditFlash, cmd::kEditPageTemplate, cmd::kEditVideo,
         cmd::kEditAudio, cmd::kEditEffects, cmd::kEditOrdering, cmd::kEditCamera,
         cmd::kEditRecording, cmd::kEditButton, cmd::kEditMotionPath, cmd::kEditDoodle}},
-      {N_("页按钮"), ToolbarPlace::Bottom, 56, 30,
+      {N_("页按钮"),
+       ToolbarPlace::Bottom,
+       56,
+       30,
        {cmd::kGoCover, kSeparator, cmd::kMakeContents, cmd::kPreviousPage, cmd::kPageSelector,
         cmd::kNextPage, kSeparator, cmd::kGoBackCover, kSeparator, cmd::kAddPage,
         cmd::kRemovePage}},

@@ -1,6 +1,6 @@
 // Where the main window's commands appear: the menus, the toolbars and the extra shortcuts. Each
-// command's own row (texts, picture, when enabled, what it does) is in Kovidesk/shell/MakerCommands.h.
-// The windows build their bars from these tables.
+// command's own row (texts, picture, when enabled, what it does) is in
+// Kovidesk/shell/MakerCommands.h. The windows build their bars from these tables.
 #pragma once
 
 #include <string_view>

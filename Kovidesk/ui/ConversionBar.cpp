@@ -1,10 +1,11 @@
 #include "Kovidesk/ui/ConversionBar.h"
-#include "language/Translate.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include "language/Translate.h"
 
 namespace kovi::ui {
 
@@ -34,8 +35,10 @@ void CConversionBar::ShowState(const CConversionJobs::ConversionState& state) {
     m_text = text;
     m_label->SetLabel(text);
   }
-  if (state.permille >= 0) m_gauge->SetValue(state.permille);
-  else m_gauge->Pulse();
+  if (state.permille >= 0)
+    m_gauge->SetValue(state.permille);
+  else
+    m_gauge->Pulse();
 }
 
 }  // namespace kovi::ui

@@ -16,14 +16,14 @@ class wxButton;
 namespace kovi::ui {
 
 class CConversionBar : public wxPanel {
-public:
+ public:
   CConversionBar(wxWindow* parent, std::function<void(int32_t jobId)> onCancel);
   void ShowState(const CConversionJobs::ConversionState& state);
 
   const wxString& Text() const { return m_text; }
   wxButton* CancelButton() const { return m_cancel; }
 
-private:
+ private:
   std::function<void(int32_t)> m_onCancel;
   int32_t m_jobId = 0;
   wxString m_text;

@@ -1,15 +1,14 @@
 #include "Kovidesk/ui/EditTempleteDlg.h"
-#include "language/Translate.h"
-
-#include "language/Translate.h"
-#include "skin/ZOdivoZirov.h"
-#include "Kovidesk/ui/NativeBars.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+
+#include "Kovidesk/ui/NativeBars.h"
+#include "language/Translate.h"
+#include "skin/ZOdivoZirov.h"
 
 namespace kovi::ui {
 
@@ -31,7 +30,8 @@ wxBitmap HeaderPicture() {
 
 wxBitmapBundle ToolPicture(const char* iconName, const wxArtID& fallback) {
   wxBitmapBundle bundle = wxArtProvider::GetBitmapBundle(iconName, wxART_TOOLBAR, wxSize(16, 16));
-  if (!bundle.IsOk()) bundle = wxArtProvider::GetBitmapBundle(fallback, wxART_TOOLBAR, wxSize(16, 16));
+  if (!bundle.IsOk())
+    bundle = wxArtProvider::GetBitmapBundle(fallback, wxART_TOOLBAR, wxSize(16, 16));
   return bundle;
 }
 
@@ -44,19 +44,17 @@ wxRect AreaToCover(wxWindow* frame) {
 
 CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
                                    const TemplateEditRequest& request)
-    : wxDialog(frame, wxID_ANY, _("页模板"), wxDefaultPosition, wxSize(1014, 617),
-               wxBORDER_NONE) {
+    : wxDialog(frame, wxID_ANY, _("页模板"), wxDefaultPosition, wxSize(1014, 617), wxBORDER_NONE) {
   SetBackgroundColour(kBackground);
   auto* layout = new wxBoxSizer(wxVERTICAL);
 
   m_wndToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_TEXT | wxTB_FLAT);
   m_wndToolBar->SetToolBitmapSize(wxSize(16, 16));
-  m_wndToolBar->AddTool(kPreview, _("预览"),
-                        ToolPicture("document-print-preview", wxART_FIND), _("预览"));
+  m_wndToolBar->AddTool(kPreview, _("预览"), ToolPicture("document-print-preview", wxART_FIND),
+                        _("预览"));
   m_wndToolBar->AddSeparator();
-  m_wndToolBar->AddTool(kOk, _("确定"), ToolPicture("dialog-ok", wxART_TICK_MARK),
-                        _("确定"));
+  m_wndToolBar->AddTool(kOk, _("确定"), ToolPicture("dialog-ok", wxART_TICK_MARK), _("确定"));
   m_wndToolBar->AddTool(kCancel, _("取消"), ToolPicture("dialog-cancel", wxART_CROSS_MARK),
                         _("取消"));
   m_wndToolBar->Realize();
@@ -84,12 +82,14 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
     OnFSCommand(event.Command(), event.Argument());
   });
 
-  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_core->RequestPreview(); }, kPreview);
-  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_core->RequestFinish(); }, kOk);
-  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnCancel(); }, kCancel);
-  m_listElements->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
-    m_core->OnSelectLine(event.GetSelection());
-  });
+  Bind(
+      wxEVT_TOOL, [this](wxCommandEvent&) { m_core->RequestPreview(); }, kPreview);
+  Bind(
+      wxEVT_TOOL, [this](wxCommandEvent&) { m_core->RequestFinish(); }, kOk);
+  Bind(
+      wxEVT_TOOL, [this](wxCommandEvent&) { OnCancel(); }, kCancel);
+  m_listElements->Bind(
+      wxEVT_LISTBOX, [this](wxCommandEvent& event) { m_core->OnSelectLine(event.GetSelection()); });
   m_listElements->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent& event) {
     const int line = event.GetInt();
     m_core->SetTicked(line, m_listElements->IsChecked(static_cast<unsigned>(line)));
@@ -125,7 +125,8 @@ void CEditTempleteDlg::OnFSCommand(const std::string& command, const std::string
 
 // New lines are appended; every line's tick follows the core.
 void CEditTempleteDlg::SyncList() {
-  for (int line = static_cast<int>(m_listElements->GetCount()); line < m_core->LineCount(); ++line) {
+  for (int line = static_cast<int>(m_listElements->GetCount()); line < m_core->LineCount();
+       ++line) {
     m_listElements->Append(wxString::FromUTF8(m_core->LineText(line)));
   }
   for (int line = 0; line < m_core->LineCount(); ++line) {

@@ -3,21 +3,20 @@
 // CTemplateEditorCore; this window lays it out and forwards to it.
 #pragma once
 
-#include <memory>
-
 #include <wx/checklst.h>
 #include <wx/dialog.h>
 #include <wx/toolbar.h>
 
+#include <memory>
+
 #include "Kovidesk/base/ModalServices.h"
-#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/ui/TemplateEditorCore.h"
+#include "moviehost/ShockwaveFlash.h"
 
 namespace kovi::ui {
 
-
 class CEditTempleteDlg : public wxDialog {
-public:
+ public:
   CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core, const TemplateEditRequest& request);
   ~CEditTempleteDlg() override;
 
@@ -28,7 +27,7 @@ public:
 
   static constexpr int kPreview = 32838, kOk = 32839, kCancel = 32840;
 
-private:
+ private:
   void OnFSCommand(const std::string& command, const std::string& argument);
   void SyncList();
   void OnCancel();

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "language/LanguageChoice.h"
 #include "Kovidesk/publish/ClientHandOff.h"
+#include "language/LanguageChoice.h"
 #include "platform/KeyValueStore.h"
 
 #ifndef KOVI_VERSION

@@ -12,7 +12,8 @@ namespace kovi::ui {
 
 // Shown above the guide's path when no program could show the guide.
 inline constexpr const char* kHelpNotOpenedMessage =
-    N_("无法打开帮助文档：没有找到可以显示它的浏览器。\n帮助文档在下面的位置，可以复制后用浏览器打开：");
+    N_("无法打开帮助文档：没有找到可以显示它的浏览器。\n帮助文档在下面的位置，可以复制后用浏览器打"
+       "开：");
 inline constexpr const char* kHelpCaption = N_("帮助");
 inline constexpr const char* kAboutCaption = N_("关于");
 // The program's name as the About box gives it.
@@ -23,8 +24,8 @@ std::string WebSiteAddress();
 // The user guide in language when it is not the source language and that translation is
 // installed; otherwise the help file when it is installed, else the HTML user guide beside it.
 std::string HelpDocument(const AppPaths& paths, const std::string& language);
-// Hands the help document for language to open (true when a program took it); when none did, tells the author
-// where the document is, as a path that can be copied.
+// Hands the help document for language to open (true when a program took it); when none did, tells
+// the author where the document is, as a path that can be copied.
 void OpenHelp(const AppPaths& paths, const std::string& language, IModalServices& ui,
               const std::function<bool(const std::string& document)>& open);
 

@@ -1,8 +1,8 @@
 #include "Kovidesk/ui/KovideskApp.h"
 
+#include "Kovidesk/ui/MainFrame.h"
 #include "language/LanguageChoice.h"
 #include "language/Translate.h"
-#include "Kovidesk/ui/MainFrame.h"
 #include "platform/KeyValueStore.h"
 
 namespace kovi::ui {

@@ -9,12 +9,12 @@
 namespace kovi::ui {
 
 class CKovideskApp : public wxApp {
-public:
+ public:
   CKovideskApp(AppPaths paths, StartupRequest request)
       : m_paths(std::move(paths)), m_request(std::move(request)) {}
   bool OnInit() override;
 
-private:
+ private:
   AppPaths m_paths;
   StartupRequest m_request;
 };

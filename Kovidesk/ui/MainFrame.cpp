@@ -1,7 +1,5 @@
 #include "Kovidesk/ui/MainFrame.h"
 
-#include <algorithm>
-
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -12,24 +10,26 @@
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
-#include "language/LanguageChoice.h"
-#include "language/Translate.h"
-#include "Kovidesk/shell/CommandDispatcher.h"
+#include <algorithm>
+
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/FrameLinks.h"
-#include "moviehost/FlashPaneView.h"
-#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
 #include "Kovidesk/ui/WrittenFilePopup.h"
 #include "Kovidesk/ui/WxModalServices.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
+#include "moviehost/FlashPaneView.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "platform/KeyValueStore.h"
 
 namespace kovi::ui {
@@ -73,7 +73,7 @@ wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
 // by the time one arrives: the reply then finds no frame and is dropped.
 class CWorkerReplies : public threads::IReplyTarget,
                        public std::enable_shared_from_this<CWorkerReplies> {
-public:
+ public:
   explicit CWorkerReplies(CMainFrame* frame) : m_frame(frame) {}
   void PostReply(uint32_t message, int32_t jobId) override {
     std::weak_ptr<CWorkerReplies> self = weak_from_this();
@@ -90,7 +90,7 @@ public:
     });
   }
 
-private:
+ private:
   wxWeakRef<CMainFrame> m_frame;
 };
 
@@ -112,7 +112,8 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   CShockwaveFlash::SetWorkingFolder(paths.ResourcesFolder());
   m_dialogs->AttachTo(this, m_core.get());
   m_core->Jobs().SetReplyTarget(m_replies.get());
-  SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48)).GetIcon(wxSize(48, 48)));
+  SetIcon(wxBitmapBundle::FromSVG(ApplicationIconSvg().c_str(), wxSize(48, 48))
+              .GetIcon(wxSize(48, 48)));
 
   // A message from another program is handled before any bar or pane exists.
   if (m_core->ReadCommandLineMessage(request.commandLine)) {
@@ -132,22 +133,32 @@ CMainFrame::CMainFrame(const AppPaths& paths, const StartupRequest& request,
   FitTopBarLabels(Client()->GetClientSize().GetWidth());
   m_wndPopup = new CNotificationPopup(this);
 
-  Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    const int command = CommandOfToolkitId(event.GetId());
-    if (FindCommand(command) == nullptr) return event.Skip();
-    RunCommand(command);
-  }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-    const int command = CommandOfToolkitId(event.GetId());
-    if (FindCommand(command) == nullptr) return event.Skip();
-    const CommandState state = StateOf(command);
-    event.Enable(state.enabled);
-    if (CMainFrameCore::EditTypeOf(command)) event.Check(state.checked);
-  }, ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPageList(); }, ToolkitId(kGoToPage));
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-    event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
-  }, ToolkitId(kGoToPage));
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent& event) {
+        const int command = CommandOfToolkitId(event.GetId());
+        if (FindCommand(command) == nullptr) return event.Skip();
+        RunCommand(command);
+      },
+      ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent& event) {
+        const int command = CommandOfToolkitId(event.GetId());
+        if (FindCommand(command) == nullptr) return event.Skip();
+        const CommandState state = StateOf(command);
+        event.Enable(state.enabled);
+        if (CMainFrameCore::EditTypeOf(command)) event.Check(state.checked);
+      },
+      ToolkitId(kFirstCommandId), ToolkitId(kLastCommandId));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowPageList(); }, ToolkitId(kGoToPage));
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent& event) {
+        event.Enable(m_pPageSelector != nullptr && m_pPageSelector->GetCount() > 0);
+      },
+      ToolkitId(kGoToPage));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   // Activated with nothing in it holding the keyboard (started with a project, or a question at
   // start has closed), the window would answer no shortcut: Ctrl+S would do nothing at all.
@@ -192,8 +203,14 @@ void CMainFrame::CreateMenuBar() {
     if (menuInfo.languageChoice) AppendLanguageMenu(menu);
     m_menuBar->Append(menu, _(menuInfo.title));
   }
-  m_paneManager.AddPane(m_menuBar, wxAuiPaneInfo().Name("Menu Bar").ToolbarPane().Top().Row(0)
-                                       .Gripper(false).Floatable(false).Movable(false)
+  m_paneManager.AddPane(m_menuBar, wxAuiPaneInfo()
+                                       .Name("Menu Bar")
+                                       .ToolbarPane()
+                                       .Top()
+                                       .Row(0)
+                                       .Gripper(false)
+                                       .Floatable(false)
+                                       .Movable(false)
                                        .PaneBorder(false));
   for (const Shortcut& key : ExtraShortcuts()) {
     int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
@@ -213,7 +230,8 @@ void CMainFrame::AppendLanguageMenu(wxMenu* tools) {
   const Choice choices[] = {{kLanguageSystem, _(N_("跟随系统"))},
                             {kLanguageChinese, wxString::FromUTF8("中文")},
                             {kLanguageEnglish, "English"}};
-  const std::string stored = platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
+  const std::string stored =
+      platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
   auto* languages = new wxMenu;
   bool anyChecked = false;
   std::vector<wxMenuItem*> items;
@@ -225,7 +243,8 @@ void CMainFrame::AppendLanguageMenu(wxMenu* tools) {
       anyChecked = true;
     }
     const std::string setting = choice.setting;
-    Bind(wxEVT_MENU, [this, setting](wxCommandEvent&) { ChooseLanguage(setting); }, item->GetId());
+    Bind(
+        wxEVT_MENU, [this, setting](wxCommandEvent&) { ChooseLanguage(setting); }, item->GetId());
   }
   if (!anyChecked) items.front()->Check(true);
   tools->AppendSeparator();
@@ -233,7 +252,8 @@ void CMainFrame::AppendLanguageMenu(wxMenu* tools) {
 }
 
 void CMainFrame::ChooseLanguage(const std::string& setting) {
-  const std::string before = platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
+  const std::string before =
+      platform::ReadUserValue(kLanguageSettingName).value_or(kLanguageSystem);
   if (setting == before) return;
   if (!platform::WriteUserValue(kLanguageSettingName, setting)) {
     m_ui->ShowMessage(N_("无法保存语言设置。"), MessageIcon::Error);
@@ -267,23 +287,33 @@ void CMainFrame::CreateToolbars() {
         bar->AddControl(m_pPageSelector);
       } else if (id == cmd::kPreviousPage || id == cmd::kNextPage) {
         auto* arrow = new CMyControlButton(
-            bar, ToolkitId(id), id == cmd::kPreviousPage ? ArrowDirection::Previous : ArrowDirection::Next, this);
+            bar, ToolkitId(id),
+            id == cmd::kPreviousPage ? ArrowDirection::Previous : ArrowDirection::Next, this);
         SetAccessibleButton(arrow, _(FindCommand(id)->toolTip));
         bar->AddControl(arrow);
       } else {
         const CommandInfo* info = FindCommand(id);
         const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-        bar->AddTool(ToolkitId(id), _(info->caption), CommandPicture(*info, pictureSize), _(info->toolTip), kind);
+        bar->AddTool(ToolkitId(id), _(info->caption), CommandPicture(*info, pictureSize),
+                     _(info->toolTip), kind);
       }
     }
     bar->Realize();
     NameToolbar(bar, _(barInfo.name));
     wxAuiPaneInfo pane;
-    pane.Name(Wx(barInfo.name)).Caption(_(barInfo.name)).ToolbarPane().Gripper(false)
-        .Floatable(false).Movable(false).Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
-    if (barInfo.place == ToolbarPlace::Top) pane.Top();
-    else if (barInfo.place == ToolbarPlace::Left) pane.Left();
-    else pane.Bottom();
+    pane.Name(Wx(barInfo.name))
+        .Caption(_(barInfo.name))
+        .ToolbarPane()
+        .Gripper(false)
+        .Floatable(false)
+        .Movable(false)
+        .Row(barInfo.place == ToolbarPlace::Top ? 1 : 0);
+    if (barInfo.place == ToolbarPlace::Top)
+      pane.Top();
+    else if (barInfo.place == ToolbarPlace::Left)
+      pane.Left();
+    else
+      pane.Bottom();
     m_paneManager.AddPane(bar, pane);
     m_toolbars[row++] = bar;
   }
@@ -316,9 +346,14 @@ void CMainFrame::CreateEditPane() {
     OnFSCommand(command, argument);
   });
   m_wndEditPane->Bind(EVT_KOVI_MOVIE_LOADED, [this](wxCommandEvent&) { OnEditingMovieLoaded(); });
-  m_paneManager.AddPane(m_wndEditPane, wxAuiPaneInfo().Name("FLASH控件的panel").CentrePane()
-                                           .CaptionVisible(false).CloseButton(false)
-                                           .Floatable(false).Movable(false).PaneBorder(false));
+  m_paneManager.AddPane(m_wndEditPane, wxAuiPaneInfo()
+                                           .Name("FLASH控件的panel")
+                                           .CentrePane()
+                                           .CaptionVisible(false)
+                                           .CloseButton(false)
+                                           .Floatable(false)
+                                           .Movable(false)
+                                           .PaneBorder(false));
   m_wndEditPane->Show();
   m_core->AttachEditFlash(m_wndEditPane->Flash());
 
@@ -326,10 +361,16 @@ void CMainFrame::CreateEditPane() {
     m_core->Jobs().CancelConversion(jobId);
     UpdateConversionBar();
   });
-  m_paneManager.AddPane(m_conversionBar, wxAuiPaneInfo().Name("conversion").Bottom().Layer(2)
+  m_paneManager.AddPane(m_conversionBar, wxAuiPaneInfo()
+                                             .Name("conversion")
+                                             .Bottom()
+                                             .Layer(2)
                                              .MinSize(wxSize(-1, m_conversionBar->GetBestSize().y))
-                                             .CaptionVisible(false).CloseButton(false)
-                                             .Floatable(false).Movable(false).Hide());
+                                             .CaptionVisible(false)
+                                             .CloseButton(false)
+                                             .Floatable(false)
+                                             .Movable(false)
+                                             .Hide());
 }
 
 void CMainFrame::LoadEditingMovie() { EditFlash()->Movie(m_core->Paths().EditingMovie()); }

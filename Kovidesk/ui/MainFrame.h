@@ -3,16 +3,14 @@
 // events to the core and shows the core's state (enabled and checked commands, page selector).
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <wx/aui/aui.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
-#include "skin/ZOdivoZirov.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/shell/MainFrameCore.h"
@@ -20,10 +18,9 @@
 #include "Kovidesk/ui/StartupArguments.h"
 #include "Kovidesk/ui/WxModalServices.h"
 #include "language/TextMarker.h"
+#include "skin/ZOdivoZirov.h"
 
-namespace kovi::ui {
-
-}  // namespace kovi::ui
+namespace kovi::ui {}  // namespace kovi::ui
 namespace kovi {
 class CFlashPaneView;
 class CShockwaveFlash;
@@ -40,7 +37,7 @@ inline constexpr const char* kStopWorkQuestion = N_("杂志正在保存、打开
 inline constexpr const char* kMakerWindowTitle = N_("Kovi - 制作器");
 
 class CMainFrame : public ZOdivoZirov, public IFrameServices {
-public:
+ public:
   // ui: the questions and dialogs; the real dialogs when null.
   CMainFrame(const AppPaths& paths, const StartupRequest& request,
              std::unique_ptr<CWxModalServices> ui = nullptr);
@@ -86,7 +83,7 @@ public:
   void UpdateConversionBar();
   CConversionBar* ConversionBar() const { return m_conversionBar; }
 
-private:
+ private:
   void CreateMenuBar();
   void AppendLanguageMenu(wxMenu* tools);
   void ChooseLanguage(const std::string& setting);
@@ -115,7 +112,7 @@ private:
   wxChoice* m_pPageSelector = nullptr;
   wxToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<IModalServices> m_ui;
-  CWxModalServices* m_dialogs = nullptr;  // the same object as m_ui
+  CWxModalServices* m_dialogs = nullptr;      // the same object as m_ui
   std::shared_ptr<CWorkerReplies> m_replies;  // outlives the core, whose worker posts to it
   std::unique_ptr<CMainFrameCore> m_core;
   std::string m_strProjectToOpen;

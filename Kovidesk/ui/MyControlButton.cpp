@@ -17,8 +17,14 @@ CMyControlButton::CMyControlButton(wxWindow* parent, int commandId, ArrowDirecti
   // A quick second click is a second press, not a double-click.
   Bind(wxEVT_LEFT_DCLICK, &CMyControlButton::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CMyControlButton::OnLeftUp, this);
-  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { m_bHot = true; Refresh(); });
-  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { m_bHot = false; Refresh(); });
+  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) {
+    m_bHot = true;
+    Refresh();
+  });
+  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) {
+    m_bHot = false;
+    Refresh();
+  });
 }
 
 void CMyControlButton::OnPaint(wxPaintEvent&) {
@@ -26,9 +32,12 @@ void CMyControlButton::OnPaint(wxPaintEvent&) {
   dc.SetBackground(GetParent()->GetBackgroundColour());
   dc.Clear();
   int flags = 0;
-  if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
-  else if (m_bPressed && m_bHot) flags |= wxCONTROL_PRESSED;
-  else if (m_bHot) flags |= wxCONTROL_CURRENT;
+  if (!IsEnabled())
+    flags |= wxCONTROL_DISABLED;
+  else if (m_bPressed && m_bHot)
+    flags |= wxCONTROL_PRESSED;
+  else if (m_bHot)
+    flags |= wxCONTROL_CURRENT;
   if (flags & (wxCONTROL_PRESSED | wxCONTROL_CURRENT)) {
     wxRendererNative::Get().DrawPushButton(this, dc, wxRect(GetClientSize()), flags);
   }

@@ -9,14 +9,14 @@
 namespace kovi::ui {
 
 class CMyControlButton : public wxControl {
-public:
+ public:
   CMyControlButton(wxWindow* parent, int commandId, ArrowDirection direction,
                    wxEvtHandler* commandTarget);
   ArrowDirection Direction() const { return m_direction; }
   // Width and height of the button; the arrow fits in 19 x 22.
   static wxSize ButtonSize() { return wxSize(19, 22); }
 
-private:
+ private:
   wxSize DoGetBestSize() const override { return ButtonSize(); }
   bool AcceptsFocus() const override { return false; }
   void OnPaint(wxPaintEvent& event);

@@ -195,7 +195,8 @@ bool FitToolLabels(wxToolBar* bar, int width) {
   for (int position = 0; position < count; ++position) {
     GtkToolItem* item = gtk_toolbar_get_nth_item(toolbar, position);
     before.push_back(gtk_tool_item_get_is_important(item));
-    if (before.back()) g_object_set_data(G_OBJECT(item), kLabelled, GINT_TO_POINTER(1));
+    if (before.back())
+      g_object_set_data(G_OBJECT(item), kLabelled, GINT_TO_POINTER(1));
     else if (g_object_get_data(G_OBJECT(item), kLabelled) != nullptr)
       gtk_tool_item_set_is_important(item, TRUE);
   }

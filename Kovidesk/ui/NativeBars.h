@@ -3,18 +3,18 @@
 // its own caption and has no place for the toolkit's), and names for what shows only a picture.
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/nativewin.h>
 #include <wx/toolbar.h>
 
+#include <utility>
+#include <vector>
+
 namespace kovi::ui {
 
 class CEmbeddedMenuBar : public wxNativeWindow {
-public:
+ public:
   // commandTarget: where the menus' commands and their enable/check requests go.
   CEmbeddedMenuBar(wxWindow* parent, wxWindow* commandTarget);
   ~CEmbeddedMenuBar() override;
@@ -26,7 +26,7 @@ public:
   size_t GetMenuCount() const { return m_menus.size(); }
   wxMenu* GetMenu(size_t index) const { return m_menus.at(index).first; }
 
-private:
+ private:
   wxSize DoGetBestSize() const override;
 
   wxWindow* m_target;

@@ -25,7 +25,8 @@ CNotificationPopup::CNotificationPopup(wxWindow* owner)
                .GetBitmap(wxSize(16, 16));
   Bind(wxEVT_PAINT, &CNotificationPopup::OnPaint, this);
   Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ClosePopup(); });
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ClosePopup(); }, m_closeTimer.GetId());
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { ClosePopup(); }, m_closeTimer.GetId());
   Bind(wxEVT_TIMER, &CNotificationPopup::OnAnimationStep, this, m_animationTimer.GetId());
 }
 
@@ -71,10 +72,11 @@ void CNotificationPopup::OnPaint(wxPaintEvent&) {
     rest = first.Mid(space + 1) + (rest.empty() ? "" : " ") + rest;
     first = first.Left(space);
   }
-  dc.DrawLabel(first, wxRect(wxPoint(25, 6), wxPoint(150, 19)), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  dc.DrawLabel(first, wxRect(wxPoint(25, 6), wxPoint(150, 19)),
+               wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
   if (!rest.empty()) {
-    dc.DrawLabel(wxControl::Ellipsize(rest, dc, wxELLIPSIZE_END, room), wxRect(wxPoint(25, 20), wxPoint(150, 33)),
-                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    dc.DrawLabel(wxControl::Ellipsize(rest, dc, wxELLIPSIZE_END, room),
+                 wxRect(wxPoint(25, 20), wxPoint(150, 33)), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
   }
   dc.DrawLabel(m_text, wxRect(wxPoint(12, 40), wxPoint(120, 60)), wxALIGN_LEFT | wxALIGN_TOP);
   // The close box at (151, 6), 13 x 13.

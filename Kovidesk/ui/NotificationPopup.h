@@ -9,7 +9,7 @@
 namespace kovi::ui {
 
 class CNotificationPopup : public wxPopupWindow {
-public:
+ public:
   explicit CNotificationPopup(wxWindow* owner);
   // Dropped while a notification is on screen.
   void ShowNotification(const wxString& title, const wxString& text);
@@ -21,7 +21,7 @@ public:
   static constexpr int kWidth = 170, kHeight = 70;
   static constexpr int kDisplayMs = 10000, kAnimationMs = 350;
 
-private:
+ private:
   void OnPaint(wxPaintEvent& event);
   void OnAnimationStep(wxTimerEvent& event);
 

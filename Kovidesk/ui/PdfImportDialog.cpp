@@ -3,8 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "language/Translate.h"
 #include "Kovidesk/ui/NativeBars.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 

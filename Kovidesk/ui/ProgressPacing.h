@@ -9,7 +9,7 @@
 namespace kovi::ui {
 
 class CProgressPacing {
-public:
+ public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kShowAfter{400};
   static constexpr std::chrono::milliseconds kRedrawEvery{100};
@@ -28,7 +28,7 @@ public:
   // -1 when the total is not known (the window then shows that it is alive without a fraction).
   static int Permille(uint64_t done, uint64_t total);
 
-private:
+ private:
   int m_depth = 0;
   bool m_shown = false;
   Clock::time_point m_began{}, m_lastRedraw{};

@@ -1,5 +1,4 @@
 #include "Kovidesk/ui/ProgressWindow.h"
-#include "language/Translate.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -8,13 +7,14 @@
 #include <wx/stattext.h>
 
 #include "Kovidesk/base/ModalServices.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 
 CProgressWindow::CProgressWindow(wxWindow* parent, const wxString& text,
                                  std::function<void()> onCancel)
-    : wxDialog(parent, wxID_ANY, _(kMakerTitle), wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxFRAME_FLOAT_ON_PARENT),
+    : wxDialog(parent, wxID_ANY, _(kMakerTitle), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxFRAME_FLOAT_ON_PARENT),
       m_onCancel(std::move(onCancel)) {
   auto* label = new wxStaticText(this, wxID_ANY, text);
   m_gauge = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxSize(320, -1),
@@ -22,7 +22,8 @@ CProgressWindow::CProgressWindow(wxWindow* parent, const wxString& text,
   m_cancel = new wxButton(this, wxID_CANCEL, _(kCancelLabel));
   // The button, Escape and the window manager's close all ask the work to stop; the window goes
   // when the work has wound down.
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();
     Cancel();
@@ -43,8 +44,10 @@ void CProgressWindow::Cancel() {
 }
 
 void CProgressWindow::ShowPermille(int permille) {
-  if (permille < 0) m_gauge->Pulse();
-  else m_gauge->SetValue(permille);
+  if (permille < 0)
+    m_gauge->Pulse();
+  else
+    m_gauge->SetValue(permille);
 }
 
 }  // namespace kovi::ui

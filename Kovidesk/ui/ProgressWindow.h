@@ -19,14 +19,14 @@ inline constexpr const char* kCancelLabel = N_("取消");
 inline constexpr const char* kCancellingLabel = N_("正在取消……");
 
 class CProgressWindow : public wxDialog {
-public:
+ public:
   CProgressWindow(wxWindow* parent, const wxString& text, std::function<void()> onCancel);
 
   // Thousandths done; negative when the total is not known.
   void ShowPermille(int permille);
   wxButton* CancelButton() const { return m_cancel; }
 
-private:
+ private:
   void Cancel();
 
   std::function<void()> m_onCancel;

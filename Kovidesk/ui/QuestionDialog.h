@@ -9,13 +9,13 @@
 namespace kovi::ui {
 
 class CQuestionDialog : public wxDialog {
-public:
+ public:
   CQuestionDialog(wxWindow* parent, const Question& question);
   // Shows the box modally and gives the author's answer.
   Reply AskModal();
   const wxString& Text() const { return m_text; }
 
-private:
+ private:
   wxString m_text;
 };
 

@@ -1,8 +1,5 @@
 #include "Kovidesk/ui/ReleaseDialog.h"
 
-#include <algorithm>
-#include "language/Translate.h"
-
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
 #include <wx/bmpbuttn.h>
@@ -16,9 +13,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "language/Translate.h"
+#include <algorithm>
+
 #include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/ToolbarPictures.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 
@@ -59,7 +58,8 @@ wxBitmap Decoration(int width, int height, const wxString& text, bool vertical) 
 }
 
 wxBitmapBundle BrowsePicture() {
-  wxBitmapBundle bundle = wxArtProvider::GetBitmapBundle("folder-open", wxART_BUTTON, wxSize(16, 16));
+  wxBitmapBundle bundle =
+      wxArtProvider::GetBitmapBundle("folder-open", wxART_BUTTON, wxSize(16, 16));
   if (!bundle.IsOk()) bundle = wxArtProvider::GetBitmapBundle(wxART_FOLDER_OPEN, wxART_BUTTON);
   return bundle;
 }
@@ -92,8 +92,10 @@ CReleaseDialog::CReleaseDialog(wxWindow* parent, IModalServices& ui, const std::
   SetSizerAndFit(outer);
   CentreOnParent();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirmRelease(); }, kConfirm);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancel);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirmRelease(); }, kConfirm);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancel);
 }
 
 wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
@@ -103,7 +105,8 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
 
   auto* fileNameLabel = new wxStaticText(page, 1002, _("文件名："));
   grid->Add(fileNameLabel, 0, wxALIGN_CENTER_VERTICAL);
-  m_fileName = new wxTextCtrl(page, kFileName, Wx(m_initialFileName), wxDefaultPosition, wxSize(300, -1));
+  m_fileName =
+      new wxTextCtrl(page, kFileName, Wx(m_initialFileName), wxDefaultPosition, wxSize(300, -1));
   LabelControl(fileNameLabel, m_fileName);
   grid->Add(m_fileName, 1, wxEXPAND);
   // The browse buttons show a picture only: a screen reader needs their names.
@@ -123,7 +126,8 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   grid->Add(browseIcon);
 
   grid->AddSpacer(0);
-  m_iconPreview = new wxStaticBitmap(page, kIconPreview, wxNullBitmap, wxDefaultPosition, wxSize(48, 48));
+  m_iconPreview =
+      new wxStaticBitmap(page, kIconPreview, wxNullBitmap, wxDefaultPosition, wxSize(48, 48));
   grid->Add(m_iconPreview);
   grid->AddSpacer(0);
 
@@ -131,12 +135,14 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   auto* lists = new wxFlexGridSizer(2, 6, 6);
   auto* firstLabel = new wxStaticText(group->GetStaticBox(), 1010, _("一级分类"));
   lists->Add(firstLabel, 0, wxALIGN_CENTER_VERTICAL);
-  m_firstLevel = new wxChoice(group->GetStaticBox(), kFirstLevel, wxDefaultPosition, wxSize(180, -1));
+  m_firstLevel =
+      new wxChoice(group->GetStaticBox(), kFirstLevel, wxDefaultPosition, wxSize(180, -1));
   LabelControl(firstLabel, m_firstLevel);
   lists->Add(m_firstLevel);
   auto* secondLabel = new wxStaticText(group->GetStaticBox(), 1011, _("二级分类"));
   lists->Add(secondLabel, 0, wxALIGN_CENTER_VERTICAL);
-  m_secondLevel = new wxChoice(group->GetStaticBox(), kSecondLevel, wxDefaultPosition, wxSize(180, -1));
+  m_secondLevel =
+      new wxChoice(group->GetStaticBox(), kSecondLevel, wxDefaultPosition, wxSize(180, -1));
   LabelControl(secondLabel, m_secondLevel);
   lists->Add(m_secondLevel);
   group->Add(lists, 0, wxALL, 6);
@@ -159,8 +165,10 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
     m_settings.SelectSecondLevel(event.GetSelection());
   });
   m_iconPath->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowIconPreview(); });
-  page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowseFileName(); }, kBrowseFileName);
-  page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowseIcon(); }, kBrowseIcon);
+  page->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowseFileName(); }, kBrowseFileName);
+  page->Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowseIcon(); }, kBrowseIcon);
   return page;
 }
 
@@ -178,8 +186,10 @@ wxWindow* CReleaseDialog::MakeBriefPage(wxWindow* parent) {
 
 void CReleaseDialog::FillSecondLevel() {
   m_secondLevel->Clear();
-  for (const CategoryItem& item : m_settings.SecondLevelItems()) m_secondLevel->Append(_(item.name));
-  if (!m_settings.SecondLevelItems().empty()) m_secondLevel->SetSelection(m_settings.SecondLevelSelection());
+  for (const CategoryItem& item : m_settings.SecondLevelItems())
+    m_secondLevel->Append(_(item.name));
+  if (!m_settings.SecondLevelItems().empty())
+    m_secondLevel->SetSelection(m_settings.SecondLevelSelection());
 }
 
 // The chosen icon file's picture, or the program's own without one; a file that holds no icon
@@ -200,7 +210,8 @@ void CReleaseDialog::OnBrowseFileName() {
   FileDialogSpec dialog;
   dialog.title = N_("保存杂志");
   dialog.filter = N_("所有支持格式(*.exe)|*.exe||");
-  if (std::optional<std::string> chosen = m_ui.ChooseFileToSave(dialog)) m_fileName->SetValue(Wx(*chosen));
+  if (std::optional<std::string> chosen = m_ui.ChooseFileToSave(dialog))
+    m_fileName->SetValue(Wx(*chosen));
 }
 
 void CReleaseDialog::OnBrowseIcon() {

@@ -12,7 +12,7 @@
 namespace kovi::ui {
 
 class CReleaseDialog : public wxDialog {
-public:
+ public:
   // fileName: what the file name field starts with.
   CReleaseDialog(wxWindow* parent, IModalServices& ui, const std::string& fileName = {});
 
@@ -24,7 +24,7 @@ public:
                        kSecondLevel = 1008, kIconPath = 1009, kBrowseIcon = 1012,
                        kIntroduction = 1014, kIconPreview = 1022;
 
-private:
+ private:
   wxWindow* MakeReleasePage(wxWindow* parent);
   wxWindow* MakeBriefPage(wxWindow* parent);
   void FillSecondLevel();

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "language/TextMarker.h"
 #include "Kovidesk/shell/CommandLine.h"
+#include "language/TextMarker.h"
 
 namespace kovi::ui {
 

@@ -14,9 +14,7 @@
 namespace kovi {
 
 namespace {
-int ReadNumber(const std::string& text) {
-  return static_cast<int>(ReadLeadingInteger(text));
-}
+int ReadNumber(const std::string& text) { return static_cast<int>(ReadLeadingInteger(text)); }
 }  // namespace
 
 CTemplateEditorCore::CTemplateEditorCore(CMainFrameCore& frame, IFlashMovie& movie,
@@ -31,9 +29,9 @@ CTemplateEditorCore::~CTemplateEditorCore() {
 void CTemplateEditorCore::Start() { m_movie.Movie(m_frame.Paths().TemplateEditorMovie()); }
 
 void CTemplateEditorCore::OnMovieLoaded() {
-  m_movie.SetVariable(var::kTempletData,
-                      TemplateLoadMessage(m_request.picturePath, m_request.flashPath,
-                                          m_request.templetData));
+  m_movie.SetVariable(
+      var::kTempletData,
+      TemplateLoadMessage(m_request.picturePath, m_request.flashPath, m_request.templetData));
 }
 
 CTemplateEditorCore::Outcome CTemplateEditorCore::OnFSCommand(const std::string& command,
@@ -42,8 +40,10 @@ CTemplateEditorCore::Outcome CTemplateEditorCore::OnFSCommand(const std::string&
     OnGetTempletElements(argument);
   } else if (command == fscommand::kMessage) {
     CCommandMessage message = ParseCommandMessage(argument, TempletData::Skip);
-    if (message.name == command::kOnPicturePanelAddPic) AddPicture();
-    else if (message.name == command::kOnGetTextColor) ChooseTextColour();
+    if (message.name == command::kOnPicturePanelAddPic)
+      AddPicture();
+    else if (message.name == command::kOnGetTextColor)
+      ChooseTextColour();
   } else if (command == fscommand::kOnTempletOk) {
     OnTempletOk(argument);
     return Outcome::Finished;
@@ -96,8 +96,8 @@ void CTemplateEditorCore::UntickUnusedLines() {
   data.EnterElement();
   for (size_t line = 0; data.FindNext(desc::element::kElement); ++line) {
     data.EnterElement();
-    if (data.FindNext(desc::element::kCommonAttribute) && data.GetAttribute(desc::attribute::kIsUse) == "0" &&
-        line < m_ticked.size()) {
+    if (data.FindNext(desc::element::kCommonAttribute) &&
+        data.GetAttribute(desc::attribute::kIsUse) == "0" && line < m_ticked.size()) {
       m_ticked[line] = false;
     }
     data.LeaveElement();
@@ -134,15 +134,24 @@ void CTemplateEditorCore::OnSelectLine(int line) {
   m_nLastSel = line;
   const CElementInfo& record = Element(line);
   switch (record.m_nElementType) {
-    case 1: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kPicture.id)); break;
-    case 2: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kText.id)); break;
-    case 3: m_movie.SetVariable(var::kEditType, std::to_string(edittype::kTemplateElement.id)); break;
-    default: break;
+    case 1:
+      m_movie.SetVariable(var::kEditType, std::to_string(edittype::kPicture.id));
+      break;
+    case 2:
+      m_movie.SetVariable(var::kEditType, std::to_string(edittype::kText.id));
+      break;
+    case 3:
+      m_movie.SetVariable(var::kEditType, std::to_string(edittype::kTemplateElement.id));
+      break;
+    default:
+      break;
   }
   m_movie.SetVariable(var::kEditItemMessage, std::to_string(record.m_nIndex));
 }
 
-void CTemplateEditorCore::RequestPreview() { m_movie.SetVariable(var::kPriviewType, request::kPriview); }
+void CTemplateEditorCore::RequestPreview() {
+  m_movie.SetVariable(var::kPriviewType, request::kPriview);
+}
 
 void CTemplateEditorCore::RequestFinish() {
   m_movie.SetVariable(var::kPriviewType, request::kOnTempletOk);
@@ -185,7 +194,8 @@ void CTemplateEditorCore::ChooseTextColour() {
   if (!colour) return;
   char value[16];
   std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);
-  m_movie.SetVariable(var::kAddFile, OneParameterMessage(command::kOnCharacterPanelColorChange, value));
+  m_movie.SetVariable(var::kAddFile,
+                      OneParameterMessage(command::kOnCharacterPanelColorChange, value));
 }
 
 }  // namespace kovi

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Kovibase/KoviRecords.h"
-#include "moviehost/FlashMovie.h"
 #include "Kovidesk/base/ModalServices.h"
 #include "language/TextMarker.h"
+#include "moviehost/FlashMovie.h"
 
 namespace kovi {
 
@@ -20,7 +20,7 @@ class CMainFrameCore;
 inline constexpr const char* kLeaveTemplateEditorQuestion = N_("是否要退出？");
 
 class CTemplateEditorCore {
-public:
+ public:
   CTemplateEditorCore(CMainFrameCore& frame, IFlashMovie& movie, TemplateEditRequest request);
   ~CTemplateEditorCore();
   CTemplateEditorCore(const CTemplateEditorCore&) = delete;
@@ -55,7 +55,7 @@ public:
   const CElementInfo& Element(int line) const { return *m_elements.at(static_cast<size_t>(line)); }
   const std::string& Result() const { return m_strResult; }
 
-private:
+ private:
   void AddPicture();
   void ChooseTextColour();
   void UntickUnusedLines();

@@ -12,7 +12,9 @@ constexpr int kPollMilliseconds = 100;
 }  // namespace
 
 CThreadedWork::CThreadedWork(IModalServices& ui, std::function<void()> afterFinish)
-    : m_ui(ui), m_afterFinish(std::move(afterFinish)), m_self(std::make_shared<CThreadedWork*>(this)) {
+    : m_ui(ui),
+      m_afterFinish(std::move(afterFinish)),
+      m_self(std::make_shared<CThreadedWork*>(this)) {
   m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
 }
 
@@ -35,8 +37,10 @@ bool CThreadedWork::Start(const std::string& text, Work work, Finish finish) {
 }
 
 void CThreadedWork::WhenIdle(std::function<void()> then) {
-  if (Busy()) m_waiting.push_back(std::move(then));
-  else then();
+  if (Busy())
+    m_waiting.push_back(std::move(then));
+  else
+    then();
 }
 
 void CThreadedWork::Poll() {

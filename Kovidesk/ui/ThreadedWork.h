@@ -15,7 +15,7 @@
 namespace kovi::ui {
 
 class CThreadedWork : public IBackgroundWork {
-public:
+ public:
   // ui: the window's services (its progress window and messages). afterFinish runs on the
   // window's thread after each finish and what waited for it, so the window shows the new state.
   explicit CThreadedWork(IModalServices& ui, std::function<void()> afterFinish = {});
@@ -28,7 +28,7 @@ public:
   void WhenIdle(std::function<void()> then) override;
   void CancelAndWait() override;
 
-private:
+ private:
   void Poll();
   void Ended();
 

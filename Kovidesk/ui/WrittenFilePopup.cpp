@@ -32,8 +32,8 @@ CWrittenFilePopup::CWrittenFilePopup(wxWindow* owner, OpenFolder openFolder)
   m_where = new wxStaticText(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                              wxSize(FromDIP(kWidth) - FromDIP(24), -1),
                              wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
-  m_link = new wxHyperlinkCtrl(panel, wxID_ANY, _("打开所在文件夹"), "file:///",
-                               wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE);
+  m_link = new wxHyperlinkCtrl(panel, wxID_ANY, _("打开所在文件夹"), "file:///", wxDefaultPosition,
+                               wxDefaultSize, wxHL_DEFAULT_STYLE);
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(m_title, 1, wxALIGN_CENTER_VERTICAL);
@@ -57,7 +57,8 @@ CWrittenFilePopup::CWrittenFilePopup(wxWindow* owner, OpenFolder openFolder)
     if (m_openFolder) m_openFolder(folder);
   });
   close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePopup(); });
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ClosePopup(); }, m_closeTimer.GetId());
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { ClosePopup(); }, m_closeTimer.GetId());
 }
 
 void CWrittenFilePopup::ShowWritten(const wxString& title, const std::string& path) {

@@ -14,7 +14,7 @@
 namespace kovi::ui {
 
 class CWrittenFilePopup : public wxPopupWindow {
-public:
+ public:
   // Opens a folder in the desktop's file manager (and says so when nothing could).
   using OpenFolder = std::function<void(const std::string& folder)>;
   CWrittenFilePopup(wxWindow* owner, OpenFolder openFolder);
@@ -28,7 +28,7 @@ public:
   static constexpr int kWidth = 340;
   static constexpr int kDisplayMs = 30000;
 
-private:
+ private:
   wxWindow* m_owner;
   OpenFolder m_openFolder;
   std::string m_folder;

@@ -1,25 +1,26 @@
 #include "Kovidesk/ui/WxModalServices.h"
-#include "language/Translate.h"
-
-#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+// The generic box builds on the declarations of the native one above.
+#include <wx/generic/msgdlgg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/filedlg.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
 
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/EditTempleteDlg.h"
 #include "Kovidesk/ui/PdfImportDialog.h"
 #include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
+#include "language/Translate.h"
 
 namespace kovi::ui {
 
@@ -30,10 +31,14 @@ wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 
 long IconStyle(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return wxICON_INFORMATION;
-    case MessageIcon::Warning: return wxICON_WARNING;
-    case MessageIcon::Error: return wxICON_ERROR;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return wxICON_INFORMATION;
+    case MessageIcon::Warning:
+      return wxICON_WARNING;
+    case MessageIcon::Error:
+      return wxICON_ERROR;
+    case MessageIcon::None:
+      break;
   }
   // The dialog picks its plain information look itself (it has no look without an icon).
   return 0;
@@ -63,7 +68,8 @@ void CWxModalServices::ShowSelectableText(const std::string& text, const std::st
                                lines ? wxSize(480, 160) : wxDefaultSize,
                                wxTE_READONLY | (lines ? wxTE_MULTILINE : 0));
   // A one-line path is shown whole, up to a width that still fits the screen.
-  if (!lines) field->SetMinSize(wxSize(std::min(field->GetTextExtent(Wx(selectable)).x + 24, 720), -1));
+  if (!lines)
+    field->SetMinSize(wxSize(std::min(field->GetTextExtent(Wx(selectable)).x + 24, 720), -1));
   column->Add(field, 1, wxLEFT | wxRIGHT | wxEXPAND, 12);
   auto* ok = new wxButton(&box, wxID_OK, _("确定"));
   ok->SetDefault();
@@ -102,8 +108,9 @@ std::vector<std::string> CWxModalServices::ChooseFilesToOpen(const FileDialogSpe
 
 std::optional<std::string> CWxModalServices::ChooseFileToSave(const FileDialogSpec& request) {
   // The replace question and the extension are the save flow's: the dialog asks nothing.
-  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder), Wx(request.initialName),
-                      Wx(ToWildcard(_(request.filter).utf8_string())), wxFD_SAVE);
+  wxFileDialog dialog(Parent(), _(request.title), Wx(request.initialFolder),
+                      Wx(request.initialName), Wx(ToWildcard(_(request.filter).utf8_string())),
+                      wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.GetPath().utf8_string();
 }
@@ -126,7 +133,8 @@ std::optional<std::string> CWxModalServices::EditPageTemplate(const TemplateEdit
 
 std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
   // The publication is named after the project, as the author named it.
-  CReleaseDialog dialog(Parent(), *this, m_core ? SuggestedReleaseName(m_core->MagazinePath()) : std::string());
+  CReleaseDialog dialog(Parent(), *this,
+                        m_core ? SuggestedReleaseName(m_core->MagazinePath()) : std::string());
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.Result();
 }
@@ -163,8 +171,8 @@ void CWxModalServices::ReportProgress(uint64_t done, uint64_t total) {
   if (step == CProgressPacing::Step::Nothing) return;
   if (step == CProgressPacing::Step::Show) {
     m_focusBefore = wxWindow::FindFocus();
-    m_progress = new CProgressWindow(Parent(), _(m_progressText),
-                                     [this] { m_cancelRequested = true; });
+    m_progress =
+        new CProgressWindow(Parent(), _(m_progressText), [this] { m_cancelRequested = true; });
     m_progress->Show();
   }
   if (m_progress) m_progress->ShowPermille(CProgressPacing::Permille(done, total));
@@ -176,8 +184,10 @@ void CWxModalServices::EndProgress() {
     m_progress->Destroy();
     // Without this the main window is active again with nothing in it holding the keyboard, and
     // its shortcuts (Ctrl+S after an import, say) do nothing until the author clicks into it.
-    if (wxWindow* before = m_focusBefore.get()) before->SetFocus();
-    else if (wxWindow* parent = Parent()) parent->SetFocus();
+    if (wxWindow* before = m_focusBefore.get())
+      before->SetFocus();
+    else if (wxWindow* parent = Parent())
+      parent->SetFocus();
   }
   m_progress = nullptr;
   m_focusBefore = nullptr;

@@ -11,7 +11,6 @@
 #include "Kovidesk/ui/ProgressPacing.h"
 #include "Kovidesk/ui/ProgressWindow.h"
 
-
 namespace kovi {
 class CMainFrameCore;
 }
@@ -22,7 +21,7 @@ namespace kovi::ui {
 std::string ToWildcard(const std::string& filter);
 
 class CWxModalServices : public IModalServices {
-public:
+ public:
   explicit CWxModalServices(wxWindow* parent);
   // The frame the dialogs belong to (when none was given) and its core, which the template
   // editor needs (paths, libraries, questions).
@@ -54,7 +53,7 @@ public:
   CProgressWindow* ProgressWindow() const { return m_progress.get(); }
   ~CWxModalServices() override;
 
-private:
+ private:
   wxWindow* Parent() const { return m_parent.get(); }
   wxWeakRef<wxWindow> m_parent;
   CMainFrameCore* m_core = nullptr;

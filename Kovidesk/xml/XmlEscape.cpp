@@ -8,15 +8,24 @@ namespace {
 const char* ReferenceFor(unsigned char c, XmlEscaping place) {
   const bool breaks = place == XmlEscaping::DoubleQuotedKeepingBreaks;
   switch (c) {
-    case '<': return "&lt;";
-    case '&': return "&amp;";
-    case '>': return "&gt;";
-    case '"': return place != XmlEscaping::Text ? "&quot;" : nullptr;
-    case '\'': return place == XmlEscaping::Attribute ? "&apos;" : nullptr;
-    case '\t': return breaks ? "&#9;" : nullptr;
-    case '\n': return breaks ? "&#10;" : nullptr;
-    case '\r': return breaks ? "&#13;" : nullptr;
-    default: return nullptr;
+    case '<':
+      return "&lt;";
+    case '&':
+      return "&amp;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return place != XmlEscaping::Text ? "&quot;" : nullptr;
+    case '\'':
+      return place == XmlEscaping::Attribute ? "&apos;" : nullptr;
+    case '\t':
+      return breaks ? "&#9;" : nullptr;
+    case '\n':
+      return breaks ? "&#10;" : nullptr;
+    case '\r':
+      return breaks ? "&#13;" : nullptr;
+    default:
+      return nullptr;
   }
 }
 

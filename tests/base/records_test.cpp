@@ -9,7 +9,8 @@ using namespace kovi;
 TEST(RecordsTest, FreshRecordsAreZeroAndEmpty) {
   CElementInfo element;
   EXPECT_EQ(element.m_nElementType, 0);
-  EXPECT_EQ(element.m_nX | element.m_nY | element.m_nWidth | element.m_nHeight | element.m_nIndex, 0);
+  EXPECT_EQ(element.m_nX | element.m_nY | element.m_nWidth | element.m_nHeight | element.m_nIndex,
+            0);
   EXPECT_TRUE(element.m_strElementName.empty() && element.m_strMetadataIdentifier.empty() &&
               element.m_strReserve.empty());
 

@@ -14,15 +14,17 @@ struct EditTypeRow {
 };
 
 const EditTypeRow kEditTypeRows[] = {
-    {cmd::kEditPicture, 2, true},     {cmd::kEditFlash, 13, true},    {cmd::kEditText, 10, true},
-    {cmd::kEditVideo, 7, true},       {cmd::kEditAudio, 4, true},     {cmd::kEditDoodle, 5, false},
-    {cmd::kEditEffects, 11, true},    {cmd::kEditOrdering, 6, true},  {cmd::kEditCamera, 12, false},
-    {cmd::kEditRecording, 3, false},  {cmd::kEditButton, 8, true},    {cmd::kEditMotionPath, 9, false},
+    {cmd::kEditPicture, 2, true},       {cmd::kEditFlash, 13, true},
+    {cmd::kEditText, 10, true},         {cmd::kEditVideo, 7, true},
+    {cmd::kEditAudio, 4, true},         {cmd::kEditDoodle, 5, false},
+    {cmd::kEditEffects, 11, true},      {cmd::kEditOrdering, 6, true},
+    {cmd::kEditCamera, 12, false},      {cmd::kEditRecording, 3, false},
+    {cmd::kEditButton, 8, true},        {cmd::kEditMotionPath, 9, false},
     {cmd::kEditPageTemplate, 14, true},
 };
 
 class EditCommandsTest : public MakerFixture {
-protected:
+ protected:
   // The commands of the edit toolbar that show the check mark now.
   std::vector<int> Checked() const {
     std::vector<int> ids;
@@ -71,14 +73,17 @@ TEST_F(EditCommandsTest, TheWindowsOwnCommandsReachItAlsoWhileWorkRuns) {
     int command;
     const char* windowCommand;
   };
-  const Case cases[] = {
-      {cmd::kExit, "close"}, {cmd::kWebSite, "web site"}, {cmd::kHelp, "help"}, {cmd::kAbout, "about"}};
+  const Case cases[] = {{cmd::kExit, "close"},
+                        {cmd::kWebSite, "web site"},
+                        {cmd::kHelp, "help"},
+                        {cmd::kAbout, "about"}};
   auto held = std::make_unique<HeldWork>(ui);
   HeldWork& work = *held;
   core.SetBackgroundWork(std::move(held));
   for (bool busy : {false, true}) {
     if (busy) {
-      ASSERT_TRUE(work.Start("", [](IModalServices&) {}, [] {}));
+      ASSERT_TRUE(work.Start(
+          "", [](IModalServices&) {}, [] {}));
     }
     for (const Case& c : cases) {
       SCOPED_TRACE(c.windowCommand);

@@ -10,7 +10,7 @@ namespace {
 using Labels = std::vector<std::string>;
 
 class PageSelectorTest : public MakerFixture {
-protected:
+ protected:
   CPageSelector& Selector() { return core.PageSelector(); }
   std::vector<std::string> CurrentPage() const { return Sent(var::kCurrentPage); }
 
@@ -80,11 +80,11 @@ TEST_F(PageSelectorTest, NavigationSendsOnlyWhenTheSelectionMoves) {
   };
   // Pages 1..3: indexes 0 (cover) .. 4 (back cover).
   const Case cases[] = {
-      {cmd::kPreviousPage, 0, 0, nullptr},   {cmd::kGoCover, 0, 0, nullptr},
-      {cmd::kNextPage, 4, 4, nullptr},       {cmd::kGoBackCover, 4, 4, nullptr},
-      {cmd::kNextPage, 0, 1, "0"},           {cmd::kNextPage, 3, 4, "backCover"},
-      {cmd::kPreviousPage, 4, 3, "2"},       {cmd::kPreviousPage, 1, 0, "coverPage"},
-      {cmd::kGoCover, 3, 0, "coverPage"},    {cmd::kGoBackCover, 1, 4, "backCover"},
+      {cmd::kPreviousPage, 0, 0, nullptr}, {cmd::kGoCover, 0, 0, nullptr},
+      {cmd::kNextPage, 4, 4, nullptr},     {cmd::kGoBackCover, 4, 4, nullptr},
+      {cmd::kNextPage, 0, 1, "0"},         {cmd::kNextPage, 3, 4, "backCover"},
+      {cmd::kPreviousPage, 4, 3, "2"},     {cmd::kPreviousPage, 1, 0, "coverPage"},
+      {cmd::kGoCover, 3, 0, "coverPage"},  {cmd::kGoBackCover, 1, 4, "backCover"},
   };
   for (const Case& c : cases) {
     StartWithPages(3, c.from);

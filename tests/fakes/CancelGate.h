@@ -14,7 +14,7 @@
 namespace kovi::test {
 
 class CancelGate : public IModalServices {
-public:
+ public:
   explicit CancelGate(IModalServices& worker) : m_worker(worker) {}
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override {
     m_worker.ShowMessage(text, icon, caption);
@@ -22,11 +22,19 @@ public:
   bool AskYesNo(const std::string& text, const std::string& caption) override {
     return m_worker.AskYesNo(text, caption);
   }
-  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& d) override { return m_worker.ChooseFilesToOpen(d); }
-  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& d) override { return m_worker.ChooseFileToSave(d); }
+  std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& d) override {
+    return m_worker.ChooseFilesToOpen(d);
+  }
+  std::optional<std::string> ChooseFileToSave(const FileDialogSpec& d) override {
+    return m_worker.ChooseFileToSave(d);
+  }
   std::optional<Rgb> ChooseColour() override { return m_worker.ChooseColour(); }
-  std::optional<std::string> EditPageTemplate(const TemplateEditRequest& r) override { return m_worker.EditPageTemplate(r); }
-  std::optional<PublishSettings> AskPublishSettings() override { return m_worker.AskPublishSettings(); }
+  std::optional<std::string> EditPageTemplate(const TemplateEditRequest& r) override {
+    return m_worker.EditPageTemplate(r);
+  }
+  std::optional<PublishSettings> AskPublishSettings() override {
+    return m_worker.AskPublishSettings();
+  }
   void ReportProgress(uint64_t done, uint64_t total) override {
     m_worker.ReportProgress(done, total);
     if (++m_reports != 2) return;
@@ -37,7 +45,7 @@ public:
   }
   bool CancelRequested() const override { return m_worker.CancelRequested(); }
 
-private:
+ private:
   IModalServices& m_worker;
   int m_reports = 0;
 };

@@ -13,7 +13,7 @@
 namespace kovi::test {
 
 class HeldWork : public IBackgroundWork {
-public:
+ public:
   explicit HeldWork(IModalServices& ui) : m_ui(ui) {}
 
   bool Busy() const override { return static_cast<bool>(m_work); }
@@ -25,8 +25,10 @@ public:
     return true;
   }
   void WhenIdle(std::function<void()> then) override {
-    if (Busy()) m_waiting.push_back(std::move(then));
-    else then();
+    if (Busy())
+      m_waiting.push_back(std::move(then));
+    else
+      then();
   }
   void CancelAndWait() override {}
 
@@ -44,7 +46,7 @@ public:
 
   std::vector<std::string> texts;  // the progress text of each job started
 
-private:
+ private:
   IModalServices& m_ui;
   Work m_work;
   Finish m_finish;

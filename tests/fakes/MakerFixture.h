@@ -19,7 +19,7 @@
 namespace kovi::test {
 
 class MakerFixture : public ::testing::Test {
-protected:
+ protected:
   MakerFixture() : paths(temp.base()), core(paths, ui, frame) {
     for (const char* folder : {"pictureLib", "videos", "audios", "buttonTempletes",
                                "videoTemplates", "pageTemplets", "flash", "temp"}) {

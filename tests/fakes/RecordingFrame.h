@@ -10,7 +10,7 @@
 namespace kovi::test {
 
 class RecordingFrame : public IFrameServices {
-public:
+ public:
   void ShowNotification(const std::string& title, const std::string& text) override {
     notifications.emplace_back(title, text);
     if (journal != nullptr) journal->push_back("notify " + title);
@@ -18,7 +18,9 @@ public:
   void ShowWrittenFile(const std::string& title, const std::string& path) override {
     writtenFiles.emplace_back(title, path);
   }
-  void CloseNotification(const std::string& title) override { closedNotifications.push_back(title); }
+  void CloseNotification(const std::string& title) override {
+    closedNotifications.push_back(title);
+  }
   void CloseWithoutAsking() override { ++closedWithoutAsking; }
   void CloseAsking() override { windowCommands.push_back("close"); }
   void OpenWebSite() override { windowCommands.push_back("web site"); }

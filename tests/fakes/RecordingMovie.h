@@ -10,7 +10,7 @@
 namespace kovi::test {
 
 class RecordingMovie : public IFlashMovie {
-public:
+ public:
   void Movie(const std::string& location) override { loaded.push_back(location); }
   void SetVariable(const std::string& name, const std::string& value) override {
     variables.emplace_back(name, value);

@@ -15,7 +15,7 @@
 namespace kovi::test {
 
 class RecordingWorker : public threads::IConversionWorker {
-public:
+ public:
   struct Posted {
     uint32_t message;
     int32_t jobId;
@@ -51,7 +51,7 @@ public:
 
   void CancelConversion(int32_t jobId) override { m_record.cancelled.push_back(jobId); }
 
-private:
+ private:
   Record& m_record;
   bool m_start;
   std::vector<CTransformTask*> m_jobs;

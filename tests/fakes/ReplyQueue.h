@@ -16,7 +16,7 @@
 namespace kovi::test {
 
 class ReplyQueue : public threads::IReplyTarget {
-public:
+ public:
   struct Reply {
     uint32_t message;
     int32_t jobId;
@@ -54,7 +54,7 @@ public:
     return m_replies.size();
   }
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::condition_variable m_ready;
   std::deque<Reply> m_replies;

@@ -17,13 +17,14 @@
 
 namespace kovi::test {
 
-inline std::string SaveProjectElsewhere(const std::filesystem::path& authorBase,
-                                        const std::filesystem::path& archive, const std::string& text,
-                                        const std::vector<std::pair<std::string, std::string>>& media) {
+inline std::string SaveProjectElsewhere(
+    const std::filesystem::path& authorBase, const std::filesystem::path& archive,
+    const std::string& text, const std::vector<std::pair<std::string, std::string>>& media) {
   AppPaths paths(authorBase.string());
   for (const char* folder : {"pictureLib", "videos", "temp"})
     std::filesystem::create_directories(std::filesystem::path(paths.ResourcesFolder()) / folder);
-  for (const auto& [name, content] : media) WriteFile(std::filesystem::path(paths.ResourcesFolder()) / name, content);
+  for (const auto& [name, content] : media)
+    WriteFile(std::filesystem::path(paths.ResourcesFolder()) / name, content);
   ScriptedUi ui;
   RecordingFrame frame;
   CMainFrameCore core(paths, ui, frame);

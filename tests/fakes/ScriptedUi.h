@@ -13,7 +13,7 @@
 namespace kovi::test {
 
 class ScriptedUi : public IModalServices {
-public:
+ public:
   void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override {
     messages.push_back(text);
     captions.push_back(caption);
@@ -111,7 +111,7 @@ public:
   // A shared event log, when the order across fakes matters.
   std::vector<std::string>* journal = nullptr;
 
-private:
+ private:
   void Note(const std::string& event) {
     if (journal != nullptr) journal->push_back(event);
   }

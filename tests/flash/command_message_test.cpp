@@ -36,8 +36,10 @@ TEST(CommandMessageTest, ParsesTheProtocolsShapes) {
        "<param name=\"  p q \" value=\"\r 1 2 \" /></params></command>",
        "a b|g=v w [p q=1 2;] {}"},
       // Groups and params in document order; template data after the params, kept untrimmed.
-      {"<command><name>t</name><params><param name=\"a\" value=\"1\" /><param name=\"b\" value=\"2\" />"
-       "<templetData> <![CDATA[<e a=\"1\"/>]]></templetData></params><params><param name=\"c\" value=\"3\" />"
+      {"<command><name>t</name><params><param name=\"a\" value=\"1\" /><param name=\"b\" "
+       "value=\"2\" />"
+       "<templetData> <![CDATA[<e a=\"1\"/>]]></templetData></params><params><param name=\"c\" "
+       "value=\"3\" />"
        "</params></command>",
        "t|= [a=1;b=2;] {<e a=\"1\"/>}|= [c=3;] {}"},
       {"<command><name>t</name><params><templetData> d &amp; e </templetData></params></command>",
@@ -46,9 +48,11 @@ TEST(CommandMessageTest, ParsesTheProtocolsShapes) {
       {"<command><name>t</name><params><templetData>d</templetData><param name=\"a\" value=\"1\" />"
        "</params></command>",
        "t|= [a=1;] {}"},
-      {"<command><params><param name=\"a\" value=\"1\" /></params><name>late</name></command>", "late"},
+      {"<command><params><param name=\"a\" value=\"1\" /></params><name>late</name></command>",
+       "late"},
       // Entities in values are read back.
-      {"<command><name>n</name><params><param name=\"p\" value=\"a&amp;b&lt;c&quot;d\" /></params></command>",
+      {"<command><name>n</name><params><param name=\"p\" value=\"a&amp;b&lt;c&quot;d\" "
+       "/></params></command>",
        "n|= [p=a&b<c\"d;] {}"},
       // Not well-formed, or empty.
       {"<command><name>x</name>", ""},
@@ -61,7 +65,8 @@ TEST(CommandMessageTest, ParsesTheProtocolsShapes) {
 }
 
 TEST(CommandMessageTest, TemplateEditorChannelSkipsTemplateData) {
-  const char* text = "<command><name>t</name><params><templetData>d</templetData></params></command>";
+  const char* text =
+      "<command><name>t</name><params><templetData>d</templetData></params></command>";
   EXPECT_EQ(Describe(ParseCommandMessage(text, TempletData::Skip)), "t|= [] {}");
 }
 
@@ -70,7 +75,13 @@ TEST(CommandMessageTest, LeadingNumbers) {
     const char* text;
     int64_t value;
   } cases[] = {
-      {"12ab", 12}, {"ab", 0},  {"", 0},      {"  \t7", 7}, {"-3x", -3}, {"+4", 4}, {"1 2", 1},
+      {"12ab", 12},
+      {"ab", 0},
+      {"", 0},
+      {"  \t7", 7},
+      {"-3x", -3},
+      {"+4", 4},
+      {"1 2", 1},
       {"99999999999999999999", std::numeric_limits<int64_t>::max()},
       {"-99999999999999999999", std::numeric_limits<int64_t>::min()},
   };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "fakes/MakerFixture.h"
 
@@ -21,7 +21,7 @@ std::string Param(const std::string& name, const std::string& value) {
 }
 
 class DispatchTest : public MakerFixture {
-protected:
+ protected:
   void Raise(const std::string& command, const std::string& argument) {
     core.Commands().OnFSCommand(command, argument);
   }
@@ -82,8 +82,8 @@ TEST_F(DispatchTest, TipAndQuestion) {
   EXPECT_EQ(ui.messages, Strings{"提示"});
   EXPECT_EQ(ui.questions, (Strings{"继续吗？", "再来？"}));
   // Only Yes is answered; No is the absence of an answer.
-  EXPECT_EQ(movie.variables, (std::vector<std::pair<std::string, std::string>>{
-                                 {var::kMessageDecideReturn, "yes"}}));
+  EXPECT_EQ(movie.variables,
+            (std::vector<std::pair<std::string, std::string>>{{var::kMessageDecideReturn, "yes"}}));
 }
 
 TEST_F(DispatchTest, ReeditTextOnlyMovesTheCheckMark) {
@@ -103,8 +103,9 @@ TEST_F(DispatchTest, EditTypeChangedInTheMovieMovesTheCheckMark) {
     int checkedCommand;
   };
   const Case cases[] = {
-      {"13", 13, cmd::kEditFlash}, {"6", 6, cmd::kEditOrdering}, {"", 6, cmd::kEditOrdering},
-      {"x", 6, cmd::kEditOrdering}, {"8 ", 6, cmd::kEditOrdering}, {"99999999999", 6, cmd::kEditOrdering},
+      {"13", 13, cmd::kEditFlash},        {"6", 6, cmd::kEditOrdering},
+      {"", 6, cmd::kEditOrdering},        {"x", 6, cmd::kEditOrdering},
+      {"8 ", 6, cmd::kEditOrdering},      {"99999999999", 6, cmd::kEditOrdering},
       {"14", 14, cmd::kEditPageTemplate}, {"2", 2, cmd::kEditPicture},
   };
   for (const Case& c : cases) {
@@ -123,9 +124,9 @@ TEST_F(DispatchTest, PageShownInTheMovieIsSelectedInThePageList) {
     int selection;
   };
   const Case cases[] = {
-      {"1", 2},          {"backCover", 4}, {"0", 1},  {"coverPage", 0}, {"2", 3},
+      {"1", 2},  {"backCover", 4}, {"0", 1}, {"coverPage", 0}, {"2", 3},
       {"3", 3},  // no such page: the selection stays
-      {"-1", 3}, {"x", 3}, {"", 3},        {" 1", 3}, {"99999999999999", 3},
+      {"-1", 3}, {"x", 3},         {"", 3},  {" 1", 3},        {"99999999999999", 3},
   };
   for (const Case& c : cases) {
     Raise("onPageShown", c.value);
@@ -138,7 +139,7 @@ TEST_F(DispatchTest, UnknownNamesAndBrokenMessagesDoNothing) {
   // A colour is waiting before anything arrives: a dialog opened by mistake would take it.
   ui.colours = {Rgb{1, 2, 3}};
   Raise("onSomethingElse", "x");
-  Raise("Message", Message("onGetTextColor"));   // names are compared with case
+  Raise("Message", Message("onGetTextColor"));  // names are compared with case
   Raise("message", Message("ongettextcolor"));
   Raise("message", Message(""));
   Raise("message", "<command><name>onGetTextColor</name>");  // not well-formed
@@ -156,11 +157,11 @@ TEST_F(DispatchTest, ReleaseDescriptionIsKeptInTheProject) {
 TEST_F(DispatchTest, PageTemplateEditing) {
   WriteFile(Resources() / "pageTemplets" / "t2.swf", "second template");
   WriteFile(Resources() / "pageTemplets" / "pageTemplet.swf", "older copy");
-  const std::string message =
-      Message("onEditPageTemplet",
-              Group(Param("picturePath", "pictureLib\\1.jpg") + Param("flashPath", "pageTemplets\\t1.swf") +
-                    Param("picturePath", "pictureLib\\2.jpg") + Param("flashPath", "pageTemplets\\t2.swf") +
-                    "<templetData><![CDATA[<tpl n=\"1\"/>]]></templetData>"));
+  const std::string message = Message(
+      "onEditPageTemplet",
+      Group(Param("picturePath", "pictureLib\\1.jpg") + Param("flashPath", "pageTemplets\\t1.swf") +
+            Param("picturePath", "pictureLib\\2.jpg") + Param("flashPath", "pageTemplets\\t2.swf") +
+            "<templetData><![CDATA[<tpl n=\"1\"/>]]></templetData>"));
   ui.templateResults = {std::string("<tpl n=\"2\"/>"), std::nullopt};
   Handle(message);
   Handle(message);
@@ -186,7 +187,8 @@ TEST_F(DispatchTest, CommandLineMessageBeforeTheMovieIsAttached) {
   core.AttachEditFlash(nullptr);
   ASSERT_TRUE(core.ReadCommandLineMessage(
       "/<command>[CDATA!]<name>executkovi</name><params>[CDATA!]<param[CDATA!]name=\"hwnd\""
-      "[CDATA!]value=\"99\"[CDATA!]/><param[CDATA!]name=\"authorname\"[CDATA!]value=\"王[CDATA!]五\""
+      "[CDATA!]value=\"99\"[CDATA!]/"
+      "><param[CDATA!]name=\"authorname\"[CDATA!]value=\"王[CDATA!]五\""
       "[CDATA!]/></params></command>"));
   Handle(core.CommandLineMessage());
   EXPECT_EQ(core.Project().m_hClientWindow, 99);

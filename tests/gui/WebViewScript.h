@@ -15,8 +15,10 @@ inline std::optional<std::string> EvaluateScript(wxWebView* view, const std::str
   std::optional<wxString> result;
   int tag = 0;
   auto handler = [&](wxWebViewEvent& event) {
-    if (event.GetClientData() == &tag) result = event.IsError() ? wxString("<error>") : event.GetString();
-    else event.Skip();
+    if (event.GetClientData() == &tag)
+      result = event.IsError() ? wxString("<error>") : event.GetString();
+    else
+      event.Skip();
   };
   view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
   view->RunScriptAsync(wxString::FromUTF8(script), &tag);

@@ -183,9 +183,10 @@ void FullScreenAndBack(ZOdivoZirov* frame, CShockwaveFlash* flash) {
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return frame->IsActive(); }));
   test::MovieProbe movie(flash->WebView());
   // Loaded (the player's movie: drawn) and holding the keyboard.
-  ASSERT_TRUE(movie.Await("String(document.readyState==='complete'&&document.hasFocus()&&"
-                          "(!window.koviReader||!!document.documentElement.dataset.drawn))",
-                          Holds("true")))
+  ASSERT_TRUE(
+      movie.Await("String(document.readyState==='complete'&&document.hasFocus()&&"
+                  "(!window.koviReader||!!document.documentElement.dataset.drawn))",
+                  Holds("true")))
       << movie.State();
   const wxRect before = frame->GetScreenRect();
   const wxRect screen = wxDisplay(0u).GetGeometry();
@@ -193,28 +194,32 @@ void FullScreenAndBack(ZOdivoZirov* frame, CShockwaveFlash* flash) {
   // The control, once the movie has seen the pointer over it. (Its label "全屏" is written
   // with escapes: scripts travel as plain ASCII.)
   const std::string control = "document.querySelector('button[aria-label=\"\\u5168\\u5c4f\"]')";
-  ASSERT_TRUE(movie.Await("(function(){var r=" + control + ".getBoundingClientRect();"
-                          "return r.width>0?Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2):'';})()",
-                          [](const std::string& v) { return v.find(',') != std::string::npos; }));
+  ASSERT_TRUE(movie.Await(
+      "(function(){var r=" + control +
+          ".getBoundingClientRect();"
+          "return r.width>0?Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2):'';})()",
+      [](const std::string& v) { return v.find(',') != std::string::npos; }));
   const std::string place = movie.State();
   const wxPoint at = flash->WebView()->ClientToScreen(
       wxPoint(std::stoi(place), std::stoi(place.substr(place.find(',') + 1))));
-  ASSERT_TRUE(RunWhileLooping({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)}));
+  ASSERT_TRUE(
+      RunWhileLooping({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)}));
   ASSERT_TRUE(movie.Await("String(" + control + ".matches(':hover'))", Holds("true"), 10000));
   ASSERT_TRUE(RunWhileLooping({"xdotool", "click", "1"}));
   EXPECT_TRUE(movie.Await("String(!!document.fullscreenElement)", Holds("true"), 10000));
-  EXPECT_TRUE(GuiSession::WaitUntil([&] {
-    return frame->GetScreenRect() == screen && flash->GetScreenRect() == screen;
-  }, 10000)) << "the window stayed at " << frame->GetSize().x << " x " << frame->GetSize().y
-             << ", the movie at " << flash->GetSize().x << " x " << flash->GetSize().y;
+  EXPECT_TRUE(GuiSession::WaitUntil(
+      [&] { return frame->GetScreenRect() == screen && flash->GetScreenRect() == screen; }, 10000))
+      << "the window stayed at " << frame->GetSize().x << " x " << frame->GetSize().y
+      << ", the movie at " << flash->GetSize().x << " x " << flash->GetSize().y;
 
   ASSERT_TRUE(RunWhileLooping({"xdotool", "key", "Escape"}));
   EXPECT_TRUE(movie.Await("String(!!document.fullscreenElement)", Holds("false"), 10000));
   // (The size: the toolkit may learn the window's first place from the window manager only later.)
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return frame->GetSize() == before.GetSize(); }, 10000))
-      << "the window did not come back: " << frame->GetPosition().x << ", " << frame->GetPosition().y
-      << ", " << frame->GetSize().x << " x " << frame->GetSize().y << " (before: " << before.x << ", "
-      << before.y << ", " << before.width << " x " << before.height << ")";
+      << "the window did not come back: " << frame->GetPosition().x << ", "
+      << frame->GetPosition().y << ", " << frame->GetSize().x << " x " << frame->GetSize().y
+      << " (before: " << before.x << ", " << before.y << ", " << before.width << " x "
+      << before.height << ")";
 }
 
 TEST_F(KeyboardFocusTest, FullScreenFillsTheScreenInThePublishedMagazine) {

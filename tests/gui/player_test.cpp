@@ -4,8 +4,8 @@
 // web address, the focus moves once; the caption and the fixed size. The published magazine
 // opens its window through its launcher. Damaged magazines open and serve nothing wrong. The
 // magazine's own movie shows the cover, turns with the keyboard and follows a page button.
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <sys/wait.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -18,16 +18,16 @@
 
 #include "GuiSession.h"
 #include "HostileMovie.h"
+#include "Kovidesk/pdf/PdfImporter.h"
 #include "Kovirun/MagazineNotice.h"
 #include "Kovirun/PlayerFrame.h"
-#include "Kovidesk/pdf/PdfImporter.h"
 #include "PlayerMovie.h"
-#include "pdf/PdfFixture.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/ScriptedUi.h"
-#include "publish/PublishTestSupport.h"
+#include "pdf/PdfFixture.h"
 #include "platform/ChildProcess.h"
+#include "publish/PublishTestSupport.h"
 #include "threads/TestMedia.h"
 
 namespace kovi {
@@ -148,7 +148,8 @@ constexpr const char* kReadersMagazine =
 
 // The smallest SWF clip: 400 x 300 pixels, a red background, one frame.
 constexpr char kRedSwf[] =
-    "\x46\x57\x53\x08\x1e\x00\x00\x00\x78\x00\x03\xe8\x00\x00\x0b\xb8\x00\x00\x19\x01\x00\x43\x02\xe0"
+    "\x46\x57\x53\x08\x1e\x00\x00\x00\x78\x00\x03\xe8\x00\x00\x0b\xb8\x00\x00\x19\x01\x00\x43\x02"
+    "\xe0"
     "\x40\x30\x40\x00\x00\x00";
 
 bool MakeReadersMedia(const fs::path& library) {
@@ -158,9 +159,9 @@ bool MakeReadersMedia(const fs::path& library) {
     return test::RunQuietly(args);
   };
   return test::MakePicture(library / "pictureLib/cover.jpg", "navy") &&
-         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=2", "-f", "lavfi", "-i",
-                 "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                 "aac", "-f", "flv", (library / "videos/clip.flv").string()}) &&
+         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=2", "-f", "lavfi",
+                 "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                 "-c:a", "aac", "-f", "flv", (library / "videos/clip.flv").string()}) &&
          test::MakeSound(library / "audios/horn.mp3");
 }
 
@@ -188,7 +189,8 @@ TEST_F(PlayerTest, TheMagazinesMovieShowsTheCoverTurnsByKeyboardAndFollowsItsBut
   };
   click(wxPoint(60, 300));
   ASSERT_TRUE(AwaitMovie(kReaderState, has("keyboard=yes"))) << m_state;
-  EXPECT_NE(m_state.find("spread=0/3"), std::string::npos) << "the click turned nothing: " << m_state;
+  EXPECT_NE(m_state.find("spread=0/3"), std::string::npos)
+      << "the click turned nothing: " << m_state;
 
   // The right arrow turns to the first spread: the video plays, the clip plays from the code the
   // magazine carries, the sound has its control.
@@ -202,7 +204,8 @@ TEST_F(PlayerTest, TheMagazinesMovieShowsTheCoverTurnsByKeyboardAndFollowsItsBut
   // End goes to the back cover, whose button leads back to the cover.
   input.Char(WXK_END);
   ASSERT_TRUE(AwaitMovie(kReaderState, [](const std::string& state) {
-    return state.find("spread=2/3") != std::string::npos && state.find("button=none") == std::string::npos;
+    return state.find("spread=2/3") != std::string::npos &&
+           state.find("button=none") == std::string::npos;
   })) << m_state;
   size_t at = m_state.find("button=") + 7;
   int x = 0, y = 0;
@@ -263,9 +266,9 @@ int CaptionTextPixels(const CPlayerFrame& frame) {
   SkinRect title = layout.TitleRect(frame.GetSize().x);
   int left = layout.CaptionLeft().width;
   wxPoint origin = frame.GetScreenPosition();
-  GdkPixbuf* caption = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x + left,
-                                                  origin.y + title.y, title.x + title.width - left,
-                                                  title.height);
+  GdkPixbuf* caption =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x + left, origin.y + title.y,
+                                 title.x + title.width - left, title.height);
   if (!caption) return 0;
   int count = 0;
   const guchar* pixels = gdk_pixbuf_get_pixels(caption);
@@ -295,11 +298,12 @@ TEST_F(PlayerTest, APublishedMagazineOpensItsWindowThroughItsLauncher) {
   platform::CancelSignal stop;
   platform::ProgramRun player;
   std::thread running([&] {
-    player = platform::RunProgram({magazine.string()}, {.timeLimit = std::chrono::seconds(60), .cancel = &stop});
+    player = platform::RunProgram({magazine.string()},
+                                  {.timeLimit = std::chrono::seconds(60), .cancel = &stop});
   });
-  platform::ProgramRun search = platform::RunProgram(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Spring$"},
-      {.timeLimit = std::chrono::seconds(30)});
+  platform::ProgramRun search =
+      platform::RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Spring$"},
+                           {.timeLimit = std::chrono::seconds(30)});
   stop.Raise();
   running.join();
   EXPECT_TRUE(search.Succeeded()) << "no window named Spring: " << player.errors;
@@ -327,10 +331,13 @@ TEST_F(PlayerTest, ADamagedPictureShowsItsPlaceholderAndTheWindowSaysTheMagazine
   Open(magazine, std::nullopt);
 
   ASSERT_TRUE(AwaitMovie(kReaderState, [](const std::string& state) {
-    return state.find("missing=1") != std::string::npos && state.find("pictures=1") != std::string::npos;
+    return state.find("missing=1") != std::string::npos &&
+           state.find("pictures=1") != std::string::npos;
   })) << m_state;
-  const std::string notices = R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
-  ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); })) << m_state;
+  const std::string notices =
+      R"([...document.querySelectorAll(".k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(notices, [](const std::string& text) { return !text.empty(); }))
+      << m_state;
   EXPECT_EQ(m_state, Tr(kDamagedFilesNotice));
   EXPECT_EQ(m_frame->Notice(), Tr(kDamagedFilesNotice));
   EXPECT_TRUE(m_frame->ToldDamaged());
@@ -344,8 +351,11 @@ TEST_F(PlayerTest, AMagazineCutShortSaysItIsDamagedOverTheMoviesOwnMessage) {
   const fs::path cut = m_temp.path() / "Cut.exe";
   WriteFile(cut, bytes);
   Open(cut, std::nullopt);
-  const std::string shown = R"([...document.querySelectorAll(".k-message-text, .k-notice")].map((n) => n.textContent).join("|"))";
-  ASSERT_TRUE(AwaitMovie(shown, [](const std::string& text) { return text.find('|') != std::string::npos; })) << m_state;
+  const std::string shown =
+      R"([...document.querySelectorAll(".k-message-text, .k-notice")].map((n) => n.textContent).join("|"))";
+  ASSERT_TRUE(AwaitMovie(shown, [](const std::string& text) {
+    return text.find('|') != std::string::npos;
+  })) << m_state;
   EXPECT_EQ(m_state.substr(m_state.find('|') + 1), Tr(kDamagedMagazineNotice)) << m_state;
   EXPECT_TRUE(m_frame->ToldDamaged());
 }
@@ -468,7 +478,9 @@ TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(m_state.c_str() + at + 13, "%d,%d", &x, &y), 2) << m_state;
   // The panels opened by the probe are closed first: they cover the pages.
-  m_frame->Flash()->WebView()->RunScriptAsync("window.koviReader.bookForTests && document.querySelector('.k-tool[aria-expanded=\"true\"]')?.click()");
+  m_frame->Flash()->WebView()->RunScriptAsync(
+      "window.koviReader.bookForTests && "
+      "document.querySelector('.k-tool[aria-expanded=\"true\"]')?.click()");
   wxUIActionSimulator input;
   wxPoint target = m_frame->Flash()->WebView()->ClientToScreen(wxPoint(x, y));
   input.MouseMove(target);

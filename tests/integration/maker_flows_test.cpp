@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/publish/MagazineInspector.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovithreads/FfmpegWork.h"
 #include "Kovithreads/MovieRenderer.h"
 #include "Kovithreads/ThreadManager.h"
@@ -28,7 +28,7 @@ const char* kDescription =
     "</coverPage><pages/><backCover letfBg=\"\" rightBg=\"\" musicBg=\"\"/></kovi>";
 
 class MakerFlowsTest : public kovi::test::MakerFixture {
-protected:
+ protected:
   void SetUp() override {
     WriteFile(Resources() / "pictureLib/cover.jpg", "cover bytes");
     WriteFile(Resources() / "pictureLib/inside.png", "inside bytes");
@@ -54,22 +54,23 @@ TEST_F(MakerFlowsTest, InsertMenuSwitchesThePanelThenTheMoviesRequestImportsAndI
   ASSERT_EQ(ui.fileDialogs.size(), 1u);
   EXPECT_EQ(ui.fileDialogs[0].title, "添加图片");
   EXPECT_EQ(ReadFile(Resources() / "pictureLib/photo.jpg"), "photo");
-  EXPECT_EQ(Sent(var::kAddFile),
-            std::vector<std::string>{OneParameterMessage("addPicturePanePic", "pictureLib\\photo.jpg")});
+  EXPECT_EQ(Sent(var::kAddFile), std::vector<std::string>{OneParameterMessage(
+                                     "addPicturePanePic", "pictureLib\\photo.jpg")});
 }
 
 TEST_F(MakerFlowsTest, MovieImportRequestsReachTheirDialogs) {
-  struct Case { const char* command; const char* title; } cases[] = {
-      {"onPicturePanelAddPic", "添加图片"},
-      {"onMusicPanelAddMusic", "添加音频"},
-      {"onButtonPanelAddPic", "添加图片"},
-      {"onVideoPanelAddVideo", "添加视频"},
+  struct Case {
+    const char* command;
+    const char* title;
+  } cases[] = {
+      {"onPicturePanelAddPic", "添加图片"},   {"onMusicPanelAddMusic", "添加音频"},
+      {"onButtonPanelAddPic", "添加图片"},    {"onVideoPanelAddVideo", "添加视频"},
       {"onFlashPanelAddFlash", "添加FLASH "},
   };
   for (const Case& c : cases) {
     ui.fileDialogs.clear();
-    core.Commands().OnFSCommand(
-        "message", std::string("<command><name>") + c.command + "</name></command>");
+    core.Commands().OnFSCommand("message",
+                                std::string("<command><name>") + c.command + "</name></command>");
     ASSERT_EQ(ui.fileDialogs.size(), 1u) << c.command;
     EXPECT_EQ(ui.fileDialogs[0].title, c.title) << c.command;
   }
@@ -101,13 +102,15 @@ TEST_F(MakerFlowsTest, SavedProjectOpensAgainWithItsMedia) {
 
 void InstallPlayerStub(const AppPaths& paths) {
   fs::create_directories(fs::path(paths.PlayerStub()).parent_path());
-  fs::copy_file(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
-                paths.PlayerStub());
+  fs::copy_file(
+      fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+      paths.PlayerStub());
 }
 
 TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedia) {
   InstallPlayerStub(paths);
-  ui.publishSettings.push_back(PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
+  ui.publishSettings.push_back(
+      PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 
   core.OnCommand(cmd::kPublish);
   EXPECT_TRUE(Contains(Sent(var::kPriviewType), "releaseKovi"));
@@ -126,13 +129,15 @@ TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedi
   EXPECT_EQ(Sent(var::kPriviewType).back(), "getCoverPage");
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
   // The author is told where it was written.
-  EXPECT_EQ(frame.writtenFiles, (std::vector<std::pair<std::string, std::string>>{{"杂志已发布", output}}));
+  EXPECT_EQ(frame.writtenFiles,
+            (std::vector<std::pair<std::string, std::string>>{{"杂志已发布", output}}));
 }
 
 TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHandedOn) {
   // No online client on this machine, and a render helper that answers with a tiny JPEG.
   kovi::test::ScopedEnv settings("KOVI_SYSTEM_SETTINGS", (temp.path() / "no-settings").string());
-  WriteFile(paths.BaseFolder() + "KoviRender", "#!/bin/sh\nprintf '\\377\\330\\377\\340cover' > \"$2\"\n");
+  WriteFile(paths.BaseFolder() + "KoviRender",
+            "#!/bin/sh\nprintf '\\377\\330\\377\\340cover' > \"$2\"\n");
   fs::permissions(paths.BaseFolder() + "KoviRender", fs::perms::owner_all);
   WriteFile(paths.CoverPlayerMovie(), "<!doctype html><title>cover</title>");
   InstallPlayerStub(paths);
@@ -145,7 +150,8 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
     return std::make_unique<threads::CThreadManager>(target, std::move(work),
                                                      threads::WorkerPriority::Normal);
   });
-  ui.publishSettings.push_back(PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
+  ui.publishSettings.push_back(
+      PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 
   core.OnCommand(cmd::kPublish);
   core.Commands().OnFSCommand("onReleaseKovi", kDescription);
@@ -156,7 +162,9 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
   core.Jobs().OnWorkerReply(reply->message, reply->jobId);
 
   std::string cover = paths.MagazineFolder() + "Spring.jpg";
-  EXPECT_EQ(ReadFile(cover), "\xFF\xD8\xFF\xE0" "cover");
+  EXPECT_EQ(ReadFile(cover),
+            "\xFF\xD8\xFF\xE0"
+            "cover");
   EXPECT_EQ(core.Project().m_strCoverPicturePath, cover);
   // The hand-off ran: with no client installed the author is offered the web site instead.
   EXPECT_EQ(ui.questions, std::vector<std::string>{"未安装客户端，是否通过网页上传？"});

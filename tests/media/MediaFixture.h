@@ -19,7 +19,7 @@
 namespace kovi::test {
 
 class MediaFixture {
-public:
+ public:
   MediaFixture() {
     std::filesystem::create_directories(Resources());
     ui.journal = frame.journal = movie.journal = &journal;

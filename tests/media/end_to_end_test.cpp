@@ -17,7 +17,7 @@ namespace {
 // The real worker converting real files with ffmpeg; the test thread plays the window's
 // user-interface thread and hands each reply to the jobs as the window would.
 class EndToEndTest : public ::testing::Test, public MediaFixture {
-protected:
+ protected:
   // The maker's worker runs at idle priority and so waits for every busy program on the machine;
   // a test run beside others cannot wait for that. The priority itself is tested with the worker.
   void UseWorkerAtNormalPriority() {
@@ -73,28 +73,31 @@ TEST_F(EndToEndTest, RealMediaGoesThroughImportIntoTheLibrariesWithTheirAnswers)
 
   // Handled in the order posted, one reply for each request, the broken video's too.
   using R = ReplyQueue::Reply;
-  EXPECT_EQ(Deliver(9), (std::vector<R>{{WM_VIDEO_PICTURE_MADE, 1}, {WM_VIDEO_CONVERTED, 1},
-                                        {WM_VIDEO_PICTURE_MADE, 2}, {WM_VIDEO_CONVERTED, 2},
+  EXPECT_EQ(Deliver(9), (std::vector<R>{{WM_VIDEO_PICTURE_MADE, 1},
+                                        {WM_VIDEO_CONVERTED, 1},
+                                        {WM_VIDEO_PICTURE_MADE, 2},
+                                        {WM_VIDEO_CONVERTED, 2},
                                         {WM_VIDEO_PICTURE_MADE, 3},
-                                        {WM_VIDEO_PICTURE_MADE, 4}, {WM_VIDEO_CONVERTED, 4},
-                                        {WM_FLASH_PICTURE_MADE, 5}, {WM_FLASH_PICTURE_MADE, 6}}));
+                                        {WM_VIDEO_PICTURE_MADE, 4},
+                                        {WM_VIDEO_CONVERTED, 4},
+                                        {WM_FLASH_PICTURE_MADE, 5},
+                                        {WM_FLASH_PICTURE_MADE, 6}}));
   EXPECT_EQ(Answers(),
-            (std::vector<std::string>{
-                Answer("addPicturePanePic", "pictureLib\\photo.jpg"),
-                Answer("onMusicPanelAddMusic", "audios\\song.mp3"),
-                VideoAnswer("videos\\clip.jpg", "videos\\clip.flv"),
-                VideoAnswer("videos\\other.jpg", "videos\\other.flv"),
-                VideoAnswer("videos\\movie.jpg", "videos\\movie.flv"),
-                FlashAnswer("flash\\intro.jpg", "flash\\intro.swf"),
-                FlashAnswer("flash\\packed.jpg", "flash\\packed.swf")}));
+            (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\photo.jpg"),
+                                      Answer("onMusicPanelAddMusic", "audios\\song.mp3"),
+                                      VideoAnswer("videos\\clip.jpg", "videos\\clip.flv"),
+                                      VideoAnswer("videos\\other.jpg", "videos\\other.flv"),
+                                      VideoAnswer("videos\\movie.jpg", "videos\\movie.flv"),
+                                      FlashAnswer("flash\\intro.jpg", "flash\\intro.swf"),
+                                      FlashAnswer("flash\\packed.jpg", "flash\\packed.swf")}));
   // Every job has ended; the broken one silently.
   EXPECT_TRUE(core->Jobs().VideoJobs().empty());
   EXPECT_TRUE(core->Jobs().PictureJobs().empty());
 
   EXPECT_EQ(Library("videos"), (std::vector<std::string>{"clip.flv", "clip.jpg", "movie.flv",
                                                          "movie.jpg", "other.flv", "other.jpg"}));
-  EXPECT_EQ(Library("flash"), (std::vector<std::string>{"intro.jpg", "intro.swf", "packed.jpg",
-                                                        "packed.swf"}));
+  EXPECT_EQ(Library("flash"),
+            (std::vector<std::string>{"intro.jpg", "intro.swf", "packed.jpg", "packed.swf"}));
   for (const char* name : {"clip.flv", "other.flv"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ProbeFormat(Resources() / "videos" / name), "flv");
@@ -113,7 +116,8 @@ TEST_F(EndToEndTest, RealMediaGoesThroughImportIntoTheLibrariesWithTheirAnswers)
 
 TEST_F(EndToEndTest, CoverJobWithoutTheRenderHelperEndsCleanlyWithoutAPicture) {
   // The maker's cover movie is a web document: only the render helper can picture it, and it is
-  // not installed here. The reply still comes (from the maker's own idle worker); no picture, no hand-off, the job waits.
+  // not installed here. The reply still comes (from the maker's own idle worker); no picture, no
+  // hand-off, the job waits.
   WriteFile(Resources() / "KoviCoverPlayer.swf", "<!doctype html><title>cover</title>");
   core->Project().m_strPath = (Outside() / "Spring.exe").string();
   ASSERT_TRUE(core->Jobs().SubmitCoverPicture((Resources() / "KoviCoverPlayer.swf").string()));
@@ -149,7 +153,8 @@ TEST_F(EndToEndTest, ShuttingDownWithJobsInFlightLeavesNoHalfMadeFiles) {
 }
 
 TEST(FallbackPictureTest, TheResourceTreeShipsTheFallbackVideoPicture) {
-  auto path = AppPaths(KOVI_TEST_SOURCE_DIR).ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
+  auto path =
+      AppPaths(KOVI_TEST_SOURCE_DIR).ResolveLibraryPath(CConversionJobs::kFallbackVideoPicture);
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(ProbeStreams(*path), std::vector<std::string>{"mjpeg,video,320,240"});
   EXPECT_TRUE(DecodesCleanly(*path));

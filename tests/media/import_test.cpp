@@ -12,11 +12,10 @@ using namespace kovi::test;
 namespace {
 
 class ImportTest : public ::testing::Test, public MediaFixture {
-protected:
+ protected:
   ImportTest() {
-    core->Jobs().SetWorkerFactory([this](threads::IReplyTarget&) {
-      return std::make_unique<RecordingWorker>(worker, true);
-    });
+    core->Jobs().SetWorkerFactory(
+        [this](threads::IReplyTarget&) { return std::make_unique<RecordingWorker>(worker, true); });
   }
   // A file of the author's, outside the libraries.
   std::string Pick(const std::string& name, const std::string& content = "content of ") {
@@ -88,9 +87,9 @@ TEST_F(ImportTest, SoundsAndButtonPicturesGoToTheirLibrariesWithTheirAnswers) {
   core->Media().ImportSounds();
   ui.filesToOpen.push_back({Pick("first.png"), Pick("second.png")});
   core->Media().ImportButtonPicture();
-  EXPECT_EQ(Answers(), (std::vector<std::string>{
-                           Answer("onMusicPanelAddMusic", "audios\\Song.MP3"),
-                           Answer("onButtonPanelAddPic", "pictureLib\\first.png")}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{Answer("onMusicPanelAddMusic", "audios\\Song.MP3"),
+                                      Answer("onButtonPanelAddPic", "pictureLib\\first.png")}));
   EXPECT_EQ(ReadFile(Library("audios/Song.MP3")), "content of Song.MP3");
   EXPECT_TRUE(fs::exists(Library("pictureLib/first.png")));
   EXPECT_FALSE(fs::exists(Library("pictureLib/second.png")));  // only the first file is used
@@ -102,13 +101,15 @@ TEST_F(ImportTest, ReplacingALibraryFileIsAskedAndNoKeepsIt) {
   ui.filesToOpen.push_back({Pick("a.jpg", "new "), Pick("b.jpg", "new ")});
   ui.yesNo = {false, true};
   core->Media().ImportPictures();
-  EXPECT_EQ(ui.questions, (std::vector<std::string>{"该文件名已存在，是否覆盖？", "该文件名已存在，是否覆盖？"}));
+  EXPECT_EQ(ui.questions,
+            (std::vector<std::string>{"该文件名已存在，是否覆盖？", "该文件名已存在，是否覆盖？"}));
   EXPECT_EQ(ui.questionCaptions, (std::vector<std::string>{"制作器", "制作器"}));
   EXPECT_EQ(ReadFile(Library("pictureLib/a.jpg")), "old");
   EXPECT_EQ(ReadFile(Library("pictureLib/b.jpg")), "new b.jpg");
   // Both answered: the refused one with the library's own file of that name.
-  EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\a.jpg"),
-                                                 Answer("addPicturePanePic", "pictureLib\\b.jpg")}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\a.jpg"),
+                                      Answer("addPicturePanePic", "pictureLib\\b.jpg")}));
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(Resources() / "pictureLib")) ++files;
   EXPECT_EQ(files, 2u);  // no temporary copy left behind
@@ -119,18 +120,19 @@ TEST_F(ImportTest, PickingTheLibrarysOwnFileNeitherAsksNorCopies) {
   // The same file reached by another spelling of its path.
   fs::create_directories(Outside());
   fs::create_directory_symlink(Resources() / "pictureLib", Outside() / "link");
-  const std::string spellings[] = {Library("pictureLib/mine.jpg"),
-                                   Library("pictureLib/./mine.jpg"),
+  const std::string spellings[] = {Library("pictureLib/mine.jpg"), Library("pictureLib/./mine.jpg"),
                                    (Outside() / "link" / "mine.jpg").string()};
   for (const std::string& path : spellings) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(core->Media().CopyIntoLibrary(path, "pictureLib"), CMediaImporter::LibraryCopy::Copied);
+    EXPECT_EQ(core->Media().CopyIntoLibrary(path, "pictureLib"),
+              CMediaImporter::LibraryCopy::Copied);
   }
   ui.filesToOpen.push_back({spellings[1]});
   core->Media().ImportPictures();
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(ReadFile(Library("pictureLib/mine.jpg")), "library file");
-  EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\mine.jpg")}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\mine.jpg")}));
 }
 
 // A file that did not reach its library is reported and never placed: the movie would show an
@@ -140,12 +142,15 @@ TEST_F(ImportTest, ACopyThatFailsTellsTheAuthorAndSendsNothing) {
   fs::create_directories(Outside() / "folder.jpg");
   fs::create_symlink(Outside() / "gone.png", Outside() / "dangling.png");
   const std::string good = Pick("good.jpg");
-  ui.filesToOpen.push_back({(Outside() / "folder.jpg").string(), good, (Outside() / "dangling.png").string()});
+  ui.filesToOpen.push_back(
+      {(Outside() / "folder.jpg").string(), good, (Outside() / "dangling.png").string()});
   core->Media().ImportPictures();
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法复制文件：" + (Outside() / "folder.jpg").string(),
-                                                    "无法复制文件：" + (Outside() / "dangling.png").string()}));
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{"无法复制文件：" + (Outside() / "folder.jpg").string(),
+                                      "无法复制文件：" + (Outside() / "dangling.png").string()}));
   EXPECT_EQ(ui.icons, (std::vector<MessageIcon>{MessageIcon::Error, MessageIcon::Error}));
-  EXPECT_EQ(Answers(), (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\good.jpg")}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{Answer("addPicturePanePic", "pictureLib\\good.jpg")}));
   EXPECT_FALSE(fs::exists(Library("pictureLib/folder.jpg")));
 
   // Replacing a library file, agreed to, that fails: the old file stays and is not announced.
@@ -155,7 +160,8 @@ TEST_F(ImportTest, ACopyThatFailsTellsTheAuthorAndSendsNothing) {
   ui.yesNo = {true};
   ui.filesToOpen.push_back({(Outside() / "new" / "song.mp3").string()});
   core->Media().ImportSounds();
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"无法复制文件：" + (Outside() / "new" / "song.mp3").string()});
+  EXPECT_EQ(ui.messages,
+            std::vector<std::string>{"无法复制文件：" + (Outside() / "new" / "song.mp3").string()});
   EXPECT_EQ(ReadFile(Library("audios/song.mp3")), "old song");
   EXPECT_EQ(Answers().size(), 1u);
 
@@ -175,7 +181,8 @@ TEST_F(ImportTest, ALibraryThatCannotBeMadeIsReportedAndNothingIsSent) {
   ui.filesToOpen.push_back({song});
   core->Media().ImportSounds();
   EXPECT_TRUE(Answers().empty());
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"无法复制文件：" + song, "无法复制文件：" + song}));
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{"无法复制文件：" + song, "无法复制文件：" + song}));
   EXPECT_EQ(ReadFile(Resources() / "audios"), "a file where the folder should be");
 }
 
@@ -198,7 +205,8 @@ TEST_F(ImportTest, InsertMenuSwitchesThePanelAndLetsTheMovieAsk) {
     EXPECT_TRUE(core->Media().OnInsertCommand(c.command));
     EXPECT_EQ(journal, (std::vector<std::string>{"post " + std::to_string(c.editType),
                                                  "set clsCommunicateToVc.operateType"}));
-    EXPECT_EQ(movie.ValuesOf("clsCommunicateToVc.operateType"), std::vector<std::string>{c.operation});
+    EXPECT_EQ(movie.ValuesOf("clsCommunicateToVc.operateType"),
+              std::vector<std::string>{c.operation});
   }
   journal.clear();
   EXPECT_FALSE(core->Media().OnInsertCommand(32836));
@@ -210,8 +218,9 @@ TEST_F(ImportTest, FlashClipsAreCopiedAndEachGetsAPictureJob) {
   std::string other = Pick("other.swf");
   ui.filesToOpen.push_back({clip, other});
   core->Media().ImportFlashClips();
-  EXPECT_EQ(frame.notifications, (std::vector<std::pair<std::string, std::string>>{
-                                     {"开始获取FLASH文件信息", "请稍等！"}}));
+  EXPECT_EQ(
+      frame.notifications,
+      (std::vector<std::pair<std::string, std::string>>{{"开始获取FLASH文件信息", "请稍等！"}}));
   EXPECT_EQ(ReadFile(Library("flash/Intro.SWF")), "content of Intro.SWF");
   EXPECT_EQ(ReadFile(Library("flash/other.swf")), "content of other.swf");
   const auto& jobs = core->Jobs().PictureJobs();
@@ -228,8 +237,8 @@ TEST_F(ImportTest, VideosAreNotCopiedButHandedToJobs) {
   std::string avi = Pick("holiday.avi");
   ui.filesToOpen.push_back({avi});
   core->Media().ImportVideos();
-  EXPECT_EQ(frame.notifications, (std::vector<std::pair<std::string, std::string>>{
-                                     {"开始转换视频文件", "请稍等！"}}));
+  EXPECT_EQ(frame.notifications,
+            (std::vector<std::pair<std::string, std::string>>{{"开始转换视频文件", "请稍等！"}}));
   ASSERT_EQ(core->Jobs().VideoJobs().size(), 1u);
   EXPECT_EQ(core->Jobs().VideoJobs()[0]->m_strSource, avi);
   EXPECT_FALSE(fs::exists(Library("videos/holiday.avi")));

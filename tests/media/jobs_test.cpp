@@ -18,7 +18,7 @@ namespace {
 // Jobs with a worker that does nothing: the test plays the worker's part by laying output files
 // and calling the reply handlers, as the window would on the user-interface thread.
 class JobsTest : public ::testing::Test, public MediaFixture {
-protected:
+ protected:
   JobsTest() { UseWorker(true); }
   void UseWorker(bool starts) {
     core->Jobs().SetWorkerFactory([this, starts](IReplyTarget&) {
@@ -135,9 +135,8 @@ TEST_F(JobsTest, VideoStateTable) {
     Action action;
   };
   const Row rows[] = {
-      {0, true, 1, Action::None},       {0, false, -1, Action::None},
-      {1, true, -9, Action::Announce},  {1, false, -1, Action::None},
-      {-1, true, 0, Action::None},      {-1, false, -9, Action::Delete},
+      {0, true, 1, Action::None},   {0, false, -1, Action::None}, {1, true, -9, Action::Announce},
+      {1, false, -1, Action::None}, {-1, true, 0, Action::None},  {-1, false, -9, Action::Delete},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("state " + std::to_string(row.state) + (row.found ? " found" : " missing"));
@@ -180,7 +179,8 @@ TEST_F(JobsTest, BothRepliesInEitherOrderGiveOneAnnouncement) {
     Jobs().OnWorkerReply(order[0], id);
     EXPECT_TRUE(Answers().empty());
     Jobs().OnWorkerReply(order[1], id);
-    EXPECT_EQ(Answers(), (std::vector<std::string>{VideoAnswer("videos\\clip.jpg", "videos\\clip.flv")}));
+    EXPECT_EQ(Answers(),
+              (std::vector<std::string>{VideoAnswer("videos\\clip.jpg", "videos\\clip.flv")}));
     EXPECT_TRUE(Jobs().VideoJobs().empty());
     // The notice of the conversion goes with its last video.
     EXPECT_EQ(frame.closedNotifications, std::vector<std::string>{"开始转换视频文件"});
@@ -209,7 +209,8 @@ TEST_F(JobsTest, AVideoWithoutItsPictureIsAnnouncedWithTheFallbackPicture) {
     Jobs().SubmitVideoImport(Author(c.file));
     WriteFile(Video("clip.flv"), "video");
     for (uint32_t reply : c.replies) Jobs().OnWorkerReply(reply, Jobs().LastJobId());
-    EXPECT_EQ(Answers(), (std::vector<std::string>{VideoAnswer("videos\\kovivideo.jpg", "videos\\clip.flv")}));
+    EXPECT_EQ(Answers(),
+              (std::vector<std::string>{VideoAnswer("videos\\kovivideo.jpg", "videos\\clip.flv")}));
     EXPECT_TRUE(Jobs().VideoJobs().empty());
   }
 }
@@ -296,7 +297,8 @@ TEST_F(JobsTest, FlashClipIsAnsweredOnceItsPictureIsMade) {
   Jobs().OnFlashPictureMade(1);
   Jobs().OnFlashPictureMade(2);
   // The clip is named as it lies in the library, letter case kept.
-  EXPECT_EQ(Answers(), (std::vector<std::string>{FlashAnswer("flash\\Intro.jpg", "flash\\Intro.SWF")}));
+  EXPECT_EQ(Answers(),
+            (std::vector<std::string>{FlashAnswer("flash\\Intro.jpg", "flash\\Intro.SWF")}));
   // The one without a picture stays registered and is never announced; the notice stays for it.
   ASSERT_EQ(Jobs().PictureJobs().size(), 1u);
   EXPECT_EQ(Jobs().PictureJobs()[0]->m_nId, 2);

@@ -179,7 +179,8 @@ inline void WriteVerticalPdf(const std::filesystem::path& path) {
 
 // Outline titles holding every character XML has to escape, as real manuals have them.
 inline const std::vector<std::string>& MarkupTitles() {
-  static const std::vector<std::string> titles{"<foobar>", "x > y", "Fish & \"chips\"", "it's <b>&amp;</b>"};
+  static const std::vector<std::string> titles{"<foobar>", "x > y", "Fish & \"chips\"",
+                                               "it's <b>&amp;</b>"};
   return titles;
 }
 
@@ -251,7 +252,8 @@ inline const char* VerticalColumnsText() {
 }
 
 #ifdef KOVI_PDF_FIXTURE_WRITER
-// Has the named fixture ("harbour", "spread", "vertical", "markup", "slides", "reading", "columns") written to path by the writer program.
+// Has the named fixture ("harbour", "spread", "vertical", "markup", "slides", "reading", "columns")
+// written to path by the writer program.
 inline bool WriteFixture(const std::string& name, const std::filesystem::path& path) {
   std::string command =
       std::string("'") + KOVI_PDF_FIXTURE_WRITER + "' " + name + " '" + path.string() + "'";

@@ -172,7 +172,9 @@ TEST_F(PdfBatchTest, ExitCodesForWrongUseAndBadInput) {
       {{"--import-pdf", "@Harbour.pdf", "--output", "@nowhere/x.kvd"}, 1, "nowhere 不存在"},
       {{"--publish", "@Harbour.kvd", "--output", "@nowhere/X"}, 1, "nowhere 不存在"},
       // The pages there are imported, and the rest is said.
-      {{"--import-pdf", "@Harbour.pdf", "--output", "@part.kvd", "--pages", "3-99"}, 0, "只有4页，已导入第3至4页"},
+      {{"--import-pdf", "@Harbour.pdf", "--output", "@part.kvd", "--pages", "3-99"},
+       0,
+       "只有4页，已导入第3至4页"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -230,9 +232,11 @@ TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
   const fs::path stage = KOVI_TEST_STAGE_DIR;
   const fs::path resources = base / "SoftWareResources/FlashResources";
   fs::create_directories(resources / "Kovirun");
-  fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe", resources / "Kovirun/Kovirun.exe");
+  fs::copy_file(stage / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+                resources / "Kovirun/Kovirun.exe");
   // The web player as built, whatever files it is made of.
-  fs::copy(stage / "SoftWareResources/FlashResources/web", resources / "web", fs::copy_options::recursive);
+  fs::copy(stage / "SoftWareResources/FlashResources/web", resources / "web",
+           fs::copy_options::recursive);
   ASSERT_TRUE(WriteFixture("markup", temp.path() / "Markup.pdf"));
 
   Outcome made = Run({"--import-pdf", "@Markup.pdf", "--output", "@markup.kvd"});
@@ -243,8 +247,10 @@ TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
   ASSERT_EQ(pictures.size(), 3u);
   EXPECT_EQ(Titles(saved, true), MarkupTitles());
   EXPECT_EQ(Titles(saved, false), MarkupTitles());
-  std::map<std::string, std::string> library = PictureLibrary(project, temp.path() / "pictures.zip");
-  for (const std::string& picture : pictures) EXPECT_FALSE(library[picture.substr(11)].empty()) << picture;
+  std::map<std::string, std::string> library =
+      PictureLibrary(project, temp.path() / "pictures.zip");
+  for (const std::string& picture : pictures)
+    EXPECT_FALSE(library[picture.substr(11)].empty()) << picture;
 
   // Opened again, by the release and by the export.
   Outcome published = Run({"--publish", "@markup.kvd", "--output", "@Markup"});
@@ -254,13 +260,15 @@ TEST_F(PdfBatchTest, OutlineTitlesWithMarkupTravelThroughSavePublishAndExport) {
   ASSERT_TRUE(report.valid) << report.problem;
   std::map<std::string, std::string> payload;
   for (const InspectedEntry& entry : report.entries)
-    payload[entry.name] = magazine.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+    payload[entry.name] =
+        magazine.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
   for (const std::string& picture : pictures) EXPECT_FALSE(payload[picture].empty()) << picture;
   EXPECT_EQ(Titles(payload["koviInfo.xml"], true), MarkupTitles());
 
   Outcome exported = Run({"--export-web", "@markup.kvd", "--output", "@site"});
   ASSERT_EQ(exported.code, 0) << exported.err;
-  for (const std::string& picture : pictures) EXPECT_TRUE(fs::is_regular_file(temp.path() / "site" / picture)) << picture;
+  for (const std::string& picture : pictures)
+    EXPECT_TRUE(fs::is_regular_file(temp.path() / "site" / picture)) << picture;
   const std::string site = Slurp(temp.path() / "site/koviInfo.xml");
   EXPECT_EQ(Titles(site, true), MarkupTitles());
   EXPECT_EQ(Titles(site, false), MarkupTitles());
@@ -280,7 +288,8 @@ TEST_F(PdfBatchTest, BatchCommandsRefuseAHostileProjectAndWriteNothing) {
   for (int i = 0; i < 200; ++i) deep += "<a>";
   for (int i = 0; i < 200; ++i) deep += "</a>";
   const std::string bomb =
-      "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+      "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><m><coverPage letfBg=\"&c;\"/></m>";
   const struct {
     const char* name;
@@ -302,7 +311,8 @@ TEST_F(PdfBatchTest, BatchCommandsRefuseAHostileProjectAndWriteNothing) {
       Outcome outcome = Run(args);
       EXPECT_EQ(outcome.code, 1) << outcome.err;
       EXPECT_NE(outcome.err.find(p.says), std::string::npos) << outcome.err;
-      for (const char* written : {"out", "out.exe", "out.kvd"}) EXPECT_FALSE(fs::exists(temp.path() / written)) << written;
+      for (const char* written : {"out", "out.exe", "out.kvd"})
+        EXPECT_FALSE(fs::exists(temp.path() / written)) << written;
     }
   }
 }

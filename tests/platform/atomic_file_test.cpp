@@ -25,7 +25,8 @@ using platform::Durability;
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -80,12 +81,16 @@ TEST(AtomicFileTest, AWriteThatFailsHalfWayLeavesTheTargetAndNoTemporary) {
   ASSERT_EQ(platform::UserSettingsFile(), settings.string());
   const Writer writers[] = {
       {"one call", here.path() / "page.xml",
-       [&] { return platform::WriteFileAtomically((here.path() / "page.xml").string(), big, Durability::Synced); }},
+       [&] {
+         return platform::WriteFileAtomically((here.path() / "page.xml").string(), big,
+                                              Durability::Synced);
+       }},
       {"piece by piece", here.path() / "copy.jpg",
        [&] {
          CAtomicFile file((here.path() / "copy.jpg").string(), CAtomicFile::Name::Visible);
          bool ok = true;
-         for (size_t at = 0; at < big.size(); at += 4096) ok = file.Write(std::string_view(big).substr(at, 4096)) && ok;
+         for (size_t at = 0; at < big.size(); at += 4096)
+           ok = file.Write(std::string_view(big).substr(at, 4096)) && ok;
          return file.Commit(Durability::Unsynced) && ok;
        }},
       {"settings", settings, [&] { return platform::WriteUserValue("kovi.big", big); }},

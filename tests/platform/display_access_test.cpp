@@ -14,10 +14,14 @@ TEST(DisplayAccessTest, NoDisplayLineSaysWhyInOneLine) {
     const char* message;
     const char* line;
   } cases[] = {
-      {nullptr, nullptr, "no display to open it on ({problem}).", "P: no display to open it on (DISPLAY is not set).\n"},
-      {"", "", "no display to open it on ({problem}).", "P: no display to open it on (DISPLAY is not set).\n"},
-      {nullptr, nullptr, "没有显示（{problem}）；试试 --help。", "P: 没有显示（DISPLAY is not set）；试试 --help。\n"},
-      {":1999", nullptr, "no display ({problem}).", "P: no display (the display :1999 cannot be opened).\n"},
+      {nullptr, nullptr, "no display to open it on ({problem}).",
+       "P: no display to open it on (DISPLAY is not set).\n"},
+      {"", "", "no display to open it on ({problem}).",
+       "P: no display to open it on (DISPLAY is not set).\n"},
+      {nullptr, nullptr, "没有显示（{problem}）；试试 --help。",
+       "P: 没有显示（DISPLAY is not set）；试试 --help。\n"},
+      {":1999", nullptr, "no display ({problem}).",
+       "P: no display (the display :1999 cannot be opened).\n"},
       {nullptr, "wayland-9", "no display ({problem}).", ""},  // a named Wayland display is trusted
   };
   for (const Case& c : cases) {

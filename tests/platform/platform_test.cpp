@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,7 +90,8 @@ TEST(MappedFileTest, MapsWholeFilesAndRefusesWhatIsNotAFile) {
   WriteFile(temp.path() / "empty", "");
   MappedFile file;
   ASSERT_TRUE(file.Open((temp.path() / "data").string()));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Data()), file.Size()), std::string("abc\0def", 7));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Data()), file.Size()),
+            std::string("abc\0def", 7));
   ASSERT_TRUE(file.Open((temp.path() / "empty").string()));
   EXPECT_EQ(file.Size(), 0u);
   EXPECT_FALSE(file.Open((temp.path() / "missing").string()));
@@ -101,7 +102,8 @@ TEST(MappedFileTest, MapsWholeFilesAndRefusesWhatIsNotAFile) {
 TEST(ProcessesTest, LaunchedProgramIsListedUnderItsFileNameAndGetsItsArguments) {
   TempFolder temp;
   fs::path program = temp.path() / "Kovi Test.exe";
-  WriteFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\nexec sleep 30\n");
+  WriteFile(program,
+            "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\nexec sleep 30\n");
   fs::permissions(program, fs::perms::owner_all);
   pid_t pid = LaunchDetached(program.string(), {program.string(), "a b", "\"quoted\" & $HOME"});
   ASSERT_GT(pid, 0);
@@ -127,7 +129,7 @@ TEST(ProcessesTest, OwnProcessIsListedWithItsExecutableName) {
 }
 
 class WindowRegistryTest : public ::testing::Test {
-protected:
+ protected:
   WindowRegistryTest() : env("XDG_RUNTIME_DIR", temp.path().string()) {}
   TempFolder temp;
   ScopedEnv env;
@@ -159,12 +161,14 @@ TEST_F(WindowRegistryTest, SendWaitsUntilTheReceiverHasHandledTheMessage) {
   std::string received;
   uint64_t tag = 1;
   std::thread receiver([&] {
-    window.ServeOne([&](uint64_t t, std::string_view bytes) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      tag = t;
-      received = bytes;
-      handled = true;
-    }, 5000);
+    window.ServeOne(
+        [&](uint64_t t, std::string_view bytes) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          tag = t;
+          received = bytes;
+          handled = true;
+        },
+        5000);
   });
   EXPECT_EQ(SendCopyData(window.Handle(), 0, payload), SendResult::Delivered);
   EXPECT_TRUE(handled);  // already true when the send returns
@@ -202,7 +206,8 @@ TEST_F(WindowRegistryTest, ReceiverRefusesASenderOfAnotherUser) {
   fs::permissions(folder, fs::perms::all);
   fs::permissions(folder + "/" + std::to_string(window.Handle()) + ".sock", fs::perms::all);
   bool handled = false;
-  std::thread receiver([&] { window.ServeOne([&](uint64_t, std::string_view) { handled = true; }, 5000); });
+  std::thread receiver(
+      [&] { window.ServeOne([&](uint64_t, std::string_view) { handled = true; }, 5000); });
   std::string socketPath = folder + "/" + std::to_string(window.Handle()) + ".sock";
   pid_t child = fork();
   if (child == 0) {

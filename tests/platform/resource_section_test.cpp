@@ -18,7 +18,8 @@ std::vector<uint8_t> Pe(const std::vector<uint8_t>& r) { return MakePeImage(r); 
 std::vector<uint8_t> Elf64(const std::vector<uint8_t>& r) { return MakeElfImage(r, true); }
 std::vector<uint8_t> Elf32(const std::vector<uint8_t>& r) { return MakeElfImage(r, false); }
 
-const ImageKind kKinds[] = {{"PE", Pe, kPeResourceAddress}, {"ELF64", Elf64, 0}, {"ELF32", Elf32, 0}};
+const ImageKind kKinds[] = {
+    {"PE", Pe, kPeResourceAddress}, {"ELF64", Elf64, 0}, {"ELF32", Elf32, 0}};
 
 }  // namespace
 

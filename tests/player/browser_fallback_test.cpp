@@ -2,11 +2,10 @@
 // to the reader's browser (here a script that records the address), answers only what the safe
 // form of a local server allows, and ends once the page stops saying it is open.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,9 +22,9 @@
 #include "Kovirun/BrowserSite.h"
 #include "Kovirun/PayloadTable.h"
 #include "Kovirun/WindowModule.h"
-#include "moviehost/WebPlayerPolicy.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
+#include "moviehost/WebPlayerPolicy.h"
 #include "platform/ChildProcess.h"
 #include "publish/PublishTestSupport.h"
 
@@ -56,7 +55,9 @@ fs::path Magazine(const fs::path& folder) {
   WriteFile(files / "pictureLib/cover.jpg", "cover picture");
   WriteFile(files / "videos/clip.flv", VideoBytes());
   const fs::path magazine = folder / "Spring.exe";
-  fs::copy_file(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe", magazine);
+  fs::copy_file(
+      fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+      magazine);
   CKoviProject project;
   project.m_strPayloadRoot = files.string();
   EXPECT_TRUE(AppendPayload(project, magazine.string(), files.string()).Ok());
@@ -90,7 +91,8 @@ Answer Fetch(uint16_t port, const std::string& request) {
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string all;
   char buffer[8192];
-  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) all.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    all.append(buffer, static_cast<size_t>(got));
   close(fd);
   const size_t end = all.find("\r\n\r\n");
   if (end == std::string::npos) return answer;
@@ -125,10 +127,18 @@ class BrowserFallbackTest : public ::testing::Test {
   void Start(const std::string& browser) {
     m_magazine = Magazine(m_temp.path());
     WriteFile(m_temp.path() / "lib" / kWebEngineLibrary, "");
-    const std::vector<std::string> argv{
-        "env", "-u", "WAYLAND_DISPLAY", "DISPLAY=:99", "LANGUAGE=en", "KOVIRUN_PAGE_GONE_MS=1500",
-        "LD_LIBRARY_PATH=" + (m_temp.path() / "lib").string(), "BROWSER=" + browser, m_magazine.string()};
-    m_player = std::thread([this, argv] { m_run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)}); });
+    const std::vector<std::string> argv{"env",
+                                        "-u",
+                                        "WAYLAND_DISPLAY",
+                                        "DISPLAY=:99",
+                                        "LANGUAGE=en",
+                                        "KOVIRUN_PAGE_GONE_MS=1500",
+                                        "LD_LIBRARY_PATH=" + (m_temp.path() / "lib").string(),
+                                        "BROWSER=" + browser,
+                                        m_magazine.string()};
+    m_player = std::thread([this, argv] {
+      m_run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(60)});
+    });
   }
   void Finish() {
     if (m_player.joinable()) m_player.join();
@@ -161,19 +171,26 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
     std::string body;  // checked when not "*"
   } cases[] = {
       {"the cover picture", Get("GET", root + "pictureLib/cover.jpg", host), 200, "cover picture"},
-      {"a range of the video", Get("GET", root + "videos/clip.flv", host, "Range: bytes=1000-1099\r\n"), 206,
+      {"a range of the video",
+       Get("GET", root + "videos/clip.flv", host, "Range: bytes=1000-1099\r\n"), 206,
        video.substr(1000, 100)},
-      {"the last bytes of the video", Get("GET", root + "videos/clip.flv", host, "Range: bytes=-3\r\n"), 206,
+      {"the last bytes of the video",
+       Get("GET", root + "videos/clip.flv", host, "Range: bytes=-3\r\n"), 206,
        video.substr(video.size() - 3)},
-      {"a range past the end", Get("GET", root + "videos/clip.flv", host, "Range: bytes=900000-\r\n"), 416, ""},
+      {"a range past the end",
+       Get("GET", root + "videos/clip.flv", host, "Range: bytes=900000-\r\n"), 416, ""},
       {"the head of the page", Get("HEAD", root, host), 200, ""},
       {"the web player", Get("GET", root + "kovi/player.js", host), 200, "*"},
       {"the description", Get("GET", root + "koviInfo.xml", host), 200, kDescription},
       {"a wrong token", Get("GET", "/0123456789abcdef/pictureLib/cover.jpg", host), 404, ""},
       {"no token", Get("GET", "/pictureLib/cover.jpg", host), 404, ""},
-      {"a foreign Host", Get("GET", root + "pictureLib/cover.jpg", "attacker.example:" + std::to_string(port)), 421, ""},
-      {"localhost by name", Get("GET", root + "pictureLib/cover.jpg", "localhost:" + std::to_string(port)), 421, ""},
-      {"a POST", Get("POST", root + "pictureLib/cover.jpg", host, "Content-Length: 0\r\n"), 405, ""},
+      {"a foreign Host",
+       Get("GET", root + "pictureLib/cover.jpg", "attacker.example:" + std::to_string(port)), 421,
+       ""},
+      {"localhost by name",
+       Get("GET", root + "pictureLib/cover.jpg", "localhost:" + std::to_string(port)), 421, ""},
+      {"a POST", Get("POST", root + "pictureLib/cover.jpg", host, "Content-Length: 0\r\n"), 405,
+       ""},
       {"the digest table", Get("GET", root + "%3Akovi/digests.sha256", host), 404, ""},
       {"a path out of the site", Get("GET", root + "../../etc/passwd", host), 404, ""},
   };
@@ -189,8 +206,10 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
   EXPECT_EQ(page.Header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(page.body.find("<title>Spring</title>"), std::string::npos) << page.body;
   EXPECT_NE(page.body.find("kovi/player.js"), std::string::npos);
-  EXPECT_EQ(Fetch(port, Get("HEAD", root, host)).Header("Content-Length"), std::to_string(page.body.size()));
-  EXPECT_EQ(Fetch(port, Get("GET", root + "videos/clip.flv", host, "Range: bytes=1000-1099\r\n")).Header("Content-Range"),
+  EXPECT_EQ(Fetch(port, Get("HEAD", root, host)).Header("Content-Length"),
+            std::to_string(page.body.size()));
+  EXPECT_EQ(Fetch(port, Get("GET", root + "videos/clip.flv", host, "Range: bytes=1000-1099\r\n"))
+                .Header("Content-Range"),
             "bytes 1000-1099/" + std::to_string(video.size()));
 
   // The page says it is open, then is closed: the player ends by itself.
@@ -198,7 +217,8 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
   Finish();
   EXPECT_EQ(m_run.outcome, platform::ProgramRun::Outcome::Exited);
   EXPECT_EQ(m_run.exitCode, 0);
-  EXPECT_EQ(m_run.output, "this magazine opens in your web browser: " + address + " (Ctrl+C ends it)\n");
+  EXPECT_EQ(m_run.output,
+            "this magazine opens in your web browser: " + address + " (Ctrl+C ends it)\n");
   EXPECT_EQ(Fetch(port, Get("GET", root, host)).status, 0) << "nothing answers after the end";
 }
 
@@ -234,7 +254,8 @@ TEST(BrowserSiteTest, ServesNoDamagedFile) {
   };
   EXPECT_EQ(status("pictureLib/cover.jpg"), 404);
   EXPECT_EQ(status("videos/clip.flv"), 200);
-  EXPECT_EQ(status("VIDEOS/Clip.FLV"), 200) << "names as the player's movie finds them, without regard to case";
+  EXPECT_EQ(status("VIDEOS/Clip.FLV"), 200)
+      << "names as the player's movie finds them, without regard to case";
 }
 
 TEST(BrowserFallbackCommandTest, TakesTheReadersBrowserElseTheDesktops) {
@@ -251,12 +272,16 @@ TEST(BrowserFallbackCommandTest, TakesTheReadersBrowserElseTheDesktops) {
   const char* saved = std::getenv("BROWSER");
   const std::string kept = saved ? saved : "";
   for (const Case& c : cases) {
-    if (c.browser) setenv("BROWSER", c.browser, 1);
-    else unsetenv("BROWSER");
+    if (c.browser)
+      setenv("BROWSER", c.browser, 1);
+    else
+      unsetenv("BROWSER");
     EXPECT_EQ(BrowserCommand("http://a/"), c.command) << (c.browser ? c.browser : "(unset)");
   }
-  if (saved) setenv("BROWSER", kept.c_str(), 1);
-  else unsetenv("BROWSER");
+  if (saved)
+    setenv("BROWSER", kept.c_str(), 1);
+  else
+    unsetenv("BROWSER");
 }
 
 }  // namespace

@@ -58,19 +58,24 @@ TEST(PlayerLauncherTest, SaysInOneLineWhyTheWindowCannotOpen) {
 TEST(PlayerLauncherTest, WithoutProcItSaysItCannotReadItsOwnFile) {
   KOVI_REQUIRE_PLAYER_WINDOW();
   // A mount namespace of our own, with an empty /proc.
-  const std::vector<std::string> withoutProc{"unshare", "-rm", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "-"};
-  if (platform::RunProgram({"unshare", "-rm", "true"}, {.timeLimit = std::chrono::seconds(10)}).exitCode != 0)
+  const std::vector<std::string> withoutProc{
+      "unshare", "-rm", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "-"};
+  if (platform::RunProgram({"unshare", "-rm", "true"}, {.timeLimit = std::chrono::seconds(10)})
+          .exitCode != 0)
     GTEST_SKIP() << "no user namespaces here";
   for (const char* option : {"--verify", "--list", ""}) {
     std::vector<std::string> argv = withoutProc;
     // The leak checker cannot work without /proc.
-    argv.insert(argv.end(), {"env", "-u", "DISPLAY", "ASAN_OPTIONS=detect_leaks=0", "LANGUAGE=en", StagedStub().string()});
+    argv.insert(argv.end(), {"env", "-u", "DISPLAY", "ASAN_OPTIONS=detect_leaks=0", "LANGUAGE=en",
+                             StagedStub().string()});
     if (*option) argv.push_back(option);
     platform::ProgramRun run = platform::RunProgram(argv, {.timeLimit = std::chrono::seconds(30)});
     SCOPED_TRACE(option);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE((run.output + run.errors).find("cannot read its own file"), std::string::npos) << run.output << run.errors;
-    EXPECT_EQ((run.output + run.errors).find("carries no"), std::string::npos) << run.output << run.errors;
+    EXPECT_NE((run.output + run.errors).find("cannot read its own file"), std::string::npos)
+        << run.output << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("carries no"), std::string::npos)
+        << run.output << run.errors;
   }
 }
 

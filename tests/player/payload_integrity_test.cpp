@@ -127,14 +127,14 @@ TEST(DigestTableTest, LinesReadBackAndAnythingElseIsRefused) {
 
   const std::string hex = platform::HexDigest(digest);
   for (const std::string& bad : {
-           hex + " 3 a.jpg",                                // no line end
-           hex.substr(1) + " 3 a.jpg\n",                    // short digest
-           std::string(64, 'G') + " 3 a.jpg\n",             // not hexadecimal
-           hex + " x a.jpg\n", hex + "  a.jpg\n",           // no size
-           hex + " 99999999999 a.jpg\n",                    // a size no entry can have
-           hex + " 3 \n",                                   // no name
-           hex + " 3 a\\x\n", hex + " 3 a\\\n",             // an escape the writer never makes
-           hex + " 3 a.jpg\n" + hex + " 3 a.jpg\n",         // one name twice
+           hex + " 3 a.jpg",                         // no line end
+           hex.substr(1) + " 3 a.jpg\n",             // short digest
+           std::string(64, 'G') + " 3 a.jpg\n",      // not hexadecimal
+           hex + " x a.jpg\n", hex + "  a.jpg\n",    // no size
+           hex + " 99999999999 a.jpg\n",             // a size no entry can have
+           hex + " 3 \n",                            // no name
+           hex + " 3 a\\x\n", hex + " 3 a\\\n",      // an escape the writer never makes
+           hex + " 3 a.jpg\n" + hex + " 3 a.jpg\n",  // one name twice
        })
     EXPECT_FALSE(ParseDigestTable(bad)) << bad;
 }
@@ -163,11 +163,13 @@ TEST_F(PayloadIntegrityTest, VerifyNamesEveryDamagedFileAndWhy) {
   VerifyOutcome outcome = Verify();
   EXPECT_EQ(outcome.exitCode, kVerifyDamaged);
   // One line a damaged file in directory order (the order of the folder walk), then the verdict.
-  for (const char* line : {"damaged: pictureLib/a.jpg: digest mismatch\n", "damaged: pictureLib/b.jpg: truncated\n",
-                           "damaged: videos/big.flv: digest mismatch\n"})
+  for (const char* line :
+       {"damaged: pictureLib/a.jpg: digest mismatch\n", "damaged: pictureLib/b.jpg: truncated\n",
+        "damaged: videos/big.flv: digest mismatch\n"})
     EXPECT_NE(outcome.text.find(line), std::string::npos) << line << outcome.text;
   EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 4) << outcome.text;
-  EXPECT_TRUE(outcome.text.ends_with("\nSpring: 3 of 4 files are damaged: download the magazine again.\n"))
+  EXPECT_TRUE(
+      outcome.text.ends_with("\nSpring: 3 of 4 files are damaged: download the magazine again.\n"))
       << outcome.text;
 
   // A file the directory lost, and one it gained, are named too.
@@ -178,7 +180,8 @@ TEST_F(PayloadIntegrityTest, VerifyNamesEveryDamagedFileAndWhy) {
   Rewrite(bytes);
   outcome = Verify();
   EXPECT_EQ(outcome.exitCode, kVerifyDamaged);
-  EXPECT_NE(outcome.text.find("damaged: PictureLib/a.jpg: not in the digest table\n"), std::string::npos)
+  EXPECT_NE(outcome.text.find("damaged: PictureLib/a.jpg: not in the digest table\n"),
+            std::string::npos)
       << outcome.text;
   EXPECT_NE(outcome.text.find("damaged: pictureLib/a.jpg: missing\n"), std::string::npos)
       << outcome.text;
@@ -192,7 +195,8 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
     const char* says;
     bool noticeAtStart = true;  // the window says so before any file is served
   };
-  const std::string bare = ReadFile(fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
+  const std::string bare = ReadFile(fs::path(KOVI_TEST_STAGE_DIR) /
+                                    "SoftWareResources/FlashResources/Kovirun/Kovirun.exe");
   const size_t trailer = published.size() - kTrailerSize;
   const size_t table = trailer - kDirectoryEntrySize;  // the digest table's entry
   auto setInt = [](std::string& bytes, size_t at, int32_t value) {
@@ -201,9 +205,10 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
   const Case cases[] = {
       {"cut short in the middle (an incomplete download)",
        [](std::string& b) { b.resize(b.size() / 2); }, kVerifyDamaged, "end is missing"},
-      {"the last byte lost", [](std::string& b) { b.pop_back(); }, kVerifyDamaged, "end is missing"},
-      {"brand overwritten", [&](std::string& b) { b[trailer + kTrailerBrand] = 'X'; }, kVerifyDamaged,
+      {"the last byte lost", [](std::string& b) { b.pop_back(); }, kVerifyDamaged,
        "end is missing"},
+      {"brand overwritten", [&](std::string& b) { b[trailer + kTrailerBrand] = 'X'; },
+       kVerifyDamaged, "end is missing"},
       {"directory offset past the end", [&](std::string& b) { setInt(b, trailer, INT32_MAX); },
        kVerifyDamaged, "end is missing"},
       {"directory offset negative", [&](std::string& b) { setInt(b, trailer, -264); },
@@ -212,29 +217,38 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
        kVerifyDamaged, "1 entries of the directory point outside"},
       {"the table's size negative", [&](std::string& b) { setInt(b, table, -5); }, kVerifyDamaged,
        "1 entries of the directory point outside"},
-      {"a picture's offset absurd", [&](std::string& b) { setInt(b, table - 3 * kDirectoryEntrySize + 4, INT32_MAX - 3); },
+      {"a picture's offset absurd",
+       [&](std::string& b) { setInt(b, table - 3 * kDirectoryEntrySize + 4, INT32_MAX - 3); },
        kVerifyDamaged, "missing"},
       {"the table's text overwritten",
        [&](std::string& b) { b[static_cast<size_t>(test::IntAt(b, table + 4)) + 3] = '\n'; },
        kVerifyDamaged, "digest table cannot be read"},
-      {"the bare player", [&](std::string& b) { b = bare; }, kVerifyUnchecked, "carries no magazine", false},
-      // Zero tails: a download cut where zeros happen to end it, or preallocated and not yet filled.
-      {"the player with zeros behind it", [&](std::string& b) { b = bare + std::string(264, '\0'); },
-       kVerifyDamaged, "end is missing"},
-      {"the player cut short", [&](std::string& b) { b = bare.substr(0, bare.size() - 1); }, kVerifyDamaged,
+      {"the bare player", [&](std::string& b) { b = bare; }, kVerifyUnchecked,
+       "carries no magazine", false},
+      // Zero tails: a download cut where zeros happen to end it, or preallocated and not yet
+      // filled.
+      {"the player with zeros behind it",
+       [&](std::string& b) { b = bare + std::string(264, '\0'); }, kVerifyDamaged,
        "end is missing"},
-      {"cut after the stub, zeros after", [](std::string& b) { b = std::string("STUB") + std::string(100, '\0'); },
+      {"the player cut short", [&](std::string& b) { b = bare.substr(0, bare.size() - 1); },
        kVerifyDamaged, "end is missing"},
+      {"cut after the stub, zeros after",
+       [](std::string& b) { b = std::string("STUB") + std::string(100, '\0'); }, kVerifyDamaged,
+       "end is missing"},
       {"preallocated, its last quarter not yet written",
-       [](std::string& b) { std::fill(b.begin() + static_cast<long>(b.size() * 3 / 4), b.end(), '\0'); },
+       [](std::string& b) {
+         std::fill(b.begin() + static_cast<long>(b.size() * 3 / 4), b.end(), '\0');
+       },
        kVerifyDamaged, "end is missing"},
-      {"the trailer zeroed", [&](std::string& b) { std::fill(b.begin() + static_cast<long>(trailer), b.end(), '\0'); },
+      {"the trailer zeroed",
+       [&](std::string& b) { std::fill(b.begin() + static_cast<long>(trailer), b.end(), '\0'); },
        kVerifyDamaged, "end is missing"},
       {"an empty file", [](std::string& b) { b.clear(); }, kVerifyDamaged, "end is missing"},
-      {"format field damaged", [&](std::string& b) { setInt(b, trailer + kTrailerFormat, 3); }, kVerifyDamaged,
-       "end is missing"},
-      {"a file's bytes flipped (found when served)", [](std::string& b) { test::FlipByteOf(b, "pictureLib/a.jpg"); },
-       kVerifyDamaged, "digest mismatch", false},
+      {"format field damaged", [&](std::string& b) { setInt(b, trailer + kTrailerFormat, 3); },
+       kVerifyDamaged, "end is missing"},
+      {"a file's bytes flipped (found when served)",
+       [](std::string& b) { test::FlipByteOf(b, "pictureLib/a.jpg"); }, kVerifyDamaged,
+       "digest mismatch", false},
   };
   // Cut at every boundary of its structure: the end of the stub, of each file's data, of each
   // directory entry, and inside the trailer; with the rest zero (a download preallocated) or gone.
@@ -242,16 +256,20 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
   const size_t directory = static_cast<size_t>(test::IntAt(published, trailer));
   std::vector<size_t> boundaries{4};
   for (size_t entry = directory; entry < trailer; entry += kDirectoryEntrySize) {
-    boundaries.push_back(static_cast<size_t>(test::IntAt(published, entry + 4) + test::IntAt(published, entry)));
+    boundaries.push_back(
+        static_cast<size_t>(test::IntAt(published, entry + 4) + test::IntAt(published, entry)));
     boundaries.push_back(entry);
   }
-  boundaries.insert(boundaries.end(), {trailer, trailer + kTrailerBrand, trailer + kTrailerVersion});
+  boundaries.insert(boundaries.end(),
+                    {trailer, trailer + kTrailerBrand, trailer + kTrailerVersion});
   for (size_t at : boundaries) {
     for (bool zeros : {false, true}) {
       cuts.push_back({zeros ? "zeros from a boundary on" : "cut at a boundary",
                       [at, zeros](std::string& b) {
-                        if (zeros) std::fill(b.begin() + static_cast<long>(at), b.end(), '\0');
-                        else b.resize(at);
+                        if (zeros)
+                          std::fill(b.begin() + static_cast<long>(at), b.end(), '\0');
+                        else
+                          b.resize(at);
                       },
                       kVerifyDamaged, "end is missing"});
     }
@@ -268,7 +286,8 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
     const char* notice = NoticeAtStart(*player->payload, player->source.Integrity());
     EXPECT_EQ(notice ? std::string(notice) : "", c.noticeAtStart ? kDamagedMagazineNotice : "");
     // And the player serves what it still can without tripping over it.
-    for (const char* name : {"koviInfo.xml", "pictureLib/a.jpg", "videos/big.flv", ":kovi/digests.sha256"}) {
+    for (const char* name :
+         {"koviInfo.xml", "pictureLib/a.jpg", "videos/big.flv", ":kovi/digests.sha256"}) {
       SchemeResponse response = player->source.Serve(Get(name));
       std::string body;
       if (response.status == 200) ReadBody(response, body);
@@ -282,7 +301,8 @@ TEST_F(PayloadIntegrityTest, BadInputIsToldNeverACrash) {
 TEST_F(PayloadIntegrityTest, AMagazineWithoutATablePlaysAndSaysItCannotBeChecked) {
   std::string old = "STUB<kovi/>picture";
   const int32_t directory = static_cast<int32_t>(old.size());
-  for (const auto& entry : {MakeDirectoryEntry(7, 4, "koviInfo.xml"), MakeDirectoryEntry(7, 11, "pictureLib/a.jpg")}) {
+  for (const auto& entry :
+       {MakeDirectoryEntry(7, 4, "koviInfo.xml"), MakeDirectoryEntry(7, 11, "pictureLib/a.jpg")}) {
     auto raw = EncodeDirectoryEntry(entry);
     old.append(reinterpret_cast<const char*>(raw.data()), raw.size());
   }
@@ -313,9 +333,9 @@ TEST_F(PayloadIntegrityTest, ThePlayerAnswersADamagedFileAsMissingAndSaysSoOnce)
     int status;
   } cases[] = {
       {Get("pictureLib/a.jpg"), 404},
-      {Get("PICTURELIB/A.JPG"), 404},                          // by any name that finds it
+      {Get("PICTURELIB/A.JPG"), 404},  // by any name that finds it
       {Get("@abs/http%3A%2F%2FpictureLib%5Ca.jpg"), 404},
-      {Get("pictureLib/a.jpg", "bytes=0-3"), 404},             // a part of it too
+      {Get("pictureLib/a.jpg", "bytes=0-3"), 404},  // a part of it too
       {{"kovi-player://magazine/pictureLib/a.jpg", "HEAD", {}}, 404},
       {Get("pictureLib/b.jpg"), 404},
       {Get("pictureLib/b.jpg", "bytes=0-1"), 404},
@@ -340,8 +360,10 @@ TEST_F(PayloadIntegrityTest, ALargeFileIsCheckedWhileItIsServed) {
     EXPECT_TRUE(first.bodyCheck) << "checked on its way, not before";
     std::string body;
     EXPECT_EQ(ReadBody(first, body), !damaged);
-    if (damaged) EXPECT_LT(body.size(), static_cast<size_t>(kBig));
-    else EXPECT_EQ(body, Pattern(kBig));
+    if (damaged)
+      EXPECT_LT(body.size(), static_cast<size_t>(kBig));
+    else
+      EXPECT_EQ(body, Pattern(kBig));
     EXPECT_EQ(player->told, damaged ? 1 : 0);
 
     SchemeResponse again = player->source.Serve(Get("videos/big.flv", "bytes=0-9"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -6,16 +7,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include <unistd.h>
-
-#include "TestSupport.h"
-#include "format/MagazineFormat.h"
 #include "Kovidesk/publish/ReleaseTrailer.h"
 #include "Kovirun/PayloadMovieSource.h"
 #include "Kovirun/PayloadTable.h"
 #include "TempFolder.h"
-#include "platform/ResourceSection.h"
+#include "TestSupport.h"
+#include "format/MagazineFormat.h"
 #include "platform/MappedFile.h"
+#include "platform/ResourceSection.h"
 
 namespace fs = std::filesystem;
 using namespace kovi;
@@ -59,7 +58,7 @@ std::string Served(const CPayloadEntry& entry) {
 }
 
 class PayloadTableTest : public ::testing::Test {
-protected:
+ protected:
   CPayloadTable Load(const HandMade& file) {
     kovi::test::WriteFile(temp.path() / "magazine.exe", file.bytes);
     CPayloadTable table;
@@ -138,13 +137,13 @@ TEST_F(PayloadTableTest, BadEntriesAreLeftOutAndGoodOnesKept) {
   file.Add("STUBdata");
   const int32_t directory = static_cast<int32_t>(file.bytes.size());
   file.Entry(4, 4, "good");
-  file.Entry(4, 4, std::string(256, 'n'));        // no zero within the name field
+  file.Entry(4, 4, std::string(256, 'n'));  // no zero within the name field
   file.Entry(-1, 4, "negative size");
   file.Entry(4, -4, "negative offset");
   file.Entry(0x7FFFFFFF, 4, "runs past the end");
   file.Entry(10, 10000, "starts past the end");
   file.Entry(0, 8, "empty");
-  file.Add(std::string(100, 'p'));                 // not a whole entry before the trailer
+  file.Add(std::string(100, 'p'));  // not a whole entry before the trailer
   file.Trailer(directory);
   EXPECT_EQ(Names(Load(file)), (std::vector<std::string>{"good", "empty"}));
 
@@ -175,16 +174,16 @@ TEST_F(PayloadTableTest, RelativeAndAbsoluteRequestsFollowTheirOwnRules) {
   };
   const Case cases[] = {
       {false, "koviInfo.xml", "INFO"},
-      {false, "KOVIINFO.XML", "INFO"},          // relative: case ignored
-      {false, "pages\\1.swf", ""},              // relative: separators must match
+      {false, "KOVIINFO.XML", "INFO"},  // relative: case ignored
+      {false, "pages\\1.swf", ""},      // relative: separators must match
       {false, "koviInfo.xm", ""},
       {false, "koviInfo.xml.bak", ""},
-      {true, "http://pages\\1.swf", "SWF1"},    // absolute: backslashes become "/"
+      {true, "http://pages\\1.swf", "SWF1"},  // absolute: backslashes become "/"
       {true, "http://pages/1.swf", "SWF1"},
-      {true, "http://KOVIINFO.XML", ""},        // absolute: case counts
-      {true, "file://videos\\Clip.flv", "FLV"}, // any seven-character prefix is dropped
+      {true, "http://KOVIINFO.XML", ""},         // absolute: case counts
+      {true, "file://videos\\Clip.flv", "FLV"},  // any seven-character prefix is dropped
       {true, "http://videos\\clip.flv", ""},
-      {true, "http:/", ""},                     // shorter than the prefix: empty request
+      {true, "http:/", ""},  // shorter than the prefix: empty request
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
@@ -192,7 +191,8 @@ TEST_F(PayloadTableTest, RelativeAndAbsoluteRequestsFollowTheirOwnRules) {
     auto write = [&](const uint8_t* data, int32_t size) {
       written.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
     };
-    int found = c.absolute ? table.AnswerAbsolute(c.request, write) : table.AnswerRelative(c.request, write);
+    int found = c.absolute ? table.AnswerAbsolute(c.request, write)
+                           : table.AnswerRelative(c.request, write);
     EXPECT_EQ(written, c.answer);
     EXPECT_EQ(found, *c.answer ? 1 : 0);
   }
@@ -207,14 +207,17 @@ TEST_F(PayloadTableTest, EveryMatchingEntryIsAnsweredInTableOrder) {
   file.Trailer(4);
   CPayloadTable table = Load(file);
   std::string written;
-  auto write = [&](const uint8_t* data, int32_t size) { written.append(reinterpret_cast<const char*>(data), size); };
+  auto write = [&](const uint8_t* data, int32_t size) {
+    written.append(reinterpret_cast<const char*>(data), size);
+  };
   EXPECT_EQ(table.AnswerRelative("NOTES.txt", write), 2);
   EXPECT_EQ(written, "13");
   written.clear();
   EXPECT_EQ(table.AnswerAbsolute("http://notes.txt", write), 1);
   EXPECT_EQ(written, "3");
   written.clear();
-  EXPECT_EQ(table.AnswerRelative(std::string_view("other\0x", 7), write), 0);  // a zero ends no name early
+  EXPECT_EQ(table.AnswerRelative(std::string_view("other\0x", 7), write),
+            0);  // a zero ends no name early
 }
 
 TEST_F(PayloadTableTest, FirstRelativeRequestAloneAsksForTheFocus) {
@@ -255,9 +258,9 @@ TEST_F(PayloadTableTest, AnswersSayWhereTheirBytesLieInTheOpenExecutable) {
     // The engine reads the body from the file: the same bytes must lie there.
     ASSERT_TRUE(response.file);
     std::string fromFile(response.size, '\0');
-    ASSERT_EQ(pread(response.file->Descriptor(), fromFile.data(), fromFile.size(),
-                    response.fileOffset),
-              static_cast<ssize_t>(fromFile.size()));
+    ASSERT_EQ(
+        pread(response.file->Descriptor(), fromFile.data(), fromFile.size(), response.fileOffset),
+        static_cast<ssize_t>(fromFile.size()));
     EXPECT_EQ(fromFile, c.body);
   }
 
@@ -294,8 +297,8 @@ TEST(PlayerStubTest, ShippedPlayerCarriesNoPayloadButItsIconAndMovie) {
   EXPECT_NE(std::string(movie->begin(), movie->end()).find("<html"), std::string::npos);
   std::vector<uint8_t> icon = platform::ExtractIconFile(stub.Bytes(), 128);
   ASSERT_GE(icon.size(), 6u);
-  EXPECT_EQ(icon[2], 1);   // an icon file
-  EXPECT_GE(icon[4], 1);   // with at least one image
+  EXPECT_EQ(icon[2], 1);  // an icon file
+  EXPECT_GE(icon[4], 1);  // with at least one image
 
   // Bare, the program carries nothing (its window would be empty; asked for a list, it says so).
   KOVI_REQUIRE_PLAYER_WINDOW();  // the words below are the English catalogue's

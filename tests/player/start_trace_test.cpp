@@ -42,7 +42,7 @@ TEST(StartTraceTest, TracesTheFirstAnswerAndTheFirstFileOnce) {
   } steps[] = {
       {"kovi-player://magazine/missing.xml", 404, ""},  // nothing answered yet
       {kMovie, 200, "first-request"},
-      {kMovie, 200, ""},                                // the movie again is not a file
+      {kMovie, 200, ""},  // the movie again is not a file
       {"kovi-player://magazine/koviInfo.xml", 200, "first-file"},
       {"kovi-player://magazine/pictureLib/a.jpg", 200, ""},
       {"kovi-player://magazine/videos/clip.flv", 206, ""},
@@ -69,7 +69,8 @@ TEST(StartTraceTest, TracesTheFirstAnswerAndTheFirstFileOnce) {
 TEST(StartTraceTest, AFileAnsweredFirstIsBothMarks) {
   CStartTraceSource source(std::make_shared<FakeSource>(), kMovie);
   auto [printed, status] = Ask(source, "kovi-player://magazine/koviInfo.xml");
-  EXPECT_NE(printed.find(" first-request kovi-player://magazine/koviInfo.xml\n"), std::string::npos);
+  EXPECT_NE(printed.find(" first-request kovi-player://magazine/koviInfo.xml\n"),
+            std::string::npos);
   EXPECT_NE(printed.find(" first-file kovi-player://magazine/koviInfo.xml\n"), std::string::npos);
 }
 

@@ -22,9 +22,9 @@ struct Case {
   std::string program;  // in the runnable tree
   std::vector<std::string> args;
   int exitCode;
-  Stream stream;       // where the text goes; the other stream stays empty
-  std::string begins;  // how that stream begins
-  std::string holds;   // and what else it holds
+  Stream stream;                // where the text goes; the other stream stays empty
+  std::string begins;           // how that stream begins
+  std::string holds;            // and what else it holds
   const char* language = "en";  // LANGUAGE; null: a desktop that names no language
 };
 
@@ -38,8 +38,8 @@ std::string Describe(const Case& c) {
 // the case's stream.
 std::string Check(const Case& c, const fs::path& folder, const char* display) {
   // A home of the test's own, so that no language the user chose in the maker counts.
-  std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "-u", "LC_ALL", "-u", "LC_MESSAGES",
-                                "-C", folder.string()};
+  std::vector<std::string> argv{"env",         "-u", "WAYLAND_DISPLAY", "-u", "LC_ALL", "-u",
+                                "LC_MESSAGES", "-C", folder.string()};
   if (!c.language) argv.insert(argv.end(), {"-u", "LANGUAGE"});
   if (!display) argv.insert(argv.end(), {"-u", "DISPLAY"});
   argv.insert(argv.end(), {"HOME=" + folder.string(), "LANG=C.UTF-8"});

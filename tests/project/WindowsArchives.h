@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
 
 #include "TempFolder.h"
 
@@ -48,7 +47,8 @@ struct RawEntry {
 };
 
 // Writes an archive with exactly these names and flags.
-inline void WriteRawArchive(const std::filesystem::path& archive, const std::vector<RawEntry>& entries) {
+inline void WriteRawArchive(const std::filesystem::path& archive,
+                            const std::vector<RawEntry>& entries) {
   zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr) << archive;
   for (const RawEntry& entry : entries) {
@@ -59,7 +59,9 @@ inline void WriteRawArchive(const std::filesystem::path& archive, const std::vec
                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                    Z_DEFAULT_STRATEGY, nullptr, 0, 0, entry.flags),
               ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())), ZIP_OK);
+    ASSERT_EQ(
+        zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())),
+        ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   }
   ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
@@ -94,7 +96,8 @@ inline std::vector<ListedEntry> ListRawEntries(const std::filesystem::path& arch
   for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
     char name[1024] = {};
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
       ADD_FAILURE() << "unreadable entry in " << archive;
       break;
     }
@@ -108,7 +111,8 @@ inline std::vector<ListedEntry> ListRawEntries(const std::filesystem::path& arch
       unzCloseCurrentFile(zip);
       TempFolder scratch;
       WriteFile(scratch.path() / "nested.zip", bytes);
-      for (ListedEntry& inner : ListRawEntries(scratch.path() / "nested.zip", prefix + entryName + "/")) {
+      for (ListedEntry& inner :
+           ListRawEntries(scratch.path() / "nested.zip", prefix + entryName + "/")) {
         listed.push_back(std::move(inner));
       }
     }
@@ -141,13 +145,17 @@ inline std::string ReadRawEntry(const std::filesystem::path& archive, const std:
 struct WindowsProject {
   // The description under a declaration of the given encoding, as UTF-8 text.
   static std::string Description(const std::string& encoding) {
-    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n"
-           "<magazine><coverPage letfBg=\"pictureLib\\封面.jpg\" rightBg=\"pictureLib\\春天 花.jpg\" "
+    return "<?xml version=\"1.0\" encoding=\"" + encoding +
+           "\"?>\r\n"
+           "<magazine><coverPage letfBg=\"pictureLib\\封面.jpg\" rightBg=\"pictureLib\\春天 "
+           "花.jpg\" "
            "musicBg=\"audios\\背景音乐.mp3\">"
            "<element elementType=\"video\"><commonAttribute name=\"videos\\访谈.flv\"/>"
            "<videoAttrubute templateType=\"2\" templateName=\"\"/></element>"
-           "<element elementType=\"text\"><commonAttribute name=\"\"/><content>春天来了</content></element>"
-           "</coverPage><pages><page letfBg=\"pictureLib\\謀略.png\" rightBg=\"\" musicBg=\"\"/></pages>"
+           "<element elementType=\"text\"><commonAttribute "
+           "name=\"\"/><content>春天来了</content></element>"
+           "</coverPage><pages><page letfBg=\"pictureLib\\謀略.png\" rightBg=\"\" "
+           "musicBg=\"\"/></pages>"
            "</magazine>";
   }
   // Every media file: library folder, file name (UTF-8) and content.

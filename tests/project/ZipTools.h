@@ -72,7 +72,8 @@ walk(open(sys.argv[1], 'rb').read(), '')
 // An archive with the given raw entry names and contents, written by zipfile.
 inline void MakeArchive(const std::filesystem::path& archive,
                         const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
+  std::string script =
+      "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
   for (const auto& [name, content] : entries) {
     script += "z.writestr(zipfile.ZipInfo(bytes.fromhex('" + Hex(name) +
               "').decode('utf-8', 'surrogateescape')), bytes.fromhex('" + Hex(content) + "'))\n";
@@ -87,8 +88,10 @@ inline std::vector<std::string> Tree(const std::filesystem::path& folder) {
   for (auto it = std::filesystem::recursive_directory_iterator(folder);
        it != std::filesystem::recursive_directory_iterator(); ++it) {
     std::string rel = std::filesystem::relative(it->path(), folder).string();
-    if (it->is_symlink()) rel += "@";
-    else if (it->is_directory()) rel += "/";
+    if (it->is_symlink())
+      rel += "@";
+    else if (it->is_directory())
+      rel += "/";
     out.push_back(rel);
   }
   std::sort(out.begin(), out.end());

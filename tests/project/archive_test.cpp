@@ -9,8 +9,8 @@
 #include "Kovidesk/project/ProjectArchive.h"
 #include "TempFolder.h"
 #include "ZipTools.h"
-#include "project/WindowsArchives.h"
 #include "fakes/ScriptedUi.h"
+#include "project/WindowsArchives.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 class ArchiveTest : public ::testing::Test {
-protected:
+ protected:
   fs::path Path(const std::string& rel) const { return temp.path() / rel; }
 
   TempFolder temp;
@@ -41,9 +41,14 @@ TEST_F(ArchiveTest, EveryFolderLevelIsAnArchiveOfItsOwn) {
   WriteFile(Path("MakeData/pictureLib/deeper/deepest/c.txt"), "c");
   fs::create_directories(Path("MakeData/emptyLib"));
 
-  const Strings layout{"emptyLib.zip", "koviInfo.xml", "pictureLib.zip", "pictureLib.zip/deeper.zip",
-                       "pictureLib.zip/deeper.zip/b.png", "pictureLib.zip/deeper.zip/deepest.zip",
-                       "pictureLib.zip/deeper.zip/deepest.zip/c.txt", "pictureLib.zip/封面.jpg"};
+  const Strings layout{"emptyLib.zip",
+                       "koviInfo.xml",
+                       "pictureLib.zip",
+                       "pictureLib.zip/deeper.zip",
+                       "pictureLib.zip/deeper.zip/b.png",
+                       "pictureLib.zip/deeper.zip/deepest.zip",
+                       "pictureLib.zip/deeper.zip/deepest.zip/c.txt",
+                       "pictureLib.zip/封面.jpg"};
   ASSERT_TRUE(PackFolder(Path("MakeData").string(), ui));
   EXPECT_EQ(ListArchive(Path("MakeData.zip")), layout);
   // Nested through scratch files instead of memory: the same layout, and no scratch file left.
@@ -123,7 +128,8 @@ walk(open(sys.argv[1], 'rb').read(), sys.argv[2], '')
 // Both the files read ahead and the big ones streamed choose alike, and any tool reads the result.
 TEST_F(ArchiveTest, CompressedMediaAreStoredAndTheRestDeflated) {
   std::string text;
-  for (int i = 0; text.size() < (70 << 10); ++i) text += "<element name=\"pictureLib\\p" + std::to_string(i) + ".jpg\"/>\n";
+  for (int i = 0; text.size() < (70 << 10); ++i)
+    text += "<element name=\"pictureLib\\p" + std::to_string(i) + ".jpg\"/>\n";
   std::string noise(70 << 10, '\0');
   std::mt19937 random(12);
   for (char& c : noise) c = static_cast<char>(random());
@@ -133,13 +139,20 @@ TEST_F(ArchiveTest, CompressedMediaAreStoredAndTheRestDeflated) {
     const char* method;  // as zipfile names it
   };
   const Case cases[] = {
-      {"photo.JPG", text, "stored"},          {"clip.flv", text, "stored"},
-      {"song.mp3", text, "stored"},           {"movie.mp4", text, "stored"},
-      {"pic.png", text, "stored"},            {"anim.gif", text, "stored"},
-      {"packed.swf", "CWS" + text, "stored"}, {"lzma.swf", "ZWS" + text, "stored"},
-      {"plain.swf", "FWS" + text, "deflated"}, {"koviInfo.xml", text, "deflated"},
-      {"noise.dat", noise, "stored"},         {"sub/inner.png", noise, "stored"},
-      {"sub/inner.txt", text, "deflated"},    {"empty.txt", "", "deflated"},
+      {"photo.JPG", text, "stored"},
+      {"clip.flv", text, "stored"},
+      {"song.mp3", text, "stored"},
+      {"movie.mp4", text, "stored"},
+      {"pic.png", text, "stored"},
+      {"anim.gif", text, "stored"},
+      {"packed.swf", "CWS" + text, "stored"},
+      {"lzma.swf", "ZWS" + text, "stored"},
+      {"plain.swf", "FWS" + text, "deflated"},
+      {"koviInfo.xml", text, "deflated"},
+      {"noise.dat", noise, "stored"},
+      {"sub/inner.png", noise, "stored"},
+      {"sub/inner.txt", text, "deflated"},
+      {"empty.txt", "", "deflated"},
       // Too big to be read whole: the first buffer decides.
       {"zz-noise.bin", std::string(noise).append(17 << 20, 'n'), "stored"},
       {"zz-text.log", std::string(17 << 20, 't'), "deflated"},
@@ -271,10 +284,15 @@ TEST(SafeEntryNameTest, NamesAreCutToWhatLiesInsideTheTarget) {
 // Whatever the entry names say, nothing appears outside the target folder.
 TEST_F(ArchiveTest, HostileNamesStayInsideTheTarget) {
   fs::create_directories(Path("work/in"));
-  MakeArchive(Path("work/in/hostile.zip"),
-              {{"../up1.txt", "1"}, {"..\\..\\up2.txt", "2"}, {"/tmp/abs3.txt", "3"},
-               {"C:\\drive4.txt", "4"}, {"C:/x/../../drive5.txt", "5"}, {"sub/dir/flat6.txt", "6"},
-               {"..", "dots"}, {".", "dot"}, {"a/../../../up7.txt", "7"}});
+  MakeArchive(Path("work/in/hostile.zip"), {{"../up1.txt", "1"},
+                                            {"..\\..\\up2.txt", "2"},
+                                            {"/tmp/abs3.txt", "3"},
+                                            {"C:\\drive4.txt", "4"},
+                                            {"C:/x/../../drive5.txt", "5"},
+                                            {"sub/dir/flat6.txt", "6"},
+                                            {"..", "dots"},
+                                            {".", "dot"},
+                                            {"a/../../../up7.txt", "7"}});
   ASSERT_TRUE(UnpackArchive(Path("work/in/hostile.zip").string(), ui));
   EXPECT_EQ(Tree(Path("work")),
             (Strings{"in/", "in/hostile/", "in/hostile/abs3.txt", "in/hostile/drive4.txt",
@@ -290,16 +308,16 @@ TEST_F(ArchiveTest, WindowsMakerNamesComeOutAsUtf8AtEveryLevel) {
                                                 {Gbk("謀略.png"), "trail byte is a backslash"}});
   const std::string deeper = RawArchiveBytes({{Gbk("第二层.txt"), "second"}});
   const std::string own = RawArchiveBytes({{Gbk("杂志.swf"), "clip"}, {Gbk("更深.zip"), deeper}});
-  WriteRawArchive(Path("editFile.zip"), {{"koviInfo.xml", "<m/>"},
-                                         {"pictureLib.zip", pictures},
-                                         {Gbk("我的素材.zip"), own}});
+  WriteRawArchive(
+      Path("editFile.zip"),
+      {{"koviInfo.xml", "<m/>"}, {"pictureLib.zip", pictures}, {Gbk("我的素材.zip"), own}});
 
   ASSERT_TRUE(UnpackArchive(Path("editFile.zip").string(), ui));
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
   EXPECT_EQ(Tree(Path("editFile")),
             (Strings{"koviInfo.xml", "pictureLib/", "pictureLib/封面.jpg", "pictureLib/春天 花.jpg",
-                     "pictureLib/謀略.png", "我的素材/", "我的素材/更深/", "我的素材/更深/第二层.txt",
-                     "我的素材/杂志.swf"}));
+                     "pictureLib/謀略.png", "我的素材/", "我的素材/更深/",
+                     "我的素材/更深/第二层.txt", "我的素材/杂志.swf"}));
   EXPECT_EQ(ReadFile(Path("editFile/pictureLib/謀略.png")), "trail byte is a backslash");
   EXPECT_EQ(ReadFile(Path("editFile/我的素材/更深/第二层.txt")), "second");
 }
@@ -320,10 +338,13 @@ TEST_F(ArchiveTest, MixedNamesComeOutAsUtf8) {
 // A name that is neither UTF-8 nor code page 936 (or reads as control characters there) names
 // nothing: the whole archive is refused, and what came out before it is removed.
 TEST_F(ArchiveTest, ANameThatIsNeitherRefusesTheArchive) {
-  for (const std::string bad : {std::string("\xFF\xFE" "bad.jpg"), std::string("caf\xE9.jpg")}) {
+  for (const std::string bad : {std::string("\xFF\xFE"
+                                            "bad.jpg"),
+                                std::string("caf\xE9.jpg")}) {
     SCOPED_TRACE(bad);
     ui.messages.clear();
-    WriteRawArchive(Path("mixed.zip"), {{"plain.txt", "ascii"}, {bad, "neither"}, {"after.txt", "after"}});
+    WriteRawArchive(Path("mixed.zip"),
+                    {{"plain.txt", "ascii"}, {bad, "neither"}, {"after.txt", "after"}});
     bool complete = true;
     ASSERT_TRUE(UnpackArchive(Path("mixed.zip").string(), ui, &complete));
     EXPECT_FALSE(complete);
@@ -375,7 +396,8 @@ open(sys.argv[1], 'wb').write(data)
 }
 
 TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
-  const Strings cannotOpen{"* Failed to open folders.zip", "* Failed to set base dir for folders.zip",
+  const Strings cannotOpen{"* Failed to open folders.zip",
+                           "* Failed to set base dir for folders.zip",
                            "* Failed to get index of folders.zip", "* Failed to close sizes.zip"};
   WriteFile(Path("good/a.txt"), std::string(5000, 'a'));
   WriteFile(Path("good/b.txt"), "b");
@@ -400,7 +422,8 @@ TEST_F(ArchiveTest, BrokenArchivesGiveTheirMessagesAndWriteNothing) {
     EXPECT_FALSE(complete) << c.name;
     EXPECT_EQ(ui.messages, cannotOpen) << c.name;
     std::string folder = fs::path(c.name).stem().string();
-    EXPECT_EQ(Tree(place.path()), Strings{folder + "/"}) << c.name;  // archive deleted, folder empty
+    EXPECT_EQ(Tree(place.path()), Strings{folder + "/"})
+        << c.name;  // archive deleted, folder empty
   }
 }
 

@@ -1,6 +1,7 @@
-// description_corpus_writer FOLDER [COUNT]: writes generated descriptions, in the order every writer
-// puts the groups, as FOLDER/NNN.xml, each with FOLDER/NNN.files.xml, the files the maker stages
-// for it. The maker's tests and the movies' read the same corpus (tests/cases/descriptions/).
+// description_corpus_writer FOLDER [COUNT]: writes generated descriptions, in the order every
+// writer puts the groups, as FOLDER/NNN.xml, each with FOLDER/NNN.files.xml, the files the maker
+// stages for it. The maker's tests and the movies' read the same corpus
+// (tests/cases/descriptions/).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

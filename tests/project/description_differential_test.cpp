@@ -53,7 +53,8 @@ TEST(DescriptionDifferentialTest, TheWalkStagesWhatAConformingParserFinds) {
 // The corpus the movies' reader runs over too (movies/tests/description-corpus.test.ts): the maker
 // stages for each description the files its companion lists.
 TEST(DescriptionDifferentialTest, TheSharedCorpusNamesWhatTheWalkStages) {
-  const std::filesystem::path folder = std::filesystem::path(KOVI_TEST_SOURCE_DIR) / "tests/cases/descriptions";
+  const std::filesystem::path folder =
+      std::filesystem::path(KOVI_TEST_SOURCE_DIR) / "tests/cases/descriptions";
   size_t count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
@@ -65,7 +66,8 @@ TEST(DescriptionDifferentialTest, TheSharedCorpusNamesWhatTheWalkStages) {
     ASSERT_TRUE(files.load_file((folder / (name.substr(0, name.size() - 4) + ".files.xml")).c_str(),
                                 pugi::parse_default | pugi::parse_ws_pcdata));
     std::vector<std::string> expected;
-    for (pugi::xml_node file : files.document_element().children("file")) expected.emplace_back(file.text().get());
+    for (pugi::xml_node file : files.document_element().children("file"))
+      expected.emplace_back(file.text().get());
     EXPECT_EQ(TakeInDescription(text).text, text);
     EXPECT_EQ(ListResources(text), expected);
   }

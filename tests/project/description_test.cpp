@@ -50,7 +50,7 @@ const char* kDescription = R"(<?xml version="1.0" encoding="utf-8"?>
 </magazine>)";
 
 class DescriptionTest : public ::testing::Test {
-protected:
+ protected:
   DescriptionTest() : paths(temp.base()) {}
 
   fs::path Resources() const { return paths.ResourcesFolder(); }
@@ -77,18 +77,32 @@ TEST_F(DescriptionTest, WalkStagesEveryReferencedFileAndRewritesVideoNames) {
   MakeLibraries();
   std::string rewritten = CollectResources(paths, kDescription);
 
-  EXPECT_EQ(Tree(Staging()),
-            (Strings{"audios/", "audios/theme.mp3", "buttonTempletes/", "buttonTempletes/b.png",
-                     "flash/", "flash/anim.swf", "pageTemplets/", "pageTemplets/grid.swf",
-                     "pictureLib/", "pictureLib/back.jpg", "pictureLib/cover-left.jpg",
-                     "pictureLib/logo.png", "pictureLib/p1-right.jpg", "pictureLib/slot1.jpg",
-                     "pictureLib/slot3.jpg", "videoTemplates/", "videoTemplates/skin.swf",
-                     "videos/", "videos/clip.flv", "videos/plain.flv"}));
+  EXPECT_EQ(Tree(Staging()), (Strings{"audios/",
+                                      "audios/theme.mp3",
+                                      "buttonTempletes/",
+                                      "buttonTempletes/b.png",
+                                      "flash/",
+                                      "flash/anim.swf",
+                                      "pageTemplets/",
+                                      "pageTemplets/grid.swf",
+                                      "pictureLib/",
+                                      "pictureLib/back.jpg",
+                                      "pictureLib/cover-left.jpg",
+                                      "pictureLib/logo.png",
+                                      "pictureLib/p1-right.jpg",
+                                      "pictureLib/slot1.jpg",
+                                      "pictureLib/slot3.jpg",
+                                      "videoTemplates/",
+                                      "videoTemplates/skin.swf",
+                                      "videos/",
+                                      "videos/clip.flv",
+                                      "videos/plain.flv"}));
   EXPECT_EQ(ReadFile(Staging() / "videos/clip.flv"), "videos/clip.flv");
 
   // Exactly the video names changed; everything else passes through byte for byte.
   std::string expected = kDescription;
-  for (const char* name : {"videos\\clip.flv\"", "videos\\plain.flv\"", "\"\"/></element>\n  </backCover>"}) {
+  for (const char* name :
+       {"videos\\clip.flv\"", "videos\\plain.flv\"", "\"\"/></element>\n  </backCover>"}) {
     size_t at = expected.find(name);
     ASSERT_NE(at, std::string::npos) << name;
     expected.insert(at + (name[0] == '"' ? 1 : 0), "http://");
@@ -173,8 +187,10 @@ TEST_F(DescriptionTest, StagedFileIsALinkThatNeverWritesIntoTheLibrary) {
   for (bool symbolic : {false, true}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
     fs::remove(staged);
-    if (symbolic) fs::create_symlink(Resources() / "pictureLib" / "b.jpg", staged);
-    else fs::create_hard_link(Resources() / "pictureLib" / "b.jpg", staged);
+    if (symbolic)
+      fs::create_symlink(Resources() / "pictureLib" / "b.jpg", staged);
+    else
+      fs::create_hard_link(Resources() / "pictureLib" / "b.jpg", staged);
     ASSERT_TRUE(StageResource(paths, "pictureLib\\a.jpg"));
     EXPECT_EQ(ReadFile(staged), "picture a");
     EXPECT_EQ(ReadFile(Resources() / "pictureLib" / "b.jpg"), "picture b");

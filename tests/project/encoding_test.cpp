@@ -3,8 +3,8 @@
 #include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/project/ArchiveEntryName.h"
 #include "Kovidesk/project/DescriptionEncoding.h"
-#include "language/PrintableText.h"
 #include "ZipTools.h"
+#include "language/PrintableText.h"
 #include "project/WindowsArchives.h"
 
 namespace kovi::test {
@@ -18,14 +18,14 @@ TEST(Utf8Test, WellFormedTextOnly) {
       {"", true},
       {"plain ascii.jpg", true},
       {"封面 图片.jpg", true},
-      {"\xF0\x9F\x98\x80", true},           // U+1F600
-      {"\xC3\x28", false},                  // continuation missing
-      {"\x80", false},                      // stray continuation
-      {"\xC0\xAF", false},                  // overlong "/"
-      {"\xE0\x80\xAF", false},              // overlong "/"
-      {"\xED\xA0\x80", false},              // surrogate
-      {"\xF4\x90\x80\x80", false},          // above U+10FFFF
-      {"\xE5\x9B", false},                  // ends inside a character
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xC3\x28", false},          // continuation missing
+      {"\x80", false},              // stray continuation
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong "/"
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE5\x9B", false},          // ends inside a character
       {Gbk("封面图片.jpg"), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << Hex(c.text);
@@ -63,7 +63,9 @@ TEST(EntryNameTest, FlaggedAndUtf8NamesStayGbkNamesConvertTheRestIsRefused) {
       {Gbk("表"), 0, "表"},  // its trail byte is "\"
       // A flagged name is taken at its word, even when it is not UTF-8.
       {Gbk("封面.jpg"), kZipUtf8NameFlag, Gbk("封面.jpg")},
-      {"\xFF\xFE" "bad.jpg", 0, std::nullopt},
+      {"\xFF\xFE"
+       "bad.jpg",
+       0, std::nullopt},
       {"caf\xE9", 0, std::nullopt},
       {"\x01" + Gbk("封面"), 0, std::nullopt},  // converts to a control character
       {Gbk("封面") + "\x7F", 0, std::nullopt},
@@ -74,9 +76,10 @@ TEST(EntryNameTest, FlaggedAndUtf8NamesStayGbkNamesConvertTheRestIsRefused) {
 }
 
 TEST(DescriptionEncodingTest, GbkDescriptionsBecomeUtf8WithAUtf8Declaration) {
-  const std::string body = "<magazine><coverPage letfBg=\"pictureLib\\封面.jpg\" rightBg=\"\" "
-                           "musicBg=\"audios\\春天.mp3\"><element elementType=\"text\">表</element>"
-                           "</coverPage></magazine>";
+  const std::string body =
+      "<magazine><coverPage letfBg=\"pictureLib\\封面.jpg\" rightBg=\"\" "
+      "musicBg=\"audios\\春天.mp3\"><element elementType=\"text\">表</element>"
+      "</coverPage></magazine>";
   const struct {
     std::string text;
     std::string expected;
@@ -94,7 +97,8 @@ TEST(DescriptionEncodingTest, GbkDescriptionsBecomeUtf8WithAUtf8Declaration) {
       {Gbk("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + body),
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body},
       // ASCII text declared gb2312: only the declaration changes.
-      {"<?xml version=\"1.0\" encoding=\"gb2312\"?><m/>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m/>"},
+      {"<?xml version=\"1.0\" encoding=\"gb2312\"?><m/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m/>"},
       // Already UTF-8: unchanged.
       {body, body},
       {"<?xml version=\"1.0\"?>" + body, "<?xml version=\"1.0\"?>" + body},
@@ -116,10 +120,13 @@ TEST(DescriptionEncodingTest, FileIsRewrittenOnlyWhenItNeedsIt) {
   const auto file = temp.path() / "koviInfo.xml";
   WriteFile(file, Gbk("<?xml version=\"1.0\" encoding=\"gb2312\"?><m name=\"图片\\封面.jpg\"/>"));
   EXPECT_TRUE(ConvertDescriptionFile(file.string()));
-  EXPECT_EQ(ReadFile(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m name=\"图片\\封面.jpg\"/>");
+  EXPECT_EQ(ReadFile(file),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m name=\"图片\\封面.jpg\"/>");
   EXPECT_TRUE(ConvertDescriptionFile(file.string()));
-  EXPECT_EQ(ReadFile(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m name=\"图片\\封面.jpg\"/>");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);  // no scratch left
+  EXPECT_EQ(ReadFile(file),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><m name=\"图片\\封面.jpg\"/>");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}),
+            1);  // no scratch left
   EXPECT_FALSE(ConvertDescriptionFile((temp.path() / "missing.xml").string()));
 }
 
@@ -145,14 +152,18 @@ TEST(PrintableTest, ControlsAndStrayBytesAreEscapedAndTextStays) {
     bool controls;  // what HasControlCharacters says
   } cases[] = {
       {"pictureLib/封面 春天.jpg", "pictureLib/封面 春天.jpg", false},
-      {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07", true},        // sets a terminal's title
-      {"\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H", true},              // clears the screen
+      {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07", true},  // sets a terminal's title
+      {"\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H", true},        // clears the screen
       {"a\rb\nc\td\x7F", "a\\x0Db\\x0Ac\\x09d\\x7F", true},
-      {"\xC2\x9B" "31m", "\\u{009B}31m", true},                // CSI as one C1 character
+      {"\xC2\x9B"
+       "31m",
+       "\\u{009B}31m", true},                                     // CSI as one C1 character
       {"evil\xE2\x80\xAEgpj.exe", "evil\\u{202E}gpj.exe", true},  // shown reversed otherwise
-      {"\xFF\xFE" "caf\xE9", "\\xFF\\xFEcaf\\xE9", false},     // no text, but nothing to obey
+      {"\xFF\xFE"
+       "caf\xE9",
+       "\\xFF\\xFEcaf\\xE9", false},  // no text, but nothing to obey
       {std::string("nul\0byte", 8), "nul\\x00byte", true},
-      {"\xE4\xB8", "\\xE4\\xB8", false},                       // a character cut short
+      {"\xE4\xB8", "\\xE4\\xB8", false},  // a character cut short
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Printable(c.text), c.shown) << c.shown;

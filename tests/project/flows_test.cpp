@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -10,19 +9,19 @@
 #include <functional>
 #include <thread>
 
+#include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/base/WorkingTree.h"
-#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectArchive.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
-#include "Kovidesk/base/TextEncoding.h"
 #include "ZipTools.h"
-#include "project/WindowsArchives.h"
 #include "fakes/CancelGate.h"
 #include "fakes/HeldWork.h"
 #include "fakes/MakerFixture.h"
+#include "project/WindowsArchives.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +30,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* kDescription = R"(<magazine><coverPage letfBg="pictureLib\c.jpg" rightBg="" musicBg="audios\m.mp3">
+const char* kDescription =
+    R"(<magazine><coverPage letfBg="pictureLib\c.jpg" rightBg="" musicBg="audios\m.mp3">
 <element elementType="video"><commonAttribute name="videos\v.flv"/>
 <videoAttrubute templateType="1" templateName="videoTemplates\skin.swf"/></element>
 <element elementType="button"><commonAttribute name="buttonTempletes\btn.png"/></element>
@@ -39,7 +39,7 @@ const char* kDescription = R"(<magazine><coverPage letfBg="pictureLib\c.jpg" rig
 </coverPage></magazine>)";
 
 class FlowsTest : public MakerFixture {
-protected:
+ protected:
   CProjectFlows& Flows() { return core.ProjectFlows(); }
 
   void MakeMedia() {
@@ -76,7 +76,8 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(core.MagazinePath(), Magazine("春天.kvd"));
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), kDescription);  // as sent, not rewritten
-  EXPECT_NE(core.Project().m_strDescription.find("name=\"http://videos\\v.flv\""), std::string::npos);
+  EXPECT_NE(core.Project().m_strDescription.find("name=\"http://videos\\v.flv\""),
+            std::string::npos);
   EXPECT_EQ(ListArchive(Magazine("春天.kvd")),
             (Strings{"audios.zip", "audios.zip/m.mp3", "buttonTempletes.zip",
                      "buttonTempletes.zip/btn.png", "flash.zip", "flash.zip/f.swf", "koviInfo.xml",
@@ -185,8 +186,8 @@ TEST_F(FlowsTest, SaveThenOpenInAnotherInstallation) {
   EXPECT_EQ(ui.reportsOutsideWork + otherUi.reportsOutsideWork, 0);
   ASSERT_FALSE(otherUi.progress.empty());
   EXPECT_EQ(otherUi.progress.back().first, otherUi.progress.back().second);
-  EXPECT_EQ(otherMovie.variables, (std::vector<std::pair<std::string, std::string>>{
-                                      {var::kOperateType, "onFileOpen"}}));
+  EXPECT_EQ(otherMovie.variables,
+            (std::vector<std::pair<std::string, std::string>>{{var::kOperateType, "onFileOpen"}}));
 }
 
 // An archive that does not come out whole, or holds no description, is not opened: the author
@@ -201,7 +202,8 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
   // The same archive with one byte of the description's packed data changed.
   const size_t name = good.find("koviInfo.xml");
   ASSERT_EQ(good.compare(name - 30, 4, "PK\x03\x04"), 0);
-  const size_t extra = static_cast<uint8_t>(good[name - 2]) | static_cast<uint8_t>(good[name - 1]) << 8;
+  const size_t extra = static_cast<uint8_t>(good[name - 2]) | static_cast<uint8_t>(good[name - 1])
+                                                                  << 8;
   std::string damaged = good;
   damaged[name + 12 + extra + 2] ^= 0x55;
 
@@ -212,16 +214,18 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
   };
   std::string deep;
   for (int i = 0; i < 500; ++i) deep = "<e>" + deep + "</e>";
-  const std::string bomb = withDescription(
-      "bomb.kvd", "<!DOCTYPE m [<!ENTITY a \"aa\"><!ENTITY b \"&a;&a;&a;\">]><m><coverPage letfBg=\"&b;\"/></m>");
-  const std::string broken = withDescription("broken.kvd", "<magazine><coverPage letfBg=\"pictureLib\\c.jpg\"></magazine>");
+  const std::string bomb = withDescription("bomb.kvd",
+                                           "<!DOCTYPE m [<!ENTITY a \"aa\"><!ENTITY b "
+                                           "\"&a;&a;&a;\">]><m><coverPage letfBg=\"&b;\"/></m>");
+  const std::string broken = withDescription(
+      "broken.kvd", "<magazine><coverPage letfBg=\"pictureLib\\c.jpg\"></magazine>");
   const std::string tooDeep = withDescription("deep.kvd", deep);
 
   const struct {
     const char* name;
     std::string content;
-    const char* firstMessage;  // the archive's own message, when it has one
-    const char* reason = nullptr;  // why its description is refused, when it is
+    const char* firstMessage;       // the archive's own message, when it has one
+    const char* reason = nullptr;   // why its description is refused, when it is
     const char* givenUp = nullptr;  // part of the message of an archive given up as a whole
   } cases[] = {
       {"garbage.kvd", "this is not an archive", "* Failed to open folders.zip"},
@@ -234,15 +238,21 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
       {"bomb.kvd", bomb, nullptr, kDescriptionDefinesEntities},
       {"broken.kvd", broken, nullptr, kDescriptionNotWellFormed},
       {"deep.kvd", tooDeep, nullptr, kDescriptionTooDeep},
-      {"zipbomb.kvd", RawArchiveBytes({{"koviInfo.xml", "<kovi/>"}, {"pictureLib.zip", RawArchiveBytes({{"zeros.jpg", std::string(40 << 20, '\0')}})}}),
+      {"zipbomb.kvd",
+       RawArchiveBytes(
+           {{"koviInfo.xml", "<kovi/>"},
+            {"pictureLib.zip", RawArchiveBytes({{"zeros.jpg", std::string(40 << 20, '\0')}})}}),
        nullptr, nullptr, "压缩炸弹"},
-      {"twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<first/>"}, {"koviInfo.xml", "<second/>"}}), nullptr, nullptr, "koviInfo.xml"},
+      {"twice.kvd",
+       RawArchiveBytes({{"../koviInfo.xml", "<first/>"}, {"koviInfo.xml", "<second/>"}}), nullptr,
+       nullptr, "koviInfo.xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The magazine being edited, and what an interrupted open left behind.
     WriteFile(paths.KoviInfoFile(), "<current/>");
-    for (const char* file : {"pictureLib/c.jpg", "audios/m.mp3"}) WriteFile(Resources() / file, "current");
+    for (const char* file : {"pictureLib/c.jpg", "audios/m.mp3"})
+      WriteFile(Resources() / file, "current");
     WriteFile(Resources() / "temp/editFile/koviInfo.xml", "<stale/>");
     WriteFile(Resources() / "temp/editFile/pictureLib/stale.jpg", "stale");
     Shared().m_strMagazinePath = "current.kvd";
@@ -265,7 +275,7 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
     } else {
       const std::string reason = Tr(c.reason);
       EXPECT_TRUE(ui.messages.back().starts_with("打开杂志失败！\n" + Magazine(c.name) + "\n" +
-                                                  reason.substr(0, reason.find('{'))))
+                                                 reason.substr(0, reason.find('{'))))
           << ui.messages.back();
     }
     EXPECT_TRUE(movie.variables.empty());
@@ -298,14 +308,17 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
 // reads it escaped, and the next save carries the picture the walk could not reach before.
 TEST_F(FlowsTest, AnOlderProjectWithARawAngleBracketOpensRepairedAndSavesItsPictures) {
   const std::string older =
-      "<magazine title=\"x > y\"><coverPage title=\"<foobar>\" letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" "
+      "<magazine title=\"x > y\"><coverPage title=\"<foobar>\" letfBg=\"pictureLib\\c.jpg\" "
+      "rightBg=\"\" "
       "musicBg=\"\"/></magazine>";
-  MakeArchive(Magazine("older.kvd"), {{"koviInfo.xml", older}, {"pictureLib.zip", RawArchiveBytes({{"c.jpg", "picture"}})}});
+  MakeArchive(Magazine("older.kvd"), {{"koviInfo.xml", older},
+                                      {"pictureLib.zip", RawArchiveBytes({{"c.jpg", "picture"}})}});
   ui.filesToOpen.push_back({Magazine("older.kvd")});
   core.OnCommand(cmd::kOpen);
   ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
   const std::string repaired =
-      "<magazine title=\"x &gt; y\"><coverPage title=\"&lt;foobar&gt;\" letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" "
+      "<magazine title=\"x &gt; y\"><coverPage title=\"&lt;foobar&gt;\" "
+      "letfBg=\"pictureLib\\c.jpg\" rightBg=\"\" "
       "musicBg=\"\"/></magazine>";
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), repaired);
 
@@ -325,7 +338,8 @@ TEST_F(FlowsTest, ADescriptionTheMakerCannotTakeInFailsTheSave) {
   core.Commands().OnFSCommand("onSaveKovi", "<magazine><coverPage></magazine>");
   ASSERT_EQ(ui.messages.size(), 1u);
   const std::string reason = Tr(kDescriptionNotWellFormed);
-  EXPECT_TRUE(ui.messages[0].starts_with("保存杂志失败！\n" + Magazine("never.kvd") + "\n" + reason.substr(0, reason.find('{'))))
+  EXPECT_TRUE(ui.messages[0].starts_with("保存杂志失败！\n" + Magazine("never.kvd") + "\n" +
+                                         reason.substr(0, reason.find('{'))))
       << ui.messages[0];
   EXPECT_FALSE(fs::exists(Magazine("never.kvd")));
   EXPECT_TRUE(movie.variables.empty());
@@ -349,7 +363,8 @@ TEST_F(FlowsTest, WindowsMakerProjectOpensSavesAndReopensInUtf8) {
     }
     for (const char* library : {"pictureLib", "audios", "videos"}) {
       for (const auto& file : fs::directory_iterator(Resources() / library)) {
-        EXPECT_TRUE(IsValidUtf8(file.path().filename().string())) << when << ": " << Hex(file.path().string());
+        EXPECT_TRUE(IsValidUtf8(file.path().filename().string()))
+            << when << ": " << Hex(file.path().string());
       }
     }
   };
@@ -369,14 +384,16 @@ TEST_F(FlowsTest, WindowsMakerProjectOpensSavesAndReopensInUtf8) {
   Strings names;
   for (const ListedEntry& entry : entries) {
     names.push_back(entry.path);
-    bool ascii = std::all_of(entry.path.begin(), entry.path.end(), [](char c) { return (c & 0x80) == 0; });
+    bool ascii =
+        std::all_of(entry.path.begin(), entry.path.end(), [](char c) { return (c & 0x80) == 0; });
     EXPECT_TRUE(IsValidUtf8(entry.path)) << Hex(entry.path);
     EXPECT_TRUE(ascii || (entry.flags & kUtf8Flag) != 0) << entry.path << " is not flagged UTF-8";
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Strings{"audios.zip", "audios.zip/背景音乐.mp3", "koviInfo.xml", "pictureLib.zip",
-                            "pictureLib.zip/封面.jpg", "pictureLib.zip/春天 花.jpg",
-                            "pictureLib.zip/謀略.png", "videos.zip", "videos.zip/访谈.flv"}));
+  EXPECT_EQ(names,
+            (Strings{"audios.zip", "audios.zip/背景音乐.mp3", "koviInfo.xml", "pictureLib.zip",
+                     "pictureLib.zip/封面.jpg", "pictureLib.zip/春天 花.jpg",
+                     "pictureLib.zip/謀略.png", "videos.zip", "videos.zip/访谈.flv"}));
   EXPECT_EQ(ReadRawEntry(saved, "koviInfo.xml"), utf8Description);
 
   // Opened again into an emptied installation, it reads the same.
@@ -437,7 +454,8 @@ TEST_F(FlowsTest, AnOpenedArchiveLandsInTheWorkingTreeOnly) {
   EXPECT_EQ(ReadFile(Resources() / "videoTemplates/shipped.swf"), "installed template");
   EXPECT_EQ(ReadFile(Resources() / "koviInfo.xml"), "<installed/>");
   EXPECT_FALSE(fs::exists(Resources() / "pictureLib/p.jpg"));
-  EXPECT_EQ(*apart.ResolveLibraryPath("videoTemplates\\shipped.swf"), (working / "videoTemplates/shipped.swf").string());
+  EXPECT_EQ(*apart.ResolveLibraryPath("videoTemplates\\shipped.swf"),
+            (working / "videoTemplates/shipped.swf").string());
 }
 
 TEST_F(FlowsTest, NewMagazine) {
@@ -491,7 +509,8 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   EXPECT_TRUE(movie.variables.empty());
 
-  // Open with changes: closed, nothing; Yes, the save comes first and the open dialog once it is written.
+  // Open with changes: closed, nothing; Yes, the save comes first and the open dialog once it is
+  // written.
   ui.questions.clear();
   ui.answers.push_back(Reply::Cancel);
   core.OnCommand(cmd::kOpen);
@@ -531,7 +550,8 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
       {true, {Reply::Yes, Reply::Yes}, Magazine("before-exit.kvd"), false, 2, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "modified " << c.modified << ", " << c.answers.size() << " answers");
+    SCOPED_TRACE(testing::Message()
+                 << "modified " << c.modified << ", " << c.answers.size() << " answers");
     core.Commands().OnFSCommand("onModifiedChange", c.modified ? "true" : "false");
     ui.questions.clear();
     ui.answers.assign(c.answers.begin(), c.answers.end());
@@ -594,18 +614,18 @@ int OnASmallDisk(const std::string& folder, const char* size, const std::functio
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    auto put = [](const char* file, const std::string& text) {
-      std::ofstream(file) << text;
-    };
+    auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(100);
     put("/proc/self/setgroups", "deny");
     put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
     put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    if (mount("none", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) _exit(100);
+    if (mount("none", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+      _exit(100);
     _exit(check());
   }
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+    return -1;
   return WEXITSTATUS(status);
 }
 
@@ -619,15 +639,20 @@ TEST_F(FlowsTest, AFullDiskIsToldAndTheOldArchiveStays) {
   const int code = OnASmallDisk(paths.MagazineFolder(), "1m", [&] {
     WriteFile(Magazine("trip.kvd"), "the project as it was");
     ui.answers.push_back(Reply::Yes);  // not the open project's own file: 替换
-    Save(Magazine("trip.kvd"), "<magazine><coverPage letfBg=\"pictureLib\\big.jpg\" rightBg=\"\" musicBg=\"\"/></magazine>");
-    if (ui.messages.empty() || ui.messages.back() != "磁盘已满，杂志没有保存（原来的文件没有改变）：\n" + Magazine("trip.kvd"))
+    Save(Magazine("trip.kvd"),
+         "<magazine><coverPage letfBg=\"pictureLib\\big.jpg\" rightBg=\"\" "
+         "musicBg=\"\"/></magazine>");
+    if (ui.messages.empty() ||
+        ui.messages.back() !=
+            "磁盘已满，杂志没有保存（原来的文件没有改变）：\n" + Magazine("trip.kvd"))
       return 1;
     if (ReadFile(Magazine("trip.kvd")) != "the project as it was") return 2;
     if (Tree(paths.MagazineFolder()) != Strings{"trip.kvd"}) return 3;
     return 0;
   });
   if (code < 0) GTEST_SKIP() << "no user namespaces here";
-  EXPECT_EQ(code, 0) << "1: not told as a full disk, 2: the old project changed, 3: something left beside it";
+  EXPECT_EQ(code, 0)
+      << "1: not told as a full disk, 2: the old project changed, 3: something left beside it";
 }
 
 // 取消 at several points of a save, up to the moment the packing ends: the old archive keeps its
@@ -672,7 +697,8 @@ TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
   MakeMedia();
   Save(Magazine("trip.kvd"));
   const std::string archive = ReadFile(Magazine("trip.kvd"));
-  const char* current[] = {"pictureLib/c.jpg", "audios/m.mp3", "videos/v.flv", "buttonTempletes/btn.png"};
+  const char* current[] = {"pictureLib/c.jpg", "audios/m.mp3", "videos/v.flv",
+                           "buttonTempletes/btn.png"};
   // One report as the unpacking starts, one after each of the seven files, one at its end.
   for (int reports : {1, 4, 9}) {
     SCOPED_TRACE(reports);
@@ -785,7 +811,9 @@ TEST_F(FlowsTest, WhileLongWorkRunsTheMakerWaitsForIt) {
 // The save dialog starts at the project's own file (the one opened, or last saved as), a name
 // without ".kvd" gets it, and another existing file is replaced only when the author agrees.
 TEST_F(FlowsTest, SavingStartsAtTheOwnFileAddsTheExtensionAndAsksBeforeReplacingAnother) {
-  auto lastDialog = [&] { return std::pair(ui.fileDialogs.back().initialFolder, ui.fileDialogs.back().initialName); };
+  auto lastDialog = [&] {
+    return std::pair(ui.fileDialogs.back().initialFolder, ui.fileDialogs.back().initialName);
+  };
   using Place = std::pair<std::string, std::string>;
   Save(Magazine("trip"), "<magazine/>");
   EXPECT_EQ(lastDialog(), Place(paths.MagazineFolder(), ""));
@@ -811,7 +839,8 @@ TEST_F(FlowsTest, SavingStartsAtTheOwnFileAddsTheExtensionAndAsksBeforeReplacing
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(core.Project().m_strPath, elsewhere + "/Spring.KVD");
 
-  // Another project's file: 不替换 shows the dialog again at that name; cancelling it writes nothing.
+  // Another project's file: 不替换 shows the dialog again at that name; cancelling it writes
+  // nothing.
   const std::string trip = ReadFile(Magazine("trip.kvd"));
   ui.fileToSave.push_back(Magazine("trip.kvd"));
   ui.answers.push_back(Reply::No);
@@ -844,7 +873,8 @@ TEST(MagazineExtension, IsAddedUnlessTheNameEndsWithIt) {
       {"/m/Spring.KVD", "/m/Spring.KVD"}, {"/m/v1.2", "/m/v1.2.kvd"},
       {"/m/.kvd", "/m/.kvd.kvd"},         {"/m.kvd/Spring", "/m.kvd/Spring.kvd"},
   };
-  for (const auto& [typed, written] : cases) EXPECT_EQ(CProjectFlows::WithMagazineExtension(typed), written) << typed;
+  for (const auto& [typed, written] : cases)
+    EXPECT_EQ(CProjectFlows::WithMagazineExtension(typed), written) << typed;
 }
 
 TEST_F(FlowsTest, SaveDialogCancelledChangesNothing) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,17 +39,21 @@ TEST(FolderOpsTest, CopyFileReplacingLeavesTheTargetWholeOnFailure) {
   TempFolder temp;
   WriteFile(temp.path() / "source", "new content");
   WriteFile(temp.path() / "target", "old content, longer");
-  EXPECT_TRUE(CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "target").string()));
+  EXPECT_TRUE(
+      CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "target").string()));
   EXPECT_EQ(ReadFile(temp.path() / "target"), "new content");
 
-  EXPECT_FALSE(CopyFileReplacing((temp.path() / "missing").string(), (temp.path() / "target").string()));
-  EXPECT_FALSE(CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "no/dir/t").string()));
+  EXPECT_FALSE(
+      CopyFileReplacing((temp.path() / "missing").string(), (temp.path() / "target").string()));
+  EXPECT_FALSE(
+      CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "no/dir/t").string()));
   EXPECT_EQ(ReadFile(temp.path() / "target"), "new content");
 
   // A link at the target is replaced by the file; what it pointed to stays.
   WriteFile(temp.path() / "pointed", "pointed");
   fs::create_symlink(temp.path() / "pointed", temp.path() / "link");
-  EXPECT_TRUE(CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "link").string()));
+  EXPECT_TRUE(
+      CopyFileReplacing((temp.path() / "source").string(), (temp.path() / "link").string()));
   EXPECT_EQ(ReadFile(temp.path() / "pointed"), "pointed");
   EXPECT_FALSE(fs::is_symlink(temp.path() / "link"));
   EXPECT_EQ(Tree(temp.path()), (std::vector<std::string>{"link", "pointed", "source", "target"}));
@@ -79,7 +82,8 @@ TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
     // Ends as a killed command does: nothing is cleaned on the way out.
     CTemporaryWorkingTree tree(base);
     WriteFile(tree.Paths().ResourcesFolder() + "/koviInfo.xml", "<kovi/>");
-    platform::CAtomicFile archive((out / "Spring.kvd").string(), platform::CAtomicFile::Name::Visible),
+    platform::CAtomicFile archive((out / "Spring.kvd").string(),
+                                  platform::CAtomicFile::Name::Visible),
         release((out / "Spring.exe").string(), platform::CAtomicFile::Name::Visible),
         picture((out / "Spring.jpg").string());
     bool made = tree.IsReady() && archive.Opened() && release.Opened() && picture.Opened() &&
@@ -93,21 +97,26 @@ TEST(LeftoversTest, AKilledProcessesFilesAreRemovedAndARunningOnesKept) {
 
   CTemporaryWorkingTree running(base);
   ASSERT_TRUE(running.IsReady());
-  platform::CAtomicFile runningPart((out / "Autumn.kvd").string(), platform::CAtomicFile::Name::Visible);
+  platform::CAtomicFile runningPart((out / "Autumn.kvd").string(),
+                                    platform::CAtomicFile::Name::Visible);
   WriteFile(out / "notes.part-abcdef", "no owner named");
   fs::create_directory(tmp / "kovidesk-abcdef");  // made before names carried their owner
 
   EXPECT_EQ(RemoveLeftoverTrees(tmp.string()), 1);
   EXPECT_EQ(RemoveLeftoverParts(out.string()), 4);
-  const std::string runningTree = fs::path(running.Paths().WorkingFolder()).parent_path().filename().string();
+  const std::string runningTree =
+      fs::path(running.Paths().WorkingFolder()).parent_path().filename().string();
   std::vector<std::string> trees;
-  for (const auto& entry : fs::directory_iterator(tmp)) trees.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(tmp))
+    trees.push_back(entry.path().filename().string());
   std::sort(trees.begin(), trees.end());
   EXPECT_EQ(trees, (std::vector<std::string>{runningTree, "kovidesk-abcdef"}));
   std::vector<std::string> parts;
-  for (const auto& entry : fs::directory_iterator(out)) parts.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out))
+    parts.push_back(entry.path().filename().string());
   std::sort(parts.begin(), parts.end());
-  EXPECT_EQ(parts, (std::vector<std::string>{fs::path(runningPart.TempPath()).filename().string(), "notes.part-abcdef"}));
+  EXPECT_EQ(parts, (std::vector<std::string>{fs::path(runningPart.TempPath()).filename().string(),
+                                             "notes.part-abcdef"}));
 }
 
 }  // namespace

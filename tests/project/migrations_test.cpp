@@ -21,10 +21,14 @@ TEST(DescriptionMigrationsTest, OlderDescriptionsAreTakenInAsTheSharedTableSays)
     SCOPED_TRACE(c.attribute("name").value());
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(desc::element::kMagazine);
-    if (pugi::xml_attribute v = c.attribute("version")) root.append_attribute(desc::attribute::kVersion) = v.value();
-    pugi::xml_node element = root.append_child(desc::element::kPages).append_child(desc::element::kPage).append_child(desc::element::kElement);
+    if (pugi::xml_attribute v = c.attribute("version"))
+      root.append_attribute(desc::attribute::kVersion) = v.value();
+    pugi::xml_node element = root.append_child(desc::element::kPages)
+                                 .append_child(desc::element::kPage)
+                                 .append_child(desc::element::kElement);
     element.append_attribute(desc::attribute::kElementType) = desc::elementtype::kText;
-    element.append_child(c.attribute("element").value()).append_attribute(desc::attribute::kColor) = c.attribute("value").value();
+    element.append_child(c.attribute("element").value()).append_attribute(desc::attribute::kColor) =
+        c.attribute("value").value();
     std::string text;
     WriteXmlTree(doc, text);
 

@@ -46,7 +46,7 @@ TEST(RecoveryCopiesTest, TheFileKeepsEveryFieldAndRefusesWhatIsNoCopy) {
 }
 
 class RecoveryTest : public MakerFixture {
-protected:
+ protected:
   std::string Folder() const { return paths.ResourcesFolder() + "recovery"; }
   void Edit(const std::string& description) {
     core.Commands().OnFSCommand("onModifiedChange", "true");
@@ -87,12 +87,14 @@ TEST_F(RecoveryTest, ACopyKeptWhileEditingIsOfferedOnlyOnceItsMakerIsGone) {
 TEST_F(RecoveryTest, ACopyTheMakerCannotTakeInIsNotRestored) {
   WriteFile(paths.KoviInfoFile(), "<before/>");
   auto crashed = std::make_unique<CRecoveryCopies>(Folder());
-  ASSERT_TRUE(crashed->Write(paths.MagazineFolder() + "a.kvd", "<magazine><pages></magazine>", {}, 1765836000));
+  ASSERT_TRUE(crashed->Write(paths.MagazineFolder() + "a.kvd", "<magazine><pages></magazine>", {},
+                             1765836000));
   crashed.reset();
   ui.answers.push_back(Reply::Yes);
   EXPECT_FALSE(core.OfferRecovery(paths.MagazineFolder() + "a.kvd"));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].find(Tr(kDescriptionNotWellFormed).substr(0, 12)), std::string::npos) << ui.messages[0];
+  EXPECT_NE(ui.messages[0].find(Tr(kDescriptionNotWellFormed).substr(0, 12)), std::string::npos)
+      << ui.messages[0];
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<before/>");
   EXPECT_TRUE(movie.variables.empty());
   EXPECT_EQ(CRecoveryCopies(Folder()).LeftBehind().size(), 1u);
@@ -110,7 +112,8 @@ TEST_F(RecoveryTest, AtStartTheAuthorRecoversDeclinesOrPutsTheQuestionOff) {
   core.OfferRecovery();
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_NE(ui.questions[0].find("春天.kvd"), std::string::npos) << ui.questions[0];
-  EXPECT_NE(ui.questions[0].find(FormatRecoveryTime(1765836000)), std::string::npos) << ui.questions[0];
+  EXPECT_NE(ui.questions[0].find(FormatRecoveryTime(1765836000)), std::string::npos)
+      << ui.questions[0];
   EXPECT_TRUE(movie.variables.empty());
   ASSERT_EQ(CRecoveryCopies(Folder()).LeftBehind().size(), 1u);
 
@@ -145,7 +148,8 @@ TEST_F(RecoveryTest, AtStartTheAuthorRecoversDeclinesOrPutsTheQuestionOff) {
 TEST_F(RecoveryTest, AProjectOpenedByNameOffersItsOwnCopyAndLeavesTheOthers) {
   const std::string spring = paths.MagazineFolder() + "春天.kvd";
   WriteFile(spring, "archive");
-  for (const std::string& project : {std::string(""), paths.MagazineFolder() + "夏天.kvd", spring}) {
+  for (const std::string& project :
+       {std::string(""), paths.MagazineFolder() + "夏天.kvd", spring}) {
     auto crashed = std::make_unique<CRecoveryCopies>(Folder());
     ASSERT_TRUE(crashed->Write(project, kEdited, {}, 1765836000));
   }

@@ -35,13 +35,16 @@ inline std::vector<ReadEntry> ReadDirectory(const std::string& bytes) {
   return entries;
 }
 
-inline std::string Trailer(const std::string& bytes) { return bytes.substr(bytes.size() - kTrailerSize); }
+inline std::string Trailer(const std::string& bytes) {
+  return bytes.substr(bytes.size() - kTrailerSize);
+}
 
 // Damage done to a published file in transit, the directory left consistent.
 // One byte of the named file's data flipped.
 inline void FlipByteOf(std::string& bytes, const std::string& name) {
   for (const ReadEntry& entry : ReadDirectory(bytes))
-    if (entry.name == name && entry.size > 0) bytes[static_cast<size_t>(entry.offset + entry.size / 2)] ^= 0x20;
+    if (entry.name == name && entry.size > 0)
+      bytes[static_cast<size_t>(entry.offset + entry.size / 2)] ^= 0x20;
 }
 // The named file cut to `keep` bytes: the rest of the file moves up and the directory follows it.
 inline void CutFileOf(std::string& bytes, const std::string& name, int32_t keep) {
@@ -54,11 +57,14 @@ inline void CutFileOf(std::string& bytes, const std::string& name, int32_t keep)
       removed = entry.size - keep;
     }
   if (cutAt < 0) return;
-  for (size_t at = static_cast<size_t>(directory); at + kDirectoryEntrySize <= trailer; at += kDirectoryEntrySize) {
+  for (size_t at = static_cast<size_t>(directory); at + kDirectoryEntrySize <= trailer;
+       at += kDirectoryEntrySize) {
     auto* entry = reinterpret_cast<uint8_t*>(bytes.data() + at);
     int32_t size = LoadInt32(entry), offset = LoadInt32(entry + 4);
-    if (offset + size == cutAt + removed && offset <= cutAt) StoreInt32(entry, size - removed);
-    else if (offset > cutAt) StoreInt32(entry + 4, offset - removed);
+    if (offset + size == cutAt + removed && offset <= cutAt)
+      StoreInt32(entry, size - removed);
+    else if (offset > cutAt)
+      StoreInt32(entry + 4, offset - removed);
   }
   StoreInt32(reinterpret_cast<uint8_t*>(bytes.data() + trailer), directory - removed);
   bytes.erase(static_cast<size_t>(cutAt), static_cast<size_t>(removed));

@@ -97,7 +97,10 @@ inline std::vector<uint8_t> MakeElfImage(const std::vector<uint8_t>& rsrc, bool 
   const size_t sectionHeader = wide ? 64 : 40;
   const std::string names = std::string("\0.text\0.rsrc\0.shstrtab\0", 24);
   std::vector<uint8_t> out(header, 0);
-  std::memcpy(out.data(), "\x7F" "ELF", 4);
+  std::memcpy(out.data(),
+              "\x7F"
+              "ELF",
+              4);
   out[4] = wide ? 2 : 1;
   out[5] = 1;
   out[6] = 1;
@@ -113,8 +116,13 @@ inline std::vector<uint8_t> MakeElfImage(const std::vector<uint8_t>& rsrc, bool 
   while (out.size() % 8 != 0) out.push_back(0);
   const size_t table = out.size();
   out.resize(table + 4 * sectionHeader, 0);
-  struct Section { uint32_t name, type; size_t offset, size; };
-  const Section sections[4] = {{0, 0, 0, 0}, {1, 1, text, 16}, {7, 1, resources, rsrc.size()},
+  struct Section {
+    uint32_t name, type;
+    size_t offset, size;
+  };
+  const Section sections[4] = {{0, 0, 0, 0},
+                               {1, 1, text, 16},
+                               {7, 1, resources, rsrc.size()},
                                {13, 3, strings, names.size()}};
   for (int i = 0; i < 4; ++i) {
     size_t at = table + i * sectionHeader;

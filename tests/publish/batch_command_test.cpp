@@ -7,22 +7,22 @@
 #include <filesystem>
 #include <map>
 
+#include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/publish/MagazineInspector.h"
-#include "Kovidesk/shell/MainFrameCore.h"
-#include "Kovidesk/base/TextEncoding.h"
 #include "Kovidesk/publish/MagazineWriter.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/MainFrameCore.h"
 #include "PublishTestSupport.h"
-#include "TestSupport.h"
 #include "ShellRun.h"
-#include "project/ZipTools.h"
+#include "TestSupport.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/SavedProject.h"
 #include "fakes/ScriptedUi.h"
 #include "platform/NamedLock.h"
 #include "platform/ResourceSection.h"
 #include "project/WindowsArchives.h"
+#include "project/ZipTools.h"
 #include "publish/StubImages.h"
 
 namespace fs = std::filesystem;
@@ -35,13 +35,11 @@ using Strings = std::vector<std::string>;
 
 using Outcome = ShellRun;
 
-fs::path Stage() {
-  return KOVI_TEST_STAGE_DIR;
-}
+fs::path Stage() { return KOVI_TEST_STAGE_DIR; }
 
 // The maker laid out in its own base folder (as an install would be), run with no display.
 class BatchCommandTest : public ::testing::Test {
-protected:
+ protected:
   BatchCommandTest() : base(temp.path() / "Kovi Maker") {
     fs::create_directories(base / "SoftWareResources/FlashResources/Kovirun");
     fs::copy_file(Stage() / "Kovidesk", base / "Kovidesk");
@@ -53,18 +51,23 @@ protected:
   }
 
   Outcome Kovidesk(const std::string& args) {
-    return Shell("cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() + "' " + args);
+    return Shell("cd '" + temp.path().string() + "' && env -u DISPLAY '" +
+                 (base / "Kovidesk").string() + "' " + args);
   }
-  Outcome Shell(const std::string& command) { return RunShell(command, temp.path() / "stderr.txt"); }
+  Outcome Shell(const std::string& command) {
+    return RunShell(command, temp.path() / "stderr.txt");
+  }
 
   // A project saved by a maker on another base folder, with its media (library-relative path,
   // content); by default a picture and a video.
   std::string SaveProject(const std::string& file = "Spring Issue.kvd") {
-    return SaveProject(file, description, {{"pictureLib/cover.jpg", "cover picture"}, {"videos/clip.flv", "clip"}});
+    return SaveProject(file, description,
+                       {{"pictureLib/cover.jpg", "cover picture"}, {"videos/clip.flv", "clip"}});
   }
   std::string SaveProject(const std::string& file, const std::string& text,
                           const std::vector<std::pair<std::string, std::string>>& media) {
-    return SaveProjectElsewhere(temp.path() / ("author of " + file), temp.path() / file, text, media);
+    return SaveProjectElsewhere(temp.path() / ("author of " + file), temp.path() / file, text,
+                                media);
   }
 
   // Every file of the installation below its resources folder with its content.
@@ -84,7 +87,8 @@ protected:
     const std::string bytes = ReadFile(magazine);
     MagazineReport report = InspectMagazine(magazine.string());
     EXPECT_TRUE(report.valid) << magazine << ": " << report.problem;
-    for (const auto& entry : report.entries) files[entry.name] = bytes.substr(entry.offset, entry.size);
+    for (const auto& entry : report.entries)
+      files[entry.name] = bytes.substr(entry.offset, entry.size);
     return files;
   }
 
@@ -104,9 +108,11 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   std::vector<uint8_t> ico = MakeIco({Pattern(40, 1)});
   WriteFile(temp.path() / "my icon.ico", std::string(ico.begin(), ico.end()));
 
-  Outcome publish = Kovidesk("--publish 'Spring Issue.kvd' --output 'out/Spring' --icon 'my icon.ico'");
+  Outcome publish =
+      Kovidesk("--publish 'Spring Issue.kvd' --output 'out/Spring' --icon 'my icon.ico'");
   EXPECT_EQ(publish.code, 1);  // no folder "out" yet, and it is named
-  EXPECT_NE(publish.err.find((temp.path() / "out").string() + " 不存在"), std::string::npos) << publish.err;
+  EXPECT_NE(publish.err.find((temp.path() / "out").string() + " 不存在"), std::string::npos)
+      << publish.err;
   fs::create_directories(temp.path() / "out");
   publish = Kovidesk("--publish 'Spring Issue.kvd' --output 'out/Spring' --icon 'my icon.ico'");
   ASSERT_EQ(publish.code, 0) << publish.err;
@@ -117,20 +123,24 @@ TEST_F(BatchCommandTest, PublishedProjectIsValidatedByInspectAndRunsAsThePlayer)
   Outcome inspect = Kovidesk("--inspect out/Spring.exe");
   ASSERT_EQ(inspect.code, 0) << inspect.err;
   EXPECT_NE(inspect.out.find("brand:            Zentra\n"), std::string::npos) << inspect.out;
-  EXPECT_NE(inspect.out.find("version:          kovi-magazine-compiler-version1.0\n"), std::string::npos);
+  EXPECT_NE(inspect.out.find("version:          kovi-magazine-compiler-version1.0\n"),
+            std::string::npos);
   EXPECT_NE(inspect.out.find("files:            5\n"), std::string::npos) << inspect.out;
-  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tonLineKoviInfo.xml\twhole\n", "\tpictureLib/cover.jpg\twhole\n",
-                           "\tvideos/clip.flv\twhole\n", "\t:kovi/digests.sha256\n", "digests:          every file is whole\n"})
+  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tonLineKoviInfo.xml\twhole\n",
+                           "\tpictureLib/cover.jpg\twhole\n", "\tvideos/clip.flv\twhole\n",
+                           "\t:kovi/digests.sha256\n", "digests:          every file is whole\n"})
     EXPECT_NE(inspect.out.find(name), std::string::npos) << name;
 
   // The magazine is the player: it runs and finds its own payload.
   std::string bytes = ReadFile(magazine);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
-  EXPECT_EQ(platform::ExtractIconFile(image, 128).size(), 6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
-  KOVI_REQUIRE_PLAYER_WINDOW();  // the words below are the English catalogue's
+  EXPECT_EQ(platform::ExtractIconFile(image, 128).size(),
+            6 + 3 * 16 + 3 * 40u);  // three images of 40 bytes
+  KOVI_REQUIRE_PLAYER_WINDOW();     // the words below are the English catalogue's
   Outcome player = Shell("LANGUAGE=en '" + magazine.string() + "' --list");
   EXPECT_EQ(player.code, 0);
-  EXPECT_NE(player.out.find("Spring: this magazine carries 5 files:\n"), std::string::npos) << player.out;
+  EXPECT_NE(player.out.find("Spring: this magazine carries 5 files:\n"), std::string::npos)
+      << player.out;
   EXPECT_NE(player.out.find("13\tpictureLib/cover.jpg\n"), std::string::npos) << player.out;
 }
 
@@ -146,11 +156,14 @@ TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
   std::string description;
   for (const ReadEntry& entry : ReadDirectory(bytes)) {
     names.push_back(entry.name);
-    if (entry.name == "koviInfo.xml") description = bytes.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+    if (entry.name == "koviInfo.xml")
+      description =
+          bytes.substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Strings{":kovi/digests.sha256", "audios/背景音乐.mp3", "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/封面.jpg",
-                            "pictureLib/春天 花.jpg", "pictureLib/謀略.png", "videos/访谈.flv"}));
+  EXPECT_EQ(names, (Strings{":kovi/digests.sha256", "audios/背景音乐.mp3", "koviInfo.xml",
+                            "onLineKoviInfo.xml", "pictureLib/封面.jpg", "pictureLib/春天 花.jpg",
+                            "pictureLib/謀略.png", "videos/访谈.flv"}));
   EXPECT_TRUE(IsValidUtf8(description)) << description;
   EXPECT_NE(description.find("encoding=\"UTF-8\""), std::string::npos) << description;
   // Every media path of the description, with "/" between folder and name, is a payload name;
@@ -158,8 +171,10 @@ TEST_F(BatchCommandTest, WindowsMakerProjectPublishesWithUtf8Names) {
   for (const auto& media : WindowsProject::Files()) {
     const std::string reference = media.library + "\\" + media.name;
     const bool video = media.library == "videos";
-    EXPECT_NE(description.find((video ? "\"http://" : "\"") + reference + "\""), std::string::npos) << reference;
-    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), media.library + "/" + media.name)) << reference;
+    EXPECT_NE(description.find((video ? "\"http://" : "\"") + reference + "\""), std::string::npos)
+        << reference;
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), media.library + "/" + media.name))
+        << reference;
   }
 
   Outcome inspect = Kovidesk("--inspect 春天.exe");
@@ -183,7 +198,8 @@ TEST_F(BatchCommandTest, InspectPrintsWindowsMakerPayloadNamesReadably) {
 
   Outcome inspect = Kovidesk("--inspect windows.exe");
   ASSERT_EQ(inspect.code, 0) << inspect.err;
-  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tpictureLib/封面.jpg\twhole\n", "\tpictureLib/謀略.png\twhole\n"})
+  for (const char* name : {"\tkoviInfo.xml\twhole\n", "\tpictureLib/封面.jpg\twhole\n",
+                           "\tpictureLib/謀略.png\twhole\n"})
     EXPECT_NE(inspect.out.find(name), std::string::npos) << name << inspect.out;
   EXPECT_TRUE(IsValidUtf8(inspect.out)) << inspect.out;
 }
@@ -192,13 +208,15 @@ TEST_F(BatchCommandTest, InspectRefusesWhatIsNotAMagazine) {
   WriteFile(temp.path() / "notes.txt", "just text");
   // The player with zeros behind it: a download preallocated and cut short, not the bare player.
   WriteFile(temp.path() / "cut.exe",
-            ReadFile(base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe") + std::string(264, '\0'));
+            ReadFile(base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe") +
+                std::string(264, '\0'));
   const struct {
     std::string file;
     const char* problem;
   } cases[] = {
       {"notes.txt", "shorter than a trailer"},
-      {"'" + (base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe").string() + "'", "no payload"},
+      {"'" + (base / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe").string() + "'",
+       "no payload"},
       {"missing.exe", "cannot open"},
       {"cut.exe", "damaged: the directory offset is not positive"},
   };
@@ -270,17 +288,20 @@ TEST_F(BatchCommandTest, DamagedMagazinesFailInspection) {
 TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine) {
   KOVI_REQUIRE_PLAYER_WINDOW();  // the published player's words are its English catalogue's
   const std::string text =
-      "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"pictureLib\\back.jpg\" musicBg=\"\">"
+      "<kovi><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"pictureLib\\back.jpg\" "
+      "musicBg=\"\">"
       "</coverPage></kovi>";
   SaveProject("Spring Issue.kvd", text,
-              {{"pictureLib/cover.jpg", "cover picture bytes"}, {"pictureLib/back.jpg", "back picture bytes"}});
+              {{"pictureLib/cover.jpg", "cover picture bytes"},
+               {"pictureLib/back.jpg", "back picture bytes"}});
   ASSERT_EQ(Kovidesk("--publish 'Spring Issue.kvd' --output Spring").code, 0);
   const fs::path magazine = temp.path() / "Spring.exe";
   // The published player's report as an English desktop reads it, then as a Chinese one.
   Outcome whole = Shell("LANGUAGE=en '" + magazine.string() + "' --verify");
   EXPECT_EQ(whole.code, 0) << whole.out << whole.err;
   EXPECT_EQ(whole.out, "Spring: all 4 files are whole.\n");
-  EXPECT_EQ(Shell("LANGUAGE=zh_CN '" + magazine.string() + "' --verify").out, "Spring：全部 4 个文件完好。\n");
+  EXPECT_EQ(Shell("LANGUAGE=zh_CN '" + magazine.string() + "' --verify").out,
+            "Spring：全部 4 个文件完好。\n");
 
   std::string bytes = ReadFile(magazine);
   FlipByteOf(bytes, "pictureLib/cover.jpg");
@@ -288,17 +309,23 @@ TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine
   WriteFile(magazine, bytes);
   Outcome verify = Shell("LANGUAGE=en '" + magazine.string() + "' --verify");
   EXPECT_EQ(verify.code, 1);
-  EXPECT_NE(verify.out.find("damaged: pictureLib/cover.jpg: digest mismatch\n"), std::string::npos) << verify.out;
-  EXPECT_NE(verify.out.find("damaged: pictureLib/back.jpg: truncated\n"), std::string::npos) << verify.out;
-  EXPECT_NE(verify.out.find("Spring: 2 of 4 files are damaged: download the magazine again.\n"), std::string::npos)
+  EXPECT_NE(verify.out.find("damaged: pictureLib/cover.jpg: digest mismatch\n"), std::string::npos)
+      << verify.out;
+  EXPECT_NE(verify.out.find("damaged: pictureLib/back.jpg: truncated\n"), std::string::npos)
+      << verify.out;
+  EXPECT_NE(verify.out.find("Spring: 2 of 4 files are damaged: download the magazine again.\n"),
+            std::string::npos)
       << verify.out;
 
   Outcome inspect = Kovidesk("--inspect Spring.exe");
   EXPECT_EQ(inspect.code, 1);
-  EXPECT_NE(inspect.out.find("\tpictureLib/cover.jpg\tdigest mismatch\n"), std::string::npos) << inspect.out;
-  EXPECT_NE(inspect.out.find("\tpictureLib/back.jpg\ttruncated\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("\tpictureLib/cover.jpg\tdigest mismatch\n"), std::string::npos)
+      << inspect.out;
+  EXPECT_NE(inspect.out.find("\tpictureLib/back.jpg\ttruncated\n"), std::string::npos)
+      << inspect.out;
   EXPECT_NE(inspect.out.find("\tkoviInfo.xml\twhole\n"), std::string::npos) << inspect.out;
-  EXPECT_NE(inspect.out.find("digests:          2 files damaged or missing\n"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find("digests:          2 files damaged or missing\n"), std::string::npos)
+      << inspect.out;
   EXPECT_NE(inspect.err.find("已损坏"), std::string::npos) << inspect.err;
 }
 
@@ -307,7 +334,8 @@ TEST_F(BatchCommandTest, VerifyAndInspectNameTheDamagedFilesOfAPublishedMagazine
 TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
   const std::string good = ReadFile(SaveProject());
   WriteFile(base / "SoftWareResources/FlashResources/koviInfo.xml", "<the magazine being edited/>");
-  WriteFile(base / "SoftWareResources/FlashResources/pictureLib/cover.jpg", "the installation's cover");
+  WriteFile(base / "SoftWareResources/FlashResources/pictureLib/cover.jpg",
+            "the installation's cover");
   const auto before = InstallationFiles();
   const struct {
     const char* name;
@@ -329,7 +357,8 @@ TEST_F(BatchCommandTest, AProjectThatCannotBeOpenedPublishesNothing) {
     EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << c.name;
     EXPECT_EQ(InstallationFiles(), before) << c.name;
   }
-  EXPECT_NE(Kovidesk("--publish garbage.kvd --output out/magazine").err.find("* Failed to open folders.zip"),
+  EXPECT_NE(Kovidesk("--publish garbage.kvd --output out/magazine")
+                .err.find("* Failed to open folders.zip"),
             std::string::npos);
 }
 
@@ -346,18 +375,23 @@ TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
     const char* limits;
     const char* says;
   } cases[] = {
-      {"bomb by size", RawArchiveBytes({{"koviInfo.xml", description}, {"a.bin", std::string(3 << 20, 'a')}}),
+      {"bomb by size",
+       RawArchiveBytes({{"koviInfo.xml", description}, {"a.bin", std::string(3 << 20, 'a')}}),
        "bytes=1000000", "上限"},
-      {"bomb by ratio", RawArchiveBytes({{"koviInfo.xml", description}, {"zeros.bin", std::string(40 << 20, '\0')}}),
+      {"bomb by ratio",
+       RawArchiveBytes({{"koviInfo.xml", description}, {"zeros.bin", std::string(40 << 20, '\0')}}),
        "", "zeros.bin"},
       {"bomb by nesting",
-       RawArchiveBytes({{"koviInfo.xml", description},
-                        {"a.zip", RawArchiveBytes({{"b.zip", RawArchiveBytes({{"c.txt", "deep"}})}})}}),
+       RawArchiveBytes(
+           {{"koviInfo.xml", description},
+            {"a.zip", RawArchiveBytes({{"b.zip", RawArchiveBytes({{"c.txt", "deep"}})}})}}),
        "nesting=2", "b.zip"},
       {"too many entries", RawArchiveBytes(many), "entries=20", "20"},
-      {"two entries on one name", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", description}}),
-       "", "koviInfo.xml"},
-      {"a name that is no text", RawArchiveBytes({{"koviInfo.xml", description}, {"\xFF\xFE.jpg", "x"}}), "",
+      {"two entries on one name",
+       RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", description}}), "",
+       "koviInfo.xml"},
+      {"a name that is no text",
+       RawArchiveBytes({{"koviInfo.xml", description}, {"\xFF\xFE.jpg", "x"}}), "",
        "\\xFF\\xFE.jpg"},
   };
   const fs::path scratch = temp.path() / "scratch";
@@ -366,13 +400,16 @@ TEST_F(BatchCommandTest, HostileProjectsAreRefusedAndLeaveNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(temp.path() / "hostile.kvd", c.archive);
-    for (const char* command : {"--publish hostile.kvd --output out/magazine", "--export-web hostile.kvd --output out/site"}) {
-      Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() +
-                          "' KOVI_UNPACK_LIMITS='" + c.limits + "' '" + (base / "Kovidesk").string() + "' " + command);
+    for (const char* command : {"--publish hostile.kvd --output out/magazine",
+                                "--export-web hostile.kvd --output out/site"}) {
+      Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" +
+                          scratch.string() + "' KOVI_UNPACK_LIMITS='" + c.limits + "' '" +
+                          (base / "Kovidesk").string() + "' " + command);
       EXPECT_EQ(run.code, 1) << command;
       EXPECT_EQ(run.out, "") << command;
       EXPECT_NE(run.err.find(c.says), std::string::npos) << command << ": " << run.err;
-      EXPECT_NE(run.err.find("无法作为杂志项目打开"), std::string::npos) << command << ": " << run.err;
+      EXPECT_NE(run.err.find("无法作为杂志项目打开"), std::string::npos)
+          << command << ": " << run.err;
       EXPECT_TRUE(fs::is_empty(temp.path() / "out")) << command;
       EXPECT_TRUE(fs::is_empty(scratch)) << command;
     }
@@ -402,10 +439,13 @@ TEST_F(BatchCommandTest, ASecondPublishToTheSameFileAtOnceIsRefused) {
 // by then), and nothing is left on it. The disk is a small file system of a namespace of our own.
 TEST_F(BatchCommandTest, AFullDiskIsToldAsAFullDisk) {
   if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
-  SaveProject("Spring Issue.kvd", description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}, {"videos/clip.flv", "clip"}});
+  SaveProject("Spring Issue.kvd", description,
+              {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}, {"videos/clip.flv", "clip"}});
   fs::create_directories(temp.path() / "small");
-  Outcome run = Shell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
-                      "env -u DISPLAY \"$0\" --publish \"Spring Issue.kvd\" --output small/Spring; echo \"exit $?\"; ls -A small' '" +
+  Outcome run = Shell("cd '" + temp.path().string() +
+                      "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                      "env -u DISPLAY \"$0\" --publish \"Spring Issue.kvd\" --output small/Spring; "
+                      "echo \"exit $?\"; ls -A small' '" +
                       (base / "Kovidesk").string() + "'");
   EXPECT_NE(run.out.find("exit 1\n"), std::string::npos) << run.out << run.err;
   EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out;
@@ -418,12 +458,14 @@ TEST_F(BatchCommandTest, AFullDiskIsToldAsAFullDisk) {
 // maker's language.
 TEST_F(BatchCommandTest, TheReasonIsToldInTheMakersLanguage) {
   fs::copy(Stage() / "locale", base / "locale", fs::copy_options::recursive);  // its catalogues
-  WriteFile(temp.path() / "twice.kvd", RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", "<kovi/>"}}));
-  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY LANGUAGE=en '" + (base / "Kovidesk").string() +
-                      "' --publish twice.kvd --output magazine");
+  WriteFile(temp.path() / "twice.kvd",
+            RawArchiveBytes({{"../koviInfo.xml", "<kovi>1</kovi>"}, {"koviInfo.xml", "<kovi/>"}}));
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY LANGUAGE=en '" +
+                      (base / "Kovidesk").string() + "' --publish twice.kvd --output magazine");
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("Kovi Maker: The project was not opened: two of its entries land on the same name "
-                         "koviInfo.xml,"),
+  EXPECT_NE(run.err.find(
+                "Kovi Maker: The project was not opened: two of its entries land on the same name "
+                "koviInfo.xml,"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("制作器"), std::string::npos) << run.err;
@@ -439,17 +481,21 @@ TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
   ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone) + "-", alive = std::to_string(getpid()) + "-";
   const fs::path scratch = temp.path() / "scratch", out = temp.path() / "out";
-  WriteFile(scratch / ("kovidesk-" + dead + "q1w2e3/SoftWareResources/FlashResources/koviInfo.xml"), "<kovi/>");
+  WriteFile(scratch / ("kovidesk-" + dead + "q1w2e3/SoftWareResources/FlashResources/koviInfo.xml"),
+            "<kovi/>");
   WriteFile(scratch / ("kovidesk-" + alive + "q1w2e3/keep.txt"), "a running command's");
   WriteFile(out / ("Spring.exe.part-" + dead + "r4t5y6"), std::string(100000, 'x'));
   WriteFile(out / (".site.part-" + dead + "u7i8o9/index.html"), "half a site");
   WriteFile(out / ("Autumn.kvd.part-" + alive + "p0a1s2"), "a running maker's save");
   WriteFile(out / "Old.kvd.part-d3f4g5", "no owner named");
-  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" + scratch.string() + "' '" +
-                      (base / "Kovidesk").string() + "' --publish 'Spring Issue.kvd' --output out/Spring");
+  Outcome run = Shell("cd '" + temp.path().string() + "' && env -u DISPLAY TMPDIR='" +
+                      scratch.string() + "' '" + (base / "Kovidesk").string() +
+                      "' --publish 'Spring Issue.kvd' --output out/Spring");
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(Tree(scratch), (Strings{"kovidesk-" + alive + "q1w2e3/", "kovidesk-" + alive + "q1w2e3/keep.txt"}));
-  EXPECT_EQ(Tree(out), (Strings{"Autumn.kvd.part-" + alive + "p0a1s2", "Old.kvd.part-d3f4g5", "Spring.exe"}));
+  EXPECT_EQ(Tree(scratch),
+            (Strings{"kovidesk-" + alive + "q1w2e3/", "kovidesk-" + alive + "q1w2e3/keep.txt"}));
+  EXPECT_EQ(Tree(out),
+            (Strings{"Autumn.kvd.part-" + alive + "p0a1s2", "Old.kvd.part-d3f4g5", "Spring.exe"}));
 }
 
 // A picture named with terminal control sequences: the release refuses it and names it escaped;
@@ -457,14 +503,16 @@ TEST_F(BatchCommandTest, ACommandRemovesWhatKilledOnesLeft) {
 TEST_F(BatchCommandTest, ALibraryFileNamedWithControlCharactersIsRefusedAndShownEscaped) {
   const std::string hostile = "\x1B]0;owned\x07\x1B[2J.jpg";
   SaveProject("Hostile.kvd",
-              "<kovi><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"></coverPage></kovi>",
+              "<kovi><coverPage letfBg=\"pictureLib\\" + hostile +
+                  "\" rightBg=\"\" musicBg=\"\"></coverPage></kovi>",
               {{"pictureLib/" + hostile, "picture"}});
   fs::create_directories(temp.path() / "out");
   {
     Outcome run = Kovidesk("--publish Hostile.kvd --output out/Hostile");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("控制字符"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("pictureLib/\\x1B]0;owned\\x07\\x1B[2J.jpg"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("pictureLib/\\x1B]0;owned\\x07\\x1B[2J.jpg"), std::string::npos)
+        << run.err;
     EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
   }
@@ -478,15 +526,20 @@ TEST_F(BatchCommandTest, NamesInAMagazineArePrintedEscaped) {
   std::string bytes = ReadFile(temp.path() / "Spring.exe");
   const size_t at = bytes.rfind("pictureLib/cover.jpg");  // its directory entry
   ASSERT_NE(at, std::string::npos);
-  bytes.replace(at, 20, "pictureLib/\x1B]0;x\x07\xC2\x9B" "j");  // as long as the name it replaces
+  bytes.replace(at, 20,
+                "pictureLib/\x1B]0;x\x07\xC2\x9B"
+                "j");  // as long as the name it replaces
   WriteFile(temp.path() / "Spring.exe", bytes);
   const std::string magazine = "'" + (temp.path() / "Spring.exe").string() + "'";
-  for (const std::string& command : {magazine + " --list", magazine + " --verify",
-                                     "'" + (base / "Kovidesk").string() + "' --inspect " + magazine}) {
+  for (const std::string& command :
+       {magazine + " --list", magazine + " --verify",
+        "'" + (base / "Kovidesk").string() + "' --inspect " + magazine}) {
     SCOPED_TRACE(command);
     Outcome run = Shell("env -u DISPLAY " + command);
-    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos) << run.out << run.err;
-    EXPECT_NE((run.out + run.err).find("pictureLib/\\x1B]0;x\\x07\\u{009B}j"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ((run.out + run.err).find_first_of("\x1B\x07"), std::string::npos)
+        << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find("pictureLib/\\x1B]0;x\\x07\\u{009B}j"), std::string::npos)
+        << run.out << run.err;
   }
 }
 
@@ -521,15 +574,19 @@ TEST_F(BatchCommandTest, PublishesSideBySideEachGiveTheirOwnMagazine) {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
     // Media of different sizes, so a file staged by one publish never fits another's directory.
-    projects.push_back({"issue" + n + ".kvd", "shared.jpg", std::string(20000 + 3000 * i, static_cast<char>('a' + i)),
-                        "song" + n + ".mp3", std::string(5000 * (i + 1), static_cast<char>('A' + i))});
+    projects.push_back({"issue" + n + ".kvd", "shared.jpg",
+                        std::string(20000 + 3000 * i, static_cast<char>('a' + i)),
+                        "song" + n + ".mp3",
+                        std::string(5000 * (i + 1), static_cast<char>('A' + i))});
   }
   std::string commands;
   for (const Project& p : projects) {
-    const std::string text = "<kovi><coverPage letfBg=\"pictureLib\\" + p.picture + "\" rightBg=\"\" musicBg=\"audios\\" +
-                             p.audio + "\"/></kovi>";
-    SaveProject(p.file, text, {{"pictureLib/" + p.picture, p.pictureBytes}, {"audios/" + p.audio, p.audioBytes}});
-    commands += "'" + (base / "Kovidesk").string() + "' --publish " + p.file + " --output out-" + p.file + " & ";
+    const std::string text = "<kovi><coverPage letfBg=\"pictureLib\\" + p.picture +
+                             "\" rightBg=\"\" musicBg=\"audios\\" + p.audio + "\"/></kovi>";
+    SaveProject(p.file, text,
+                {{"pictureLib/" + p.picture, p.pictureBytes}, {"audios/" + p.audio, p.audioBytes}});
+    commands += "'" + (base / "Kovidesk").string() + "' --publish " + p.file + " --output out-" +
+                p.file + " & ";
   }
   const auto before = InstallationFiles();
   Outcome run = Shell("cd '" + temp.path().string() + "' && { " + commands + "wait; }");
@@ -540,10 +597,14 @@ TEST_F(BatchCommandTest, PublishesSideBySideEachGiveTheirOwnMagazine) {
     auto payload = Payload(temp.path() / ("out-" + p.file + ".exe"));
     std::map<std::string, std::string> names;
     for (const auto& [name, bytes] : payload) names[name] = "";
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{std::string(kDigestTableName), ""}, {"koviInfo.xml", ""}, {"onLineKoviInfo.xml", ""},
-                                                          {"pictureLib/" + p.picture, ""}, {"audios/" + p.audio, ""}}));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{std::string(kDigestTableName), ""},
+                                                         {"koviInfo.xml", ""},
+                                                         {"onLineKoviInfo.xml", ""},
+                                                         {"pictureLib/" + p.picture, ""},
+                                                         {"audios/" + p.audio, ""}}));
     EXPECT_EQ(payload["pictureLib/" + p.picture], p.pictureBytes);
     EXPECT_EQ(payload["audios/" + p.audio], p.audioBytes);
-    EXPECT_NE(payload["koviInfo.xml"].find("audios\\" + p.audio), std::string::npos) << payload["koviInfo.xml"];
+    EXPECT_NE(payload["koviInfo.xml"].find("audios\\" + p.audio), std::string::npos)
+        << payload["koviInfo.xml"];
   }
 }

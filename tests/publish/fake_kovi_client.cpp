@@ -20,10 +20,12 @@ int main(int argc, char** argv) {
   std::ofstream(folder + "ready") << window.Handle() << "\n";
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < end) {
-    window.ServeOne([&](uint64_t tag, std::string_view bytes) {
-      std::ofstream out(folder + "messages.txt", std::ios::binary | std::ios::app);
-      out << tag << " " << bytes.size() << "\n" << bytes << "\n";
-    }, 500);
+    window.ServeOne(
+        [&](uint64_t tag, std::string_view bytes) {
+          std::ofstream out(folder + "messages.txt", std::ios::binary | std::ios::app);
+          out << tag << " " << bytes.size() << "\n" << bytes << "\n";
+        },
+        500);
   }
   return 0;
 }

@@ -25,7 +25,7 @@ std::vector<uint8_t> TestStub() {
 namespace {
 
 class FormatTest : public ::testing::Test {
-protected:
+ protected:
   FormatTest() {
     root = (temp.path() / "MakeData").string();
     fs::create_directories(root);
@@ -53,8 +53,10 @@ void Walk(const std::string& folder, const std::string& prefix, std::vector<std:
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (fs::is_directory(folder + "/" + name)) Walk(folder + "/" + name, prefix + name + "/", out);
-    else out.push_back(prefix + name);
+    if (fs::is_directory(folder + "/" + name))
+      Walk(folder + "/" + name, prefix + name + "/", out);
+    else
+      out.push_back(prefix + name);
   }
   closedir(dir);
 }
@@ -86,7 +88,8 @@ TEST_F(FormatTest, OneFileGivesStubDataDigestTableEntriesAndTrailer) {
   EXPECT_EQ(out.substr(D + 8, 256), std::string("koviInfo.xml") + std::string(256 - 12, '\0'));
   EXPECT_EQ(IntAt(out, D + 264), static_cast<int32_t>(T));
   EXPECT_EQ(IntAt(out, D + 268), static_cast<int32_t>(S + 1000));
-  EXPECT_EQ(out.substr(D + 272, 256), std::string(kDigestTableName) + std::string(256 - kDigestTableName.size(), '\0'));
+  EXPECT_EQ(out.substr(D + 272, 256),
+            std::string(kDigestTableName) + std::string(256 - kDigestTableName.size(), '\0'));
 
   std::string trailer = Trailer(out);
   EXPECT_EQ(IntAt(trailer, 0), static_cast<int32_t>(D));
@@ -132,7 +135,8 @@ TEST_F(FormatTest, DirectoryFollowsTheFolderWalkWithSlashNamesAndEmptyFiles) {
     EXPECT_EQ(entries[i].field.find_first_not_of('\0', entries[i].name.size()), std::string::npos);
     EXPECT_EQ(entries[i].offset, next);  // data back to back in directory order
     if (i + 1 < entries.size()) {
-      EXPECT_EQ(out.substr(entries[i].offset, entries[i].size), ReadFile(root + "/" + entries[i].name));
+      EXPECT_EQ(out.substr(entries[i].offset, entries[i].size),
+                ReadFile(root + "/" + entries[i].name));
     }
     next += entries[i].size;
   }

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include "TestSupport.h"
 #include <signal.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "Kovidesk/publish/ClientHandOff.h"
 #include "Kovidesk/publish/Preview.h"
+#include "TestSupport.h"
 #include "fakes/MakerFixture.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Processes.h"
@@ -20,11 +19,11 @@ using namespace kovi::test;
 
 namespace {
 
-
 const char* kExpectedCommand =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?><command><name>uploadkovi</name><params>"
     "<param name=\"bookid\" value=\"-1\"/>"
-    "<param name=\"kovipath\" value=\"/mags/Tom &amp; Jerry&apos;s &quot;best&quot; &lt;1&gt;.exe\"/>"
+    "<param name=\"kovipath\" value=\"/mags/Tom &amp; Jerry&apos;s &quot;best&quot; "
+    "&lt;1&gt;.exe\"/>"
     "<param name=\"kovigiflocalpath\" value=\"/mags/cover.jpg\"/>"
     "<param name=\"sortid\" value=\"4028818e0fa82a21010fa8a131860001\"/>"
     "<param name=\"savetime\" value=\"\"/>"
@@ -33,9 +32,11 @@ const char* kExpectedCommand =
 // A maker with its own window registry, settings store and PATH, and a client program (the
 // fake) that can be installed or started.
 class HandOffTest : public MakerFixture {
-protected:
+ protected:
   HandOffTest()
-      : runtime(temp.path() / "run"), settings(temp.path() / "settings"), clientFolder(temp.path() / "client dir"),
+      : runtime(temp.path() / "run"),
+        settings(temp.path() / "settings"),
+        clientFolder(temp.path() / "client dir"),
         runtimeEnv("XDG_RUNTIME_DIR", runtime.string()),
         settingsEnv(platform::kSystemSettingsVariable, settings.string()),
         pathEnv("PATH", (temp.path() / "bin").string() + ":" + std::getenv("PATH")) {
@@ -44,7 +45,8 @@ protected:
     fs::create_directories(temp.path() / "bin");
     fs::copy_file(KOVI_FAKE_CLIENT, clientFolder / "Kovi.exe");
     // The browser: adds the address it is given to its list, one line per start.
-    WriteFile(temp.path() / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    WriteFile(temp.path() / "bin/xdg-open",
+              "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     fs::permissions(temp.path() / "bin/xdg-open", fs::perms::owner_all);
 
     CKoviProject& project = core.Project();
@@ -96,8 +98,9 @@ TEST_F(HandOffTest, RunningClientReceivesTheCommandInItsWindow) {
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);
   // The send is synchronous: the client has handled the message when the hand-off returns.
   std::string expected = std::string(kExpectedCommand);
-  EXPECT_EQ(Received(), "0 " + std::to_string(expected.size()) + "\n" + expected.replace(
-                                   expected.find("value=\"-1\""), 10, "value=\"7\"") + "\n");
+  EXPECT_EQ(Received(), "0 " + std::to_string(expected.size()) + "\n" +
+                            expected.replace(expected.find("value=\"-1\""), 10, "value=\"7\"") +
+                            "\n");
   EXPECT_EQ(core.Project().m_nBookId, -1);
   EXPECT_EQ(core.Project().m_hClientWindow, 0);
   EXPECT_TRUE(ui.questions.empty());
@@ -113,7 +116,8 @@ TEST_F(HandOffTest, InstalledClientIsStartedWithTheCommandOnItsCommandLine) {
   ASSERT_TRUE(WaitFor([&] { return fs::exists(clientFolder / "ready"); }));
   client = CClientHandOff::FindClientProcess();
   EXPECT_EQ(ReadFile(clientFolder / "launch.txt"), ClientCommandLine(kExpectedCommand) + "\n");
-  EXPECT_EQ(ReadFile(clientFolder / "launch.txt").substr(0, 30), "/<?xml[CDATA!]version=\"1.0\"[CD");
+  EXPECT_EQ(ReadFile(clientFolder / "launch.txt").substr(0, 30),
+            "/<?xml[CDATA!]version=\"1.0\"[CD");
   EXPECT_FALSE(fs::exists(clientFolder / "messages.txt"));
   EXPECT_TRUE(ui.questions.empty());
 }
@@ -128,11 +132,13 @@ TEST_F(HandOffTest, WithoutAClientTheAuthorMayUploadThroughTheWebSite) {
   ui.yesNo.push_back(true);
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);
   ASSERT_TRUE(WaitFor([&] { return Opened().size() == 1; }));
-  EXPECT_EQ(Opened(), std::vector<std::string>{"http://kovi.example.test/user_personalmagazine.shtml"});
+  EXPECT_EQ(Opened(),
+            std::vector<std::string>{"http://kovi.example.test/user_personalmagazine.shtml"});
 
   // Without the setting the default site; an installed key without the program counts as no client.
   fs::remove(settings / "Zentaro/Kovidesk.ini");
-  WriteFile(settings / "Zentaro/KoviUpdate/Kovi.ini", "AppDir=" + (temp.path() / "nowhere").string() + "/\n");
+  WriteFile(settings / "Zentaro/KoviUpdate/Kovi.ini",
+            "AppDir=" + (temp.path() / "nowhere").string() + "/\n");
   ui.yesNo.push_back(true);
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);
   ASSERT_TRUE(WaitFor([&] { return Opened().size() == 2; }));
@@ -144,9 +150,8 @@ TEST_F(HandOffTest, WindowGivenByTheClientIsUsedOnceThenSearchedAgain) {
   platform::WindowEndpoint given;
   ASSERT_TRUE(given.Register("another title"));
   std::string received;
-  std::thread receiver([&] {
-    given.ServeOne([&](uint64_t, std::string_view bytes) { received = bytes; }, 5000);
-  });
+  std::thread receiver(
+      [&] { given.ServeOne([&](uint64_t, std::string_view bytes) { received = bytes; }, 5000); });
   core.Project().m_hClientWindow = given.Handle();
   core.HandOff().HandOffToClient(CClientHandOff::kUpload);
   receiver.join();
@@ -166,6 +171,8 @@ TEST_F(HandOffTest, CoverPictureThatExistsStartsTheHandOff) {
   WriteFile(temp.path() / "Spring.jpg", "jpeg");
   core.Preview().OnCoverPictureReady((temp.path() / "Spring.jpg").string());
   EXPECT_EQ(core.Project().m_strCoverPicturePath, (temp.path() / "Spring.jpg").string());
-  EXPECT_NE(Received().find("<param name=\"kovigiflocalpath\" value=\"" + (temp.path() / "Spring.jpg").string() + "\"/>"),
-            std::string::npos) << Received();
+  EXPECT_NE(Received().find("<param name=\"kovigiflocalpath\" value=\"" +
+                            (temp.path() / "Spring.jpg").string() + "\"/>"),
+            std::string::npos)
+      << Received();
 }

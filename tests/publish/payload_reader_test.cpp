@@ -16,7 +16,8 @@ using test::WriteFile;
 
 std::string Bytes(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 7 + i / 4093) & 0xFF);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((i * 131 + seed * 7 + i / 4093) & 0xFF);
   return bytes;
 }
 
@@ -79,7 +80,8 @@ TEST(PayloadReaderTest, AWriterThatStopsEarlyEndsTheReadersMidWay) {
   std::vector<std::string> paths;
   for (int i = 0; i < 100; ++i) {
     paths.push_back((temp.path() / ("f" + std::to_string(i))).string());
-    WriteFile(paths.back(), Bytes((size_t{3} << 20) + static_cast<size_t>(i), static_cast<unsigned>(i)));
+    WriteFile(paths.back(),
+              Bytes((size_t{3} << 20) + static_cast<size_t>(i), static_cast<unsigned>(i)));
   }
   for (size_t stopAfter : {size_t{0}, size_t{1}, size_t{5}}) {
     CPayloadReader reader(paths, 3);

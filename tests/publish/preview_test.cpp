@@ -1,3 +1,5 @@
+#include "Kovidesk/publish/Preview.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/DescriptionIntake.h"
-#include "Kovidesk/publish/Preview.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
@@ -26,7 +27,7 @@ namespace {
 // A maker whose base folder has blanks in its name, with a preview program that notes each
 // start (its arguments, one a line) in its own file.
 class PreviewTest : public ::testing::Test {
-protected:
+ protected:
   PreviewTest()
       : base((temp.path() / "Maker Base").string() + "/"), paths(base), core(paths, ui, frame) {
     fs::create_directories(paths.ResourcesFolder());
@@ -41,7 +42,8 @@ protected:
     for (int i = 0; i < 500; ++i) {
       starts.clear();
       for (const auto& entry : fs::directory_iterator(base))
-        if (entry.path().filename().string().starts_with("started-")) starts.push_back(ReadFile(entry.path()));
+        if (entry.path().filename().string().starts_with("started-"))
+          starts.push_back(ReadFile(entry.path()));
       if (starts.size() >= count && std::count(starts.begin(), starts.end(), "") == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -72,7 +74,8 @@ TEST_F(PreviewTest, EachPreviewWritesTheDescriptionAndStartsAProgramWithTheMovie
 
   core.Preview().OnPriviewAll("<all/>");
   EXPECT_EQ(ReadFile(paths.KoviInfoFile()), "<all/>");
-  EXPECT_EQ(Starts(3), (std::vector<std::string>{page, page, paths.ResourcesFolder() + "KoviPlayer.swf\n"}));
+  EXPECT_EQ(Starts(3),
+            (std::vector<std::string>{page, page, paths.ResourcesFolder() + "KoviPlayer.swf\n"}));
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -93,8 +96,8 @@ TEST_F(PreviewTest, ADescriptionTheMakerCannotTakeInIsNotPreviewed) {
 TEST_F(PreviewTest, PreviewCommandsAskTheMovieForTheDescription) {
   core.Preview().OnPreviewPageCommand();
   core.Preview().OnPreviewAllCommand();
-  std::vector<std::pair<std::string, std::string>> expected = {
-      {var::kPriviewType, "currentPage"}, {var::kPriviewType, "priviewAll"}};
+  std::vector<std::pair<std::string, std::string>> expected = {{var::kPriviewType, "currentPage"},
+                                                               {var::kPriviewType, "priviewAll"}};
   EXPECT_EQ(movie.variables, expected);
 }
 
@@ -119,7 +122,8 @@ TEST_F(PreviewTest, CoverPictureIsReportedOnlyWhenItsJobIsQueued) {
   core.Project().m_strPath = (temp.path() / "out" / "Spring.exe").string();
   EXPECT_TRUE(core.Preview().RenderCoverPicture("<cover/>"));
   ASSERT_EQ(core.Jobs().PictureJobs().size(), 1u);
-  EXPECT_EQ(core.Jobs().PictureJobs()[0]->m_strTarget, (temp.path() / "out" / "Spring.jpg").string());
+  EXPECT_EQ(core.Jobs().PictureJobs()[0]->m_strTarget,
+            (temp.path() / "out" / "Spring.jpg").string());
   EXPECT_EQ(worker.posted.size(), 1u);
 
   // A worker that cannot be started makes no picture either.
@@ -127,8 +131,9 @@ TEST_F(PreviewTest, CoverPictureIsReportedOnlyWhenItsJobIsQueued) {
   ScriptedUi otherUi;
   CMainFrameCore other(paths, otherUi, frame);
   other.Jobs().SetReplyTarget(&replies);
-  other.Jobs().SetWorkerFactory(
-      [&refused](threads::IReplyTarget&) { return std::make_unique<RecordingWorker>(refused, false); });
+  other.Jobs().SetWorkerFactory([&refused](threads::IReplyTarget&) {
+    return std::make_unique<RecordingWorker>(refused, false);
+  });
   other.Project().m_strPath = core.Project().m_strPath;
   EXPECT_FALSE(other.Preview().RenderCoverPicture("<cover/>"));
   EXPECT_EQ(otherUi.messages, std::vector<std::string>{"创建中间层线程失败!"});

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "Kovidesk/flash/HostMessages.h"
-#include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "PublishTestSupport.h"
 #include "fakes/MakerFixture.h"
@@ -26,7 +26,7 @@ const char* kDescription =
     "</element></coverPage></kovi>";
 
 class ReleaseFlowTest : public MakerFixture {
-protected:
+ protected:
   ReleaseFlowTest() {
     std::vector<uint8_t> stub = TestStub();
     stubBytes.assign(stub.begin(), stub.end());
@@ -39,7 +39,8 @@ protected:
   // The publish command confirmed with these settings, then the movie's description.
   void Release(const std::string& fileName, const std::string& icon = "",
                const std::string& description = kDescription) {
-    ui.publishSettings.push_back(PublishSettings{fileName, icon, "4028818e0fa82a21010fa8a131860001", "intro"});
+    ui.publishSettings.push_back(
+        PublishSettings{fileName, icon, "4028818e0fa82a21010fa8a131860001", "intro"});
     core.Release().OnReleaseMagazine();
     core.Release().OnReleaseKovi(description);
   }
@@ -52,7 +53,8 @@ protected:
   }
   std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     return names;
   }
 
@@ -101,9 +103,11 @@ TEST_F(ReleaseFlowTest, NameWithoutFolderIsPublishedInTheMagazineFolderWithItsMe
   EXPECT_EQ(out.substr(0, stubBytes.size()), stubBytes);  // no icon: an exact copy of the stub
   MagazineReport report = InspectMagazine(output);
   ASSERT_TRUE(report.valid) << report.problem;
-  EXPECT_EQ(PayloadNames(output), (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", "pictureLib/cover.jpg",
-                                           "audios/song.mp3", "videos/clip.flv",
-                                           "videos/clip.jpg"}));  // the video's still picture
+  EXPECT_EQ(
+      PayloadNames(output),
+      (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml",
+                             "pictureLib/cover.jpg", "audios/song.mp3", "videos/clip.flv",
+                             "videos/clip.jpg"}));  // the video's still picture
   // The released description names the video with the prefix the player strips again; the
   // online description keeps the name as the movie sent it.
   for (const auto& entry : report.entries) {
@@ -129,16 +133,19 @@ TEST_F(ReleaseFlowTest, MagazineWithFlashClipsCarriesTheirPlayer) {
     const char* type;
     const char* clip;
   };
-  for (const Case& c : {Case{"flash", "flash/clip.swf"}, Case{"spceffectFlash", "flash/snow.swf"}}) {
+  for (const Case& c :
+       {Case{"flash", "flash/clip.swf"}, Case{"spceffectFlash", "flash/snow.swf"}}) {
     SCOPED_TRACE(c.type);
     std::string clip = c.clip;
-    std::string description = std::string("<kovi><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\">") +
-                              "<element elementType=\"" + c.type + "\"><commonAttribute name=\"" +
-                              clip.replace(clip.find('/'), 1, "\\") + "\"/></element></coverPage></kovi>";
+    std::string description =
+        std::string("<kovi><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\">") +
+        "<element elementType=\"" + c.type + "\"><commonAttribute name=\"" +
+        clip.replace(clip.find('/'), 1, "\\") + "\"/></element></coverPage></kovi>";
     Release(temp.base() + "Clips", "", description);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(PayloadNames(temp.base() + "Clips.exe"),
-              (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
+              (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml",
+                                     "onLineKoviInfo.xml", c.clip, "ruffle/ruffle.js",
                                      "ruffle/core.ruffle.1.js", "ruffle/1.wasm"}));
   }
 }
@@ -150,8 +157,9 @@ TEST_F(ReleaseFlowTest, ClipWithoutItsFileCarriesNoPlayer) {
   Release(temp.base() + "Gone", "",
           "<kovi><coverPage letfBg=\"\" rightBg=\"\" musicBg=\"\"><element elementType=\"flash\">"
           "<commonAttribute name=\"flash\\gone.swf\"/></element></coverPage></kovi>");
-  EXPECT_EQ(PayloadNames(temp.base() + "Gone.exe"),
-            (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml"}));
+  EXPECT_EQ(
+      PayloadNames(temp.base() + "Gone.exe"),
+      (std::set<std::string>{std::string(kDigestTableName), "koviInfo.xml", "onLineKoviInfo.xml"}));
 }
 
 TEST_F(ReleaseFlowTest, TwoReleasesOfTheSameProjectDifferOnlyInTheIdentifier) {
@@ -212,7 +220,8 @@ TEST_F(ReleaseFlowTest, FailedReleaseLeavesNoOutputRemovesStagingAndTellsTheAuth
     EXPECT_EQ(ReadFile(temp.path() / "out/Spring.exe"), "the magazine published yesterday");
     EXPECT_EQ(FilesIn(temp.path() / "out"), std::vector<std::string>{"Spring.exe"});
     EXPECT_FALSE(fs::exists(paths.StagingFolder()));
-    EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});  // no cover request
+    EXPECT_EQ(Sent(var::kPriviewType),
+              std::vector<std::string>{"releaseKovi"});  // no cover request
     EXPECT_TRUE(core.Project().m_entries.empty());
     EXPECT_TRUE(frame.writtenFiles.empty()) << "a failed release named as written";
   }
@@ -236,7 +245,8 @@ TEST_F(ReleaseFlowTest, ACancelledReleaseLeavesNoMagazineBehind) {
       Release((out / "Spring").string());
       ui.cancelAfterReports = -1;
 
-      EXPECT_EQ(FilesIn(out), yesterday ? std::vector<std::string>{"Spring.exe"} : std::vector<std::string>{});
+      EXPECT_EQ(FilesIn(out),
+                yesterday ? std::vector<std::string>{"Spring.exe"} : std::vector<std::string>{});
       if (yesterday) EXPECT_EQ(ReadFile(out / "Spring.exe"), "the magazine published yesterday");
       EXPECT_FALSE(fs::exists(paths.StagingFolder()));
       EXPECT_TRUE(ui.messages.empty());
@@ -260,7 +270,8 @@ TEST_F(ReleaseFlowTest, OutputFolderThatDoesNotExistIsReported) {
 // and unlink them, and leave every library file exactly as it was, bytes, mode and time.
 TEST_F(ReleaseFlowTest, LibraryFilesStayAsTheyWereAfterSaveReleaseAndFailedRelease) {
   const std::vector<fs::path> library = {Resources() / "pictureLib/cover.jpg",
-                                         Resources() / "audios/song.mp3", Resources() / "videos/clip.flv"};
+                                         Resources() / "audios/song.mp3",
+                                         Resources() / "videos/clip.flv"};
   struct Seen {
     std::string bytes;
     struct stat info;
@@ -287,8 +298,10 @@ TEST_F(ReleaseFlowTest, LibraryFilesStayAsTheyWereAfterSaveReleaseAndFailedRelea
       EXPECT_EQ(now[i].info.st_nlink, 1u);  // no staged name left behind
     }
   };
-  // An author's read-only picture: clearing the read-only mark of a staged file would clear it here.
-  fs::permissions(library[0], fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  // An author's read-only picture: clearing the read-only mark of a staged file would clear it
+  // here.
+  fs::permissions(library[0],
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   const std::vector<Seen> before = look();
 

@@ -68,7 +68,8 @@ TEST(CatalogueTest, SecondLevelListsChildrenInReverseTableOrder) {
   EXPECT_EQ(settings.SecondLevelItems()[0].id, "4028818e0fa82a21010fa8d73df10018");
 
   settings.OnFirstLevelChanged(IndexOf(settings, "时尚潮流"));
-  EXPECT_EQ(NamesOf(settings.SecondLevelItems()), (std::vector<std::string>{"八卦", "娱乐", "时尚"}));
+  EXPECT_EQ(NamesOf(settings.SecondLevelItems()),
+            (std::vector<std::string>{"八卦", "娱乐", "时尚"}));
   settings.OnFirstLevelChanged(0);
   EXPECT_TRUE(settings.SecondLevelItems().empty());  // the initial item goes too
 }
@@ -90,10 +91,11 @@ TEST(ConfirmReleaseTest, EachCheckShowsItsMessageAndKeepsTheDialogOpen) {
       {"", true, kNoFileNameMessage},
       {"Spring.EXE", true, kExtensionMessage},
       {"Spring.exe.bak", true, kExtensionMessage},
-      {folder + "/my.mags/Spring", false, kExtensionMessage},  // text after the last full stop has "/"
-      {"Spring", true, nullptr},                               // no full stop: ".exe" comes later
-      {".hidden", true, nullptr},                              // its only full stop is the first character
-      {"Spring.exe", true, nullptr},                           // no folder: nothing to check
+      {folder + "/my.mags/Spring", false,
+       kExtensionMessage},            // text after the last full stop has "/"
+      {"Spring", true, nullptr},      // no full stop: ".exe" comes later
+      {".hidden", true, nullptr},     // its only full stop is the first character
+      {"Spring.exe", true, nullptr},  // no folder: nothing to check
       {"Spr<ing.exe", true, kBadCharacterMessage},
       {"a\\b.exe", true, kBadCharacterMessage},
       {"what?.exe", true, kBadCharacterMessage},
@@ -114,7 +116,8 @@ TEST(ConfirmReleaseTest, EachCheckShowsItsMessageAndKeepsTheDialogOpen) {
     }
     bool confirmed = settings.OnConfirmRelease(ui);
     EXPECT_EQ(confirmed, c.message == nullptr);
-    EXPECT_EQ(ui.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(ui.messages,
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     if (confirmed) {
       EXPECT_EQ(settings.ChosenCategoryId(), "4028818e0fa7f6ae010fa827e60a0005");  // 性生活
     }
@@ -149,7 +152,8 @@ TEST(SuggestedReleaseNameTest, IsTheProjectsNameWithExe) {
       {"/home/a/春天.KVD", "春天.exe"},
       {"", ""},
   };
-  for (const auto& [project, name] : cases) EXPECT_EQ(SuggestedReleaseName(project), name) << project;
+  for (const auto& [project, name] : cases)
+    EXPECT_EQ(SuggestedReleaseName(project), name) << project;
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ struct StubKind {
 };
 
 const StubKind kStubKinds[] = {
-    {"PE", [](const std::vector<size_t>& s) { return MakePeImage(MakeStubResources(s, kPeResourceAddress)); }},
+    {"PE",
+     [](const std::vector<size_t>& s) {
+       return MakePeImage(MakeStubResources(s, kPeResourceAddress));
+     }},
     {"ELF", [](const std::vector<size_t>& s) { return MakeElfImage(MakeStubResources(s, 0)); }},
 };
 
@@ -31,7 +34,8 @@ std::vector<std::vector<uint8_t>> IconsOf(const std::vector<uint8_t>& image) {
   auto items = platform::ListResources(image, *section, {platform::kResourceIcon, {}});
   std::vector<std::vector<uint8_t>> icons;
   for (const auto& item : *items)
-    icons.emplace_back(image.begin() + item.dataOffset, image.begin() + item.dataOffset + item.size);
+    icons.emplace_back(image.begin() + item.dataOffset,
+                       image.begin() + item.dataOffset + item.size);
   return icons;
 }
 
@@ -40,7 +44,8 @@ std::vector<std::vector<uint8_t>> IconsOf(const std::vector<uint8_t>& image) {
 TEST(StubIconTest, ImagesReplaceTheStubsIconsInOrderUntilOneDoesNotFit) {
   // Stub icons of 100, 200 and 300 bytes (0xEE); the icon file's images are patterns.
   const std::vector<size_t> stubIcons = {100, 200, 300};
-  const auto A = Pattern(80, 1), B = Pattern(150, 60), C = Pattern(250, 120), Big = Pattern(120, 200);
+  const auto A = Pattern(80, 1), B = Pattern(150, 60), C = Pattern(250, 120),
+             Big = Pattern(120, 200);
   const std::vector<uint8_t> old100(100, 0xEE), old200(200, 0xEE), old300(300, 0xEE);
   struct Case {
     const char* what;
@@ -52,7 +57,9 @@ TEST(StubIconTest, ImagesReplaceTheStubsIconsInOrderUntilOneDoesNotFit) {
       {"several images in order", {A, B, C}, {A, B, C}},
       {"the last image repeats for further icons", {A, B}, {A, B, B}},
       {"a first image too large changes nothing", {Big}, {old100, old200, old300}},
-      {"a later image too large stops the replacement", {A, Pattern(201, 9), C}, {A, old200, old300}},
+      {"a later image too large stops the replacement",
+       {A, Pattern(201, 9), C},
+       {A, old200, old300}},
   };
   for (const auto& kind : kStubKinds) {
     for (const auto& c : cases) {
@@ -97,7 +104,8 @@ TEST(StubIconTest, CopyWritesTheModifiedStubOrNothing) {
   ASSERT_TRUE(CopyStubWithIcon(stubPath, out, icon).Ok());
   std::string written = ReadFile(out);
   EXPECT_EQ(IconsOf(Bytes(written)), (std::vector<std::vector<uint8_t>>{Pattern(64, 3)}));
-  EXPECT_EQ(ReadFile(stubPath), std::string(stub.begin(), stub.end()));  // the stub itself untouched
+  EXPECT_EQ(ReadFile(stubPath),
+            std::string(stub.begin(), stub.end()));  // the stub itself untouched
 
   struct Case {
     const char* what;

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,7 +56,8 @@ TEST(AppPathsTest, CopiedProgramReportsItsOwnFolderWhateverTheWorkingDirectory) 
   fs::copy_file(HelperProgram(), folder / "print_locations");
 
   std::string base = folder.string() + "/";
-  std::string out = RunAndCapture("cd / && " + Quoted(folder / "print_locations") + " " + Quoted(temp.path()));
+  std::string out =
+      RunAndCapture("cd / && " + Quoted(folder / "print_locations") + " " + Quoted(temp.path()));
   // The same locations twice: changing the working directory changed nothing. The installation
   // can be written, so it is its own working tree.
   EXPECT_EQ(out, Locations(base, base) + Locations(base, base));
@@ -68,8 +69,9 @@ TEST(AppPathsTest, CopiedProgramReportsItsOwnFolderWhateverTheWorkingDirectory) 
 // read-only view of the installation.
 TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
   kovi::test::TempFolder temp;
-  fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
   const fs::path install = temp.path() / "install";
   const fs::path resources = install / "SoftWareResources/FlashResources";
   kovi::test::WriteFile(resources / "pictureLib/seed.jpg", "seed picture");
@@ -84,7 +86,8 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
 
   std::string command;
   if (geteuid() != 0) {
-    fs::permissions(resources, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(resources,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     command = environment + program;
   } else if (chown(data.c_str(), 65534, 65534) == 0 &&
@@ -93,14 +96,18 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
   } else if (Succeeds("unshare -m true")) {
     const std::string r = Quoted(resources);
     // The installation's path is the script's $0; the program and its arguments follow.
-    command = "unshare -m sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"' " +
-              r + " " + environment + program;
+    command =
+        "unshare -m sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec "
+        "\"$@\"' " +
+        r + " " + environment + program;
   } else {
-    GTEST_SKIP() << "neither an unprivileged user (setpriv) nor a private mount namespace (unshare -m) "
-                    "is available to make the installation read-only";
+    GTEST_SKIP()
+        << "neither an unprivileged user (setpriv) nor a private mount namespace (unshare -m) "
+           "is available to make the installation read-only";
   }
   std::vector<std::string> installedBefore;
-  for (const auto& entry : fs::recursive_directory_iterator(install)) installedBefore.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(install))
+    installedBefore.push_back(entry.path());
 
   const std::string base = install.string() + "/";
   const std::string working = data.string() + "/Kovidesk/";
@@ -109,12 +116,14 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
   const fs::path own = data / "Kovidesk/SoftWareResources/FlashResources";
   EXPECT_EQ(kovi::test::ReadFile(own / "pictureLib/seed.jpg"), "seed picture");
   EXPECT_EQ(kovi::test::ReadFile(own / "videos/kovivideo.jpg"), "fallback picture");
-  for (const char* folder : {"flash", "audios", "temp", "pageTemplets", "buttonTempletes", "videoTemplates"})
+  for (const char* folder :
+       {"flash", "audios", "temp", "pageTemplets", "buttonTempletes", "videoTemplates"})
     EXPECT_TRUE(fs::is_directory(own / folder)) << folder;
   EXPECT_TRUE(fs::is_directory(data / "Kovidesk/Magazine"));
   EXPECT_FALSE(fs::exists(own / "koviInfo.xml"));  // the installation's description is not taken
   std::vector<std::string> installedAfter;
-  for (const auto& entry : fs::recursive_directory_iterator(install)) installedAfter.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(install))
+    installedAfter.push_back(entry.path());
   EXPECT_EQ(installedAfter, installedBefore);
 }
 
@@ -123,7 +132,8 @@ TEST(AppPathsTest, AReadOnlyInstallationWorksInAPerUserFolder) {
 TEST(AppPathsTest, AnInstalledCopyWorksInAPerUserFolderEvenWhenWritable) {
   kovi::test::TempFolder temp;
   const fs::path install = temp.path() / "install";
-  kovi::test::WriteFile(install / "SoftWareResources/FlashResources/pictureLib/seed.jpg", "seed picture");
+  kovi::test::WriteFile(install / "SoftWareResources/FlashResources/pictureLib/seed.jpg",
+                        "seed picture");
   kovi::test::WriteFile(install / "SoftWareResources/installed", "installed copy\n");
   fs::copy_file(HelperProgram(), install / "print_locations");
   const fs::path data = temp.path() / "data";
@@ -131,10 +141,12 @@ TEST(AppPathsTest, AnInstalledCopyWorksInAPerUserFolderEvenWhenWritable) {
 
   const std::string base = install.string() + "/";
   const std::string working = data.string() + "/Kovidesk/";
-  EXPECT_EQ(RunAndCapture("env -i XDG_DATA_HOME=" + Quoted(data) + " " + Quoted(install / "print_locations") + " /"),
+  EXPECT_EQ(RunAndCapture("env -i XDG_DATA_HOME=" + Quoted(data) + " " +
+                          Quoted(install / "print_locations") + " /"),
             Locations(base, working) + Locations(base, working));
-  EXPECT_EQ(kovi::test::ReadFile(data / "Kovidesk/SoftWareResources/FlashResources/pictureLib/seed.jpg"),
-            "seed picture");
+  EXPECT_EQ(
+      kovi::test::ReadFile(data / "Kovidesk/SoftWareResources/FlashResources/pictureLib/seed.jpg"),
+      "seed picture");
   EXPECT_FALSE(fs::exists(install / "Magazine"));
   EXPECT_FALSE(fs::exists(install / "SoftWareResources/FlashResources/temp"));
 }
@@ -145,7 +157,8 @@ TEST(AppPathsTest, LocationsDeriveFromTheBaseFolder) {
   EXPECT_TRUE(paths.SharesInstalledTree());
   EXPECT_EQ(paths.ResourcesFolder(), "/opt/kovi/SoftWareResources/FlashResources/");
   EXPECT_EQ(paths.InstalledResourcesFolder(), "/opt/kovi/SoftWareResources/FlashResources/");
-  EXPECT_EQ(paths.TemplateWorkingCopy(), "/opt/kovi/SoftWareResources/FlashResources/pageTemplets/pageTemplet.swf");
+  EXPECT_EQ(paths.TemplateWorkingCopy(),
+            "/opt/kovi/SoftWareResources/FlashResources/pageTemplets/pageTemplet.swf");
   EXPECT_EQ(paths.StagingFolder(), "/opt/kovi/SoftWareResources/FlashResources/MakeData");
   EXPECT_EQ(paths.HelpFile(), "/opt/kovi/SoftWareResources/help/KoviHelp.chm");
   EXPECT_EQ(paths.MagazineFolder(), "/opt/kovi/Magazine/");
@@ -187,14 +200,23 @@ TEST(AppPathsTest, ThePerUserFolderFollowsTheDataHome) {
   setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
   setenv("HOME", "/home/u", 1);
   EXPECT_EQ(AppPaths::PerUserWorkingFolder(), "/home/u/.local/share/Kovidesk/");
-  if (savedXdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
-  if (savedHome) setenv("HOME", home.c_str(), 1); else unsetenv("HOME");
+  if (savedXdg)
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (savedHome)
+    setenv("HOME", home.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST(AppPathsTest, LibraryPathsStayInsideTheResourcesFolder) {
   AppPaths paths("/b/");
   const std::string res = "/b/SoftWareResources/FlashResources/";
-  struct Case { const char* in; const char* out; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
       {"pictureLib\\a.jpg", "pictureLib/a.jpg"},
       {"videos\\sub\\clip.flv", "videos/sub/clip.flv"},
       {"pictureLib/a.jpg", "pictureLib/a.jpg"},
@@ -225,9 +247,10 @@ TEST(AppPathsTest, ReadingLooksInTheWorkingTreeThenInTheInstallation) {
   kovi::test::TempFolder temp;
   AppPaths paths(temp.base() + "install", temp.base() + "work");
   const fs::path installed = paths.InstalledResourcesFolder(), working = paths.ResourcesFolder();
-  for (const char* file : {"koviPlayer.html", "buttonTempletes/both.swf", "buttonTempletes/installed.swf",
-                           "pageTemplets/t1.swf", "pageTemplets/pageTemplet.swf", "koviInfo.xml",
-                           "pictureLib/seed.jpg", "MakeData/koviInfo.xml"})
+  for (const char* file :
+       {"koviPlayer.html", "buttonTempletes/both.swf", "buttonTempletes/installed.swf",
+        "pageTemplets/t1.swf", "pageTemplets/pageTemplet.swf", "koviInfo.xml",
+        "pictureLib/seed.jpg", "MakeData/koviInfo.xml"})
     kovi::test::WriteFile(installed / file, "installed");
   for (const char* file : {"buttonTempletes/both.swf", "pictureLib/own.jpg"})
     kovi::test::WriteFile(working / file, "working");
@@ -264,7 +287,8 @@ TEST(WorkingTreeTest, FirstLayoutSeedsTheMediaLibrariesOnce) {
   kovi::test::WriteFile(installed / "buttonTempletes/b.swf", "template");
   ASSERT_TRUE(kovi::LayOutWorkingTree(paths, true));
   EXPECT_EQ(kovi::test::ReadFile(working / "pictureLib/seed.jpg"), "seed");
-  EXPECT_FALSE(fs::exists(working / "buttonTempletes/b.swf"));  // read from the installation instead
+  EXPECT_FALSE(
+      fs::exists(working / "buttonTempletes/b.swf"));  // read from the installation instead
 
   // Later starts make missing folders again but bring back no file the author's tree lost.
   fs::remove(working / "pictureLib/seed.jpg");
@@ -295,11 +319,16 @@ TEST(WorkingTreeTest, ATemporaryTreeIsPrivateAndGoesAwayWithItsOwner) {
 }
 
 TEST(CommandLineTest, DecodeReplacesEveryMarkerWithOneBlank) {
-  struct Case { const char* in; const char* out; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
       {"", ""},
       {"no markers", "no markers"},
-      {"/<command><name>executkovi</name><params><param[CDATA!]name=\"hwnd\"[CDATA!]value=\"12\"[CDATA!]/></params></command>",
-       "/<command><name>executkovi</name><params><param name=\"hwnd\" value=\"12\" /></params></command>"},
+      {"/<command><name>executkovi</"
+       "name><params><param[CDATA!]name=\"hwnd\"[CDATA!]value=\"12\"[CDATA!]/></params></command>",
+       "/<command><name>executkovi</name><params><param name=\"hwnd\" value=\"12\" "
+       "/></params></command>"},
       {"<p[CDATA!]value=\"a[CDATA!]b\"/>", "<p value=\"a b\"/>"},
       {"[CDATA!][CDATA!]", "  "},
       {"[CDATA![CDATA!]]", "[CDATA! ]"},

@@ -26,14 +26,26 @@ inline bool MakeClip(const std::filesystem::path& path, int width = 160, int hei
   std::string ext = path.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::string> codecs;
-  if (ext == ".wmv") codecs = {"-c:v", "wmv2", "-c:a", "wmav2"};
-  else if (ext == ".flv") codecs = {"-c:v", "flv1", "-c:a", "aac"};
-  else codecs = {"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+  if (ext == ".wmv")
+    codecs = {"-c:v", "wmv2", "-c:a", "wmav2"};
+  else if (ext == ".flv")
+    codecs = {"-c:v", "flv1", "-c:a", "aac"};
+  else
+    codecs = {"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
   std::string size = std::to_string(width) + "x" + std::to_string(height);
-  std::vector<std::string> argv{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
-                                "-i", "testsrc=size=" + size + ":rate=" + std::to_string(rate) +
-                                          ":duration=" + std::to_string(seconds),
-                                "-f", "lavfi", "-i",
+  std::vector<std::string> argv{"ffmpeg",
+                                "-nostdin",
+                                "-loglevel",
+                                "error",
+                                "-y",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "testsrc=size=" + size + ":rate=" + std::to_string(rate) +
+                                    ":duration=" + std::to_string(seconds),
+                                "-f",
+                                "lavfi",
+                                "-i",
                                 "sine=frequency=440:duration=" + std::to_string(seconds)};
   argv.insert(argv.end(), codecs.begin(), codecs.end());
   argv.push_back(path.string());
@@ -74,9 +86,9 @@ inline std::vector<std::string> ProbeStreams(const std::filesystem::path& path) 
 }
 
 inline std::string ProbeFormat(const std::filesystem::path& path) {
-  platform::ProgramRun run = platform::RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                                                   "format=format_name", "-of", "csv=p=0",
-                                                   path.string()});
+  platform::ProgramRun run =
+      platform::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=format_name", "-of",
+                            "csv=p=0", path.string()});
   std::string out = run.output;
   while (!out.empty() && (out.back() == '\n' || out.back() == ',')) out.pop_back();
   return out;
@@ -125,8 +137,13 @@ inline std::vector<uint8_t> MakeSwf(char compression, const SwfRect& rect) {
   std::vector<uint8_t> body = EncodeRect(rect);
   body.insert(body.end(), {0x00, 0x18, 0x01, 0x00, 0x00, 0x00});
   uint32_t length = static_cast<uint32_t>(8 + body.size());
-  std::vector<uint8_t> out{static_cast<uint8_t>(compression), 'W', 'S', 10,
-                           uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+  std::vector<uint8_t> out{static_cast<uint8_t>(compression),
+                           'W',
+                           'S',
+                           10,
+                           uint8_t(length),
+                           uint8_t(length >> 8),
+                           uint8_t(length >> 16),
                            uint8_t(length >> 24)};
   if (compression == 'F') {
     out.insert(out.end(), body.begin(), body.end());
@@ -152,8 +169,8 @@ inline std::vector<uint8_t> MakeSwf(char compression, const SwfRect& rect) {
     packed.resize(packed.size() - z.avail_out);
     lzma_end(&z);
     uint32_t data = static_cast<uint32_t>(packed.size() - 13);
-    out.insert(out.end(), {uint8_t(data), uint8_t(data >> 8), uint8_t(data >> 16),
-                           uint8_t(data >> 24)});
+    out.insert(out.end(),
+               {uint8_t(data), uint8_t(data >> 8), uint8_t(data >> 16), uint8_t(data >> 24)});
     out.insert(out.end(), packed.begin(), packed.begin() + 5);
     out.insert(out.end(), packed.begin() + 13, packed.end());
   }

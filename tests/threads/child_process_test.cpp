@@ -37,12 +37,25 @@ struct Case {
 TEST(ChildProcessTest, RunsArgumentsAsGivenAndReportsHowTheProgramEnded) {
   const Case cases[] = {
       // Nothing is interpreted: no word splitting, no substitution, no second command.
-      {"arguments reach the program untouched", {"printf", "%s|", "a b", "$(echo x)", "; rm -rf /", "*"},
-       Outcome::Exited, 0, "a b|$(echo x)|; rm -rf /|*|", ""},
-      {"exit status and standard error", {"sh", "-c", "echo oops >&2; exit 3"}, Outcome::Exited, 3,
-       "", "oops\n"},
+      {"arguments reach the program untouched",
+       {"printf", "%s|", "a b", "$(echo x)", "; rm -rf /", "*"},
+       Outcome::Exited,
+       0,
+       "a b|$(echo x)|; rm -rf /|*|",
+       ""},
+      {"exit status and standard error",
+       {"sh", "-c", "echo oops >&2; exit 3"},
+       Outcome::Exited,
+       3,
+       "",
+       "oops\n"},
       {"standard input is empty, not inherited", {"cat"}, Outcome::Exited, 0, "", ""},
-      {"a program that is not there", {"kovi-no-such-program-here"}, Outcome::FailedToStart, -1, "", ""},
+      {"a program that is not there",
+       {"kovi-no-such-program-here"},
+       Outcome::FailedToStart,
+       -1,
+       "",
+       ""},
       {"killed by a signal of its own", {"sh", "-c", "kill -KILL $$"}, Outcome::Killed, -1, "", ""},
       {"an empty vector", {}, Outcome::FailedToStart, -1, "", ""},
   };
@@ -59,7 +72,8 @@ TEST(ChildProcessTest, RunsArgumentsAsGivenAndReportsHowTheProgramEnded) {
 TEST(ChildProcessTest, MuchOutputNeitherBlocksTheProgramNorGrowsWithoutBound) {
   ProgramOptions options;
   options.maxCapture = 1000;
-  ProgramRun run = RunProgram({"sh", "-c", "head -c 3000000 /dev/zero | tr '\\0' a; printf END"}, options);
+  ProgramRun run =
+      RunProgram({"sh", "-c", "head -c 3000000 /dev/zero | tr '\\0' a; printf END"}, options);
   ASSERT_TRUE(run.Succeeded());
   ASSERT_EQ(run.output.size(), 1000u);
   EXPECT_EQ(run.output.substr(997), "END");  // the end is kept: that is where the reason is
@@ -98,7 +112,8 @@ TEST(ChildProcessTest, TimeLimitKillsTheProgramAndWhatItStarted) {
   options.timeLimit = 300ms;
   auto started = std::chrono::steady_clock::now();
   // The shell starts a long sleep of its own: killing only the shell would leave it running.
-  ProgramRun run = RunProgram({"sh", "-c", "sleep infinity & echo $! > \"$0\"; wait", pidFile}, options);
+  ProgramRun run =
+      RunProgram({"sh", "-c", "sleep infinity & echo $! > \"$0\"; wait", pidFile}, options);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(run.outcome, Outcome::TimedOut);
   EXPECT_FALSE(run.Succeeded());

@@ -21,7 +21,7 @@ namespace {
 
 // Clips are made once for the whole suite: making media is most of the cost here.
 class FfmpegWorkTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     s_media = new kovi::test::TempFolder();
     for (const char* name : {"clip.avi", "clip.wmv", "clip.flv"})
@@ -52,7 +52,7 @@ kovi::test::TempFolder* FfmpegWorkTest::s_media = nullptr;
 
 // A renderer that answers from a script and counts its calls.
 class ScriptedRenderer : public IMovieRenderer {
-public:
+ public:
   explicit ScriptedRenderer(std::string picture) : m_picture(std::move(picture)) {}
   bool Render(const std::string&, const std::string& target, const CancelSignal&) override {
     ++calls;
@@ -62,7 +62,7 @@ public:
   }
   int calls = 0;
 
-private:
+ private:
   std::string m_picture;
 };
 
@@ -72,7 +72,8 @@ private:
 // each block that moved on, never backwards, and only when the length is known.
 TEST(FfmpegProgressTest, ReportBlocksBecomeFractionsOfTheLength) {
   EXPECT_EQ(ParseDuration("12.500000\n"), 12.5);
-  for (const char* unknown : {"N/A\n", "", "abc", "-3", "nan"}) EXPECT_EQ(ParseDuration(unknown), -1.0) << unknown;
+  for (const char* unknown : {"N/A\n", "", "abc", "-3", "nan"})
+    EXPECT_EQ(ParseDuration(unknown), -1.0) << unknown;
 
   const std::string report =
       "frame=0\nout_time_us=N/A\nprogress=continue\n"
@@ -104,7 +105,8 @@ TEST_F(FfmpegWorkTest, ConvertsEachImportableKindToH264AndAacInFlv) {
     SCOPED_TRACE(name);
     std::string flv = Out("clip.flv"), jpg = Out("clip.jpg");
     std::vector<double> heard;
-    ASSERT_TRUE(work.ConvertVideo(Media(name), flv, m_cancel, [&](double f) { heard.push_back(f); }));
+    ASSERT_TRUE(
+        work.ConvertVideo(Media(name), flv, m_cancel, [&](double f) { heard.push_back(f); }));
     // The length came from ffprobe and the report from ffmpeg: in order, ending whole.
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
@@ -146,9 +148,9 @@ TEST_F(FfmpegWorkTest, VideoIsFittedIntoThePageBoxWithoutEnlargingAndWithEvenSid
 
 TEST_F(FfmpegWorkTest, AVideoWithoutSoundConvertsToVideoAlone) {
   std::string source = (m_out.path() / "silent.avi").string();
-  ASSERT_TRUE(kovi::test::RunQuietly({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi",
-                                      "-i", "testsrc=size=64x48:rate=5:duration=1", "-c:v",
-                                      "mpeg4", source}));
+  ASSERT_TRUE(
+      kovi::test::RunQuietly({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                              "testsrc=size=64x48:rate=5:duration=1", "-c:v", "mpeg4", source}));
   CFfmpegMediaWork work({}, nullptr);
   ASSERT_TRUE(work.ConvertVideo(source, Out("silent.flv"), m_cancel));
   EXPECT_EQ(ProbeStreams(Out("silent.flv")), (std::vector<std::string>{"h264,video,64,48"}));
@@ -162,8 +164,8 @@ TEST_F(FfmpegWorkTest, BadInputLeavesNothingAndKeepsAnEarlierOutputWhole) {
   WriteFile(m_out.path() / "in" / "truncated.avi", ReadFile(Media("clip.avi")).substr(0, 300));
   WriteFile(m_out.path() / "in" / "concat:a|b.avi", "");
   CFfmpegMediaWork work({}, nullptr);
-  for (const char* name : {"playlist.avi", "garbage.avi", "truncated.avi", "missing.avi",
-                           "concat:a|b.avi"}) {
+  for (const char* name :
+       {"playlist.avi", "garbage.avi", "truncated.avi", "missing.avi", "concat:a|b.avi"}) {
     SCOPED_TRACE(name);
     std::string source = (m_out.path() / "in" / name).string();
     EXPECT_FALSE(work.ConvertVideo(source, Out("v.flv"), m_cancel));
@@ -185,9 +187,12 @@ TEST_F(FfmpegWorkTest, CancelledWorkLeavesNothing) {
 }
 
 TEST_F(FfmpegWorkTest, FlashClipGetsTheRenderedPictureOrAStandInOfItsFrameSize) {
-  WriteFile(m_out.path() / "in" / "plain.swf", kovi::test::AsText(kovi::test::MakeSwf('F', {0, 6400, 0, 4800})));
-  WriteFile(m_out.path() / "in" / "zlib.swf", kovi::test::AsText(kovi::test::MakeSwf('C', {0, 2000, 0, 3000})));
-  WriteFile(m_out.path() / "in" / "lzma.swf", kovi::test::AsText(kovi::test::MakeSwf('Z', {0, 11000, 0, 8000})));
+  WriteFile(m_out.path() / "in" / "plain.swf",
+            kovi::test::AsText(kovi::test::MakeSwf('F', {0, 6400, 0, 4800})));
+  WriteFile(m_out.path() / "in" / "zlib.swf",
+            kovi::test::AsText(kovi::test::MakeSwf('C', {0, 2000, 0, 3000})));
+  WriteFile(m_out.path() / "in" / "lzma.swf",
+            kovi::test::AsText(kovi::test::MakeSwf('Z', {0, 11000, 0, 8000})));
   WriteFile(m_out.path() / "in" / "cover.swf", "<!doctype html><title>cover</title>");
 
   // No renderer (or one that fails): a plain picture the size of the clip's frame.
@@ -252,5 +257,6 @@ TEST_F(FfmpegWorkTest, RenderHelperProgramIsUsedOnlyWhenItEndsWellWithAJpeg) {
   // A helper that is not there, or a bare name that would be looked up on PATH.
   EXPECT_FALSE(CProgramMovieRenderer((m_out.path() / "none").string(), std::chrono::seconds(1))
                    .Render(movie, Out("r.jpg"), m_cancel));
-  EXPECT_FALSE(CProgramMovieRenderer("cp", std::chrono::seconds(1)).Render(movie, Out("x.jpg"), m_cancel));
+  EXPECT_FALSE(
+      CProgramMovieRenderer("cp", std::chrono::seconds(1)).Render(movie, Out("x.jpg"), m_cancel));
 }

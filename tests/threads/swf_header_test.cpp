@@ -14,13 +14,13 @@ TEST(SwfHeaderTest, ReadsTheFrameOfPlainZlibAndLzmaMovies) {
     int width, height;
   };
   const Case cases[] = {
-      {{0, 11000, 0, 8000}, 550, 400},           // the usual stage
-      {{0, 20, 0, 20}, 1, 1},                    // fields of a few bits
-      {{-200, 200, -100, 300}, 20, 20},          // negative corners: the sign bit is honoured
+      {{0, 11000, 0, 8000}, 550, 400},   // the usual stage
+      {{0, 20, 0, 20}, 1, 1},            // fields of a few bits
+      {{-200, 200, -100, 300}, 20, 20},  // negative corners: the sign bit is honoured
       {{0, 1073741823, 0, 1073741823}, 53687091, 53687091},  // 31-bit fields, the widest there are
-      {{0, 0, 0, 0}, 0, 0},                      // a zero-bit rectangle
-      {{400, 0, 0, 400}, -20, 20},               // reversed: reported as such, not as a size
-      {{0, 10, 0, 29}, 1, 1},                    // half a pixel and more rounds up
+      {{0, 0, 0, 0}, 0, 0},                                  // a zero-bit rectangle
+      {{400, 0, 0, 400}, -20, 20},  // reversed: reported as such, not as a size
+      {{0, 10, 0, 29}, 1, 1},       // half a pixel and more rounds up
   };
   for (char compression : {'F', 'C', 'Z'}) {
     for (const Case& c : cases) {
@@ -73,11 +73,13 @@ TEST(SwfHeaderTest, PlaceholderKeepsTheFrameShapeWithinSaneBounds) {
     int w, h, expectW, expectH;
   };
   const Case cases[] = {
-      {550, 400, 550, 400},  {551, 401, 552, 402},  // sides made even
-      {0, 400, 550, 400},    {-20, 20, 550, 400},   // empty or reversed: the usual stage
-      {8000, 4000, 2048, 1024},                     // large: scaled down, shape kept
+      {550, 400, 550, 400},
+      {551, 401, 552, 402},  // sides made even
+      {0, 400, 550, 400},
+      {-20, 20, 550, 400},       // empty or reversed: the usual stage
+      {8000, 4000, 2048, 1024},  // large: scaled down, shape kept
       {53687091, 53687091, 2048, 2048},
-      {3, 2, 16, 16},                               // tiny: at least 16
+      {3, 2, 16, 16},  // tiny: at least 16
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -23,10 +23,11 @@ namespace {
 
 // Work that records what it was asked, on which scheduling policy, and answers from a script.
 class ScriptedWork : public IMediaWork {
-public:
-  bool ConvertVideo(const std::string& s, const std::string& t, const kovi::platform::CancelSignal& c,
-                    const WorkProgress& progress) override {
-    if (progress) for (double f : progressSteps) progress(f);
+ public:
+  bool ConvertVideo(const std::string& s, const std::string& t,
+                    const kovi::platform::CancelSignal& c, const WorkProgress& progress) override {
+    if (progress)
+      for (double f : progressSteps) progress(f);
     return Do("convert " + s + " -> " + t, c);
   }
   bool MakeVideoPicture(const std::string& s, const std::string& t,
@@ -50,7 +51,7 @@ public:
   std::atomic<bool> started{false};
   std::vector<double> progressSteps;  // reported by every conversion before its work
 
-private:
+ private:
   bool Do(const std::string& call, const kovi::platform::CancelSignal& cancel) {
     policySeen = sched_getscheduler(0);
     {
@@ -100,10 +101,9 @@ TEST(ThreadManagerTest, AnswersEveryRequestInOrderWithTheJobNumber) {
   video.reset();
   EXPECT_EQ(replies.Next(), (Reply{WM_FLASH_PICTURE_MADE, 8}));
   clip.reset();
-  EXPECT_EQ(seen.Calls(), (std::vector<std::string>{
-                              "picture /in/clip.avi -> /lib/videos/clip.jpg",
-                              "convert /in/clip.avi -> /lib/videos/clip.flv",
-                              "flash /in/a.swf -> /lib/flash/a.jpg"}));
+  EXPECT_EQ(seen.Calls(), (std::vector<std::string>{"picture /in/clip.avi -> /lib/videos/clip.jpg",
+                                                    "convert /in/clip.avi -> /lib/videos/clip.flv",
+                                                    "flash /in/a.swf -> /lib/flash/a.jpg"}));
 }
 
 TEST(ThreadManagerTest, FailedWorkIsAnsweredAllTheSame) {
@@ -155,7 +155,7 @@ int PolicyOfAChildProgram() {
 }
 
 class ChildPolicyWork : public ScriptedWork {
-public:
+ public:
   bool ConvertVideo(const std::string&, const std::string&, const kovi::platform::CancelSignal&,
                     const WorkProgress&) override {
     childPolicy = PolicyOfAChildProgram();

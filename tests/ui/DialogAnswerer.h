@@ -40,7 +40,7 @@ inline void ClickOn(wxWindow* window) {
 }
 
 class DialogAnswerer : public wxEventFilter {
-public:
+ public:
   // What to do instead of clicking the button, given the dialog once the button shows.
   using Act = std::function<void(wxDialog& dialog)>;
 
@@ -58,7 +58,8 @@ public:
       if (dynamic_cast<ui::CProgressWindow*>(dialog) != nullptr) return Event_Skip;
       if (dialog != nullptr && static_cast<wxShowEvent&>(event).IsShown()) {
         asked.push_back(dialog->GetTitle());
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) texts.push_back(box->GetMessage());
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+          texts.push_back(box->GetMessage());
         if (auto* box = dynamic_cast<ui::CQuestionDialog*>(dialog)) texts.push_back(box->Text());
         ActWhenMapped(dialog);
       }
@@ -66,7 +67,7 @@ public:
     return Event_Skip;
   }
 
-private:
+ private:
   void ActWhenMapped(wxWeakRef<wxDialog> dialog) {
     wxTheApp->CallAfter([this, dialog] {
       if (!dialog) return;
@@ -75,8 +76,10 @@ private:
         ActWhenMapped(dialog);
         return;
       }
-      if (m_act) m_act(*dialog);
-      else ClickOn(button);
+      if (m_act)
+        m_act(*dialog);
+      else
+        ClickOn(button);
     });
   }
   int m_nButton = wxID_YES;

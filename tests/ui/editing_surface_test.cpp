@@ -2,18 +2,17 @@
 // imported through the movie's own button (the file dialog answered by the test), moved with the
 // real mouse, saved, opened again; New asking to save; the page-template editor's round trip.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
-#include <wx/webview.h>
 #include <wx/weakref.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <wx/webview.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,10 +22,6 @@
 #include <string>
 
 #include "GuiSession.h"
-#include "WebViewScript.h"
-#include "language/LanguageChoice.h"
-#include "language/Translate.h"
-#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/ui/CommandTable.h"
@@ -36,6 +31,10 @@
 #include "Kovidesk/ui/WxModalServices.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
+#include "WebViewScript.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
@@ -46,7 +45,9 @@ using ui::CMainFrame;
 using ui::ToolkitId;
 
 // The built resources: the real editing movie, template movie and page templates.
-fs::path BuiltResources() { return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources"; }
+fs::path BuiltResources() {
+  return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources";
+}
 
 void Xdotool(const std::string& arguments) {
   const std::string command = "xdotool " + arguments;
@@ -65,10 +66,12 @@ void TakeInQueuedEvents() {
 void ClickAt(wxPoint point) {
   Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y));
   wxPoint seen;
-  GuiSession::WaitUntil([&] {
-    TakeInQueuedEvents();
-    return wxFindWindowAtPointer(seen) != nullptr && seen == point;
-  }, 3000);
+  GuiSession::WaitUntil(
+      [&] {
+        TakeInQueuedEvents();
+        return wxFindWindowAtPointer(seen) != nullptr && seen == point;
+      },
+      3000);
   Xdotool("click 1");
   TakeInQueuedEvents();
 }
@@ -98,16 +101,19 @@ void GuideShot(const char* name) {
   if (folder == nullptr || *folder == '\0') return;
   const std::string target = std::string(folder) + "/" + name + ".png";
   const std::string shot = "import -window root -crop 1024x712+0+0 +repage ";
-  const std::string compare = "test \"$(compare -metric AE '" + target + "' '" + target +
-                              ".new' null: 2>&1)\" = 0 && test \"$(convert '" + target +
-                              "' -crop 600x400+300+150 -format '%[fx:standard_deviation>0.02]' info:)\" = 1";
+  const std::string compare =
+      "test \"$(compare -metric AE '" + target + "' '" + target +
+      ".new' null: 2>&1)\" = 0 && test \"$(convert '" + target +
+      "' -crop 600x400+300+150 -format '%[fx:standard_deviation>0.02]' info:)\" = 1";
   EXPECT_EQ(std::system((shot + "'" + target + "'").c_str()), 0);
-  GuiSession::WaitUntil([&] {
-    if (std::system((shot + "'" + target + ".new'").c_str()) != 0) return true;
-    const bool settled = std::system(compare.c_str()) == 0;
-    std::system(("mv '" + target + ".new' '" + target + "'").c_str());
-    return settled;
-  }, 15000);
+  GuiSession::WaitUntil(
+      [&] {
+        if (std::system((shot + "'" + target + ".new'").c_str()) != 0) return true;
+        const bool settled = std::system(compare.c_str()) == 0;
+        std::system(("mv '" + target + ".new' '" + target + "'").c_str());
+        return settled;
+      },
+      15000);
 }
 
 // The guide's pictures show the maker in the desktop's language, the language of the guide they
@@ -136,7 +142,7 @@ struct GuideLanguage {
 constexpr const char* kKilledMakerBase = "KOVI_TEST_KILLED_MAKER_BASE";
 
 class ScriptedDialogs : public ui::CWxModalServices {
-public:
+ public:
   ScriptedDialogs() : CWxModalServices(nullptr) {}
   bool AskYesNo(const std::string& text, const std::string& /*caption*/) override {
     questions.push_back(text);
@@ -179,7 +185,7 @@ public:
 };
 
 class EditingSurfaceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     KOVI_REQUIRE_DISPLAY();
     if (!fs::exists(BuiltResources() / "koviFlashMake.swf")) GTEST_SKIP() << "movies not built";
@@ -210,14 +216,16 @@ protected:
     m_frame->Show();
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->EditingMovieLoaded(); }));
     // The movie has drawn its surface.
-    ASSERT_EQ(Movie("String(!!document.querySelector('.stage .page'))", [](auto& v) { return v == "true"; }),
+    ASSERT_EQ(Movie("String(!!document.querySelector('.stage .page'))",
+                    [](auto& v) { return v == "true"; }),
               "true");
   }
 
   // Waits until the movie has drawn two more frames, so that a photograph shows its last change.
   void MovieDrawn() {
-    Movie("(function(){window.koviFrames=0;requestAnimationFrame(function(){"
-          "requestAnimationFrame(function(){window.koviFrames=2;});});return '';})()");
+    Movie(
+        "(function(){window.koviFrames=0;requestAnimationFrame(function(){"
+        "requestAnimationFrame(function(){window.koviFrames=2;});});return '';})()");
     Movie("String(window.koviFrames)", [](auto& v) { return v == "2"; });
   }
 
@@ -226,16 +234,17 @@ protected:
     return EvaluateScript(view, script);
   }
 
-
   // Evaluates the script until its result satisfies the condition (or the time is up); the last
   // result is returned.
   template <class Condition>
   std::string Movie(const std::string& script, Condition condition, int milliseconds = 10000) {
     std::string last;
-    GuiSession::WaitUntil([&] {
-      last = Evaluate(m_frame->EditFlash()->WebView(), script).value_or("<none>");
-      return condition(last);
-    }, milliseconds);
+    GuiSession::WaitUntil(
+        [&] {
+          last = Evaluate(m_frame->EditFlash()->WebView(), script).value_or("<none>");
+          return condition(last);
+        },
+        milliseconds);
     return last;
   }
   std::string Movie(const std::string& script) {
@@ -250,8 +259,9 @@ protected:
   // Centre of the first element matching a selector, on the screen.
   std::optional<wxPoint> CentreOf(const std::string& selector) {
     const std::string found = Movie(
-        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';"
-        "var r=e.getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()",
+        "(function(){var e=document.querySelector('" + selector +
+            "');if(!e)return '';"
+            "var r=e.getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r.height/2);})()",
         [](const std::string& v) { return !v.empty() && v != "<none>"; });
     const size_t comma = found.find(',');
     if (comma == std::string::npos) return std::nullopt;
@@ -266,8 +276,9 @@ protected:
 
   // "x,y" of the first element of page 0.
   std::string FirstElementPlace() {
-    return Movie("(function(){var p=koviEditor.store.doc.pages[0];var e=p&&p.elements[0];"
-                 "return e?e.x+','+e.y:'';})()");
+    return Movie(
+        "(function(){var p=koviEditor.store.doc.pages[0];var e=p&&p.elements[0];"
+        "return e?e.x+','+e.y:'';})()");
   }
 
   std::string MakePicture(const char* name, int width, int height) {
@@ -285,7 +296,7 @@ protected:
   ScriptedDialogs* m_dialogs = nullptr;
   bool m_realQuestions = false;  // the questions of the next Start are real boxes
 
-private:
+ private:
   // The maker killed in the recovery test works in its parent's folder.
   std::string BaseFolder() const {
     const char* given = std::getenv(kKilledMakerBase);
@@ -298,7 +309,8 @@ private:
 TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
   // Whatever happens, the tests after this one find the desktop's language and no catalogue.
   struct LanguageRestored {
-    ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""}, messages{"LC_MESSAGES", ""};
+    ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""},
+        messages{"LC_MESSAGES", ""};
     ~LanguageRestored() {
       wxTranslations::Set(nullptr);
       SetTranslateFunction(nullptr);
@@ -321,7 +333,8 @@ TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
     const std::string archive = m_temp.base() + "Magazine" + std::to_string(index) + ".kvd";
     m_dialogs->fileToSave.push_back(archive);
     m_frame->RunCommand(cmd::kSave);
-    ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
+    ASSERT_TRUE(GuiSession::WaitUntil(
+        [&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
     EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
     saved[index] = ReadFile(fs::path(m_paths.ResourcesFolder()) / "koviInfo.xml");
     m_frame->Destroy();
@@ -344,14 +357,17 @@ TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
     int command;
   } rail[] = {{7, cmd::kEditVideo}, {6, cmd::kEditOrdering}, {10, cmd::kEditText}};
   for (const auto& button : rail) {
-    const std::string selector = ".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]";
+    const std::string selector =
+        ".rail .rail-btn[data-type=\"" + std::to_string(button.type) + "\"]";
     const std::optional<wxPoint> place = CentreOf(selector);
     ASSERT_TRUE(place) << button.type;
     // The click goes in once the movie has seen the pointer over the button: a press the web
     // engine takes before it knows where the pointer is does not reach the page.
     Xdotool("mousemove " + std::to_string(place->x) + " " + std::to_string(place->y));
     ASSERT_EQ(Movie("String(document.querySelector('" + selector + "').matches(':hover'))",
-                    [](auto& v) { return v == "true"; }), "true") << button.type;
+                    [](auto& v) { return v == "true"; }),
+              "true")
+        << button.type;
     ClickAt(*place);
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return checked(button.command); })) << button.type;
     EXPECT_FALSE(checked(cmd::kEditPicture)) << button.type;
@@ -359,7 +375,8 @@ TEST_F(EditingSurfaceTest, EditTypeBarAndTheMoviesRailAgreeBothWays) {
   }
   ClickAt(ToolCentre(1, cmd::kEditFlash));
   EXPECT_EQ(Movie("document.querySelector('.rail .rail-btn.on').dataset.type",
-                  [](auto& v) { return v == "13"; }), "13");
+                  [](auto& v) { return v == "13"; }),
+            "13");
   EXPECT_TRUE(checked(cmd::kEditFlash));
 }
 
@@ -373,7 +390,8 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   // A first page, with the page button under the pointer.
   ClickAt(ToolCentre(2, cmd::kAddPage));
   ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)+'/'+koviEditor.store.view.page",
-                  [](auto& v) { return v == "1/0"; }), "1/0");
+                  [](auto& v) { return v == "1/0"; }),
+            "1/0");
 
   // The picture panel's import button, pressed in the movie, opens the maker's file dialog.
   m_dialogs->filesToOpen.push_back({picture});
@@ -384,9 +402,10 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   EXPECT_EQ(m_dialogs->dialogs.front(), "添加图片");
   EXPECT_TRUE(fs::exists(fs::path(m_paths.ResourcesFolder()) / "pictureLib/harbour.png"));
   // Placed on the page, at its natural size shrunk to the page.
-  const std::string path = Movie("(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
-                                 "return e?e.type+' '+e.name+' '+(e.width/e.height).toFixed(2):'';})()",
-                                 [](auto& v) { return v.ends_with("1.33"); });
+  const std::string path = Movie(
+      "(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
+      "return e?e.type+' '+e.name+' '+(e.width/e.height).toFixed(2):'';})()",
+      [](auto& v) { return v.ends_with("1.33"); });
   EXPECT_EQ(path, "picture pictureLib\\harbour.png 1.33");
 
   // Moved with the real mouse.
@@ -395,9 +414,10 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   ASSERT_TRUE(element);
   DragBy(*element, wxSize(60, 40));
   // The place once the drag has ended (the movie has let the pointer go).
-  const std::string after = Movie("(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
-                                  "return koviEditor.stage.gesture?'dragging':e.x+','+e.y;})()",
-                                  [&](auto& v) { return v != before && v != "dragging"; });
+  const std::string after = Movie(
+      "(function(){var e=koviEditor.store.doc.pages[0].elements[0];"
+      "return koviEditor.stage.gesture?'dragging':e.x+','+e.y;})()",
+      [&](auto& v) { return v != before && v != "dragging"; });
   ASSERT_NE(after, before) << "the drag did not move the picture";
   MovieDrawn();
   GuideShot("maker-pictures");
@@ -407,7 +427,8 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   m_dialogs->fileToSave.push_back(archive);
   m_frame->RunCommand(cmd::kSave);
   // Saving runs off the window's thread: the next command waits for it to end.
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return fs::exists(archive) && !m_frame->Core().Work().Busy(); }));
   EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
 
   // New asks whether to save the magazine first; No clears it.
@@ -415,7 +436,8 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
   m_frame->RunCommand(cmd::kNew);
   ASSERT_EQ(m_dialogs->questions.size(), 1u);
   EXPECT_EQ(m_dialogs->questions[0], "是否保存现有杂志？");
-  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "0"; }), "0");
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "0"; }),
+            "0");
   EXPECT_EQ(m_frame->PageSelector()->GetCount(), 2u);
 
   // Opened again: the page count reaches the page list and the picture is where it was put.
@@ -438,7 +460,7 @@ TEST_F(EditingSurfaceTest, PictureImportedMovedSavedAndOpenedAgainKeepsItsPlace)
 
 // Clicks the template editor's 确定 once its movie has listed the template's elements.
 class TemplateEditorAnswerer : public wxEventFilter {
-public:
+ public:
   TemplateEditorAnswerer() { wxEvtHandler::AddFilter(this); }
   ~TemplateEditorAnswerer() override { wxEvtHandler::RemoveFilter(this); }
   int listed = 0;
@@ -460,7 +482,7 @@ public:
     return Event_Skip;
   }
 
-private:
+ private:
   std::chrono::steady_clock::time_point m_deadline;
   // Looks again on a timer: a chain of CallAfter would keep the loop busy and starve the engine.
   void OkWhenListed(wxWeakRef<ui::CEditTempleteDlg> dialog) {
@@ -502,8 +524,9 @@ private:
         if (!event.IsError() && event.GetString() == "drawn") m_drawn = true;
       });
     }
-    view->RunScriptAsync("(function(){var s=document.querySelector('.stage');"
-                         "return s&&s.childElementCount>0?'drawn':'';})()");
+    view->RunScriptAsync(
+        "(function(){var s=document.querySelector('.stage');"
+        "return s&&s.childElementCount>0?'drawn':'';})()");
   }
   bool m_listening = false;
   bool m_asking = false;
@@ -515,15 +538,17 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
   GuideLanguage guideLanguage;
   Start();
   ClickAt(ToolCentre(2, cmd::kAddPage));
-  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }),
+            "1");
   ClickAt(ToolCentre(1, cmd::kEditPageTemplate));
   const std::optional<wxPoint> card = CentreOf(".templet-card");
   ASSERT_TRUE(card) << "the page-template panel lists no template";
 
   // What the maker sends the movie, recorded on the way in.
-  Movie("(function(){var k=window.kovi,set=k.setVariable;k.received=[];"
-        "k.setVariable=function(n,v){k.received.push(n+'='+v);return set.apply(k,arguments);};"
-        "return 'ok';})()");
+  Movie(
+      "(function(){var k=window.kovi,set=k.setVariable;k.received=[];"
+      "k.setVariable=function(n,v){k.received.push(n+'='+v);return set.apply(k,arguments);};"
+      "return 'ok';})()");
   TemplateEditorAnswerer answerer;
   ClickAt(*card);
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.opened; }));
@@ -542,16 +567,20 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
     return true;
   }));
   EXPECT_NE(filled, "");
-  EXPECT_EQ(Movie("String(window.kovi.received.some(function(r){"
-                  "return r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
-                  [](auto& v) { return v == "true"; }),
-            "true");
+  EXPECT_EQ(
+      Movie(
+          "String(window.kovi.received.some(function(r){"
+          "return "
+          "r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
+          [](auto& v) { return v == "true"; }),
+      "true");
 }
 
 TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   Start();
   ClickAt(ToolCentre(2, cmd::kAddPage));
-  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }),
+            "1");
   // The movie has told the maker that it holds changes not yet saved.
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().IsModified(); }));
 
@@ -574,7 +603,8 @@ TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {
   EXPECT_EQ(closed, 1);
   m_frame->RunCommand(cmd::kOpen);
   EXPECT_EQ(closed, 2);
-  EXPECT_EQ(m_dialogs->questions, (std::vector<std::string>{"是否保存现有杂志？", "是否保存现有杂志？"}));
+  EXPECT_EQ(m_dialogs->questions,
+            (std::vector<std::string>{"是否保存现有杂志？", "是否保存现有杂志？"}));
   EXPECT_TRUE(m_dialogs->dialogs.empty()) << "no open dialog after a question closed";
   // The page is still there, in the movie and in the maker's page list.
   EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)"), "1");
@@ -588,7 +618,8 @@ TEST_F(EditingSurfaceTest, KilledMakerRole) {
   if (std::getenv(kKilledMakerBase) == nullptr) GTEST_SKIP() << "started by the recovery test only";
   Start();
   ClickAt(ToolCentre(2, cmd::kAddPage));
-  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }), "1");
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", [](auto& v) { return v == "1"; }),
+            "1");
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->Core().Recovery().HasCopy(); }, 20000));
   WriteFile(m_paths.BaseFolder() + "copied", "yes");
   GuiSession::WaitUntil([] { return false; }, 120000);
@@ -618,7 +649,8 @@ TEST_F(EditingSurfaceTest, MakerKilledWhileEditingOffersItsWorkAtTheNextStart) {
   Start();
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return !answerer.asked.empty(); }, 10000));
   ASSERT_EQ(m_dialogs->questions.size(), 1u);
-  EXPECT_NE(m_dialogs->questions[0].find("未保存的新杂志"), std::string::npos) << m_dialogs->questions[0];
+  EXPECT_NE(m_dialogs->questions[0].find("未保存的新杂志"), std::string::npos)
+      << m_dialogs->questions[0];
   EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)+' '+koviEditor.store.modified",
                   [](auto& v) { return v == "1 true"; }),
             "1 true");

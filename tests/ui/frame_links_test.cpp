@@ -54,9 +54,9 @@ TEST(FrameLinksTest, HelpOpensTheGuideInTheMakersLanguage) {
     bool helpFileInstalled;
     const char* expected;  // "en", "zh" (the guide as written) or "file"
   } cases[] = {
-      {kLanguageEnglish, true, false, "en"},    {kLanguageEnglish, true, true, "en"},
-      {kLanguageEnglish, false, false, "zh"},   {kLanguageEnglish, false, true, "file"},
-      {kLanguageChinese, true, false, "zh"},    {kLanguageChinese, true, true, "file"},
+      {kLanguageEnglish, true, false, "en"},  {kLanguageEnglish, true, true, "en"},
+      {kLanguageEnglish, false, false, "zh"}, {kLanguageEnglish, false, true, "file"},
+      {kLanguageChinese, true, false, "zh"},  {kLanguageChinese, true, true, "file"},
   };
   for (const auto& c : cases) {
     TempFolder base;
@@ -64,7 +64,8 @@ TEST(FrameLinksTest, HelpOpensTheGuideInTheMakersLanguage) {
     WriteFile(paths.HelpGuide(), "guide");
     if (c.englishInstalled) WriteFile(paths.HelpGuideIn(kLanguageEnglish), "guide");
     if (c.helpFileInstalled) WriteFile(paths.HelpFile(), "help");
-    const std::string expected = std::string(c.expected) == "en"   ? paths.HelpGuideIn(kLanguageEnglish)
+    const std::string expected = std::string(c.expected) == "en"
+                                     ? paths.HelpGuideIn(kLanguageEnglish)
                                  : std::string(c.expected) == "zh" ? paths.HelpGuide()
                                                                    : paths.HelpFile();
     ScriptedUi ui;

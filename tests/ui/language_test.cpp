@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,7 +118,9 @@ TEST(LanguageTest, CommandLineCatalogueReadsTheBuiltCatalogueAndRefusesDamagedOn
   // The same catalogue written big-endian, as a catalogue made on another machine may be.
   test::TempFolder temp;
   const std::string big = (temp.path() / "big.mo").string();
-  ASSERT_EQ(std::system(("msgunfmt '" + built + "' | msgfmt --endianness=big -o '" + big + "' -").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("msgunfmt '" + built + "' | msgfmt --endianness=big -o '" + big + "' -").c_str()),
+            0);
   std::optional<CMessageCatalogue> swapped = CMessageCatalogue::FromFile(big);
   ASSERT_TRUE(swapped);
   ASSERT_TRUE(swapped->Find("用法："));

@@ -8,8 +8,8 @@
 #include <wx/webview.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -42,7 +42,9 @@ namespace fs = std::filesystem;
 using ui::CMainFrame;
 using ui::ToolkitId;
 
-fs::path BuiltResources() { return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources"; }
+fs::path BuiltResources() {
+  return fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources";
+}
 
 // A cover, one page with a text and a back cover, as the editing movie writes them.
 constexpr const char* kOnePageWithText =
@@ -68,13 +70,14 @@ bool Xdotool(std::vector<std::string> arguments) {
 void ClickAt(wxPoint point) {
   ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y)}));
   wxPoint seen;
-  GuiSession::WaitUntil([&] { return wxFindWindowAtPointer(seen) != nullptr && seen == point; }, 3000);
+  GuiSession::WaitUntil([&] { return wxFindWindowAtPointer(seen) != nullptr && seen == point; },
+                        3000);
   ASSERT_TRUE(Xdotool({"click", "1"}));
 }
 
 // File dialogs from the script (what each was asked to show is kept); everything else is real.
 class ScriptedFileDialogs : public ui::CWxModalServices {
-public:
+ public:
   ScriptedFileDialogs() : CWxModalServices(nullptr) {}
   std::vector<std::string> ChooseFilesToOpen(const FileDialogSpec& dialog) override {
     dialogs.push_back(dialog);
@@ -114,7 +117,7 @@ std::function<bool(const std::string&)> Is(const std::string& wanted) {
 }
 
 class MakerAuthorTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     if (!VirtualDesktop::WindowManagerInstalled()) return;
     s_desktop = new VirtualDesktop;
@@ -125,7 +128,8 @@ protected:
     s_desktop = nullptr;
   }
   void SetUp() override {
-    if (!s_desktop) GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
+    if (!s_desktop)
+      GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
     ASSERT_TRUE(s_desktop->Problem().empty()) << s_desktop->Problem();
     ASSERT_TRUE(GuiSession::Start()) << "no toolkit on " << s_desktop->Display();
     if (!fs::exists(BuiltResources() / "koviFlashMake.swf")) GTEST_SKIP() << "movies not built";
@@ -170,7 +174,8 @@ protected:
     fs::create_directories(fs::path(path).parent_path());
     LayOutBase();
     ui::CWxModalServices quiet(nullptr);
-    EXPECT_EQ(CProjectFlows::WriteProjectArchive(m_paths, description, path, quiet).result, WorkResult::Done);
+    EXPECT_EQ(CProjectFlows::WriteProjectArchive(m_paths, description, path, quiet).result,
+              WorkResult::Done);
     return path;
   }
 
@@ -179,16 +184,17 @@ protected:
   template <class Condition>
   std::string Movie(const std::string& script, Condition condition, int milliseconds = 10000) {
     std::string last;
-    GuiSession::WaitUntil([&] {
-      last = Evaluate(script).value_or("<none>");
-      return condition(last);
-    }, milliseconds);
+    GuiSession::WaitUntil(
+        [&] {
+          last = Evaluate(script).value_or("<none>");
+          return condition(last);
+        },
+        milliseconds);
     return last;
   }
   std::optional<std::string> Evaluate(const std::string& script) {
     return EvaluateScript(m_frame->EditFlash()->WebView(), script);
   }
-
 
   // Elements per page, as "page0/page1/...".
   std::string ElementsPerPage() {
@@ -204,10 +210,12 @@ protected:
 
   // Centre of the first element matching a selector, on the screen.
   std::optional<wxRect> ScreenRectOf(const std::string& selector) {
-    const std::string found = Movie(
-        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';"
-        "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height].map(Math.round).join(',');})()",
-        [](const std::string& v) { return !v.empty() && v != "<none>"; });
+    const std::string found =
+        Movie("(function(){var e=document.querySelector('" + selector +
+                  "');if(!e)return '';"
+                  "var r=e.getBoundingClientRect();return "
+                  "[r.left,r.top,r.width,r.height].map(Math.round).join(',');})()",
+              [](const std::string& v) { return !v.empty() && v != "<none>"; });
     int x = 0, y = 0, w = 0, h = 0;
     if (std::sscanf(found.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4) return std::nullopt;
     const wxPoint origin = m_frame->EditFlash()->WebView()->ClientToScreen(wxPoint(x, y));
@@ -242,15 +250,18 @@ VirtualDesktop* MakerAuthorTest::s_desktop = nullptr;
 TEST_F(MakerAuthorTest, InsertMenuPutsThePictureOnThePageTheAuthorIsOn) {
   Start();
   for (int page = 1; page <= 4; ++page) ClickAt(ToolCentre(2, cmd::kAddPage));
-  ASSERT_EQ(Movie("koviEditor.store.doc.pages.length+'/'+koviEditor.store.view.page", Is("4/3")), "4/3");
+  ASSERT_EQ(Movie("koviEditor.store.doc.pages.length+'/'+koviEditor.store.view.page", Is("4/3")),
+            "4/3");
 
   // The panel's own button on page 4.
   m_dialogs->filesToOpen.push_back({MakePicture("first.png")});
   const std::optional<wxPoint> panelButton = CentreOf(".panel .btn.primary");
   ASSERT_TRUE(panelButton);
   ClickAt(*panelButton);
-  ASSERT_EQ(Movie("koviEditor.store.doc.pages.map(function(p){return p.elements.length;}).join('/')",
-                  Is("0/0/0/1")), "0/0/0/1");
+  ASSERT_EQ(
+      Movie("koviEditor.store.doc.pages.map(function(p){return p.elements.length;}).join('/')",
+            Is("0/0/0/1")),
+      "0/0/0/1");
 
   // To page 1 with the page bar's arrow, as the author would; the page list says so.
   for (int step = 0; step < 3; ++step) ClickAt(ToolCentre(2, cmd::kPreviousPage));
@@ -263,15 +274,18 @@ TEST_F(MakerAuthorTest, InsertMenuPutsThePictureOnThePageTheAuthorIsOn) {
   ASSERT_TRUE(Xdotool({"key", "Return"}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_dialogs->dialogs.size() == 2; }))
       << "Insert > Picture opened no file dialog";
-  EXPECT_EQ(Movie("koviEditor.store.doc.pages.map(function(p){return p.elements.length;}).join('/')",
-                  Is("1/0/0/1")), "1/0/0/1");
+  EXPECT_EQ(
+      Movie("koviEditor.store.doc.pages.map(function(p){return p.elements.length;}).join('/')",
+            Is("1/0/0/1")),
+      "1/0/0/1");
   EXPECT_EQ(Movie("koviEditor.store.doc.pages[0].elements.map(function(e){return e.name;}).join()",
-                  Is("pictureLib\\second.png")), "pictureLib\\second.png");
+                  Is("pictureLib\\second.png")),
+            "pictureLib\\second.png");
 }
 
 // A maker started with a project after one that ended without closing it: the recovery offer is
-// closed with Escape, a page is added with the pointer, and Ctrl+S opens the save dialog in the project's
-// folder with its name; the save replaces the project without asking.
+// closed with Escape, a page is added with the pointer, and Ctrl+S opens the save dialog in the
+// project's folder with its name; the save replaces the project without asking.
 TEST_F(MakerAuthorTest, CtrlSSavesAProjectOpenedAtStartWhereItCameFrom) {
   const std::string project = MakeProject("Spring.kvd", kOnePageWithText);
   const auto before = fs::last_write_time(project);
@@ -288,7 +302,8 @@ TEST_F(MakerAuthorTest, CtrlSSavesAProjectOpenedAtStartWhereItCameFrom) {
   ui::StartupRequest request;
   request.projectToOpen = project;
   Start(request);
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return declined.asked.size() == 1; })) << "no recovery offer";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return declined.asked.size() == 1; }))
+      << "no recovery offer";
   ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->IsActive(); }));
   ClickAt(ToolCentre(2, cmd::kAddPage));
@@ -319,7 +334,8 @@ TEST_F(MakerAuthorTest, CtrlSInTheProgramStartedWithAProject) {
   fs::copy_file(BuiltResources() / "koviFlashMake.swf", resources / "koviFlashMake.swf");
   const std::string project = MakeProject("Spring.kvd", kOnePageWithText);
   // The author's own settings and the source language (the dialog's title is looked for).
-  ScopedEnv home{"HOME", m_temp.base() + "home"}, data{"XDG_DATA_HOME", m_temp.base() + "home/data"},
+  ScopedEnv home{"HOME", m_temp.base() + "home"},
+      data{"XDG_DATA_HOME", m_temp.base() + "home/data"},
       config{"XDG_CONFIG_HOME", m_temp.base() + "home/config"}, lang{"LANG", "C.UTF-8"},
       language{"LANGUAGE", ""}, all{"LC_ALL", ""}, messages{"LC_MESSAGES", ""};
 
@@ -338,14 +354,19 @@ TEST_F(MakerAuthorTest, CtrlSInTheProgramStartedWithAProject) {
   } stopper{stop, maker};
   // Open once the project's description is in the working tree and the window is active.
   const fs::path description = resources / "koviInfo.xml";
-  ASSERT_TRUE(GuiSession::WaitUntil([&] {
-    std::error_code ec;
-    return fs::exists(description, ec) && ReadFile(description).find("Harbour days") != std::string::npos;
-  }, 60000)) << "the project was not opened";
+  ASSERT_TRUE(GuiSession::WaitUntil(
+      [&] {
+        std::error_code ec;
+        return fs::exists(description, ec) &&
+               ReadFile(description).find("Harbour days") != std::string::npos;
+      },
+      60000))
+      << "the project was not opened";
   auto activeName = [] {
     return platform::RunProgram({"xdotool", "getactivewindow", "getwindowname"}).output;
   };
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return activeName() == "Kovi - 制作器\n"; }, 20000)) << activeName();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return activeName() == "Kovi - 制作器\n"; }, 20000))
+      << activeName();
 
   ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return activeName() == "保存杂志\n"; }, 15000))
@@ -371,8 +392,9 @@ TEST_F(MakerAuthorTest, AnotherProjectIsNotReplacedUnaskedAndATypedNameGetsItsEx
   const std::string typed = fs::path(other).parent_path().string() + "/Fresh";
   m_dialogs->fileToSave = {other, typed};
   ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(typed + ".kvd") && !m_frame->Core().Work().Busy(); }))
-      << "the second name was not written";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    return fs::exists(typed + ".kvd") && !m_frame->Core().Work().Busy();
+  })) << "the second name was not written";
   ASSERT_EQ(answerer.texts.size(), 1u) << "no question before replacing another project";
   EXPECT_NE(answerer.texts[0].utf8_string().find("Other.kvd"), std::string::npos);
   ASSERT_EQ(m_dialogs->dialogs.size(), 2u);
@@ -413,11 +435,16 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
 
   // Published beside the project.
   const std::string magazine = fs::path(project).parent_path().string() + "/Spring.exe";
-  m_dialogs->publishSettings.push_back(PublishSettings{magazine, "", "0123456789ABCDEF0123456789ABCDEF", ""});
+  m_dialogs->publishSettings.push_back(
+      PublishSettings{magazine, "", "0123456789ABCDEF0123456789ABCDEF", ""});
   ClickAt(ToolCentre(0, cmd::kPublish));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] {
-    return m_frame->WrittenFilePopup() != nullptr && m_frame->WrittenFilePopup()->IsShownOnScreen();
-  }, 30000)) << "nothing said where the magazine went";
+  ASSERT_TRUE(GuiSession::WaitUntil(
+      [&] {
+        return m_frame->WrittenFilePopup() != nullptr &&
+               m_frame->WrittenFilePopup()->IsShownOnScreen();
+      },
+      30000))
+      << "nothing said where the magazine went";
   EXPECT_TRUE(fs::exists(magazine));
   EXPECT_TRUE(m_dialogs->messages.empty()) << m_dialogs->messages.front();
   ui::CWrittenFilePopup* notice = m_frame->WrittenFilePopup();
@@ -425,7 +452,8 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
 
   const wxRect link = notice->FolderLink()->GetScreenRect();
   ClickAt(wxPoint(link.x + link.width / 2, link.y + link.height / 2));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(opened); }, 10000)) << "the folder was not opened";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return fs::exists(opened); }, 10000))
+      << "the folder was not opened";
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return ReadFile(opened).ends_with("\n"); }));
   EXPECT_EQ(ReadFile(opened), fs::path(project).parent_path().string() + "\n");
 }
@@ -433,7 +461,8 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
 // Counts the pixels of a screen rectangle darker than mid-grey: a page's text, and nothing else
 // on a white page.
 int DarkPixels(const wxRect& rect) {
-  const std::string shot = fs::temp_directory_path() / ("kovi-shot-" + std::to_string(getpid()) + ".png");
+  const std::string shot =
+      fs::temp_directory_path() / ("kovi-shot-" + std::to_string(getpid()) + ".png");
   const std::string command = "import -window root -crop " + std::to_string(rect.width) + "x" +
                               std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
                               std::to_string(rect.y) + " +repage '" + shot + "'";
@@ -462,12 +491,15 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
   const std::optional<wxPoint> addText = CentreOf(".panel .btn.primary");
   ASSERT_TRUE(addText);
   ClickAt(*addText);
-  ASSERT_EQ(Movie("String(!!document.querySelector('.stage .el-editing')&&!getSelection().isCollapsed)", Is("true")),
-            "true");
+  ASSERT_EQ(
+      Movie("String(!!document.querySelector('.stage .el-editing')&&!getSelection().isCollapsed)",
+            Is("true")),
+      "true");
   const std::optional<wxRect> text = ScreenRectOf(".stage .el-editing");
   ASSERT_TRUE(text);
   int darkBefore = 0;
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return (darkBefore = DarkPixels(*text)) > 20; })) << "no text drawn";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return (darkBefore = DarkPixels(*text)) > 20; }))
+      << "no text drawn";
 
   // The exit question, asked with Alt+F4; the text is looked at once the movie has lost the
   // keyboard to the box and drawn itself since, then the box is closed with Escape.
@@ -475,9 +507,10 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
   int darkWhileAsked = -1;
   answerer.ActInstead([&](wxDialog& dialog) {
     EXPECT_EQ(Movie("String(document.hasFocus())", Is("false")), "false");
-    Movie("(function(){window.koviFrames=0;requestAnimationFrame(function(){"
-          "requestAnimationFrame(function(){window.koviFrames=2;});});return '';})()",
-          [](const std::string&) { return true; });
+    Movie(
+        "(function(){window.koviFrames=0;requestAnimationFrame(function(){"
+        "requestAnimationFrame(function(){window.koviFrames=2;});});return '';})()",
+        [](const std::string&) { return true; });
     EXPECT_EQ(Movie("String(window.koviFrames)", Is("2")), "2");
     EXPECT_FALSE(dialog.GetScreenRect().Intersects(*text)) << "the box covers the text";
     darkWhileAsked = DarkPixels(*text);
@@ -487,7 +520,8 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
   ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return darkWhileAsked >= 0; })) << "no question";
   EXPECT_GT(darkWhileAsked, darkBefore / 2)
-      << "the text went from the page while the question was open (" << darkBefore << " dark pixels before)";
+      << "the text went from the page while the question was open (" << darkBefore
+      << " dark pixels before)";
 }
 
 }  // namespace

@@ -2,17 +2,15 @@
 // place: start-up, the movie's questions answered with the pointer, the page selector, arrows and
 // edit-type marks under real input, the exit question, and a project named on the command line.
 #include <gtest/gtest.h>
-#include <wx/toolbar.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/msgdlg.h>
-#include <wx/choice.h>
 #include <wx/tokenzr.h>
-#include <wx/webview.h>
+#include <wx/toolbar.h>
 #include <wx/weakref.h>
-
-#include <wx/button.h>
+#include <wx/webview.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,32 +18,32 @@
 
 #include "GuiSession.h"
 #include "Kovidesk/flash/HostMessages.h"
-#include "moviehost/ShockwaveFlash.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/publish/PublishSettings.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "Kovidesk/shell/PageSelector.h"
 #include "Kovidesk/ui/CommandTable.h"
 #include "Kovidesk/ui/ConversionBar.h"
 #include "Kovidesk/ui/MainFrame.h"
-#include "Kovidesk/ui/NativeBars.h"
-#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/MyControlButton.h"
+#include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/NotificationPopup.h"
 #include "Kovidesk/ui/ProgressWindow.h"
+#include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
 #include "Kovidesk/ui/ThreadedWork.h"
 #include "Kovidesk/ui/WxModalServices.h"
-#include "Kovidesk/publish/PublishSettings.h"
+#include "Kovithreads/ThreadMessages.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
-#include "language/LanguageChoice.h"
-#include "language/Translate.h"
+#include "fakes/CancelGate.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
 #include "fakes/RecordingWorker.h"
-#include "Kovithreads/ThreadMessages.h"
-#include "fakes/CancelGate.h"
 #include "fakes/ScriptedUi.h"
+#include "language/LanguageChoice.h"
+#include "language/Translate.h"
+#include "moviehost/ShockwaveFlash.h"
 #include "ui/DialogAnswerer.h"
 
 namespace kovi::test {
@@ -70,24 +68,27 @@ void ClickAt(wxPoint point) {
 
 // The window's own runner, the work behind a CancelGate.
 class GatedWork : public IBackgroundWork {
-public:
+ public:
   explicit GatedWork(IModalServices& ui) : m_inner(ui) {}
   bool Busy() const override { return m_inner.Busy(); }
   bool Start(const std::string& text, Work work, Finish finish) override {
-    return m_inner.Start(text, [work](IModalServices& worker) {
-      CancelGate gate(worker);
-      work(gate);
-    }, std::move(finish));
+    return m_inner.Start(
+        text,
+        [work](IModalServices& worker) {
+          CancelGate gate(worker);
+          work(gate);
+        },
+        std::move(finish));
   }
   void WhenIdle(std::function<void()> then) override { m_inner.WhenIdle(std::move(then)); }
   void CancelAndWait() override { m_inner.CancelAndWait(); }
 
-private:
+ private:
   ui::CThreadedWork m_inner;
 };
 
 class MakerWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { KOVI_REQUIRE_DISPLAY(); }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
@@ -97,8 +98,8 @@ protected:
   // A base folder with the resource folders and the test movie as the editing movie.
   void MakeBase(bool askAtStart) {
     const fs::path resources = m_paths.ResourcesFolder();
-    for (const char* folder : {"pictureLib", "videos", "audios", "buttonTempletes", "videoTemplates",
-                               "pageTemplets", "flash", "temp"}) {
+    for (const char* folder : {"pictureLib", "videos", "audios", "buttonTempletes",
+                               "videoTemplates", "pageTemplets", "flash", "temp"}) {
       fs::create_directories(resources / folder);
     }
     std::string movie = ReadFile(fs::path(KOVI_TEST_SOURCE_DIR) / "tests/ui/TestEditingMovie.html");
@@ -120,12 +121,16 @@ protected:
     std::optional<wxString> result;
     int tag = 0;  // tells this script's result from those of the host's own scripts
     auto handler = [&](wxWebViewEvent& event) {
-      if (event.GetClientData() == &tag) result = event.GetString();
-      else event.Skip();
+      if (event.GetClientData() == &tag)
+        result = event.GetString();
+      else
+        event.Skip();
     };
     view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
-    view->RunScriptAsync("window.kovi.received.map(function (p) { return p[0] + '=' + p[1]; })"
-                         ".join('\\n')", &tag);
+    view->RunScriptAsync(
+        "window.kovi.received.map(function (p) { return p[0] + '=' + p[1]; })"
+        ".join('\\n')",
+        &tag);
     GuiSession::WaitUntil([&] { return result.has_value(); });
     view->Unbind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
     std::vector<std::string> lines;
@@ -137,10 +142,12 @@ protected:
 
   bool MovieReceivedLine(const std::string& line) {
     bool found = false;
-    GuiSession::WaitUntil([&] {
-      for (const std::string& got : MovieReceived()) found = found || got == line;
-      return found;
-    }, 8000);
+    GuiSession::WaitUntil(
+        [&] {
+          for (const std::string& got : MovieReceived()) found = found || got == line;
+          return found;
+        },
+        8000);
     if (!found) {
       std::string got;
       for (const std::string& line : MovieReceived()) got += line + "; ";
@@ -161,8 +168,10 @@ protected:
     bool answered = false;
     int tag = 0;
     auto handler = [&](wxWebViewEvent& event) {
-      if (event.GetClientData() == &tag) answered = event.GetString() == "2";
-      else event.Skip();
+      if (event.GetClientData() == &tag)
+        answered = event.GetString() == "2";
+      else
+        event.Skip();
     };
     view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, handler);
     view->RunScriptAsync("1 + 1", &tag);
@@ -178,10 +187,11 @@ protected:
     for (int i = 0; i < pictures; ++i) {
       const std::string name = "big" + std::to_string(i) + ".jpg";
       const fs::path file = fs::path(m_paths.ResourcesFolder()) / "pictureLib" / name;
-      const std::string make = "head -c " + std::to_string(megabytes) + "M /dev/urandom > '" + file.string() + "'";
+      const std::string make =
+          "head -c " + std::to_string(megabytes) + "M /dev/urandom > '" + file.string() + "'";
       EXPECT_EQ(std::system(make.c_str()), 0) << make;
-      description += "<element elementType=\"picture\"><commonAttribute name=\"pictureLib\\" + name +
-                     "\"/></element>";
+      description += "<element elementType=\"picture\"><commonAttribute name=\"pictureLib\\" +
+                     name + "\"/></element>";
     }
     return description + "</coverPage></magazine>";
   }
@@ -199,21 +209,18 @@ protected:
     return folder;
   }
 
-  ui::CProgressWindow* ProgressWindow() {
-    return m_frame->Dialogs().ProgressWindow();
-  }
+  ui::CProgressWindow* ProgressWindow() { return m_frame->Dialogs().ProgressWindow(); }
 
   // Names in a folder, sorted.
   static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  bool ToolChecked(int command) {
-    return m_frame->Toolbar(1)->GetToolState(ToolkitId(command));
-  }
+  bool ToolChecked(int command) { return m_frame->Toolbar(1)->GetToolState(ToolkitId(command)); }
 
   wxWindow* PageButton(int command) { return m_frame->FindWindow(ToolkitId(command)); }
 
@@ -262,7 +269,8 @@ TEST_F(MakerWindowTest, StandardBarFitsTheWindowInALanguageWithLongerWords) {
   Start(/*askAtStart=*/false);
   wxToolBar* bar = m_frame->Toolbar(0);
   ASSERT_EQ(bar->GetToolShortHelp(ToolkitId(cmd::kExit)).utf8_string(), "Quit");
-  const int tools[] = {cmd::kNew, cmd::kUndo, cmd::kPreviewPage, cmd::kPublish, cmd::kHelp, cmd::kExit};
+  const int tools[] = {cmd::kNew,     cmd::kUndo, cmd::kPreviewPage,
+                       cmd::kPublish, cmd::kHelp, cmd::kExit};
   auto allShown = [&] {
     return std::all_of(std::begin(tools), std::end(tools),
                        [&](int tool) { return ui::ToolShown(bar, ToolkitId(tool)); });
@@ -284,10 +292,12 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   wxChoice* selector = m_frame->PageSelector();
   // Every label the list can hold fits: the control is as wide as one holding only that label
   // would want to be.
-  for (const std::string& label : {std::string("第 6 页"), std::string("第 999 页"),
-                                   std::string(kCoverLabel), CPageSelector::PageLabel(kMaxPageCount)}) {
+  for (const std::string& label :
+       {std::string("第 6 页"), std::string("第 999 页"), std::string(kCoverLabel),
+        CPageSelector::PageLabel(kMaxPageCount)}) {
     const wxString text = wxString::FromUTF8(label);
-    auto* holding = new wxChoice(m_frame->Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &text);
+    auto* holding =
+        new wxChoice(m_frame->Client(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &text);
     EXPECT_GE(selector->GetSize().x, holding->GetBestSize().x) << label;
     holding->Destroy();
   }
@@ -329,7 +339,8 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   EXPECT_FALSE(ToolChecked(cmd::kEditFlash));
   // A disabled tool does nothing under the pointer. The picture tool clicked after it is taken,
   // and the camera's click came before that one.
-  const std::string pictureLine = std::string(var::kEditType) + "=" + std::to_string(edittype::kPicture.id);
+  const std::string pictureLine =
+      std::string(var::kEditType) + "=" + std::to_string(edittype::kPicture.id);
   const auto timesSent = [&](const std::string& line) {
     const std::vector<std::string> received = MovieReceived();
     return std::count(received.begin(), received.end(), line);
@@ -338,7 +349,8 @@ TEST_F(MakerWindowTest, PageSelectorArrowsAndEditMarksFollowThePointer) {
   ClickAt(ToolCentre(1, cmd::kEditCamera));
   ClickAt(ToolCentre(1, cmd::kEditPicture));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return ToolChecked(cmd::kEditPicture); }));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return timesSent(pictureLine) == picturesBefore + 1; }, 8000));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return timesSent(pictureLine) == picturesBefore + 1; }, 8000));
   EXPECT_FALSE(ToolChecked(cmd::kEditCamera));
   EXPECT_EQ(timesSent(std::string(var::kEditType) + "=" + std::to_string(edittype::kCamera.id)), 0);
   EXPECT_EQ(m_frame->Core().EditType(), edittype::kPicture.id);
@@ -474,7 +486,8 @@ TEST_F(MakerWindowTest, ABigSaveIsCancelledWithThePointerAndKeepsTheOldMagazine)
   // The window answers the pointer again.
   const unsigned pages = m_frame->PageSelector()->GetCount();
   ClickAt(ToolCentre(2, cmd::kAddPage));
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == pages + 1; }));
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return m_frame->PageSelector()->GetCount() == pages + 1; }));
   EXPECT_TRUE(MovieReceivedLine(std::string(var::kCurrentPage) + "=addOne"));
 }
 
@@ -536,8 +549,8 @@ TEST_F(MakerWindowTest, ProjectNamedOnTheCommandLineIsOpened) {
 // text beside it, or one given to a button that shows only a picture.
 void ExpectNamedControls(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) {
-    if (dynamic_cast<wxAnyButton*>(child) != nullptr || dynamic_cast<wxTextCtrl*>(child) != nullptr ||
-        dynamic_cast<wxChoice*>(child) != nullptr) {
+    if (dynamic_cast<wxAnyButton*>(child) != nullptr ||
+        dynamic_cast<wxTextCtrl*>(child) != nullptr || dynamic_cast<wxChoice*>(child) != nullptr) {
       EXPECT_NE(ui::AccessibleName(child), "") << "control " << child->GetId() << " has no name";
     }
     ExpectNamedControls(child);
@@ -568,8 +581,9 @@ TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
         step(GuiSession::WaitUntil([&] { return confirm->IsShownOnScreen(); }), "dialog shown") &&
         (ClickOn(confirm), step(GuiSession::WaitUntil([&] { return !ui.messages.empty(); }, 5000),
                                 "empty name refused")) &&
-        (ClickOn(browse), step(GuiSession::WaitUntil([&] { return name->GetValue().utf8_string() == target; }, 5000),
-                               "name from the save dialog"));
+        (ClickOn(browse),
+         step(GuiSession::WaitUntil([&] { return name->GetValue().utf8_string() == target; }, 5000),
+              "name from the save dialog"));
     if (ok) {
       const wxRect list = firstLevel->GetScreenRect();
       const std::string over = "xdotool mousemove " + std::to_string(list.x + list.width / 2) +

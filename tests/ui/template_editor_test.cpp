@@ -22,13 +22,14 @@ std::string Template(const std::string& elements) {
   return "<templet><elements>" + elements + "</elements></templet>";
 }
 
-const std::string kThreeElements = Template(Element(1, "图一", "A") + Element(2, "标题", "B") +
-                                            Element(3, "其他", "C"));
+const std::string kThreeElements =
+    Template(Element(1, "图一", "A") + Element(2, "标题", "B") + Element(3, "其他", "C"));
 
 class TemplateEditorTest : public MakerFixture {
-protected:
+ protected:
   CTemplateEditorCore Editor(const std::string& templetData = "") {
-    return CTemplateEditorCore(core, editorMovie, {"pictureLib\\p.jpg", "pageTemplets\\t.swf", templetData});
+    return CTemplateEditorCore(core, editorMovie,
+                               {"pictureLib\\p.jpg", "pageTemplets\\t.swf", templetData});
   }
   Strings Ticks(const CTemplateEditorCore& editor) const {
     Strings ticks;
@@ -45,8 +46,9 @@ TEST_F(TemplateEditorTest, LoadsItsMovieAndHandsItTheTemplateOnceTheMovieHasLoad
   EXPECT_EQ(editorMovie.loaded, Strings{paths.TemplateEditorMovie()});
   EXPECT_TRUE(editorMovie.variables.empty());
   editor.OnMovieLoaded();
-  EXPECT_EQ(editorMovie.ValuesOf(var::kTempletData),
-            Strings{TemplateLoadMessage("pictureLib\\p.jpg", "pageTemplets\\t.swf", "<t>&data</t>")});
+  EXPECT_EQ(
+      editorMovie.ValuesOf(var::kTempletData),
+      Strings{TemplateLoadMessage("pictureLib\\p.jpg", "pageTemplets\\t.swf", "<t>&data</t>")});
   EXPECT_TRUE(movie.variables.empty()) << "nothing goes to the editing movie";
 }
 
@@ -92,7 +94,8 @@ TEST_F(TemplateEditorTest, FinishedTemplateThatDoesNotParseComesBackUnchanged) {
   CTemplateEditorCore editor = Editor();
   editor.OnGetTempletElements(kThreeElements);
   editor.SetTicked(0, false);
-  EXPECT_EQ(editor.OnFSCommand("onTempletOk", "<a><b></a>"), CTemplateEditorCore::Outcome::Finished);
+  EXPECT_EQ(editor.OnFSCommand("onTempletOk", "<a><b></a>"),
+            CTemplateEditorCore::Outcome::Finished);
   EXPECT_EQ(editor.Result(), "<a><b></a>");
 }
 
@@ -107,17 +110,20 @@ TEST_F(TemplateEditorTest, ChoosingALineTellsTheMovieItsKindAndNumberOnce) {
   editor.OnSelectLine(3);
   editor.OnSelectLine(9);
   using Pair = std::pair<std::string, std::string>;
-  EXPECT_EQ(editorMovie.variables,
-            (std::vector<Pair>{{var::kEditType, "10"}, {var::kEditItemMessage, "1"},
-                               {var::kEditType, "15"}, {var::kEditItemMessage, "2"},
-                               {var::kEditType, "2"}, {var::kEditItemMessage, "0"},
-                               {var::kEditItemMessage, "0"}}));
+  EXPECT_EQ(editorMovie.variables, (std::vector<Pair>{{var::kEditType, "10"},
+                                                      {var::kEditItemMessage, "1"},
+                                                      {var::kEditType, "15"},
+                                                      {var::kEditItemMessage, "2"},
+                                                      {var::kEditType, "2"},
+                                                      {var::kEditItemMessage, "0"},
+                                                      {var::kEditItemMessage, "0"}}));
 }
 
 TEST_F(TemplateEditorTest, PictureRequestUsesOnlyTheFirstChosenFile) {
   WriteFile(temp.path() / "one.jpg", "first");
   WriteFile(temp.path() / "two.jpg", "second");
-  ui.filesToOpen.push_back({(temp.path() / "one.jpg").string(), (temp.path() / "two.jpg").string()});
+  ui.filesToOpen.push_back(
+      {(temp.path() / "one.jpg").string(), (temp.path() / "two.jpg").string()});
   CTemplateEditorCore editor = Editor();
   editor.OnFSCommand("message", "<command><name>onPicturePanelAddPic</name></command>");
   ASSERT_EQ(ui.fileDialogs.size(), 1u);

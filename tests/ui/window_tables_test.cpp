@@ -31,7 +31,7 @@ TEST(ProgressPacingTest, WindowAppearsForLongWorkOnlyAndRedrawsSparingly) {
     int at;
     Step step;
   } reports[] = {{100, Step::Nothing}, {399, Step::Nothing}, {400, Step::Show},
-                 {450, Step::Nothing}, {500, Step::Redraw}, {520, Step::Nothing},
+                 {450, Step::Nothing}, {500, Step::Redraw},  {520, Step::Nothing},
                  {900, Step::Redraw}};
   for (const auto& report : reports) {
     EXPECT_EQ(pacing.Report(start + milliseconds(report.at)), report.step) << report.at;
@@ -95,7 +95,8 @@ TEST(CommandTableTest, EveryToolHasAMenuItemAndANameToReadOut) {
       if (id == kSeparator || id == cmd::kPageSelector || id == kUnnamedTool) continue;
       EXPECT_TRUE(inMenus.count(id)) << "tool " << id << " of " << bar.name << " is in no menu";
       const CommandInfo* info = FindCommand(id);
-      EXPECT_TRUE(info->caption[0] != '\0' || info->toolTip[0] != '\0') << "tool " << id << " has no name";
+      EXPECT_TRUE(info->caption[0] != '\0' || info->toolTip[0] != '\0')
+          << "tool " << id << " has no name";
     }
   }
 }
@@ -118,8 +119,10 @@ TEST(CommandTableTest, ShortcutsShownInMenusAndPlainTexts) {
   EXPECT_EQ(PlainText(FindCommand(cmd::kOpen)->menuText), "打开");
   EXPECT_EQ(PlainText(FindCommand(cmd::kUndo)->menuText), "撤消");
   EXPECT_EQ(PlainText(FindCommand(cmd::kEditMotionPath)->menuText), "运动路径");
-  for (auto [id, key] : {std::pair{cmd::kNew, "\tCtrl+N"}, {cmd::kOpen, "\tCtrl+O"},
-                         {cmd::kSave, "\tCtrl+S"}, {cmd::kUndo, "\tCtrl+Z"}}) {
+  for (auto [id, key] : {std::pair{cmd::kNew, "\tCtrl+N"},
+                         {cmd::kOpen, "\tCtrl+O"},
+                         {cmd::kSave, "\tCtrl+S"},
+                         {cmd::kUndo, "\tCtrl+Z"}}) {
     EXPECT_TRUE(std::string(FindCommand(id)->menuText).ends_with(key)) << id;
   }
   ASSERT_EQ(ExtraShortcuts().size(), 2u);
@@ -175,12 +178,16 @@ TEST(StartupArgumentsTest, MessageProjectOrNothing) {
   };
   const Case cases[] = {
       {{}, "", ""},
-      {{"/<command><name>executkovi</name></command>"}, "/<command><name>executkovi</name></command>", ""},
+      {{"/<command><name>executkovi</name></command>"},
+       "/<command><name>executkovi</name></command>",
+       ""},
       {{"/<command>", "rest"}, "/<command> rest", ""},
       {{project}, "", project},
       {{"--no-such-option"}, "", ""},
       {{project, project}, "", ""},
-      {{(temp.path() / "missing.kvd").string()}, "", "",
+      {{(temp.path() / "missing.kvd").string()},
+       "",
+       "",
        "无法读取项目 " + (temp.path() / "missing.kvd").string()},
       {{"/not a message"}, "", "", "无法读取项目 /not a message"},
   };

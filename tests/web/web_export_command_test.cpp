@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/project/ProjectFlows.h"
+#include "Kovidesk/shell/MainFrameCore.h"
 #include "ShellRun.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
@@ -44,12 +44,14 @@ class WebExportCommandTest : public ::testing::Test {
   }
 
   Outcome Kovidesk(const std::string& args) {
-    return RunShell("cd '" + temp.path().string() + "' && env -u DISPLAY '" + (base / "Kovidesk").string() + "' " + args,
+    return RunShell("cd '" + temp.path().string() + "' && env -u DISPLAY '" +
+                        (base / "Kovidesk").string() + "' " + args,
                     base / "stderr.txt");
   }
 
   // A project saved by a maker on another base folder, with these media (library path, bytes).
-  std::string SaveProject(const std::string& text, const std::vector<std::pair<std::string, std::string>>& media,
+  std::string SaveProject(const std::string& text,
+                          const std::vector<std::pair<std::string, std::string>>& media,
                           const std::string& file = "Spring.kvd") {
     return SaveProjectElsewhere(temp.path() / "author", temp.path() / file, text, media);
   }
@@ -64,49 +66,58 @@ class WebExportCommandTest : public ::testing::Test {
   // Whatever stands beside the output folder: a failed export leaves no half-made sibling.
   std::set<std::string> Siblings() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(temp.path())) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+      names.insert(entry.path().filename().string());
     return names;
   }
 
   TempFolder temp;
   fs::path base;
   const std::string description =
-      "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\">"
+      "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" "
+      "musicBg=\"\">"
       "<element elementType=\"text\"><commonAttribute/><content>Spring issue</content></element>"
-      "</coverPage><pages><page letfBg=\"pictureLib\\page.jpg\" rightBg=\"\" musicBg=\"\"/></pages></magazine>";
+      "</coverPage><pages><page letfBg=\"pictureLib\\page.jpg\" rightBg=\"\" "
+      "musicBg=\"\"/></pages></magazine>";
 };
 
 TEST_F(WebExportCommandTest, WritesTheSiteWithThePlayerTheDescriptionAndOnlyTheNamedMedia) {
   const std::string project =
-      SaveProject(description, {{"pictureLib/cover.jpg", "cover"}, {"pictureLib/page.jpg", "page"},
+      SaveProject(description, {{"pictureLib/cover.jpg", "cover"},
+                                {"pictureLib/page.jpg", "page"},
                                 {"pictureLib/unused.jpg", "not named by the description"}});
   Outcome run = Kovidesk("--export-web '" + project + "' --output 'web site'");
   ASSERT_EQ(run.code, 0) << run.err;
   const fs::path site = temp.path() / "web site";
   EXPECT_EQ(run.out, site.string() + "\n");
-  EXPECT_EQ(FilesBelow(site), (std::set<std::string>{"index.html", "koviInfo.js", "koviInfo.xml", "kovi/player.js",
-                                                     "kovi/player.css", "pictureLib/cover.jpg", "pictureLib/page.jpg",
-                                                     "sw.js", "manifest.webmanifest", "kovi/files.json"}));
+  EXPECT_EQ(FilesBelow(site),
+            (std::set<std::string>{"index.html", "koviInfo.js", "koviInfo.xml", "kovi/player.js",
+                                   "kovi/player.css", "pictureLib/cover.jpg", "pictureLib/page.jpg",
+                                   "sw.js", "manifest.webmanifest", "kovi/files.json"}));
   EXPECT_EQ(ReadFile(site / "pictureLib/cover.jpg"), "cover");
   // What a browser keeps for reading offline: the magazine's name, its cover as the icon, and
   // every other file of the site.
   const std::string manifest = ReadFile(site / "manifest.webmanifest");
   EXPECT_NE(manifest.find("\"name\": \"Spring\""), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("\"src\": \"pictureLib/cover.jpg\""), std::string::npos) << manifest;
-  EXPECT_EQ(ReadFile(site / "kovi/files.json"),
-            "[\n  \"index.html\",\n  \"kovi/player.css\",\n  \"kovi/player.js\",\n  \"koviInfo.js\",\n  "
-            "\"koviInfo.xml\",\n  \"manifest.webmanifest\",\n  \"pictureLib/cover.jpg\",\n  \"pictureLib/page.jpg\",\n  "
-            "\"sw.js\"\n]\n");
+  EXPECT_EQ(
+      ReadFile(site / "kovi/files.json"),
+      "[\n  \"index.html\",\n  \"kovi/player.css\",\n  \"kovi/player.js\",\n  \"koviInfo.js\",\n  "
+      "\"koviInfo.xml\",\n  \"manifest.webmanifest\",\n  \"pictureLib/cover.jpg\",\n  "
+      "\"pictureLib/page.jpg\",\n  "
+      "\"sw.js\"\n]\n");
   const std::string index = ReadFile(site / "index.html");
   EXPECT_NE(index.find("<title>Spring</title>"), std::string::npos) << index;
   EXPECT_NE(index.find("Spring issue"), std::string::npos) << index;
-  EXPECT_NE(ReadFile(site / "koviInfo.js").find("window.koviDescription = \"\\u003cmagazine"), std::string::npos);
+  EXPECT_NE(ReadFile(site / "koviInfo.js").find("window.koviDescription = \"\\u003cmagazine"),
+            std::string::npos);
   // A web server reads the folder as any other user.
   struct stat info {};
   ASSERT_EQ(stat(site.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0005, 0005u);
   EXPECT_EQ(Siblings().count("web site"), 1u);
-  for (const std::string& name : Siblings()) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+  for (const std::string& name : Siblings())
+    EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
 }
 
 TEST_F(WebExportCommandTest, NamesMissingFilesAndStillExports) {
@@ -130,7 +141,8 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
   const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", "cover"}});
   // A picture whose name a terminal would obey.
   const std::string hostile = "\x1B]0;owned\x07.jpg";
-  SaveProject("<magazine><coverPage letfBg=\"pictureLib\\" + hostile + "\" rightBg=\"\" musicBg=\"\"/></magazine>",
+  SaveProject("<magazine><coverPage letfBg=\"pictureLib\\" + hostile +
+                  "\" rightBg=\"\" musicBg=\"\"/></magazine>",
               {{"pictureLib/" + hostile, "picture"}}, "Hostile.kvd");
   WriteFile(temp.path() / "damaged.kvd", "PK\x03\x04 not really an archive");
   fs::create_directories(temp.path() / "full");
@@ -147,14 +159,17 @@ TEST_F(WebExportCommandTest, RefusesWhatItMustNotWriteAndLeavesEverythingAsItWas
   };
   const Case cases[] = {
       {"--export-web damaged.kvd --output new", 1, "无法作为杂志项目打开"},
-      {"--export-web Hostile.kvd --output new", 1, "文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：pictureLib/\\x1B]0;owned\\x07.jpg\n"},
+      {"--export-web Hostile.kvd --output new", 1,
+       "文件名中有控制字符，无法导出（请在素材库中给这个文件改名）：pictureLib/"
+       "\\x1B]0;owned\\x07.jpg\n"},
       {"--export-web nowhere.kvd --output new", 1, "无法读取项目"},
       {"--export-web '" + project + "' --output full", 1, "新的或空的文件夹"},
       {"--export-web '" + project + "' --output 'a file'", 1, "新的或空的文件夹"},
       {"--export-web '" + project + "' --output locked", 1, "无法写入"},
       {"--export-web '" + project + "' --output 'read-only parent/site'", 1, "无法写入"},
       {"--export-web '" + project + "'", 2, "--export-web 需要 --output DIR"},
-      {"--export-web '" + project + "' --output x --icon y.ico", 2, "--icon 不能与 --export-web 一起用"},
+      {"--export-web '" + project + "' --output x --icon y.ico", 2,
+       "--icon 不能与 --export-web 一起用"},
   };
   const std::set<std::string> before = Siblings();
   for (const Case& c : cases) {
@@ -185,11 +200,14 @@ TEST_F(WebExportCommandTest, AFailureHalfWayLeavesNoHalfFolder) {
 // (gone by then); nothing is left on it. The disk is a small file system of a namespace of our own.
 TEST_F(WebExportCommandTest, AFullDiskIsToldAsAFullDisk) {
   if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
-  const std::string project = SaveProject(description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}});
+  const std::string project =
+      SaveProject(description, {{"pictureLib/cover.jpg", std::string(3 << 20, 'c')}});
   fs::create_directories(temp.path() / "small");
-  Outcome run = RunShell("cd '" + temp.path().string() + "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
-                         "env -u DISPLAY \"$0\" --export-web \"$1\" --output small/site; echo \"exit $?\"; ls -A small' '" +
-                         (base / "Kovidesk").string() + "' '" + project + "'",
+  Outcome run = RunShell("cd '" + temp.path().string() +
+                             "' && unshare -rm sh -c 'mount -t tmpfs -o size=1m none small && "
+                             "env -u DISPLAY \"$0\" --export-web \"$1\" --output small/site; echo "
+                             "\"exit $?\"; ls -A small' '" +
+                             (base / "Kovidesk").string() + "' '" + project + "'",
                          base / "stderr.txt");
   EXPECT_TRUE(run.out.ends_with("exit 1\n")) << "something was left: " << run.out << run.err;
   EXPECT_NE(run.err.find("磁盘已满"), std::string::npos) << run.err;
@@ -205,15 +223,18 @@ TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
   std::string elements;
   for (const auto& [name, codec] : sounds) {
     const fs::path flv = temp.path() / (std::string(name) + ".flv");
-    const std::string make = std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=1 ") +
-                             "-f lavfi -i sine=duration=1 -c:v libx264 -c:a " + codec + " -ar 44100 '" + flv.string() + "'";
+    const std::string make =
+        std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=1 ") +
+        "-f lavfi -i sine=duration=1 -c:v libx264 -c:a " + codec + " -ar 44100 '" + flv.string() +
+        "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     media.push_back({std::string("videos/") + name + ".flv", ReadFile(flv)});
-    elements += std::string("<element elementType=\"video\"><commonAttribute name=\"videos\\") + name +
-                ".flv\"/></element>";
+    elements += std::string("<element elementType=\"video\"><commonAttribute name=\"videos\\") +
+                name + ".flv\"/></element>";
   }
-  const std::string project = SaveProject(
-      "<magazine><coverPage letfBg=\"pictureLib\\cover.jpg\">" + elements + "</coverPage></magazine>", media);
+  const std::string project = SaveProject("<magazine><coverPage letfBg=\"pictureLib\\cover.jpg\">" +
+                                              elements + "</coverPage></magazine>",
+                                          media);
   Outcome run = Kovidesk("--export-web '" + project + "' --output site");
   ASSERT_EQ(run.code, 0) << run.err;
   for (const auto& [name, codec] : sounds) {
@@ -221,8 +242,12 @@ TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
     ASSERT_TRUE(fs::exists(mp4)) << name;
     EXPECT_FALSE(fs::exists(temp.path() / "site/videos" / (std::string(name) + ".flv"))) << name;
     const fs::path probe = temp.path() / "probe.txt";
-    ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_name:format=format_name -of csv=p=0 '" +
-                           mp4.string() + "' > '" + probe.string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("ffprobe -v error -show_entries stream=codec_name:format=format_name -of csv=p=0 '" +
+             mp4.string() + "' > '" + probe.string() + "'")
+                .c_str()),
+        0);
     const std::string streams = ReadFile(probe);
     EXPECT_NE(streams.find("h264"), std::string::npos) << streams;
     EXPECT_NE(streams.find("aac"), std::string::npos) << streams;

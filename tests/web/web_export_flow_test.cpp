@@ -16,7 +16,8 @@ using namespace kovi::test;
 namespace {
 
 const char* kDescription =
-    "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" musicBg=\"\"/>"
+    "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\cover.jpg\" rightBg=\"\" "
+    "musicBg=\"\"/>"
     "<pages><page letfBg=\"pictureLib\\gone.jpg\"/></pages></magazine>";
 
 class WebExportFlowTest : public MakerFixture {

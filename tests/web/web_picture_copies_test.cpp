@@ -27,15 +27,16 @@ TEST(WebPictureCopies, PicturesWiderThanTwicePageGetCopiesAsWideAsOneAndTwoPages
   TempFolder site;
   ASSERT_TRUE(MakeSizedPicture(site.path() / "pictureLib/wide photo.jpg", 1000, 500));
   ASSERT_TRUE(MakeSizedPicture(site.path() / "pictureLib/chart.PNG", 900, 900));
-  ASSERT_TRUE(MakeSizedPicture(site.path() / "pictureLib/small.jpg", 800, 600));  // not over 2 x 400
+  ASSERT_TRUE(
+      MakeSizedPicture(site.path() / "pictureLib/small.jpg", 800, 600));  // not over 2 x 400
   WriteFile(site.path() / "pictureLib/broken.jpg", "not a picture at all");
   WriteFile(site.path() / "audios/theme.mp3", "ID3");
 
-  const std::vector<PictureCopies> copies = MakePictureCopies(
-      site.path().string(),
-      {"pictureLib/wide photo.jpg", "pictureLib/chart.PNG", "pictureLib/small.jpg", "pictureLib/broken.jpg",
-       "audios/theme.mp3"},
-      400, {});
+  const std::vector<PictureCopies> copies =
+      MakePictureCopies(site.path().string(),
+                        {"pictureLib/wide photo.jpg", "pictureLib/chart.PNG",
+                         "pictureLib/small.jpg", "pictureLib/broken.jpg", "audios/theme.mp3"},
+                        400, {});
   ASSERT_EQ(copies.size(), 2u);
   struct Expected {
     std::string picture;
@@ -44,10 +45,14 @@ TEST(WebPictureCopies, PicturesWiderThanTwicePageGetCopiesAsWideAsOneAndTwoPages
   };
   const Expected expected[] = {
       {"pictureLib/wide photo.jpg",
-       {{400, "pictureLib/wide photo.400w.jpg"}, {800, "pictureLib/wide photo.800w.jpg"}, {1000, "pictureLib/wide photo.jpg"}},
+       {{400, "pictureLib/wide photo.400w.jpg"},
+        {800, "pictureLib/wide photo.800w.jpg"},
+        {1000, "pictureLib/wide photo.jpg"}},
        "mjpeg,video,400,200"},
       {"pictureLib/chart.PNG",
-       {{400, "pictureLib/chart.400w.PNG"}, {800, "pictureLib/chart.800w.PNG"}, {900, "pictureLib/chart.PNG"}},
+       {{400, "pictureLib/chart.400w.PNG"},
+        {800, "pictureLib/chart.800w.PNG"},
+        {900, "pictureLib/chart.PNG"}},
        "png,video,400,400"},
   };
   for (size_t i = 0; i < 2; ++i) {
@@ -73,12 +78,15 @@ TEST(WebPictureCopies, PageWidthAndScript) {
       {"<magazine pageWidth=\"0\"/>", 400},
       {"", 400},
   };
-  for (const auto& [description, width] : widths) EXPECT_EQ(DescriptionPageWidth(description), width) << description;
+  for (const auto& [description, width] : widths)
+    EXPECT_EQ(DescriptionPageWidth(description), width) << description;
 
   const std::string script = PictureSizesScript(
-      {{"pictureLib/a\"</script>.jpg", {{400, "pictureLib/a\"</script>.400w.jpg"}, {1000, "pictureLib/a\"</script>.jpg"}}}});
+      {{"pictureLib/a\"</script>.jpg",
+        {{400, "pictureLib/a\"</script>.400w.jpg"}, {1000, "pictureLib/a\"</script>.jpg"}}}});
   EXPECT_EQ(script,
-            "window.koviPictureSizes = {\"pictureLib/a\\\"\\u003c/script>.jpg\":[[400,\"pictureLib/a\\\"\\u003c/"
+            "window.koviPictureSizes = "
+            "{\"pictureLib/a\\\"\\u003c/script>.jpg\":[[400,\"pictureLib/a\\\"\\u003c/"
             "script>.400w.jpg\"],[1000,\"pictureLib/a\\\"\\u003c/script>.jpg\"]]};\n");
   EXPECT_EQ(PictureSizesScript({}), "window.koviPictureSizes = {};\n");
 }

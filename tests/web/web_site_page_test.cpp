@@ -14,7 +14,8 @@ const char* kDescription =
     "<pages>"
     "<page title=\"Stories\"><element elementType=\"pageTemplet\"><commonAttribute/><templetValue>"
     "<templateIxportData><elements>"
-    "<element elementType=\"1\"><commonAttribute/><pictureData picPath=\"pictureLib\\a.jpg\"/></element>"
+    "<element elementType=\"1\"><commonAttribute/><pictureData "
+    "picPath=\"pictureLib\\a.jpg\"/></element>"
     "<element elementType=\"2\"><commonAttribute/><textData>Boats at dawn.</textData></element>"
     "</elements></templateIxportData></templetValue></element>"
     "<element elementType=\"text\"><commonAttribute/><content>   </content></element></page>"
@@ -62,7 +63,8 @@ TEST(WebSitePage, FillsThePageWithEscapedTextsAndSectionsPerPage) {
     EXPECT_NE(page.find(wanted), std::string::npos) << wanted << "\n" << page;
   EXPECT_EQ(page.find("{{"), std::string::npos) << page;
   EXPECT_EQ(page.find("wasm"), std::string::npos);
-  EXPECT_NE(FillWebPage("{{CSP}}", kDescription, true).find("'wasm-unsafe-eval'"), std::string::npos);
+  EXPECT_NE(FillWebPage("{{CSP}}", kDescription, true).find("'wasm-unsafe-eval'"),
+            std::string::npos);
 }
 
 TEST(WebSitePage, PolicyAllowsNothingFromOtherOrigins) {
