@@ -8,11 +8,15 @@ Each DIR is a magazine folder (tools/sample-magazine.mjs --plain); several movie
 compare with) are played in turn on each magazine. In rounds that interleave the sizes and the
 movies: the time from starting the engine to the first drawn cover, the same from navigation start
 inside the page, and when the description had been read (the movie's "kovi:description-read"
-mark); the frame times (requestAnimationFrame deltas) of 50 page turns; the PSS of the engine's
+mark); for the same mix of turns in every magazine, soft turns among the first inside spreads and
+cover turns over the front cover, the engine's CPU time per turn (the scheduler's count over the
+threads of the web and network processes, from the turn's start until the page lies flat) and
+the frames meanwhile; the PSS of the engine's
 processes at the first spread, after the turns, at page 500 and at page 1,000 (where the magazine
 has them), with each process's share in the JSON lines. Between two turns the driver waits until
 the spread and its neighbours are drawn, and a quarter of a second more. Prints one JSON line per
-measurement and a summary table in Markdown. Needs a display (run under xvfb-run).
+measurement, a summary table in Markdown with every round, and each magazine's turns against the
+one before it in --magazines (give the blank reference first: blank, 10 pages, 1,000 pages). Needs a display (run under xvfb-run).
 """
 import argparse
 import json
@@ -34,6 +38,7 @@ DRIVER = r"""
   const setVariable = window.kovi.setVariable;
   window.kovi.setVariable = (name, value) => {
     if (name === "harness.pss") pss = Number(value);
+    else if (name === "harness.cpu") cpuAnswer(JSON.parse(value));
     else if (setVariable) setVariable(name, value);
   };
   const measurePss = async (label) => {
@@ -47,27 +52,54 @@ DRIVER = r"""
   const drawnMs = performance.now();
   const readMs = performance.getEntriesByName("kovi:description-read")[0]?.startTime ?? null;
   const book = window.koviReader.bookForTests;
-  const result = { drawnMs, readMs, spreads: book.total, pss: {}, frames: [] };
+  const result = { drawnMs, readMs, spreads: book.total, pss: {} };
   result.pss.first = await measurePss("first");
 
-  // 50 page turns, forward, back at the end; the frames of each turn are recorded.
-  let direction = "next";
-  for (let turn = 0; turn < __TURNS__; turn++) {
-    if (direction === "next" && book.spread >= book.total - 1) direction = "previous";
-    if (direction === "previous" && book.spread <= 0) direction = "next";
-    const before = book.spread;
-    book.turn(direction);
+  // The same mix of turns in every magazine, by kind: soft turns among the first inside spreads
+  // (1 to 4, forward and back), cover turns over the front cover (0 and 1). Per turn, the engine's
+  // CPU time from the turn's start until the page lies flat, and the frames meanwhile.
+  let cpuAnswer = null;
+  const cpu = () => new Promise((resolve) => {
+    cpuAnswer = resolve;
+    window.kovi.fscommand("harness:cpu", "");
+  });
+  const settle = async () => {
+    // A reader looks at the spread before turning on: its pictures and its neighbours' are in.
+    await Promise.all(window.koviReader.bookForTests.views().map((v) => v.drawn));
+    await sleep(250);
+  };
+  const landed = async (before, frames) => {
     let last = performance.now();
     while (book.turning || book.flip.getState() !== "read" || book.spread === before) {
       await frame();
       const now = performance.now();
-      result.frames.push(now - last);
+      frames.push(now - last);
       last = now;
-      if (result.frames.length > 100000) break;
+      if (frames.length > 100000) break;
     }
-    // A reader looks at the spread before turning on: its pictures and its neighbours' are in.
-    await Promise.all(window.koviReader.bookForTests.views().map((v) => v.drawn));
-    await sleep(250);
+  };
+  const innerLast = Math.min(4, book.total - 2);
+  result.turns = {};
+  for (const [kind, low, high] of [["soft", 1, innerLast], ["cover", 0, 1]]) {
+    const record = { engineMs: [], hostMs: [], frames: [] };
+    result.turns[kind] = record;
+    if (high <= low) continue;
+    book.go(low);
+    await landed(-1, []);
+    await settle();
+    let direction = "next";
+    for (let turn = 0; turn < __TURNS__; turn++) {
+      if (direction === "next" && book.spread >= high) direction = "previous";
+      if (direction === "previous" && book.spread <= low) direction = "next";
+      const before = book.spread;
+      const start = await cpu();
+      book.turn(direction);
+      await landed(before, record.frames);
+      const end = await cpu();
+      record.engineMs.push(end.engine - start.engine);
+      record.hostMs.push(end.host - start.host);
+      await settle();
+    }
   }
   result.pss.afterTurns = await measurePss("afterTurns");
 
@@ -137,7 +169,7 @@ def main():
     parser.add_argument("--movie", nargs="+", required=True, help="one or more builds of the movie")
     parser.add_argument("--magazines", nargs="+", required=True)
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--turns", type=int, default=50)
+    parser.add_argument("--turns", type=int, default=30, help="turns of each kind")
     parser.add_argument("--cache-model", default="document-viewer", help="the players' choice by default")
     parser.add_argument("--compositing", choices=["gl", "no-gl"], default="gl",
                         help="with GL, or without as the suite's programs draw")
@@ -155,28 +187,61 @@ def main():
             r["movie"] = name_of[movie]
             r["magazine"] = os.path.basename(magazine.rstrip("/"))
             r["load"] = os.getloadavg()[0]
-            frames = r.pop("frames")
-            r["frameMedianMs"] = round(statistics.median(frames), 2)
-            r["frameP95Ms"] = round(percentile(frames, 95), 2)
-            r["frameCount"] = len(frames)
+            for kind, record in r.pop("turns").items():
+                frames = record.pop("frames")
+                r[kind] = {
+                    "turns": len(record["engineMs"]),
+                    # The engine's CPU per turn, mean over the round's turns of this kind.
+                    "engineMs": round(statistics.mean(record["engineMs"]), 2) if record["engineMs"] else None,
+                    "hostMs": round(statistics.mean(record["hostMs"]), 2) if record["hostMs"] else None,
+                    "frameMedianMs": round(statistics.median(frames), 2) if frames else None,
+                    "framesPerTurn": round(len(frames) / max(1, len(record["engineMs"])), 1),
+                }
             print(json.dumps(r), flush=True)
             runs[(movie, magazine)].append(r)
 
-    print("\n| movie | magazine | spreads | start to drawn cover, s | in page: description read, s "
-          "| in page: drawn, s | frame median, ms | frame p95, ms | PSS first spread, MiB "
-          "| PSS after turns, MiB | PSS page 500, MiB | PSS page 1,000, MiB |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
-    for (movie, magazine), rs in runs.items():
-        def med(key, sub=None):
-            values = [(r[key][sub] if sub else r[key]) for r in rs if (r[key].get(sub) if sub else r.get(key)) is not None]
-            return statistics.median(values) if values else None
-        mib = lambda kib: "-" if kib is None else f"{kib / 1024:.0f}"
-        seconds = lambda ms: "-" if ms is None else f"{ms / 1000:.2f}"
-        print(f"| {name_of[movie]} | {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} "
-              f"| {med('startToDrawnS'):.2f} | {seconds(med('readMs'))} | {seconds(med('drawnMs'))} "
-              f"| {med('frameMedianMs'):.1f} | {med('frameP95Ms'):.1f} | {mib(med('pss', 'first'))} "
-              f"| {mib(med('pss', 'afterTurns'))} | {mib(med('pss', 'page500'))} | {mib(med('pss', 'page1000'))} |")
+    mib = lambda kib: "-" if kib is None else f"{kib / 1024:.0f}"
+    seconds = lambda ms: "-" if ms is None else f"{ms / 1000:.2f}"
+    fixed = lambda v: "-" if v is None else f"{v:.1f}"
+    kinds = ("soft", "cover")
 
+    def med(rs, key, sub=None):
+        values = [(r[key].get(sub) if sub else r.get(key)) for r in rs]
+        values = [v for v in values if v is not None]
+        return statistics.median(values) if values else None
+
+    def rounds_of(rs, kind):
+        return " ".join(fixed(r[kind]["engineMs"]) for r in rs)
+
+    print("\n| movie | magazine | spreads | start to drawn cover, s | in page: drawn, s "
+          "| soft turn: engine CPU, ms (every round) | soft: median | soft: frames a turn, frame median ms "
+          "| cover turn: engine CPU, ms (every round) | cover: median | cover: frames a turn, frame median ms "
+          "| PSS first spread, MiB | PSS after turns, MiB | PSS page 1,000, MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for (movie, magazine), rs in runs.items():
+        cells = []
+        for kind in kinds:
+            cells += [rounds_of(rs, kind), fixed(med(rs, kind, "engineMs")),
+                      f"{fixed(med(rs, kind, 'framesPerTurn'))}, {fixed(med(rs, kind, 'frameMedianMs'))}"]
+        print(f"| {name_of[movie]} | {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} "
+              f"| {med(rs, 'startToDrawnS'):.2f} | {seconds(med(rs, 'drawnMs'))} | " + " | ".join(cells) +
+              f" | {mib(med(rs, 'pss', 'first'))} | {mib(med(rs, 'pss', 'afterTurns'))} "
+              f"| {mib(med(rs, 'pss', 'page1000'))} |")
+
+    # Each magazine against the one before it in --magazines, round by round (both played in the
+    # same round) and of the medians: engine CPU a turn, above 1 means dearer.
+    print("\n| movie | magazine | against | kind | ratio, every round | ratio of the medians |")
+    print("|---|---|---|---|---|---|")
+    for movie in args.movie:
+        for before, after in zip(args.magazines, args.magazines[1:]):
+            a, b = runs[(movie, after)], runs[(movie, before)]
+            for kind in kinds:
+                pairs = [(x[kind]["engineMs"], y[kind]["engineMs"]) for x, y in zip(a, b)]
+                each = " ".join(f"{x / y:.2f}" for x, y in pairs if x is not None and y)
+                ma, mb = med(a, kind, "engineMs"), med(b, kind, "engineMs")
+                ratio = f"{ma / mb:.2f}" if ma is not None and mb else "-"
+                print(f"| {name_of[movie]} | {os.path.basename(after.rstrip('/'))} "
+                      f"| {os.path.basename(before.rstrip('/'))} | {kind} | {each} | {ratio} |")
 
 if __name__ == "__main__":
     main()

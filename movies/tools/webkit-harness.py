@@ -11,6 +11,7 @@
   --driver FILE.js     a script run once the movie has loaded; it talks back with
                        window.kovi.fscommand("harness:snapshot", "out.png"),
                        window.kovi.fscommand("harness:pss", "label"),
+                       window.kovi.fscommand("harness:cpu", "label") (answered in "harness.cpu"),
                        window.kovi.fscommand("harness:exit", "text to print")
   --timeout SECONDS    give up (exit status 2) after this long
   --stall NAME         requests for NAME (as the request event shows it) are never answered: a
@@ -185,6 +186,40 @@ def pss_of_tree(root_pid, parts=None, kinds=None):
     return total
 
 
+def cpu_of_tree(root_pid):
+    """On-CPU time in ms, from the scheduler's nanosecond counts of every thread: {"engine": the
+    descendants (web and network processes), "host": the harness's own process}."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except OSError:
+                pass
+
+    def threads_ns(pid):
+        total = 0
+        try:
+            for tid in os.listdir(f"/proc/{pid}/task"):
+                try:
+                    with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                        total += int(f.read().split()[0])
+                except OSError:
+                    pass
+        except OSError:
+            pass
+        return total
+
+    engine, todo = 0, list(children.get(root_pid, []))
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        engine += threads_ns(pid)
+    return {"engine": engine / 1e6, "host": threads_ns(root_pid) / 1e6}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--payload")
@@ -299,6 +334,9 @@ def main():
             kib = pss_of_tree(os.getpid(), parts, kinds)
             emit("pss", label=argument, kib=kib, processes=parts, kinds=kinds)
             set_variable("harness.pss", str(kib))
+            return
+        if command == "harness:cpu":
+            set_variable("harness.cpu", json.dumps(cpu_of_tree(os.getpid())))
             return
         if command == "harness:exit":
             emit("exit", text=argument)
