@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -52,8 +53,11 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 namespace {
 
 // Gives the file without a name open at fd (O_TMPFILE) the name path; fails with EEXIST when the
-// name is taken.
+// name is taken. Linking the descriptor itself spares the walk through /proc, and the system
+// allows it for a file its owner opened (older ones only with a capability: then /proc).
 bool LinkUnnamed(int fd, const std::string& path) {
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -64,7 +68,7 @@ bool LinkUnnamed(int fd, const std::string& path) {
 // renamed into place changes it three more times. A copy that fails half-way, even by a crash,
 // leaves nothing. Unsupported, with nothing placed, where the system cannot do it or the target
 // exists.
-enum class Unnamed { Unsupported, Placed, Failed };
+enum class Unnamed { Unsupported, Placed, NameTaken, Failed };
 Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target) {
   size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -76,26 +80,58 @@ Unnamed CopyAsUnnamed(int in, const struct stat& from, const std::string& target
     return Unnamed::Failed;
   }
   if (!LinkUnnamed(out, target)) {
-    // A file already there (replaced in one step by the caller), or no /proc to link through.
+    // A file already there, or no /proc to link through.
+    const bool taken = errno == EEXIST;
     ::close(out);
-    return Unnamed::Unsupported;
+    return taken ? Unnamed::NameTaken : Unnamed::Unsupported;
   }
   return ::close(out) == 0 ? Unnamed::Placed : Unnamed::Failed;
 }
 
 }  // namespace
 
-bool CopyFileReplacing(const std::string& source, const std::string& target) {
+namespace {
+
+// The source open for reading, or -1: only a regular file is copied.
+int OpenSource(const std::string& source, struct stat& from) {
   int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in >= 0 && (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode))) {
+    ::close(in);
+    return -1;
+  }
+  return in;
+}
+
+}  // namespace
+
+NewCopy CopyFileToNewName(const std::string& source, const std::string& target) {
   struct stat from {
   }, to{};
-  if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode)) {
-    ::close(in);
-    return false;
+  int in = OpenSource(source, from);
+  if (in < 0) return NewCopy::Failed;
+  const Unnamed unnamed = CopyAsUnnamed(in, from, target);
+  ::close(in);
+  switch (unnamed) {
+    case Unnamed::Placed:
+      return NewCopy::Placed;
+    case Unnamed::NameTaken:
+      return NewCopy::NameTaken;
+    case Unnamed::Failed:
+      return NewCopy::Failed;
+    case Unnamed::Unsupported:
+      break;
   }
+  if (::lstat(target.c_str(), &to) == 0) return NewCopy::NameTaken;
+  return CopyFileReplacing(source, target) ? NewCopy::Placed : NewCopy::Failed;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+  struct stat from {
+  }, to{};
+  int in = OpenSource(source, from);
+  if (in < 0) return false;
   Unnamed unnamed = CopyAsUnnamed(in, from, target);
-  if (unnamed != Unnamed::Unsupported) {
+  if (unnamed == Unnamed::Placed || unnamed == Unnamed::Failed) {
     ::close(in);
     return unnamed == Unnamed::Placed;
   }

@@ -25,4 +25,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // itself changes nothing and succeeds.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
+// Copies source to target only where nothing has that name yet (not even a link), with the same
+// guarantee: the copy takes the name once whole. The name is not looked at before: a new name,
+// the usual case, costs no look, and a taken one is known when the copy would take it.
+enum class NewCopy { Placed, NameTaken, Failed };
+NewCopy CopyFileToNewName(const std::string& source, const std::string& target);
+
 }  // namespace kovi::media

@@ -41,16 +41,20 @@ CMediaImporter::LibraryCopy CMediaImporter::CopyIntoLibrary(const std::string& s
                                                             const std::string& folder) {
   const std::string library = m_frame.Paths().ResourcesFolder() + folder;
   const std::string target = library + "/" + media::FileNameOf(source);
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(target, error))) {
+  // The usual case, a new name, is copied without a look at the library first; a failed copy
+  // leaves the old library file, if any, whole.
+  const media::NewCopy copy = media::CopyFileToNewName(source, target);
+  if (copy == media::NewCopy::Placed) return LibraryCopy::Copied;
+  if (copy == media::NewCopy::NameTaken) {
     // The author picked the library's own file: nothing to copy, and copying it onto itself could
     // only damage it.
     if (media::IsSameFile(source, target)) return LibraryCopy::Copied;
     if (!m_frame.Ui().AskYesNo(N_("该文件名已存在，是否覆盖？"))) return LibraryCopy::KeptExisting;
+    return media::CopyFileReplacing(source, target) ? LibraryCopy::Copied
+                                                    : ReportCopyFailure(source);
   }
-  // A failed copy leaves the old library file, if any, whole. The library is looked for only when
-  // the copy fails: one look less for every file of a large import.
-  if (media::CopyFileReplacing(source, target)) return LibraryCopy::Copied;
+  // The library is looked for only when the copy fails.
+  std::error_code error;
   // One level only: the resources folder itself is laid out before the maker starts.
   if (fs::is_directory(library, error)) return ReportCopyFailure(source);
   fs::create_directory(library, error);

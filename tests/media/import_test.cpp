@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "Kovidesk/media/MediaFiles.h"
 #include "MediaFixture.h"
 #include "fakes/RecordingWorker.h"
 
@@ -251,4 +253,39 @@ TEST_F(ImportTest, WithoutAnEditingMovieFilesAreStillCopied) {
   core->Media().ImportPictures();
   EXPECT_TRUE(fs::exists(Library("pictureLib/quiet.jpg")));
   EXPECT_TRUE(movie.variables.empty());
+}
+
+// A copy to a new name never replaces what has the name, and leaves nothing when it is refused.
+TEST(CopyToNewNameTest, OnlyANewNameTakesTheCopy) {
+  TempFolder temp;
+  const fs::path dir = temp.path();
+  WriteFile(dir / "source.jpg", "new picture");
+  WriteFile(dir / "lib/taken.jpg", "old picture");
+  fs::create_symlink(dir / "nowhere", dir / "lib/dangling.jpg");
+  fs::create_directories(dir / "folder.jpg");
+  struct Case {
+    const char* source;
+    const char* target;
+    media::NewCopy expected;
+  } cases[] = {
+      {"source.jpg", "lib/new.jpg", media::NewCopy::Placed},
+      {"source.jpg", "lib/taken.jpg", media::NewCopy::NameTaken},
+      {"source.jpg", "lib/dangling.jpg", media::NewCopy::NameTaken},
+      {"lib/taken.jpg", "lib/taken.jpg", media::NewCopy::NameTaken},  // onto itself
+      {"folder.jpg", "lib/other.jpg", media::NewCopy::Failed},
+      {"missing.jpg", "lib/other.jpg", media::NewCopy::Failed},
+      {"source.jpg", "nolib/new.jpg", media::NewCopy::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(media::CopyFileToNewName((dir / c.source).string(), (dir / c.target).string()),
+              c.expected);
+  }
+  EXPECT_EQ(ReadFile(dir / "lib/new.jpg"), "new picture");
+  EXPECT_EQ(ReadFile(dir / "lib/taken.jpg"), "old picture");
+  EXPECT_TRUE(fs::is_symlink(dir / "lib/dangling.jpg"));
+  std::vector<std::string> names;  // no copy left behind under another name
+  for (const auto& e : fs::directory_iterator(dir / "lib")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dangling.jpg", "new.jpg", "taken.jpg"}));
 }
