@@ -196,6 +196,9 @@ def main():
                     "hostMs": round(statistics.mean(record["hostMs"]), 2) if record["hostMs"] else None,
                     "frameMedianMs": round(statistics.median(frames), 2) if frames else None,
                     "framesPerTurn": round(len(frames) / max(1, len(record["engineMs"])), 1),
+                    # The same per frame drawn: a loaded machine drops frames, and a dropped frame
+                    # is work the engine did not do.
+                    "engineMsPerFrame": round(sum(record["engineMs"]) / len(frames), 2) if frames else None,
                 }
             print(json.dumps(r), flush=True)
             runs[(movie, magazine)].append(r)
@@ -214,34 +217,37 @@ def main():
         return " ".join(fixed(r[kind]["engineMs"]) for r in rs)
 
     print("\n| movie | magazine | spreads | start to drawn cover, s | in page: drawn, s "
-          "| soft turn: engine CPU, ms (every round) | soft: median | soft: frames a turn, frame median ms "
-          "| cover turn: engine CPU, ms (every round) | cover: median | cover: frames a turn, frame median ms "
+          "| soft turn: engine CPU, ms (every round) | soft: median | soft: frames a turn, CPU a frame ms "
+          "| cover turn: engine CPU, ms (every round) | cover: median | cover: frames a turn, CPU a frame ms "
           "| PSS first spread, MiB | PSS after turns, MiB | PSS page 1,000, MiB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for (movie, magazine), rs in runs.items():
         cells = []
         for kind in kinds:
             cells += [rounds_of(rs, kind), fixed(med(rs, kind, "engineMs")),
-                      f"{fixed(med(rs, kind, 'framesPerTurn'))}, {fixed(med(rs, kind, 'frameMedianMs'))}"]
+                      f"{fixed(med(rs, kind, 'framesPerTurn'))}, {fixed(med(rs, kind, 'engineMsPerFrame'))}"]
         print(f"| {name_of[movie]} | {os.path.basename(magazine.rstrip('/'))} | {rs[0]['spreads']} "
               f"| {med(rs, 'startToDrawnS'):.2f} | {seconds(med(rs, 'drawnMs'))} | " + " | ".join(cells) +
               f" | {mib(med(rs, 'pss', 'first'))} | {mib(med(rs, 'pss', 'afterTurns'))} "
               f"| {mib(med(rs, 'pss', 'page1000'))} |")
 
     # Each magazine against the one before it in --magazines, round by round (both played in the
-    # same round) and of the medians: engine CPU a turn, above 1 means dearer.
-    print("\n| movie | magazine | against | kind | ratio, every round | ratio of the medians |")
-    print("|---|---|---|---|---|---|")
+    # same round) and of the medians: engine CPU a turn and a frame, above 1 means dearer.
+    print("\n| movie | magazine | against | kind | a turn: every round | a turn: of the medians "
+          "| a frame: every round | a frame: of the medians |")
+    print("|---|---|---|---|---|---|---|---|")
     for movie in args.movie:
         for before, after in zip(args.magazines, args.magazines[1:]):
             a, b = runs[(movie, after)], runs[(movie, before)]
             for kind in kinds:
-                pairs = [(x[kind]["engineMs"], y[kind]["engineMs"]) for x, y in zip(a, b)]
-                each = " ".join(f"{x / y:.2f}" for x, y in pairs if x is not None and y)
-                ma, mb = med(a, kind, "engineMs"), med(b, kind, "engineMs")
-                ratio = f"{ma / mb:.2f}" if ma is not None and mb else "-"
+                cells = []
+                for key in ("engineMs", "engineMsPerFrame"):
+                    pairs = [(x[kind][key], y[kind][key]) for x, y in zip(a, b)]
+                    cells.append(" ".join(f"{x / y:.2f}" for x, y in pairs if x is not None and y))
+                    ma, mb = med(a, kind, key), med(b, kind, key)
+                    cells.append(f"{ma / mb:.2f}" if ma is not None and mb else "-")
                 print(f"| {name_of[movie]} | {os.path.basename(after.rstrip('/'))} "
-                      f"| {os.path.basename(before.rstrip('/'))} | {kind} | {each} | {ratio} |")
+                      f"| {os.path.basename(before.rstrip('/'))} | {kind} | " + " | ".join(cells) + " |")
 
 if __name__ == "__main__":
     main()
