@@ -129,11 +129,12 @@ def run_one(movie, magazine, turns, cache_model, compositing):
         f.write(DRIVER.replace("__TURNS__", str(turns)))
         driver = f.name
     try:
-        out = subprocess.run(
+        run = subprocess.run(
             [sys.executable, HARNESS, "--payload-dir", magazine, "--movie", movie,
              "--driver", driver, "--timeout", "900", "--cache-model", cache_model],
             capture_output=True, text=True, check=False,
-            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else "")).stdout
+            env=dict(os.environ, KOVI_HARNESS_NO_GPU="1" if compositing == "no-gl" else ""))
+        out = run.stdout
     finally:
         os.unlink(driver)
     drawn_at = None
@@ -152,7 +153,8 @@ def run_one(movie, magazine, turns, cache_model, compositing):
         if event.get("event") == "exit":
             result = json.loads(event["text"])
     if result is None:
-        raise SystemExit(f"no result for {magazine}:\n{out[-3000:]}")
+        raise RuntimeError(f"no result for {magazine} (exit status {run.returncode}):\n"
+                           f"{out[-1500:]}\n{run.stderr[-1500:]}")
     result["startToDrawnS"] = drawn_at
     result["pssByProcess"] = processes
     result["pssByKind"] = kinds
@@ -182,7 +184,12 @@ def main():
     for round_no in range(args.rounds):
         order = cases if round_no % 2 == 0 else list(reversed(cases))
         for movie, magazine in order:
-            r = run_one(movie, magazine, args.turns, args.cache_model, args.compositing)
+            try:
+                r = run_one(movie, magazine, args.turns, args.cache_model, args.compositing)
+            except RuntimeError as failure:
+                # Said, and played once more: a round stands only when every case has its result.
+                print(f"# {failure}", file=sys.stderr, flush=True)
+                r = run_one(movie, magazine, args.turns, args.cache_model, args.compositing)
             r["round"] = round_no
             r["movie"] = name_of[movie]
             r["magazine"] = os.path.basename(magazine.rstrip("/"))

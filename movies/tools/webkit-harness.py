@@ -206,8 +206,8 @@ def cpu_of_tree(root_pid):
                 try:
                     with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                         total += int(f.read().split()[0])
-                except OSError:
-                    pass
+                except (OSError, ValueError, IndexError):
+                    pass  # a thread that ended meanwhile
         except OSError:
             pass
         return total
