@@ -841,6 +841,8 @@ TEST_F(FlowsTest, SavingStartsAtTheOwnFileAddsTheExtensionAndAsksBeforeReplacing
   core.OnCommand(cmd::kSave);
   EXPECT_EQ(lastDialog(), Place(elsewhere + "/", "Spring.KVD"));
   EXPECT_TRUE(ui.questions.empty());
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine>elsewhere</magazine>");
+  EXPECT_EQ(ListArchive(elsewhere + "/Spring.KVD"), Strings{"koviInfo.xml"});
 
   // Another project's file: 不替换 shows the dialog again at that name; cancelling it writes
   // nothing.
