@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "Kovidesk/pdf/PdfPageElements.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
 #include "language/TextMarker.h"
+#include "platform/AtomicFile.h"
 
 namespace kovi {
 
@@ -154,7 +157,8 @@ void RemoveWritten(const Job& job) {
 
 PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
                           std::string_view description, const std::string& resourcesFolder,
-                          IModalServices& ui, const PdfImportSettings& settings) {
+                          const std::string& descriptionFile, IModalServices& ui,
+                          const PdfImportSettings& settings) {
   const std::string fileName = fs::path(pdfPath).filename().string();
   PdfDocument::Opened opened = PdfDocument::Open(pdfPath, options.password);
   if (!opened.document)
@@ -274,13 +278,29 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     return job.spool.Take(slice, page);
   };
   result.magazinePages = static_cast<int>(input.pages.size());
-  std::optional<std::string> text = InsertPdfPages(description, options, std::move(input), problem);
-  if (!text) {
+  problem.clear();
+  platform::CAtomicFile written(descriptionFile);
+  int writeError = written.Opened() ? 0 : errno;
+  const DescriptionSink sink = [&written, &writeError](std::string_view piece) {
+    if (written.Write(piece)) return true;
+    writeError = errno;
+    return false;
+  };
+  bool done =
+      written.Opened() && InsertPdfPages(description, options, std::move(input), sink, problem);
+  if (done && !written.Commit(platform::Durability::Unsynced)) {
+    done = false;
+    writeError = errno;
+  }
+  if (!done) {
+    if (problem.empty())
+      problem = Filled(Tr(N_("无法写入 {file}：{reason}")),
+                       {{"{file}", descriptionFile},
+                        {"{reason}", std::strerror(writeError != 0 ? writeError : EIO)}});
     RemoveWritten(job);
     return Failed(problem);
   }
   result.status = PdfImportStatus::Done;
-  result.description = std::move(*text);
   result.notices = std::move(notices);
   return result;
 }

@@ -77,8 +77,9 @@ void CPdfImportFlow::OnDescription(const std::string& received) {
   const bool started = m_frame.Work().Start(
       kImportingPdfText,
       [result, pdf = m_strPdf, options = m_options, description,
-       resources = m_frame.Paths().ResourcesFolder()](IModalServices& ui) {
-        *result = ImportPdf(pdf, options, description, resources, ui);
+       resources = m_frame.Paths().ResourcesFolder(),
+       file = m_frame.Paths().KoviInfoFile()](IModalServices& ui) {
+        *result = ImportPdf(pdf, options, description, resources, file, ui);
       },
       [this, result] { Finish(*result); });
   if (!started) m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
@@ -90,7 +91,6 @@ void CPdfImportFlow::Finish(const PdfImportResult& result) {
     return;
   }
   if (result.status != PdfImportStatus::Done) return;
-  WriteKoviInfo(m_frame.Paths(), result.description);
   std::string notices;
   for (const std::string& notice : result.notices)
     notices += (notices.empty() ? "" : "\n") + notice;

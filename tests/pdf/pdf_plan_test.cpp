@@ -115,15 +115,22 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
   input.outline = {{"Bell\x07", 0}};
   input.title = "Title\x1b";
   std::string problem;
-  std::optional<std::string> text = InsertPdfPages("", {}, std::move(input), problem);
-  ASSERT_TRUE(text) << problem;
-  for (char c : *text)
+  std::string text;
+  ASSERT_TRUE(InsertPdfPages(
+      "", {}, std::move(input),
+      [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+      },
+      problem))
+      << problem;
+  for (char c : text)
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
-  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
+  EXPECT_NE(text.find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
             std::string::npos)
-      << *text;
-  EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
-  EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
+      << text;
+  EXPECT_NE(text.find("title=\"Bell\""), std::string::npos);
+  EXPECT_NE(text.find("title=\"Title\""), std::string::npos);
 }
 
 }  // namespace
