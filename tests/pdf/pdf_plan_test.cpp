@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
+#include "Kovidesk/pdf/PageElementSpool.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
@@ -131,6 +132,38 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
       << text;
   EXPECT_NE(text.find("title=\"Bell\""), std::string::npos);
   EXPECT_NE(text.find("title=\"Title\""), std::string::npos);
+}
+
+// A page's texts and links wait in the spool until their page is written: the page keeps none of
+// their memory meanwhile, and they come back as they went in, in any order.
+TEST(PdfPlanTest, SpooledElementsLeaveThePageAndComeBackWhole) {
+  PageElementSpool spool;
+  std::vector<SlicePage> pages(3);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    for (int n = 0; n < 40; ++n)
+      pages[i].texts.push_back({"run " + std::to_string(n) + " of page " + std::to_string(i),
+                                {1.5, 2, 3, 4},
+                                10,
+                                "#102030",
+                                n % 2 == 0});
+    pages[i].links.push_back({{5, 6, 7, 8}, static_cast<int>(i), ""});
+    pages[i].links.push_back({{9, 9, 9, 9}, -1, "https://example.org/" + std::to_string(i)});
+    spool.Put(i, pages[i]);
+    EXPECT_EQ(pages[i].texts.capacity(), 0u) << i;
+    EXPECT_EQ(pages[i].links.capacity(), 0u) << i;
+  }
+  for (size_t i : {2u, 0u, 1u}) {
+    SlicePage back;
+    ASSERT_TRUE(spool.Take(i, back));
+    ASSERT_EQ(back.texts.size(), 40u);
+    EXPECT_EQ(back.texts[39].text, "run 39 of page " + std::to_string(i));
+    EXPECT_DOUBLE_EQ(back.texts[39].box.x, 1.5);
+    EXPECT_FALSE(back.texts[39].vertical);
+    EXPECT_TRUE(back.texts[38].vertical);
+    ASSERT_EQ(back.links.size(), 2u);
+    EXPECT_EQ(back.links[0].targetPage, static_cast<int>(i));
+    EXPECT_EQ(back.links[1].url, "https://example.org/" + std::to_string(i));
+  }
 }
 
 }  // namespace
