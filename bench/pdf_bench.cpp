@@ -304,14 +304,15 @@ int main(int argc, char** argv) {
   WriteDocument(big, pages * 10);
   const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
                           static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
-  const int chosen =
-      static_cast<int>(WorkerCount(std::thread::hardware_concurrency(), width, height, memory));
+  const int chosen = static_cast<int>(
+      WorkerCount(std::thread::hardware_concurrency(), width, height, pages * 10, memory));
   std::vector<int> counts{1};
   for (int w : {2, chosen})
     if (std::find(counts.begin(), counts.end(), w) == counts.end()) counts.push_back(w);
   std::printf("memory rounds: %d pages against %d, workers", pages, pages * 10);
   for (int w : counts) std::printf(" %d", w);
-  std::printf(" (%d as the import chooses with %.1f GiB)\n", chosen, memory / double(1 << 30));
+  std::printf(" (%d as the import chooses for %d pages with %.1f GiB)\n", chosen, pages * 10,
+              memory / double(1 << 30));
   std::vector<std::vector<double>> ratios(counts.size());
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < counts.size(); ++i) {

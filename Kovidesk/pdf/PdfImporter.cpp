@@ -230,7 +230,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   unsigned threads = settings.threads > 0
                          ? static_cast<unsigned>(settings.threads)
                          : WorkerCount(std::thread::hardware_concurrency(), job.pictureWidth,
-                                       job.pictureHeight, memory);
+                                       job.pictureHeight, static_cast<int>(sizes.size()), memory);
   threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));

@@ -64,21 +64,24 @@ TEST(PdfPlanTest, WorkersAreAsManyAsProcessorsAndTheMemoryBudgetAllow) {
   struct Case {
     unsigned processors;
     int width, height;  // of the pictures
+    int pages;          // of the document
     uint64_t memory;
     unsigned workers;
   };
   const Case cases[] = {
-      {2, 1240, 1754, 24 * GiB, 2},    // a laptop: every processor
-      {64, 1240, 1754, 24 * GiB, 49},  // many processors: 1 GiB at about 22 MB a worker
-      {64, 4096, 4096, 256 * GiB, 7},  // the largest pictures
-      {8, 1240, 1754, GiB / 4, 3},     // little memory: a quarter of it
-      {8, 1240, 1754, 0, 8},           // memory not known: 1 GiB
-      {0, 1240, 1754, 24 * GiB, 1},    // processors not known
-      {4, 4096, 4096, GiB / 16, 1},    // never none
+      {2, 1240, 1754, 1000, 24 * GiB, 2},     // a laptop: every processor
+      {64, 1240, 1754, 1000, 24 * GiB, 42},   // many processors: 1 GiB at about 24 MB a worker
+      {64, 1240, 1754, 10000, 24 * GiB, 19},  // a long document: fewer
+      {64, 4096, 4096, 100, 256 * GiB, 7},    // the largest pictures
+      {16, 1240, 1754, 100, GiB, 10},         // little memory: a quarter of it
+      {8, 1240, 1754, 100, 0, 8},             // memory not known: 1 GiB
+      {0, 1240, 1754, 100, 24 * GiB, 1},      // processors not known
+      {4, 4096, 4096, 100, GiB / 16, 1},      // never none
   };
   for (const Case& c : cases)
-    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.memory), c.workers)
-        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.memory;
+    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.pages, c.memory), c.workers)
+        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.pages
+        << " pages, " << c.memory;
 }
 
 TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
