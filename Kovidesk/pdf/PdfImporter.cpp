@@ -1,5 +1,6 @@
 #include "Kovidesk/pdf/PdfImporter.h"
 
+#include <malloc.h>
 #include <poppler.h>
 #include <pthread.h>
 #include <sched.h>
@@ -107,14 +108,34 @@ std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t i
   return result;
 }
 
+// Poppler keeps what it has read of each page it has drawn (its annotations above all) as long as
+// the document is open: a worker opens its copy afresh after this many pages, so that what it
+// holds does not grow with the document, and gives the memory let go back to the system.
+constexpr int kPagesAnOpening = 64;
+
+// The sanitizers' allocator is not glibc's: its trim would read arenas that were never made.
+void GiveBackFreedMemory() {
+#ifndef __SANITIZE_ADDRESS__
+  malloc_trim(0);
+#endif
+}
+
 void Work(Job& job) {
   if (job.idle) LowerToIdle();
-  PdfDocument::Opened opened = PdfDocument::Open(job.pdfPath, job.password);
+  PdfDocument::Opened opened;
+  int drawn = kPagesAnOpening;
   bool first = true;
   for (;;) {
     if (job.stop.load()) break;
     size_t index = job.next.fetch_add(1);
     if (index >= job.slices->size()) break;
+    if (drawn == kPagesAnOpening) {
+      opened = {};
+      GiveBackFreedMemory();
+      opened = PdfDocument::Open(job.pdfPath, job.password);
+      drawn = 0;
+    }
+    ++drawn;
     std::optional<SlicePage> page;
     if (opened.document) {
       std::unique_lock firstLock(job.firstPage, std::defer_lock);

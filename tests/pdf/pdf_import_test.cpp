@@ -454,6 +454,30 @@ TEST_F(PdfImportTest, ANewMagazineTakesTheShapeOfTheDocumentsPages) {
   EXPECT_STREQ(doc.document_element().attribute("pageHeight").value(), "560");
 }
 
+TEST_F(PdfImportTest, ALongDocumentKeepsEveryPagesWordsAndLinksWithOneWorker) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = ImportPdf(Fixture("long").string(), options, "", resources.string(),
+                                     descriptionFile.string(), ui, {1, true});
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
+  std::vector<pugi::xml_node> pages;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    pages.push_back(p);
+  ASSERT_EQ(pages.size(), 70u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<pugi::xml_node> texts = ElementsOf(pages[i], "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::string(texts[0].child("content").text().get()), "Page" + std::to_string(i + 1));
+    std::vector<pugi::xml_node> buttons = ElementsOf(pages[i], "button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(std::string(buttons[0].child("buttonAttribute").attribute("page").value()),
+              std::to_string((i + 1) % pages.size()));
+  }
+}
+
 TEST_F(PdfImportTest, CancelRemovesEveryPictureWritten) {
   ui.cancelAfter = 1;
   PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(),
