@@ -348,7 +348,7 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
   const std::string written = work->Paths().KoviInfoFile();
   PdfImportResult imported = kovi::ImportPdf(
       pdf, options, work->description, work->Paths().ResourcesFolder(), written, work->console);
-  work->description = {};
+  std::string().swap(work->description);  // its room too: the new one is read back below
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
     if (imported.openError == PdfOpenError::NeedsPassword)
