@@ -171,4 +171,58 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
   EXPECT_TRUE(core.Jobs().PictureJobs().empty());
 }
 
+// The save, the web export and publishing each ask the movie for its description. However the
+// requests and the answers interleave, each answer does the work of the request it belongs to.
+TEST_F(MakerFlowsTest, EachDescriptionGoesToTheRequestItAnswersWhateverWasAskedMeanwhile) {
+  InstallPlayerStub(paths);
+  const fs::path web = paths.InstalledResourcesFolder() + "web";
+  for (const char* file : {"index.html", "player.js", "player.css", "sw.js"})
+    WriteFile(web / file, "{{TITLE}}");
+  enum Part { kSave, kWeb, kPublish };
+  struct Case {
+    std::vector<Part> asked;
+    std::vector<Part> answered;
+  };
+  const Case cases[] = {
+      {{kSave, kWeb, kPublish}, {kPublish, kWeb, kSave}},
+      {{kPublish, kWeb, kSave}, {kSave, kWeb, kPublish}},
+      {{kWeb, kSave}, {kSave, kWeb}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(round);
+    const std::string name = "round" + std::to_string(++round);
+    const std::string saved = paths.MagazineFolder() + name + ".kvd";
+    const fs::path site = temp.path() / (name + " web");
+    const std::string published = paths.MagazineFolder() + name + ".exe";
+    ui.messages.clear();
+    for (Part part : c.asked) {
+      if (part == kSave) {
+        ui.fileToSave.push_back(saved);
+        core.OnCommand(cmd::kSave);
+      } else if (part == kWeb) {
+        ui.fileToSave.push_back(site.string());
+        core.OnCommand(cmd::kExportWeb);
+      } else {
+        ui.publishSettings.push_back(PublishSettings{name, "", "", ""});
+        core.OnCommand(cmd::kPublish);
+      }
+    }
+    for (Part part : c.answered) {
+      const char* answer = part == kSave  ? "onSaveKovi"
+                           : part == kWeb ? "onExportWeb"
+                                          : "onReleaseKovi";
+      core.Commands().OnFSCommand(answer, kDescription);
+    }
+    EXPECT_EQ(core.MagazinePath(), saved);
+    EXPECT_EQ(ReadFile(saved).substr(0, 2), "PK") << "the project archive";
+    EXPECT_TRUE(fs::exists(site / "index.html"));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"网页版已导出到：\n" + site.string()});
+    if (std::find(c.asked.begin(), c.asked.end(), kPublish) != c.asked.end()) {
+      const MagazineReport report = InspectMagazine(published);
+      EXPECT_TRUE(report.valid) << report.problem;
+    }
+  }
+}
+
 }  // namespace

@@ -47,10 +47,10 @@ TEST_F(PdfFlowTest, ChosenPagesGoAfterTheCurrentPageAsUnsavedChanges) {
   ui.pdfChoices.push_back(PdfImportChoice{false, "2-3", false});
   ASSERT_TRUE(core.OnCommand(cmd::kInsertPdf));
   EXPECT_EQ(journal, (std::vector<std::string>{"open 插入PDF文档", "pdf Harbour.pdf 4"}));
-  // The movie is asked for its description; its answer feeds the import, not a save.
-  EXPECT_EQ(Sent(var::kPriviewType), (std::vector<std::string>{"saveKovi"}));
+  // The movie is asked for its description for the import.
+  EXPECT_EQ(Sent(var::kPriviewType), (std::vector<std::string>{"importPdf"}));
   EXPECT_TRUE(Sent(var::kOperateType).empty());
-  core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+  core.Commands().OnFSCommand("onImportPdf", kOnePage);
 
   EXPECT_EQ(Sent(var::kOperateType), (std::vector<std::string>{"onRecoverOpen"}));
   const std::string description = KoviInfo();
@@ -70,7 +70,7 @@ TEST_F(PdfFlowTest, WhatTheImportLeftOutIsSaidWhenItIsDone) {
   ui.filesToOpen.push_back({harbour.string()});
   ui.pdfChoices.push_back(PdfImportChoice{false, "3-9", false});
   ASSERT_TRUE(core.OnCommand(cmd::kInsertPdf));
-  core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+  core.Commands().OnFSCommand("onImportPdf", kOnePage);
   EXPECT_EQ(Sent(var::kOperateType), (std::vector<std::string>{"onRecoverOpen"}));
   EXPECT_NE(KoviInfo().find(">Goodbye<"), std::string::npos);
   ASSERT_EQ(ui.messages.size(), 1u);
@@ -114,11 +114,39 @@ TEST_F(PdfFlowTest, NotAPdfOrACancelledImportLeavesEverythingAsItWas) {
   ui.pdfChoices.push_back(PdfImportChoice{true, "", false});
   ui.cancelAfterReports = 1;
   core.OnCommand(cmd::kInsertPdf);
-  core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+  core.Commands().OnFSCommand("onImportPdf", kOnePage);
   EXPECT_TRUE(Sent(var::kOperateType).empty());
   EXPECT_FALSE(fs::exists(paths.KoviInfoFile()));
   EXPECT_EQ(Pictures(), 0u);
   EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A save asked while the import waits for its description: each answer does its own work, in
+// either order.
+TEST_F(PdfFlowTest, TheImportAndASaveAskedMeanwhileEachTakeTheirOwnAnswer) {
+  for (bool saveAnsweredFirst : {true, false}) {
+    SCOPED_TRACE(saveAnsweredFirst);
+    const std::string saved =
+        paths.MagazineFolder() + (saveAnsweredFirst ? "first.kvd" : "second.kvd");
+    movie.variables.clear();
+    ui.filesToOpen.push_back({harbour.string()});
+    ui.pdfChoices.push_back(PdfImportChoice{false, "2-3", false});
+    ASSERT_TRUE(core.OnCommand(cmd::kInsertPdf));
+    ui.fileToSave.push_back(saved);
+    ASSERT_TRUE(core.OnCommand(cmd::kSave));
+    EXPECT_EQ(Sent(var::kPriviewType), (std::vector<std::string>{"importPdf", "saveKovi"}));
+    if (saveAnsweredFirst) core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+    core.Commands().OnFSCommand("onImportPdf", kOnePage);
+    if (!saveAnsweredFirst) core.Commands().OnFSCommand("onSaveKovi", kOnePage);
+
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(core.MagazinePath(), saved);
+    EXPECT_EQ(Sent(var::kOperateType),
+              (std::vector<std::string>{saveAnsweredFirst ? "onSaved" : "onRecoverOpen",
+                                        saveAnsweredFirst ? "onRecoverOpen" : "onSaved"}));
+    EXPECT_FALSE(core.PdfImport().WaitsForDescription());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  }
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ TEST_F(FlowsTest, SaveAsksTheMovieThenPacksTheDescriptionWithItsMedia) {
   EXPECT_EQ(ui.fileDialogs[0].filter, "所有支持格式(*.kvd)|*.kvd||");
   EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
   EXPECT_EQ(Sent(var::kPriviewType), Strings{"saveKovi"});
-  EXPECT_EQ(core.Project().m_strPath, Magazine("春天.kvd"));
   // The project's own file once it is written.
   EXPECT_TRUE(core.MagazinePath().empty());
 
@@ -255,7 +254,9 @@ TEST_F(FlowsTest, AnArchiveThatCannotBeOpenedLeavesTheCurrentMagazine) {
       WriteFile(Resources() / file, "current");
     WriteFile(Resources() / "temp/editFile/koviInfo.xml", "<stale/>");
     WriteFile(Resources() / "temp/editFile/pictureLib/stale.jpg", "stale");
-    Shared().m_strMagazinePath = "current.kvd";
+    // The magazine's own file is "current.kvd", with nothing left to save.
+    Flows().TakeRecovered("current.kvd");
+    Flows().OnModifiedChange(false);
     ui.messages.clear();
     movie.variables.clear();
     WriteFile(Magazine(c.name), c.content);
@@ -343,7 +344,7 @@ TEST_F(FlowsTest, ADescriptionTheMakerCannotTakeInFailsTheSave) {
       << ui.messages[0];
   EXPECT_FALSE(fs::exists(Magazine("never.kvd")));
   EXPECT_TRUE(movie.variables.empty());
-  EXPECT_FALSE(Shared().m_bNewAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
 }
 
 // Opened, saved and opened again, a project from a Windows maker keeps every Chinese name: on
@@ -474,7 +475,7 @@ TEST_F(FlowsTest, NewMagazine) {
   movie.variables.clear();
   ui.yesNo.push_back(true);
   core.OnCommand(cmd::kNew);
-  EXPECT_FALSE(Shared().m_bNewAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
   Save(Magazine("later.kvd"), "<magazine/>");
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   EXPECT_EQ(Sent(var::kOperateType), Strings{"onSaved"});
@@ -484,13 +485,13 @@ TEST_F(FlowsTest, NewMagazine) {
   ui.yesNo.push_back(true);
   ui.fileToSave.push_back(Magazine("before-new.kvd"));
   core.OnCommand(cmd::kNew);
-  EXPECT_TRUE(Shared().m_bNewAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::NewMagazine);
   EXPECT_EQ(Sent(var::kPriviewType), Strings{"saveKovi"});
   EXPECT_TRUE(Sent(var::kOperateType).empty());
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
   EXPECT_TRUE(fs::exists(Magazine("before-new.kvd")));
-  EXPECT_FALSE(Shared().m_bNewAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
   EXPECT_EQ(core.PageSelector().PageCount(), 0);
   EXPECT_EQ(Sent(var::kOperateType), (Strings{"onSaved", "onNewFile"}));
 }
@@ -562,7 +563,8 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
     ASSERT_EQ(ui.questions.size(), c.questions);
     EXPECT_EQ(ui.questions[0], "确定要退出吗？");
     if (c.questions > 1) EXPECT_EQ(ui.questions[1], "杂志的修改还没有保存，退出前要保存吗？");
-    EXPECT_EQ(Shared().m_bExitAfterSave, c.savesThenEnds);
+    EXPECT_EQ(Flows().WaitingAfterSave(),
+              c.savesThenEnds ? AfterSave::EndMaker : AfterSave::Nothing);
     if (c.savesThenEnds) {
       EXPECT_EQ(frame.closedWithoutAsking, 0) << "the maker waits for the save";
       core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
@@ -579,7 +581,7 @@ TEST_F(FlowsTest, UnsavedWorkIsNeverDroppedWithoutAnAnswer) {
   EXPECT_FALSE(core.ConfirmExit());
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
   EXPECT_EQ(frame.closedWithoutAsking, 0);
-  EXPECT_FALSE(Shared().m_bExitAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
 }
 
 TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
@@ -592,7 +594,7 @@ TEST_F(FlowsTest, AFailedSaveIsReportedAndKeepsTheMagazine) {
   core.Commands().OnFSCommand("onSaveKovi", "<magazine/>");
 
   EXPECT_EQ(ui.messages, Strings{std::string("保存杂志失败！\n") + target});
-  EXPECT_FALSE(Shared().m_bNewAfterSave);
+  EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
   EXPECT_EQ(core.PageSelector().PageCount(), 1);
   EXPECT_TRUE(Sent(var::kOperateType).empty());
   EXPECT_FALSE(fs::exists(paths.StagingFolder()));
@@ -680,7 +682,7 @@ TEST_F(FlowsTest, ACancelledSaveLeavesTheOldArchiveAsItWas) {
     EXPECT_FALSE(fs::exists(paths.StagingFolder()));
     EXPECT_FALSE(fs::exists(paths.StagingFolder() + ".zip"));
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(Shared().m_bNewAfterSave);
+    EXPECT_EQ(Flows().WaitingAfterSave(), AfterSave::Nothing);
     EXPECT_TRUE(Sent(var::kOperateType).empty());
     EXPECT_EQ(core.PageSelector().PageCount(), pages);
     EXPECT_EQ(ui.progressDepth, 0);
@@ -705,7 +707,9 @@ TEST_F(FlowsTest, ACancelledOpenLeavesTheWorkingTreeAsItWas) {
     WriteFile(paths.KoviInfoFile(), "<current/>");
     for (const char* file : current) WriteFile(Resources() / file, "current");
     const Strings before = Tree(Resources());
-    Shared().m_strMagazinePath = "current.kvd";
+    // The magazine's own file is "current.kvd", with nothing left to save.
+    Flows().TakeRecovered("current.kvd");
+    Flows().OnModifiedChange(false);
     movie.variables.clear();
     ui.filesToOpen.push_back({Magazine("trip.kvd")});
     ui.cancelAfterReports = static_cast<int>(ui.progress.size()) + reports;
@@ -837,7 +841,8 @@ TEST_F(FlowsTest, SavingStartsAtTheOwnFileAddsTheExtensionAndAsksBeforeReplacing
   core.OnCommand(cmd::kSave);
   EXPECT_EQ(lastDialog(), Place(elsewhere + "/", "Spring.KVD"));
   EXPECT_TRUE(ui.questions.empty());
-  EXPECT_EQ(core.Project().m_strPath, elsewhere + "/Spring.KVD");
+  core.Commands().OnFSCommand("onSaveKovi", "<magazine>elsewhere</magazine>");
+  EXPECT_EQ(ListArchive(elsewhere + "/Spring.KVD"), Strings{"koviInfo.xml"});
 
   // Another project's file: 不替换 shows the dialog again at that name; cancelling it writes
   // nothing.

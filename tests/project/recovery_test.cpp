@@ -5,6 +5,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionIntake.h"
+#include "Kovidesk/project/ProjectFlows.h"
 #include "Kovidesk/project/RecoveryCopies.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
 #include "fakes/MakerFixture.h"
@@ -55,7 +56,7 @@ class RecoveryTest : public MakerFixture {
 };
 
 TEST_F(RecoveryTest, ACopyKeptWhileEditingIsOfferedOnlyOnceItsMakerIsGone) {
-  Shared().m_strMagazinePath = paths.MagazineFolder() + "春天.kvd";
+  core.ProjectFlows().TakeRecovered(paths.MagazineFolder() + "春天.kvd");
   Edit(kEdited);
   {
     // A second maker running beside this one offers nothing: the copy's maker is alive.

@@ -305,8 +305,7 @@ TEST_F(ReleaseFlowTest, LibraryFilesStayAsTheyWereAfterSaveReleaseAndFailedRelea
                   fs::perm_options::remove);
   const std::vector<Seen> before = look();
 
-  core.Project().m_strPath = paths.MagazineFolder() + "saved.kvd";
-  core.ProjectFlows().SaveProject(kDescription);
+  core.ProjectFlows().StartSave(paths.MagazineFolder() + "saved.kvd", kDescription);
   ASSERT_TRUE(fs::exists(paths.MagazineFolder() + "saved.kvd"));
   same(before, "after a save");
 

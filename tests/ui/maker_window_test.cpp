@@ -198,8 +198,7 @@ class MakerWindowTest : public ::testing::Test {
 
   // The save as the movie's answer to the save command starts it.
   void StartSave(const std::string& path, const std::string& description) {
-    m_frame->Core().Project().m_strPath = path;
-    m_frame->Core().Commands().OnFSCommand("onSaveKovi", description);
+    m_frame->Core().ProjectFlows().StartSave(path, description);
   }
 
   // Where the author keeps magazines: a folder of its own, so that a stray file shows.

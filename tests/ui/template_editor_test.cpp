@@ -28,7 +28,7 @@ const std::string kThreeElements =
 class TemplateEditorTest : public MakerFixture {
  protected:
   CTemplateEditorCore Editor(const std::string& templetData = "") {
-    return CTemplateEditorCore(core, editorMovie,
+    return CTemplateEditorCore(core.Paths(), core.Ui(), core.Media(), editorMovie,
                                {"pictureLib\\p.jpg", "pageTemplets\\t.swf", templetData});
   }
   Strings Ticks(const CTemplateEditorCore& editor) const {

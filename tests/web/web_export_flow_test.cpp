@@ -7,6 +7,7 @@
 
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
+#include "Kovidesk/shell/CommandDispatcher.h"
 #include "fakes/MakerFixture.h"
 
 namespace fs = std::filesystem;
@@ -35,14 +36,14 @@ class WebExportFlowTest : public MakerFixture {
   void Export(const std::optional<std::string>& folder) {
     ui.fileToSave.push_back(folder);
     core.OnCommand(cmd::kExportWeb);
-    if (folder) core.Release().OnReleaseKovi(kDescription);
+    if (folder) core.Commands().OnFSCommand("onExportWeb", kDescription);
   }
 };
 
 TEST_F(WebExportFlowTest, WritesTheSiteFromTheMoviesDescriptionWithCopiesOfTheLibraryFiles) {
   const fs::path site = temp.path() / "Spring web";
   Export(site.string());
-  EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"releaseKovi"});
+  EXPECT_EQ(Sent(var::kPriviewType), std::vector<std::string>{"exportWeb"});
   ASSERT_TRUE(fs::exists(site / "index.html"));
   EXPECT_EQ(ReadFile(site / "index.html").substr(0, 21), "<title>Spring</title>");
   EXPECT_EQ(ReadFile(site / "pictureLib/cover.jpg"), "cover picture");
