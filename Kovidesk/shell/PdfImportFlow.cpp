@@ -8,7 +8,6 @@
 #include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/project/DescriptionIntake.h"
-#include "Kovidesk/project/ProjectDescription.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -77,8 +76,10 @@ void CPdfImportFlow::OnDescription(const std::string& received) {
   auto result = std::make_shared<PdfImportResult>();
   const bool started = m_work.Start(
       kImportingPdfText,
-      [result, pdf, options = m_options, description, resources = m_paths.ResourcesFolder()](
-          IModalServices& ui) { *result = ImportPdf(pdf, options, description, resources, ui); },
+      [result, pdf, options = m_options, description, resources = m_paths.ResourcesFolder(),
+       file = m_paths.KoviInfoFile()](IModalServices& ui) {
+        *result = ImportPdf(pdf, options, description, resources, file, ui);
+      },
       [this, result] { Finish(*result); });
   if (!started) m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
 }
@@ -89,7 +90,6 @@ void CPdfImportFlow::Finish(const PdfImportResult& result) {
     return;
   }
   if (result.status != PdfImportStatus::Done) return;
-  WriteKoviInfo(m_paths, result.description);
   std::string notices;
   for (const std::string& notice : result.notices)
     notices += (notices.empty() ? "" : "\n") + notice;

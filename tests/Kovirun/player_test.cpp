@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "Kovidesk/pdf/PdfImporter.h"
@@ -451,9 +453,12 @@ TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
   const fs::path imported = m_temp.path() / "imported/";
   fs::create_directories(imported / "pictureLib");
   test::ScriptedUi quiet;
-  PdfImportResult result = ImportPdf(pdf.string(), {}, "", imported.string(), quiet);
+  const fs::path description = imported / "koviInfo.xml";
+  PdfImportResult result =
+      ImportPdf(pdf.string(), {}, "", imported.string(), description.string(), quiet);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
-  Open(Publish(result.description,
+  std::ifstream written(description, std::ios::binary);
+  Open(Publish(std::string(std::istreambuf_iterator<char>(written), {}),
                [&](const fs::path& library) {
                  for (const auto& file : fs::directory_iterator(imported / "pictureLib"))
                    fs::copy_file(file.path(), library / "pictureLib" / file.path().filename());

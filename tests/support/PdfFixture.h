@@ -143,6 +143,19 @@ inline void WriteHarbourPdf(const std::filesystem::path& path) {
                   "Harbour Town");
 }
 
+// Longer than a worker reads with one opening of the document: on each page its number and a link
+// to the next page (the last to the first).
+inline void WriteLongPdf(const std::filesystem::path& path) {
+  std::vector<FixturePage> pages(70);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i].words = {{"Page" + std::to_string(i + 1), 30, 60, 24}};
+    pages[i].destination = "p" + std::to_string(i + 1);
+    pages[i].links = {
+        {30, 300, 120, 30, "dest='p" + std::to_string((i + 1) % pages.size() + 1) + "'"}};
+  }
+  WriteFixturePdf(path, pages, {}, "Long");
+}
+
 // A landscape spread with a word on each half, between two portrait pages.
 inline void WriteSpreadPdf(const std::filesystem::path& path) {
   std::vector<FixturePage> pages(3);

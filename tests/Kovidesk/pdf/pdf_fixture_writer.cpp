@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     kovi::test::WriteSlidesPdf(argv[2]);
   else if (name == "reading")
     kovi::test::WriteReadingPdf(argv[2]);
+  else if (name == "long")
+    kovi::test::WriteLongPdf(argv[2]);
   else if (name == "columns")
     WriteColumnsPdf(argv[2]);
   else

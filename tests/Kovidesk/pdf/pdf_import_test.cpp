@@ -17,13 +17,20 @@ namespace {
 
 class PdfImportTest : public ::testing::Test {
  protected:
-  PdfImportTest() : resources(temp.path() / "res/") {
+  PdfImportTest() : resources(temp.path() / "res/"), descriptionFile(resources / "koviInfo.xml") {
     fs::create_directories(resources / "pictureLib");
+    WriteFile(descriptionFile, kEarlier);
   }
 
   PdfImportResult Import(const fs::path& pdf, const PdfImportOptions& options = {},
                          const std::string& description = "") {
-    return ImportPdf(pdf.string(), options, description, resources.string(), ui);
+    return ImportPdf(pdf.string(), options, description, resources.string(),
+                     descriptionFile.string(), ui);
+  }
+  // What the import wrote into the description file.
+  std::string Written() const {
+    std::ifstream in(descriptionFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
   std::vector<fs::path> Library() const {
     std::vector<fs::path> files;
@@ -47,14 +54,17 @@ class PdfImportTest : public ::testing::Test {
     options.allInner = true;
     PdfImportResult result = Import(Fixture("spread"), options);
     ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
-    ASSERT_TRUE(doc.load_string(result.description.c_str()));
+    ASSERT_TRUE(doc.load_string(Written().c_str()));
     for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
       inner.push_back(p);
     ASSERT_EQ(inner.size(), 4u);
   }
 
+  // The description file before an import: what a failed one leaves.
+  static constexpr const char* kEarlier = "<magazine>earlier</magazine>";
   TempFolder temp;
   fs::path resources;
+  fs::path descriptionFile;
   ImportUi ui;
 };
 
@@ -113,7 +123,7 @@ TEST_F(PdfImportTest, NewMagazineKeepsPagesWordsLinksOutlineAndTitle) {
   PdfImportResult result = Import(Harbour());
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   EXPECT_STREQ(doc.document_element().attribute("title").value(), "Harbour Town");
 
   // First page the cover, last the back cover, the rest between.
@@ -215,11 +225,11 @@ TEST_F(PdfImportTest, InsertedAfterAPageShiftsWhatPointedBehindIt) {
   options.lastPage = 3;
   PdfImportResult result = Import(Harbour(), options, existing);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
-  EXPECT_NE(result.description.find("<!-- kept -->"), std::string::npos);
+  EXPECT_NE(Written().find("<!-- kept -->"), std::string::npos);
   // An instruction the description brought along stays as it was, whatever it looks like.
-  EXPECT_NE(result.description.find("<?koviPage 0?>"), std::string::npos);
+  EXPECT_NE(Written().find("<?koviPage 0?>"), std::string::npos);
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   pugi::xml_node root = doc.document_element();
   EXPECT_STREQ(root.attribute("title").value(), "Mine");  // the author's title stays
   EXPECT_STREQ(root.child("coverPage").attribute("rightBg").value(), "pictureLib\\own.jpg");
@@ -267,7 +277,7 @@ TEST_F(PdfImportTest, VerticalChineseColumnIsOneVerticalRun) {
   PdfImportResult result = Import(Fixture("vertical"), options);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   pugi::xml_node text = doc.document_element().child("pages").child("page").child("element");
   EXPECT_STREQ(text.child_value("content"), "竖排文字");
   EXPECT_STREQ(text.child("textAttribute").attribute("vertical").value(), "1");
@@ -281,7 +291,7 @@ TEST_F(PdfImportTest, WordsAreReadAsTheLayoutShowsThem) {
   PdfImportResult result = Import(Fixture("reading"), options);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   std::vector<pugi::xml_node> pages;
   for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
     pages.push_back(p);
@@ -300,7 +310,7 @@ TEST_F(PdfImportTest, VerticalColumnsAreReadTopToBottomRightToLeft) {
   PdfImportResult result = Import(Fixture("columns"), options);
   ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(result.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   std::vector<pugi::xml_node> texts =
       ElementsOf(doc.document_element().child("pages").child("page"), "text");
   // Each column one vertical element, in reading order: together they are the text.
@@ -385,7 +395,7 @@ TEST_F(PdfImportTest, FaultsOfTheDocumentAreNamedOrMended) {
       EXPECT_EQ(said, "");
     if (c.status != PdfImportStatus::Done) continue;
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(result.description.c_str()));
+    ASSERT_TRUE(doc.load_string(Written().c_str()));
     std::set<std::string> titles;
     size_t entries = 0;
     for (pugi::xml_node item : doc.document_element().child("catalogue").children("item")) {
@@ -420,7 +430,7 @@ TEST_F(PdfImportTest, ANewMagazineTakesTheShapeOfTheDocumentsPages) {
   PdfImportResult made = Import(slides);
   ASSERT_EQ(made.status, PdfImportStatus::Done) << made.message;
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(made.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   const double width = doc.document_element().attribute("pageWidth").as_double();
   const double height = doc.document_element().attribute("pageHeight").as_double();
   EXPECT_NEAR(width / height, 16.0 / 9, 0.01);
@@ -439,16 +449,41 @@ TEST_F(PdfImportTest, ANewMagazineTakesTheShapeOfTheDocumentsPages) {
   after.placement = PdfPlacement::AfterPage;
   PdfImportResult added = Import(slides, after, existing);
   ASSERT_EQ(added.status, PdfImportStatus::Done) << added.message;
-  ASSERT_TRUE(doc.load_string(added.description.c_str()));
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
   EXPECT_STREQ(doc.document_element().attribute("pageWidth").value(), "400");
   EXPECT_STREQ(doc.document_element().attribute("pageHeight").value(), "560");
 }
 
+TEST_F(PdfImportTest, ALongDocumentKeepsEveryPagesWordsAndLinksWithOneWorker) {
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result = ImportPdf(Fixture("long").string(), options, "", resources.string(),
+                                     descriptionFile.string(), ui, {1, true});
+  ASSERT_EQ(result.status, PdfImportStatus::Done) << result.message;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(Written().c_str()));
+  std::vector<pugi::xml_node> pages;
+  for (pugi::xml_node p : doc.document_element().child("pages").children("page"))
+    pages.push_back(p);
+  ASSERT_EQ(pages.size(), 70u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<pugi::xml_node> texts = ElementsOf(pages[i], "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::string(texts[0].child("content").text().get()), "Page" + std::to_string(i + 1));
+    std::vector<pugi::xml_node> buttons = ElementsOf(pages[i], "button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(std::string(buttons[0].child("buttonAttribute").attribute("page").value()),
+              std::to_string((i + 1) % pages.size()));
+  }
+}
+
 TEST_F(PdfImportTest, CancelRemovesEveryPictureWritten) {
   ui.cancelAfter = 1;
-  PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(), ui, {1, true});
+  PdfImportResult result = ImportPdf(Harbour().string(), {}, "", resources.string(),
+                                     descriptionFile.string(), ui, {1, true});
   EXPECT_EQ(result.status, PdfImportStatus::Cancelled);
-  EXPECT_TRUE(result.description.empty());
+  EXPECT_EQ(Written(), kEarlier);
   EXPECT_TRUE(Library().empty());
 }
 
@@ -503,7 +538,7 @@ TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
     EXPECT_EQ(result.openError, c.error);
     EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
     EXPECT_NE(result.message.find(path.filename().string()), std::string::npos) << result.message;
-    EXPECT_TRUE(result.description.empty());
+    EXPECT_EQ(Written(), kEarlier);
     EXPECT_TRUE(Library().empty());
   }
 
@@ -513,7 +548,19 @@ TEST_F(PdfImportTest, BadDocumentsAreRefusedWithAReasonAndNothingWritten) {
   EXPECT_NE(Import(harbour, outside).message.find("共4页"), std::string::npos);
   PdfImportResult unreadable = Import(harbour, {}, "<magazine><pages>");
   EXPECT_EQ(unreadable.status, PdfImportStatus::Failed);
+  EXPECT_EQ(Written(), kEarlier);
   EXPECT_TRUE(Library().empty());
+
+  // A description file that cannot be written: the import fails naming it, and takes its pictures
+  // back.
+  const fs::path kept = descriptionFile;
+  descriptionFile = temp.path() / "gone" / "koviInfo.xml";
+  PdfImportResult unwritable = Import(harbour);
+  EXPECT_EQ(unwritable.status, PdfImportStatus::Failed);
+  EXPECT_NE(unwritable.message.find(descriptionFile.string()), std::string::npos)
+      << unwritable.message;
+  EXPECT_TRUE(Library().empty());
+  descriptionFile = kept;
 
   // The right password opens it.
   PdfImportOptions right;

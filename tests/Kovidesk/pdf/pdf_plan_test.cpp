@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
+#include "Kovidesk/pdf/PageElementSpool.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
@@ -63,21 +64,24 @@ TEST(PdfPlanTest, WorkersAreAsManyAsProcessorsAndTheMemoryBudgetAllow) {
   struct Case {
     unsigned processors;
     int width, height;  // of the pictures
+    int pages;          // of the document
     uint64_t memory;
     unsigned workers;
   };
   const Case cases[] = {
-      {2, 1240, 1754, 24 * GiB, 2},    // a laptop: every processor
-      {64, 1240, 1754, 24 * GiB, 49},  // many processors: 1 GiB at about 22 MB a worker
-      {64, 4096, 4096, 256 * GiB, 7},  // the largest pictures
-      {8, 1240, 1754, GiB / 4, 3},     // little memory: a quarter of it
-      {8, 1240, 1754, 0, 8},           // memory not known: 1 GiB
-      {0, 1240, 1754, 24 * GiB, 1},    // processors not known
-      {4, 4096, 4096, GiB / 16, 1},    // never none
+      {2, 1240, 1754, 1000, 24 * GiB, 2},     // a laptop: every processor
+      {64, 1240, 1754, 1000, 24 * GiB, 42},   // many processors: 1 GiB at about 24 MB a worker
+      {64, 1240, 1754, 10000, 24 * GiB, 19},  // a long document: fewer
+      {64, 4096, 4096, 100, 256 * GiB, 7},    // the largest pictures
+      {16, 1240, 1754, 100, GiB, 10},         // little memory: a quarter of it
+      {8, 1240, 1754, 100, 0, 8},             // memory not known: 1 GiB
+      {0, 1240, 1754, 100, 24 * GiB, 1},      // processors not known
+      {4, 4096, 4096, 100, GiB / 16, 1},      // never none
   };
   for (const Case& c : cases)
-    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.memory), c.workers)
-        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.memory;
+    EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.pages, c.memory), c.workers)
+        << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.pages
+        << " pages, " << c.memory;
 }
 
 TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
@@ -115,15 +119,54 @@ TEST(PdfPlanTest, TextThatXmlCannotCarryIsCleanedOut) {
   input.outline = {{"Bell\x07", 0}};
   input.title = "Title\x1b";
   std::string problem;
-  std::optional<std::string> text = InsertPdfPages("", {}, std::move(input), problem);
-  ASSERT_TRUE(text) << problem;
-  for (char c : *text)
+  std::string text;
+  ASSERT_TRUE(InsertPdfPages(
+      "", {}, std::move(input),
+      [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+      },
+      problem))
+      << problem;
+  for (char c : text)
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') << int(c);
-  EXPECT_NE(text->find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
+  EXPECT_NE(text.find("<content>Tab\there bad \xef\xbf\xbd byte &amp; &lt;tag&gt;</content>"),
             std::string::npos)
-      << *text;
-  EXPECT_NE(text->find("title=\"Bell\""), std::string::npos);
-  EXPECT_NE(text->find("title=\"Title\""), std::string::npos);
+      << text;
+  EXPECT_NE(text.find("title=\"Bell\""), std::string::npos);
+  EXPECT_NE(text.find("title=\"Title\""), std::string::npos);
+}
+
+// A page's texts and links wait in the spool until their page is written: the page keeps none of
+// their memory meanwhile, and they come back as they went in, in any order.
+TEST(PdfPlanTest, SpooledElementsLeaveThePageAndComeBackWhole) {
+  PageElementSpool spool;
+  std::vector<SlicePage> pages(3);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    for (int n = 0; n < 40; ++n)
+      pages[i].texts.push_back({"run " + std::to_string(n) + " of page " + std::to_string(i),
+                                {1.5, 2, 3, 4},
+                                10,
+                                "#102030",
+                                n % 2 == 0});
+    pages[i].links.push_back({{5, 6, 7, 8}, static_cast<int>(i), ""});
+    pages[i].links.push_back({{9, 9, 9, 9}, -1, "https://example.org/" + std::to_string(i)});
+    spool.Put(i, pages[i]);
+    EXPECT_EQ(pages[i].texts.capacity(), 0u) << i;
+    EXPECT_EQ(pages[i].links.capacity(), 0u) << i;
+  }
+  for (size_t i : {2u, 0u, 1u}) {
+    SlicePage back;
+    ASSERT_TRUE(spool.Take(i, back));
+    ASSERT_EQ(back.texts.size(), 40u);
+    EXPECT_EQ(back.texts[39].text, "run 39 of page " + std::to_string(i));
+    EXPECT_DOUBLE_EQ(back.texts[39].box.x, 1.5);
+    EXPECT_FALSE(back.texts[39].vertical);
+    EXPECT_TRUE(back.texts[38].vertical);
+    ASSERT_EQ(back.links.size(), 2u);
+    EXPECT_EQ(back.links[0].targetPage, static_cast<int>(i));
+    EXPECT_EQ(back.links[1].url, "https://example.org/" + std::to_string(i));
+  }
 }
 
 }  // namespace
