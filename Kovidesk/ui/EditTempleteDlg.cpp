@@ -125,11 +125,12 @@ void CEditTempleteDlg::OnFSCommand(const std::string& command, const std::string
   if (outcome == CTemplateEditorCore::Outcome::Finished && IsModal()) EndModal(wxID_OK);
 }
 
-// New lines are appended; every line's tick follows the core.
+// New lines are appended; every line's tick follows the core. A line is the element's name as the
+// template keeps it: the names of our own templates are shown in the maker's language.
 void CEditTempleteDlg::SyncList() {
   for (int line = static_cast<int>(m_listElements->GetCount()); line < m_core->LineCount();
        ++line) {
-    m_listElements->Append(wxString::FromUTF8(m_core->LineText(line)));
+    m_listElements->Append(_(m_core->LineText(line)));
   }
   for (int line = 0; line < m_core->LineCount(); ++line) {
     m_listElements->Check(static_cast<unsigned>(line), m_core->IsTicked(line));

@@ -475,7 +475,9 @@ TEST_F(PlayerTest, AnImportedPdfReadsWithItsWordsLinksAndContents) {
   EXPECT_NE(m_state.find("pictures=1"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("Harbour 港口故事"), std::string::npos) << m_state;
   EXPECT_NE(m_state.find("Open https://example.org/harbour@"), std::string::npos) << m_state;
-  EXPECT_NE(m_state.find("contents=Harbour cover封面;Boats at sea2"), std::string::npos) << m_state;
+  // The cover is named in the reader's language.
+  EXPECT_NE(m_state.find("contents=Harbour coverCover;Boats at sea2"), std::string::npos)
+      << m_state;
 
   // The link to the third PDF page (the maker's page 2) turns to the spread that holds it.
   size_t at = m_state.find("Go to page 2@");

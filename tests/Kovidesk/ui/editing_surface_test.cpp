@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DialogAnswerer.h"
 #include "Kovidesk/project/RecoveryCopies.h"
@@ -304,28 +305,35 @@ class EditingSurfaceTest : public ::testing::Test {
   }
 };
 
+// The maker started in a desktop language within one test; whatever happens, the tests after it
+// find the desktop's language and no catalogue.
+struct DesktopLanguage {
+  ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""},
+      messages{"LC_MESSAGES", ""};
+  ~DesktopLanguage() {
+    wxTranslations::Set(nullptr);
+    SetTranslateFunction(nullptr);
+    SetProgramLanguage(kSourceLanguage);
+  }
+  // The language the maker speaks under the locale.
+  std::string Speak(const char* locale) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", locale, 1);
+    TranslationSetup setup;
+    setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
+    return StartTranslations(setup);
+  }
+};
+
 // The maker's language never reaches what it stores: a new magazine saved while the maker speaks
 // English has the description a Chinese maker saves, byte for byte.
 TEST_F(EditingSurfaceTest, NewMagazineSavedInEnglishHasTheChineseDescription) {
-  // Whatever happens, the tests after this one find the desktop's language and no catalogue.
-  struct LanguageRestored {
-    ScopedEnv lang{"LANG", ""}, language{"LANGUAGE", ""}, all{"LC_ALL", ""},
-        messages{"LC_MESSAGES", ""};
-    ~LanguageRestored() {
-      wxTranslations::Set(nullptr);
-      SetTranslateFunction(nullptr);
-      SetProgramLanguage(kSourceLanguage);
-    }
-  } restored;
+  DesktopLanguage desktop;
   std::string saved[2];
   const char* const languages[] = {"zh_CN.UTF-8", "en_US.UTF-8"};
   for (int index = 0; index < 2; ++index) {
     SCOPED_TRACE(languages[index]);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
-    setenv("LANG", languages[index], 1);
-    TranslationSetup setup;
-    setup.localeFolder = std::string(KOVI_TEST_STAGE_DIR) + "/locale";
-    ASSERT_EQ(StartTranslations(setup), index == 0 ? "zh_CN" : "en");
+    ASSERT_EQ(desktop.Speak(languages[index]), index == 0 ? "zh_CN" : "en");
     Start();
     // A page beside the covers, with what the movie puts on a new page.
     m_frame->RunCommand(cmd::kAddPage);
@@ -468,8 +476,9 @@ class TemplateEditorAnswerer : public wxEventFilter {
   // Whether the editor covered every window of the maker's below its caption (menus, toolbars,
   // page bar), so nothing of the maker stayed half in view looking usable.
   bool coveredTheMaker = false;
-  // The element list as a screen reader names it (its title above is a picture).
+  // The element list as a screen reader names it (its title above is a picture), and its lines.
   std::string listName;
+  std::vector<std::string> lines;
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
@@ -504,6 +513,8 @@ class TemplateEditorAnswerer : public wxEventFilter {
         coveredTheMaker = dialog->GetScreenRect().Contains(maker->Client()->GetScreenRect());
       }
       listName = ui::AccessibleName(dialog->ElementList()).utf8_string();
+      for (const wxString& line : dialog->ElementList()->GetStrings())
+        lines.push_back(line.utf8_string());
       GuideShot("template-editor");
       // A GTK toolbar does not tell where its tools are: 确定 is pressed by its id.
       wxCommandEvent press(wxEVT_TOOL, ui::CEditTempleteDlg::kOk);
@@ -574,6 +585,27 @@ TEST_F(EditingSurfaceTest, PageTemplateRoundTripEndsWithTheTemplateDataOnThePage
           "r.indexOf('clsCommunicateToVc.addFile=<command><name>onAddTempletData</name>')===0;}))",
           [](auto& v) { return v == "true"; }),
       "true");
+}
+
+// Our templates keep their slot names in Chinese; an English maker lists them in English.
+TEST_F(EditingSurfaceTest, AnEnglishMakerListsOurTemplatesElementsInEnglish) {
+  DesktopLanguage desktop;
+  ASSERT_EQ(desktop.Speak("en_US.UTF-8"), "en");
+  Start();
+  ClickAt(ToolCentre(1, cmd::kEditPageTemplate));
+  // The first template of the list, the classic cover.
+  const std::optional<wxPoint> card = CentreOf(".templet-card");
+  ASSERT_TRUE(card) << "the page-template panel lists no template";
+  TemplateEditorAnswerer answerer;
+  ClickAt(*card);
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.opened; }));
+  // Back on the page, the template data holds the names as the template file writes them.
+  EXPECT_EQ(Movie("String(JSON.stringify(koviEditor.store.doc).indexOf('封面图片')>=0)",
+                  [](auto& v) { return v == "true"; }),
+            "true");
+  EXPECT_EQ(answerer.lines,
+            (std::vector<std::string>{"Cover picture", "Masthead shade", "Magazine name", "Issue",
+                                      "Headline shade", "Cover headline", "Cover lines"}));
 }
 
 TEST_F(EditingSurfaceTest, AQuestionClosedWithoutAnAnswerKeepsThePages) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The maker as a screen reader finds it: the accessibility tree of the running maker holds its
-menu bar with the menus and their items, the three toolbars with named buttons and the page
-selector as a combo box; F10 opens the first menu and Alt+letter opens a menu.
+menu bar with the menus and their items, named without their mnemonics, the three toolbars with
+named buttons and the page selector as a combo box; F10 opens the first menu and Alt+letter opens
+a menu.
 
-usage: maker_accessibility_test.py MAKER
-Runs the maker on $DISPLAY with a session bus and accessibility bus of its own; exits 77 (skipped)
-without a display, 1 with the first failure found."""
+usage: maker_accessibility_test.py MAKER [LANGUAGE]
+LANGUAGE: zh (the default) or en, the language the maker is started in. Runs the maker on $DISPLAY
+with a session bus and accessibility bus of its own; exits 77 (skipped) without a display, 1 with
+the first failure found."""
 
 import os
 import shutil
@@ -17,15 +19,34 @@ import time
 SKIPPED = 77
 OWN_BUS = "KOVI_A11Y_OWN_BUS"
 
-MENU_TITLES = ["文件", "编辑", "视图", "插入", "工具", "帮助"]
-# A menu item of each kind the table has: a plain one, one with a shortcut, a check item.
-MENU_ITEMS = {"工具": "发布杂志", "文件": "新建", "编辑": "文字", "视图": "转到页"}
-TOOLBARS = ["标准工具", "编辑按钮", "页按钮"]
-# Buttons of each bar, picture-only tools among them (named by their tool tip).
-TOOL_BUTTONS = {"标准工具": ["新建", "打开", "保存", "撤消", "发布杂志", "退出"],
-                "编辑按钮": ["图片", "文字", "页模板"],
-                "页按钮": ["封面", "上一页", "下一页", "加一页", "减一页"]}
-PAGE_SELECTOR = "当前页"
+# What a screen reader reads, in each language. Menus are found by their place in the menu bar.
+FILE_MENU, EDIT_MENU, VIEW_MENU, TOOLS_MENU = 0, 1, 2, 4
+NAMES = {
+    "zh": {
+        "environment": {},
+        "menus": ["文件", "编辑", "视图", "插入", "工具", "帮助"],
+        # A menu item of each kind: plain, with a shortcut, with an ellipsis, a check item.
+        "items": [(TOOLS_MENU, "发布杂志"), (FILE_MENU, "新建"), (FILE_MENU, "打开"),
+                  (FILE_MENU, "另存为"), (EDIT_MENU, "文字"), (VIEW_MENU, "转到页")],
+        "toolbars": ["标准工具", "编辑按钮", "页按钮"],
+        # Buttons of each bar, picture-only tools among them (named by their tool tip).
+        "buttons": [["新建", "打开", "保存", "撤消", "发布杂志", "退出"],
+                    ["图片", "文字", "页模板"],
+                    ["封面", "上一页", "下一页", "加一页", "减一页"]],
+        "page selector": "当前页",
+    },
+    "en": {
+        "environment": {"LANGUAGE": "en"},
+        "menus": ["File", "Edit", "View", "Insert", "Tools", "Help"],
+        "items": [(TOOLS_MENU, "Publish Magazine"), (FILE_MENU, "New"), (FILE_MENU, "Open"),
+                  (FILE_MENU, "Save As"), (EDIT_MENU, "Text"), (VIEW_MENU, "Go to Page")],
+        "toolbars": ["Standard", "Edit Types", "Pages"],
+        "buttons": [["New", "Open", "Save", "Undo", "Publish Magazine", "Quit"],
+                    ["Picture", "Text", "Page template"],
+                    ["Cover", "Previous page", "Next page", "Add a page", "Remove Page"]],
+        "page selector": "Current page",
+    },
+}
 
 
 def fail(message):
@@ -54,9 +75,10 @@ def own_bus():
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in NAMES):
         print(__doc__, file=sys.stderr)
         return 2
+    names = NAMES[sys.argv[2] if len(sys.argv) == 3 else "zh"]
     if not os.access(sys.argv[1], os.X_OK):
         fail("no maker to run at %s" % sys.argv[1])
     if not os.environ.get("DISPLAY"):
@@ -79,10 +101,11 @@ def main():
                XDG_CONFIG_HOME=os.path.join(home, "config"), NO_AT_BRIDGE="0", LANG="C.UTF-8")
     for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "GTK_MODULES"):
         env.pop(name, None)
+    env.update(names["environment"])
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
     maker = subprocess.Popen([sys.argv[1]], env=env)
     try:
-        check_maker(Atspi, maker)
+        check_maker(Atspi, maker, names)
     finally:
         maker.kill()
         maker.wait()
@@ -99,7 +122,7 @@ def asked(node, question, *args):
         return None
 
 
-def check_maker(Atspi, maker):
+def check_maker(Atspi, maker, names):
     R = Atspi.Role
     role = lambda node: asked(node, "get_role")
     name = lambda node: asked(node, "get_name")
@@ -155,22 +178,27 @@ def check_maker(Atspi, maker):
     app = wait_for("the maker in the accessibility tree", application)
     bar = wait_for("a menu bar in the maker", menu_bar)
     titles = [bar.get_child_at_index(i) for i in range(bar.get_child_count())]
-    names = [name(t) for t in titles]
-    if names != MENU_TITLES:
-        fail("menu titles %r, expected %r" % (names, MENU_TITLES))
+    if [name(t) for t in titles] != names["menus"]:
+        fail("menu titles %r, expected %r" % ([name(t) for t in titles], names["menus"]))
     for title in titles:
         if role(title) != R.MENU:
             fail("%s is a %s, not a menu" % (name(title), asked(title, "get_role_name")))
-    menus = dict(zip(names, titles))
-    for menu, item in MENU_ITEMS.items():
+    menus = titles
+    everything = []
+    walk(bar, everything)
+    marked = [name(n) for n in everything if "&" in (name(n) or "")]
+    if marked:
+        fail("names read with their mnemonic: %r" % marked)
+    for menu, item in names["items"]:
         below = []
         walk(menus[menu], below)
         if not [n for n in below if role(n) in (R.MENU_ITEM, R.CHECK_MENU_ITEM)
                 and name(n) == item]:
-            fail("no menu item %s in %s; it has %r" % (item, menu, [name(n) for n in below]))
+            fail("no menu item %s in %s; it has %r" % (item, names["menus"][menu],
+                                                       [name(n) for n in below]))
 
     nodes = tree()
-    for bar_name in TOOLBARS:
+    for bar_name, tools in zip(names["toolbars"], names["buttons"]):
         bars = named(nodes, R.TOOL_BAR, bar_name)
         if len(bars) != 1:
             fail("toolbar %s found %d times" % (bar_name, len(bars)))
@@ -181,14 +209,15 @@ def check_maker(Atspi, maker):
         if unnamed:
             fail("%d unnamed buttons in %s" % (len(unnamed), bar_name))
         have = {name(n) for n in buttons}
-        for tool in TOOL_BUTTONS[bar_name]:
+        for tool in tools:
             if tool not in have:
                 fail("no button %s in toolbar %s; it has %r" % (tool, bar_name, sorted(have)))
-    combos = named(nodes, R.COMBO_BOX, PAGE_SELECTOR)
+    combos = named(nodes, R.COMBO_BOX, names["page selector"])
     if len(combos) != 1:
-        fail("page selector: %d combo boxes named %s" % (len(combos), PAGE_SELECTOR))
+        fail("page selector: %d combo boxes named %s" % (len(combos), names["page selector"]))
 
-    # The keyboard: the window takes the keys, F10 opens 文件, Escape closes it, Alt+T opens 工具.
+    # The keyboard: the window takes the keys, F10 opens the file menu, Escape closes it, Alt+T
+    # opens the tools menu (the same letters in both languages).
     x, y, w, h = extents(Atspi, bar)
     xdotool("mousemove", str(x + w - 4), str(y + h // 2))
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
@@ -204,20 +233,21 @@ def check_maker(Atspi, maker):
             return bool(items) and all(has_state(n, Atspi.StateType.SHOWING) for n in items)
         return probe
 
-    if opened("文件")():
-        fail("the 文件 menu shows before any key")
+    if opened(FILE_MENU)():
+        fail("the file menu shows before any key")
     xdotool("key", "F10")
-    wait_for("F10 to open the 文件 menu", opened("文件"), 10)
+    wait_for("F10 to open the file menu", opened(FILE_MENU), 10)
     xdotool("key", "Escape")
     xdotool("key", "Escape")
-    wait_for("Escape to close the 文件 menu", lambda: not opened("文件")(), 10)
+    wait_for("Escape to close the file menu", lambda: not opened(FILE_MENU)(), 10)
     xdotool("key", "alt+t")
-    wait_for("Alt+T to open the 工具 menu", opened("工具"), 10)
+    wait_for("Alt+T to open the tools menu", opened(TOOLS_MENU), 10)
     xdotool("key", "Escape")
     xdotool("key", "Escape")
-    wait_for("Escape to close the 工具 menu", lambda: not opened("工具")(), 10)
+    wait_for("Escape to close the tools menu", lambda: not opened(TOOLS_MENU)(), 10)
 
-    # Tab stays in the editing movie: 视图 → 转到页 (G) leads to the page selector and opens its list.
+    # Tab stays in the editing movie: View → Go to Page (G) leads to the page selector and opens its
+    # list.
     combo = combos[0]
 
     def list_shown():
@@ -231,9 +261,9 @@ def check_maker(Atspi, maker):
     if list_shown():
         fail("the page list shows before any key")
     xdotool("key", "alt+v")
-    wait_for("Alt+V to open the 视图 menu", opened("视图"), 10)
+    wait_for("Alt+V to open the view menu", opened(VIEW_MENU), 10)
     xdotool("key", "g")
-    wait_for("转到页 to open the page list", list_shown, 10)
+    wait_for("Go to Page to open the page list", list_shown, 10)
     xdotool("key", "Escape")
 
 

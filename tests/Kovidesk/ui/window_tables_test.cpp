@@ -119,6 +119,14 @@ TEST(CommandTableTest, ShortcutsShownInMenusAndPlainTexts) {
   EXPECT_EQ(PlainText(FindCommand(cmd::kOpen)->menuText), "打开");
   EXPECT_EQ(PlainText(FindCommand(cmd::kUndo)->menuText), "撤消");
   EXPECT_EQ(PlainText(FindCommand(cmd::kEditMotionPath)->menuText), "运动路径");
+  // The English labels mark their mnemonic inside the word.
+  for (auto [label, plain] : {std::pair{"&File", "File"},
+                              {"&Open…\tCtrl+O", "Open"},
+                              {"Save &As…", "Save As"},
+                              {"&Go to Page...", "Go to Page"},
+                              {"Fashion && Trends", "Fashion & Trends"}}) {
+    EXPECT_EQ(PlainText(label), plain) << label;
+  }
   for (auto [id, key] : {std::pair{cmd::kNew, "\tCtrl+N"},
                          {cmd::kOpen, "\tCtrl+O"},
                          {cmd::kSave, "\tCtrl+S"},
