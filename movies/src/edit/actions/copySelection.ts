@@ -1,4 +1,4 @@
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -8,7 +8,7 @@ export const copySelection: Action = {
   get label() {
     return t("复制");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "c",
+  keys: keys({ keys: ["c"], ctrl: true, shift: false }),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     store.clipboard = store.selectedElements();

@@ -1,4 +1,4 @@
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { copySelection } from "./copySelection";
 import { deleteSelection } from "./deleteSelection";
@@ -9,7 +9,7 @@ export const cutSelection: Action = {
   get label() {
     return t("剪切");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "x",
+  keys: keys({ keys: ["x"], ctrl: true, shift: false }),
   enabled: (s) => s.view.selection.length > 0,
   perform: (ctx) => {
     copySelection.perform(ctx);

@@ -1,3 +1,4 @@
+import { keys } from "../action";
 import type { Action } from "../action";
 import { updatePage } from "../model";
 import { t } from "../../shared/i18n";
@@ -8,7 +9,7 @@ export const deleteSelection: Action = {
   get label() {
     return t("删除");
   },
-  keyTest: (e) => e.key === "Delete" || e.key === "Backspace",
+  keys: keys({ keys: ["Delete", "Backspace"], alt: false }),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     const gone = new Set(store.view.selection);

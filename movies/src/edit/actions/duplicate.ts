@@ -1,4 +1,4 @@
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { addCopies } from "./paste";
 import { t } from "../../shared/i18n";
@@ -8,7 +8,7 @@ export const duplicate: Action = {
   get label() {
     return t("复制一份");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "d",
+  keys: keys({ keys: ["d"], ctrl: true, shift: false }),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => addCopies(store, store.selectedElements(), t("复制一份")),
 };

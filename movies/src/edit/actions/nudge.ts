@@ -15,7 +15,7 @@ export const nudge: Action<{ dx: number; dy: number }> = {
   get label() {
     return t("微移");
   },
-  keyTest: (e) => e.key in DIRS && !e.ctrlKey && !e.metaKey && !e.altKey,
+  keys: { chords: [{ keys: Object.keys(DIRS), ctrl: false, alt: false }], arg: (e) => nudgeDelta(e.key, e.shiftKey), passOn: true },
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }, { dx, dy }) => {
     const doc = updateElements(store.doc, store.view.page, store.view.selection, (e) => ({ ...e, x: e.x + dx, y: e.y + dy }));

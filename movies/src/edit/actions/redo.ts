@@ -1,4 +1,4 @@
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -8,7 +8,7 @@ export const redo: Action = {
   get label() {
     return t("重做");
   },
-  keyTest: (e) => ctrl(e) && ((e.shiftKey && e.key.toLowerCase() === "z") || (!e.shiftKey && e.key.toLowerCase() === "y")),
+  keys: keys({ keys: ["z"], ctrl: true, shift: true }, { keys: ["y"], ctrl: true, shift: false }),
   enabled: (s) => s.history.canRedo,
   perform: ({ store }) => {
     store.redo();

@@ -1,4 +1,4 @@
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -7,6 +7,6 @@ export const selectAll: Action = {
   get label() {
     return t("全选");
   },
-  keyTest: (e) => ctrl(e) && e.key.toLowerCase() === "a",
+  keys: keys({ keys: ["a"], ctrl: true }),
   perform: ({ store }) => store.setView({ selection: store.currentPage().elements.map((e) => e.key) }),
 };
