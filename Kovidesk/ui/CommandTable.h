@@ -3,6 +3,7 @@
 // Kovidesk/shell/MakerCommands.h. The windows build their bars from these tables.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,11 +56,17 @@ struct Shortcut {
   bool alt;
   int key;  // an ASCII letter, kBackspaceKey or kF4Key
   int command;
+  bool shift = false;
 };
 inline constexpr int kBackspaceKey = 8;
 inline constexpr int kF4Key = -4;
-// The shortcuts the window answers, beyond those its menu texts show.
+// The shortcuts the window answers beyond those of the maker's own menu texts: Alt+F4, and every
+// key of the commands the editing movie's actions do (from the actions' table of keys).
 const std::vector<Shortcut>& ExtraShortcuts();
+
+// What a command's menu item shows after its text: the first key of the movie's action it does,
+// as the toolkit writes it ("Ctrl+Z"); empty for the others, whose menu texts carry their own.
+std::string MenuShortcut(const CommandInfo& info);
 
 // The text of a menu label without its mnemonic and shortcut: "新建\tCtrl+N(&N)" -> "新建".
 std::string_view PlainText(std::string_view menuText);

@@ -62,6 +62,10 @@ class ScannerTest(unittest.TestCase):
             ("editTypes", lambda t: t["editTypes"]["names"].append({"key": "again", "id": 2, "label": "x"})),
             ("editTypes", lambda t: t["editTypes"]["rail"].append("nowhere")),
             ("variables", lambda t: t["variables"]["names"].append({"key": "editType", "name": "x"})),
+            # One key press that two actions would answer: Ctrl+Z is undo's, whatever Alt says.
+            ("editorKeys", lambda t: t["editorKeys"]["names"][1]["chords"].append({"keys": ["Z"], "ctrl": True, "alt": False})),
+            ("editorKeys", lambda t: t["editorKeys"]["names"][0]["chords"].append({"keys": [], "ctrl": True})),
+            ("editorKeys", lambda t: t["editorKeys"]["names"][0]["chords"].append({"keys": ["q"], "ctrl": "yes"})),
         ]
         for group, damage in broken:
             with self.subTest(group=group):

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
@@ -8,7 +9,7 @@ export const clearSelection: Action = {
   get label() {
     return t("取消选择");
   },
-  keys: { ...keys({ keys: ["Escape"] }), passOn: true },
+  keys: { ...keys(...EditorKeys.clearSelection), passOn: true },
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => store.setView({ selection: [] }),
 };

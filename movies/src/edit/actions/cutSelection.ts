@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { copySelection } from "./copySelection";
@@ -9,7 +10,7 @@ export const cutSelection: Action = {
   get label() {
     return t("剪切");
   },
-  keys: keys({ keys: ["x"], ctrl: true, shift: false }),
+  keys: keys(...EditorKeys.cut),
   enabled: (s) => s.view.selection.length > 0,
   perform: (ctx) => {
     copySelection.perform(ctx);

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { updatePage } from "../model";
@@ -9,7 +10,7 @@ export const deleteSelection: Action = {
   get label() {
     return t("删除");
   },
-  keys: keys({ keys: ["Delete", "Backspace"], alt: false }),
+  keys: keys(...EditorKeys.deleteSelection),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     const gone = new Set(store.view.selection);

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { addCopies } from "./paste";
@@ -8,7 +9,7 @@ export const duplicate: Action = {
   get label() {
     return t("复制一份");
   },
-  keys: keys({ keys: ["d"], ctrl: true, shift: false }),
+  keys: keys(...EditorKeys.duplicate),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => addCopies(store, store.selectedElements(), t("复制一份")),
 };

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { newId } from "../../shared/description";
 import { keys } from "../action";
 import type { Action } from "../action";
@@ -27,7 +28,7 @@ export const paste: Action = {
   get label() {
     return t("粘贴");
   },
-  keys: keys({ keys: ["v"], ctrl: true, shift: false }),
+  keys: keys(...EditorKeys.paste),
   enabled: (s) => s.clipboard.length > 0,
   perform: ({ store }) => addCopies(store, store.clipboard, t("粘贴")),
 };

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
@@ -8,7 +9,7 @@ export const redo: Action = {
   get label() {
     return t("重做");
   },
-  keys: keys({ keys: ["z"], ctrl: true, shift: true }, { keys: ["y"], ctrl: true, shift: false }),
+  keys: keys(...EditorKeys.redo),
   enabled: (s) => s.history.canRedo,
   perform: ({ store }) => {
     store.redo();

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action, KeyChord } from "../action";
 import { updatePage } from "../model";
@@ -27,11 +28,11 @@ export function reorderList(list: readonly ElementRecord[], selected: ReadonlySe
 
 const LABELS = (): Record<OrderMove, string> => ({ front: t("置于顶层"), forward: t("上移一层"), backward: t("下移一层"), back: t("置于底层") });
 
-function orderAction(move: OrderMove, chord: KeyChord): Action {
+function orderAction(move: OrderMove, chords: readonly KeyChord[]): Action {
   return {
     name: `order-${move}`,
     label: LABELS()[move],
-    keys: keys(chord),
+    keys: keys(...chords),
     enabled: (s) => s.view.selection.length > 0,
     perform: ({ store }) => {
       const sel = new Set(store.view.selection);
@@ -44,7 +45,7 @@ function orderAction(move: OrderMove, chord: KeyChord): Action {
   };
 }
 
-export const bringToFront = orderAction("front", { keys: ["]"], ctrl: true, shift: true });
-export const bringForward = orderAction("forward", { keys: ["]"], ctrl: true, shift: false });
-export const sendBackward = orderAction("backward", { keys: ["["], ctrl: true, shift: false });
-export const sendToBack = orderAction("back", { keys: ["["], ctrl: true, shift: true });
+export const bringToFront = orderAction("front", EditorKeys.bringToFront);
+export const bringForward = orderAction("forward", EditorKeys.bringForward);
+export const sendBackward = orderAction("backward", EditorKeys.sendBackward);
+export const sendToBack = orderAction("back", EditorKeys.sendToBack);

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
@@ -7,6 +8,6 @@ export const selectAll: Action = {
   get label() {
     return t("全选");
   },
-  keys: keys({ keys: ["a"], ctrl: true }),
+  keys: keys(...EditorKeys.selectAll),
   perform: ({ store }) => store.setView({ selection: store.currentPage().elements.map((e) => e.key) }),
 };

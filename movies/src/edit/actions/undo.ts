@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
@@ -8,8 +9,7 @@ export const undo: Action = {
   get label() {
     return t("撤销");
   },
-  // Alt+Backspace as the maker's own shortcut has it.
-  keys: keys({ keys: ["z"], ctrl: true, shift: false }, { keys: ["Backspace"], ctrl: false, alt: true }),
+  keys: keys(...EditorKeys.undo),
   enabled: (s) => s.history.canUndo,
   perform: ({ store }) => {
     store.undo();

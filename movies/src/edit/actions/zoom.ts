@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
@@ -15,7 +16,7 @@ export const zoomIn: Action<number> = {
   get label() {
     return t("放大");
   },
-  keys: { chords: [{ keys: ["=", "+"], ctrl: true }], arg: (_e, view) => view.scale },
+  keys: { chords: EditorKeys.zoomIn, arg: (_e, view) => view.scale },
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, 1) }),
 };
 
@@ -24,7 +25,7 @@ export const zoomOut: Action<number> = {
   get label() {
     return t("缩小");
   },
-  keys: { chords: [{ keys: ["-"], ctrl: true }], arg: (_e, view) => view.scale },
+  keys: { chords: EditorKeys.zoomOut, arg: (_e, view) => view.scale },
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, -1) }),
 };
 
@@ -33,6 +34,6 @@ export const zoomFit: Action = {
   get label() {
     return t("适合窗口");
   },
-  keys: keys({ keys: ["0"], ctrl: true }),
+  keys: keys(...EditorKeys.zoomFit),
   perform: ({ store }) => store.setView({ zoom: 0 }),
 };
