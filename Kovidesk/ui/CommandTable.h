@@ -54,7 +54,7 @@ const std::vector<ToolbarInfo>& Toolbars();
 struct Shortcut {
   bool ctrl;
   bool alt;
-  int key;  // an ASCII letter, kBackspaceKey or kF4Key
+  int key;  // an upper-case ASCII letter or a sign, kBackspaceKey or kF4Key
   int command;
   bool shift = false;
 };
