@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
+#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "language/Translate.h"
 #include "skin/ZOdivoZirov.h"
@@ -77,7 +78,8 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   // would look usable while the editor holds the input.
   SetSize(AreaToCover(frame));
 
-  m_core = std::make_unique<CTemplateEditorCore>(core, *m_wndFlash, request);
+  m_core = std::make_unique<CTemplateEditorCore>(core.Paths(), core.Ui(), core.Media(), *m_wndFlash,
+                                                 request);
   m_wndFlash->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
     OnFSCommand(event.Command(), event.Argument());
   });
