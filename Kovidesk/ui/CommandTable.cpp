@@ -56,14 +56,45 @@ const std::vector<ToolbarInfo>& Toolbars() {
   return bars;
 }
 
+namespace {
+
+// The key of a chord as a shortcut's: an ASCII letter or sign, or kBackspaceKey; 0 for a key the
+// window's shortcuts do not take.
+int ShortcutKey(std::string_view key) {
+  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7f)
+    return (key[0] >= 'a' && key[0] <= 'z') ? key[0] - 'a' + 'A' : key[0];
+  return key == "Backspace" ? kBackspaceKey : 0;
+}
+
+}  // namespace
+
 const std::vector<Shortcut>& ExtraShortcuts() {
-  static const std::vector<Shortcut> keys = {
-      {false, true, kBackspaceKey, cmd::kUndo},
-      // The frame draws its own caption: where no window manager takes Alt+F4, the frame does,
-      // and closing asks first as every other way of closing does.
-      {false, true, kF4Key, cmd::kExit},
-  };
+  static const std::vector<Shortcut> keys = [] {
+    // The frame draws its own caption: where no window manager takes Alt+F4, the frame does,
+    // and closing asks first as every other way of closing does.
+    std::vector<Shortcut> all = {{false, true, kF4Key, cmd::kExit}};
+    for (const CommandInfo& info : Commands()) {
+      for (const EditorChord& chord : info.editorKeys) {
+        for (const char* const* key = chord.keys; *key; ++key) {
+          if (int code = ShortcutKey(*key))
+            all.push_back({chord.ctrl == 1, chord.alt == 1, code, info.id, chord.shift == 1});
+        }
+      }
+    }
+    return all;
+  }();
   return keys;
+}
+
+std::string MenuShortcut(const CommandInfo& info) {
+  if (info.editorKeys.empty()) return {};
+  const EditorChord& chord = info.editorKeys.front();
+  std::string text = chord.ctrl == 1 ? "Ctrl+" : "";
+  if (chord.shift == 1) text += "Shift+";
+  if (chord.alt == 1) text += "Alt+";
+  const int key = ShortcutKey(chord.keys[0]);
+  if (key == kBackspaceKey) return text + "Back";
+  return key ? text + static_cast<char>(key) : std::string();
 }
 
 std::string PlainText(std::string_view menuText) {

@@ -54,13 +54,19 @@ const std::vector<ToolbarInfo>& Toolbars();
 struct Shortcut {
   bool ctrl;
   bool alt;
-  int key;  // an ASCII letter, kBackspaceKey or kF4Key
+  int key;  // an upper-case ASCII letter or a sign, kBackspaceKey or kF4Key
   int command;
+  bool shift = false;
 };
 inline constexpr int kBackspaceKey = 8;
 inline constexpr int kF4Key = -4;
-// The shortcuts the window answers, beyond those its menu texts show.
+// The shortcuts the window answers beyond those of the maker's own menu texts: Alt+F4, and every
+// key of the commands the editing movie's actions do (from the actions' table of keys).
 const std::vector<Shortcut>& ExtraShortcuts();
+
+// What a command's menu item shows after its text: the first key of the movie's action it does,
+// as the toolkit writes it ("Ctrl+Z"); empty for the others, whose menu texts carry their own.
+std::string MenuShortcut(const CommandInfo& info);
 
 // What a screen reader reads for a menu label: the text without its mnemonic, shortcut and
 // trailing ellipsis: "打开(&O)...\tCtrl+O" -> "打开", "&Open…\tCtrl+O" -> "Open", "A && B" -> "A &

@@ -189,8 +189,12 @@ void CMainFrame::CreateMenuBar() {
     for (int id : menuInfo.commands) {
       const CommandInfo* info = FindCommand(id);
       const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-      menu->Append(ToolkitId(id), _(info->menuText), _(info->toolTip), kind);
-      // The shortcut a menu text shows works wherever the focus is in the frame.
+      const std::string shortcut = MenuShortcut(*info);
+      menu->Append(ToolkitId(id),
+                   shortcut.empty() ? _(info->menuText) : _(info->menuText) + "\t" + shortcut,
+                   _(info->toolTip), kind);
+      // The shortcut a menu text shows works wherever the focus is in the frame (the movie's keys
+      // come with the extra shortcuts).
       std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(_(info->menuText)));
       if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
     }
@@ -213,7 +217,8 @@ void CMainFrame::CreateMenuBar() {
                                        .Movable(false)
                                        .PaneBorder(false));
   for (const Shortcut& key : ExtraShortcuts()) {
-    int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
+    int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0) |
+                (key.shift ? wxACCEL_SHIFT : 0);
     const int code = key.key == kBackspaceKey ? WXK_BACK : key.key == kF4Key ? WXK_F4 : key.key;
     keys.emplace_back(flags, code, ToolkitId(key.command));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/ArrowShape.h"
@@ -127,19 +128,24 @@ TEST(CommandTableTest, ShortcutsShownInMenusAndPlainTexts) {
                               {"Fashion && Trends", "Fashion & Trends"}}) {
     EXPECT_EQ(PlainText(label), plain) << label;
   }
-  for (auto [id, key] : {std::pair{cmd::kNew, "\tCtrl+N"},
-                         {cmd::kOpen, "\tCtrl+O"},
-                         {cmd::kSave, "\tCtrl+S"},
-                         {cmd::kUndo, "\tCtrl+Z"}}) {
+  for (auto [id, key] :
+       {std::pair{cmd::kNew, "\tCtrl+N"}, {cmd::kOpen, "\tCtrl+O"}, {cmd::kSave, "\tCtrl+S"}}) {
     EXPECT_TRUE(std::string(FindCommand(id)->menuText).ends_with(key)) << id;
+    EXPECT_EQ(MenuShortcut(*FindCommand(id)), "") << id;
   }
-  ASSERT_EQ(ExtraShortcuts().size(), 2u);
-  EXPECT_TRUE(ExtraShortcuts()[0].alt);
-  EXPECT_EQ(ExtraShortcuts()[0].key, kBackspaceKey);
-  EXPECT_EQ(ExtraShortcuts()[0].command, cmd::kUndo);
-  EXPECT_TRUE(ExtraShortcuts()[1].alt);
-  EXPECT_EQ(ExtraShortcuts()[1].key, kF4Key);
-  EXPECT_EQ(ExtraShortcuts()[1].command, cmd::kExit);
+  // Undo and redo are the editing movie's actions: their menu items show the actions' first keys,
+  // and the frame answers every key of them as the movie does.
+  EXPECT_EQ(MenuShortcut(*FindCommand(cmd::kUndo)), "Ctrl+Z");
+  EXPECT_EQ(MenuShortcut(*FindCommand(cmd::kRedo)), "Ctrl+Y");
+  using Key = std::tuple<bool, bool, bool, int, int>;  // ctrl, shift, alt, key, command
+  std::vector<Key> keys;
+  for (const Shortcut& s : ExtraShortcuts())
+    keys.emplace_back(s.ctrl, s.shift, s.alt, s.key, s.command);
+  EXPECT_EQ(keys, (std::vector<Key>{{false, false, true, kF4Key, cmd::kExit},
+                                    {true, false, false, 'Z', cmd::kUndo},
+                                    {false, false, true, kBackspaceKey, cmd::kUndo},
+                                    {true, false, false, 'Y', cmd::kRedo},
+                                    {true, true, false, 'Z', cmd::kRedo}}));
 }
 
 TEST(ArrowShapeTest, PreviousPointsLeftNextPointsRightBothAboutTheSameRow) {
