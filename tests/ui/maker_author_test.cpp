@@ -7,6 +7,7 @@
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -458,25 +459,75 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
   EXPECT_EQ(ReadFile(opened), fs::path(project).parent_path().string() + "\n");
 }
 
-// Counts the pixels of a screen rectangle darker than mid-grey: a page's text, and nothing else
-// on a white page.
-int DarkPixels(const wxRect& rect) {
+// What the screen shows in a rectangle; not Ok when it could not be taken.
+wxImage ScreenImage(const wxRect& rect) {
   const std::string shot =
       fs::temp_directory_path() / ("kovi-shot-" + std::to_string(getpid()) + ".png");
   const std::string command = "import -window root -crop " + std::to_string(rect.width) + "x" +
                               std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
                               std::to_string(rect.y) + " +repage '" + shot + "'";
-  if (std::system(command.c_str()) != 0) return -1;
+  if (std::system(command.c_str()) != 0) return wxImage();
   wxImage image(wxString::FromUTF8(shot), wxBITMAP_TYPE_PNG);
   fs::remove(shot);
+  return image;
+}
+
+// Counts the pixels of a screen rectangle that pass the test; -1 when nothing could be taken.
+int PixelsWhere(const wxRect& rect, const std::function<bool(int, int, int)>& test) {
+  const wxImage image = ScreenImage(rect);
   if (!image.IsOk()) return -1;
-  int dark = 0;
+  int count = 0;
   for (int y = 0; y < image.GetHeight(); ++y) {
     for (int x = 0; x < image.GetWidth(); ++x) {
-      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) ++dark;
+      if (test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) ++count;
     }
   }
-  return dark;
+  return count;
+}
+
+// Darker than mid-grey: a page's text, and nothing else on a white page.
+int DarkPixels(const wxRect& rect) {
+  return PixelsWhere(rect, [](int r, int g, int b) { return r + g + b < 3 * 100; });
+}
+
+// Of a clear colour, not a grey.
+int ColouredPixels(const wxRect& rect) {
+  return PixelsWhere(rect, [](int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) > 48;
+  });
+}
+
+// A command with nothing to run looks on its bar as its menu item does: disabled, in grey. Every
+// tool that does something is in view, and the edit bar checks the panel the movie shows.
+TEST_F(MakerAuthorTest, ToolsWithNothingToRunLookDisabledAndTheOthersAreInView) {
+  Start();
+  for (size_t index = 0; index < ui::Toolbars().size(); ++index) {
+    wxToolBar* bar = m_frame->Toolbar(static_cast<int>(index));
+    for (int id : ui::Toolbars()[index].tools) {
+      if (id == ui::kSeparator || id == cmd::kPageSelector) continue;
+      const bool shown = ui::ToolShown(bar, ToolkitId(id));
+      if (ui::FindCommand(id)->run != nullptr) {
+        EXPECT_TRUE(shown) << "tool " << id << " is behind the overflow arrow";
+        continue;
+      }
+      EXPECT_FALSE(bar->GetToolEnabled(ToolkitId(id))) << id;
+      if (shown) {
+        EXPECT_EQ(ColouredPixels(ui::ToolScreenRect(bar, ToolkitId(id))), 0)
+            << "tool " << id << " looks enabled";
+      }
+    }
+  }
+
+  // The movie's own rail opens the Button panel: the bar's Button tool is checked.
+  const std::optional<wxPoint> rail = CentreOf(".rail-btn[data-type=\"8\"]");
+  ASSERT_TRUE(rail);
+  ClickAt(*rail);
+  ASSERT_EQ(Movie("String(koviEditor.store.view.editType)", Is("8")), "8");
+  wxToolBar* edit = m_frame->Toolbar(1);
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return edit->GetToolState(ToolkitId(cmd::kEditButton));
+  })) << "the Button tool is not checked";
+  EXPECT_FALSE(edit->GetToolState(ToolkitId(cmd::kEditPicture)));
 }
 
 // A question box over the editing surface leaves the page's text in view, the text being written
