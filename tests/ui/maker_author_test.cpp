@@ -575,5 +575,34 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
       << " dark pixels before)";
 }
 
+// Removing a page with content asks first; after No the page stays, and the page list still
+// shows it, not the back cover it would have moved to.
+TEST_F(MakerAuthorTest, APageKeptAfterNoStaysSelectedInThePageList) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.view.page)", Is("1")), "1");
+  ClickAt(ToolCentre(1, cmd::kEditText));
+  const std::optional<wxPoint> addText = CentreOf(".panel .btn.primary");
+  ASSERT_TRUE(addText);
+  ClickAt(*addText);
+  ASSERT_EQ(ElementsPerPage(), "0/1");
+
+  DialogAnswerer answerer;
+  answerer.ActInstead([](wxDialog& dialog) {
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  });
+  ClickAt(ToolCentre(2, cmd::kRemovePage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 1; })) << "not asked";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->IsActive(); })) << "the box stayed";
+  EXPECT_EQ(ElementsPerPage(), "0/1");
+  wxChoice* pages = m_frame->PageSelector();
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return pages->GetCount() == 4 && pages->GetSelection() == 2;
+  })) << "the list shows "
+      << pages->GetStringSelection() << " of " << pages->GetCount();
+}
+
 }  // namespace
 }  // namespace kovi::test
