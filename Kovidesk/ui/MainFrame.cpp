@@ -288,6 +288,7 @@ void CMainFrame::CreateToolbars() {
       } else if (id == cmd::kPageSelector) {
         m_pPageSelector = new wxChoice(bar, ToolkitId(id));
         FitPageSelector(m_pPageSelector);
+        DropListBelow(m_pPageSelector);
         SetAccessibleName(m_pPageSelector, _("当前页"));
         m_pPageSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
           m_core->OnPageSelected(event.GetSelection());

@@ -161,6 +161,13 @@ void NameToolbar(wxToolBar* bar, const wxString& name) {
   bar->InvalidateBestSize();
 }
 
+void DropListBelow(wxChoice* choice) {
+  GtkWidget* widget = static_cast<GtkWidget*>(choice->GetHandle());
+  // The desktop lays a one-column list out as a grid, which opens beside the control; its own
+  // list would put the chosen entry over the control, with empty space above the first entry.
+  if (GTK_IS_COMBO_BOX(widget)) gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(widget), 1);
+}
+
 void OpenChoiceList(wxChoice* choice) {
   GtkWidget* widget = static_cast<GtkWidget*>(choice->GetHandle());
   if (GTK_IS_COMBO_BOX(widget)) gtk_combo_box_popup(GTK_COMBO_BOX(widget));

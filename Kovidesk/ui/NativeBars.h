@@ -43,6 +43,9 @@ void SetAccessibleButton(wxWindow* window, const wxString& name);
 // Names a realised bar and each of its tools: by the tool's label, else its tool tip. A tool with
 // neither is a decoration and is left out of what a screen reader reads.
 void NameToolbar(wxToolBar* bar, const wxString& name);
+// The list of a choice opens below it (above it where the screen ends), starting at its first
+// entry, rather than over it.
+void DropListBelow(wxChoice* choice);
 // Opens the list of a choice as a click on it would.
 void OpenChoiceList(wxChoice* choice);
 // A tool's rectangle on the screen; empty when the bar has no such tool.
