@@ -604,5 +604,21 @@ TEST_F(MakerAuthorTest, APageKeptAfterNoStaysSelectedInThePageList) {
       << pages->GetStringSelection() << " of " << pages->GetCount();
 }
 
+// Right after start, the keyboard is in the editing movie and the menus answer their letters:
+// Alt+I opens Insert, whose first entry asks for pictures.
+TEST_F(MakerAuthorTest, MenusAnswerTheirLettersWithTheKeyboardInTheMovie) {
+  Start();
+  wxWebView* movie = m_frame->EditFlash()->WebView();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+      if (focus == movie) return true;
+    return false;
+  })) << "the keyboard is not in the editing movie";
+  ASSERT_TRUE(Xdotool({"key", "alt+i"}));
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_dialogs->dialogs.size() == 1; }))
+      << "Alt+I and Return opened no file dialog";
+}
+
 }  // namespace
 }  // namespace kovi::test
