@@ -309,6 +309,7 @@ void CMainFrame::CreateToolbars() {
       }
     }
     bar->Realize();
+    KeepOverflowArrowInStep(bar);
     NameToolbar(bar, _(barInfo.name));
     wxAuiPaneInfo pane;
     pane.Name(Wx(barInfo.name))

@@ -192,6 +192,30 @@ bool ToolShown(wxToolBar* bar, int toolId) {
          gtk_widget_get_child_visible(GTK_WIDGET(item));
 }
 
+void KeepOverflowArrowInStep(wxToolBar* bar) {
+  GtkToolbar* toolbar = ToolbarWidget(bar);
+  if (toolbar == nullptr) return;
+  // The size each new size is laid out again at, once; the same size again ends the round.
+  static const char* const kLaidOut = "kovi-laid-out-size";
+  g_signal_connect(toolbar, "size-allocate",
+                   G_CALLBACK(+[](GtkWidget* widget, GtkAllocation* allocation, gpointer) {
+                     const auto size =
+                         GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), kLaidOut));
+                     const auto now = static_cast<guint>(allocation->width) << 16 |
+                                      static_cast<guint>(allocation->height & 0xffff);
+                     if (size == now) return;
+                     g_object_set_data(G_OBJECT(widget), kLaidOut, GUINT_TO_POINTER(now));
+                     g_idle_add_full(
+                         G_PRIORITY_DEFAULT_IDLE,
+                         +[](gpointer data) -> gboolean {
+                           gtk_widget_queue_resize(GTK_WIDGET(data));
+                           return G_SOURCE_REMOVE;
+                         },
+                         g_object_ref(widget), g_object_unref);
+                   }),
+                   nullptr);
+}
+
 bool FitToolLabels(wxToolBar* bar, int width) {
   GtkToolbar* toolbar = ToolbarWidget(bar);
   if (toolbar == nullptr) return false;

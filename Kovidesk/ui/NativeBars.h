@@ -52,6 +52,9 @@ void OpenChoiceList(wxChoice* choice);
 wxRect ToolScreenRect(wxToolBar* bar, int toolId);
 // Whether the tool shows on its bar rather than behind the bar's overflow arrow.
 bool ToolShown(wxToolBar* bar, int toolId);
+// The desktop's bar shows its overflow arrow, and answers a click on it, only once it has been laid
+// out again after reaching a new size: each new size of the bar is laid out once more.
+void KeepOverflowArrowInStep(wxToolBar* bar);
 // A bar of labelled tools that is wider than width shows its last tools by their pictures alone
 // (their names stay in the tool tips and for screen readers) until it fits; a wider width gives
 // the labels back. Returns whether a label came or went.

@@ -2,6 +2,7 @@
 // own), the real editing movie, keys and clicks from the X server. The file dialogs are answered
 // from the test's script; questions are the real boxes, answered with the pointer.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/toolbar.h>
@@ -618,6 +619,35 @@ TEST_F(MakerAuthorTest, MenusAnswerTheirLettersWithTheKeyboardInTheMovie) {
   ASSERT_TRUE(Xdotool({"key", "Return"}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_dialogs->dialogs.size() == 1; }))
       << "Alt+I and Return opened no file dialog";
+}
+
+// Whether a menu of the desktop's is open on the screen (a toolbar's overflow list is one).
+bool MenuOpen() {
+  bool open = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* entry = windows; entry != nullptr; entry = entry->next) {
+    GtkWidget* window = GTK_WIDGET(entry->data);
+    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (gtk_widget_get_mapped(window) && child != nullptr && GTK_IS_MENU(child)) open = true;
+  }
+  g_list_free(windows);
+  return open;
+}
+
+// The edit-type bar is taller than the window: the first click on its overflow arrow opens the
+// list of the tools behind it.
+TEST_F(MakerAuthorTest, TheEditBarsOverflowArrowOpensAtTheFirstClick) {
+  Start();
+  wxToolBar* edit = m_frame->Toolbar(1);
+  const ui::ToolbarInfo& info = ui::Toolbars().at(1);
+  ASSERT_FALSE(ui::ToolShown(edit, ToolkitId(info.tools.back()))) << "the bar has no overflow";
+  ASSERT_FALSE(MenuOpen());
+  // The arrow sits at the bar's far end.
+  const wxRect bar = edit->GetScreenRect();
+  ClickAt(wxPoint(bar.x + bar.width / 2, bar.y + bar.height - 12));
+  EXPECT_TRUE(GuiSession::WaitUntil([] { return MenuOpen(); })) << "the first click showed nothing";
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(GuiSession::WaitUntil([] { return !MenuOpen(); }));
 }
 
 }  // namespace
