@@ -111,16 +111,20 @@ PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
   return size;
 }
 
-unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight,
+unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight, int documentPages,
                      uint64_t physicalMemory) {
   constexpr uint64_t kMostBudget = uint64_t{1} << 30;
+  constexpr uint64_t kImport = uint64_t{32} << 20;
   constexpr uint64_t kBytesAPixel = 8;  // the drawn page, and its RGB copy for JPEG
   constexpr uint64_t kDocument = uint64_t{4} << 20;
+  constexpr uint64_t kBytesAPage = 3 << 10;
   const uint64_t budget =
       physicalMemory > 0 ? std::min(kMostBudget, physicalMemory / 4) : kMostBudget;
   const uint64_t pixels =
       uint64_t(std::max(pictureWidth, 1)) * uint64_t(std::max(pictureHeight, 1));
-  const uint64_t fit = budget / (kBytesAPixel * pixels + kDocument);
+  const uint64_t worker =
+      kBytesAPixel * pixels + kDocument + kBytesAPage * uint64_t(std::max(documentPages, 0));
+  const uint64_t fit = budget > kImport ? (budget - kImport) / worker : 0;
   return static_cast<unsigned>(
       std::clamp<uint64_t>(std::min<uint64_t>(processors, fit), 1, 1u << 16));
 }

@@ -68,13 +68,25 @@ const std::vector<Shortcut>& ExtraShortcuts() {
   return keys;
 }
 
-std::string_view PlainText(std::string_view menuText) {
+std::string PlainText(std::string_view menuText) {
   std::string_view text = menuText.substr(0, menuText.find('\t'));
+  // Chinese labels carry the mnemonic after the text as "(&X)"; English ones mark a letter.
   if (size_t mnemonic = text.find("(&"); mnemonic != std::string_view::npos) {
     text = text.substr(0, mnemonic);
   }
-  if (text.ends_with("...")) text.remove_suffix(3);
-  return text;
+  std::string plain;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '&') {
+      plain += text[at];
+    } else if (at + 1 < text.size() && text[at + 1] == '&') {
+      plain += '&';
+      ++at;
+    }
+  }
+  for (std::string_view ellipsis : {"...", "…"}) {
+    if (plain.ends_with(ellipsis)) plain.resize(plain.size() - ellipsis.size());
+  }
+  return plain;
 }
 
 }  // namespace kovi::ui

@@ -3,6 +3,7 @@
 // Kovidesk/shell/MakerCommands.h. The windows build their bars from these tables.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,9 @@ inline constexpr int kF4Key = -4;
 // The shortcuts the window answers, beyond those its menu texts show.
 const std::vector<Shortcut>& ExtraShortcuts();
 
-// The text of a menu label without its mnemonic and shortcut: "新建\tCtrl+N(&N)" -> "新建".
-std::string_view PlainText(std::string_view menuText);
+// What a screen reader reads for a menu label: the text without its mnemonic, shortcut and
+// trailing ellipsis: "打开(&O)...\tCtrl+O" -> "打开", "&Open…\tCtrl+O" -> "Open", "A && B" -> "A &
+// B".
+std::string PlainText(std::string_view menuText);
 
 }  // namespace kovi::ui

@@ -72,12 +72,12 @@ void CEmbeddedMenuBar::Append(wxMenu* menu, const wxString& title) {
   gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), menu->m_menu);
   gtk_widget_show(item);
   gtk_menu_shell_append(GTK_MENU_SHELL(GetHandle()), item);
-  NameWidget(item, wxString::FromUTF8(std::string(PlainText(title.utf8_string()))));
-  // The items read out as their text, without the mnemonic's "(X)".
+  NameWidget(item, wxString::FromUTF8(PlainText(title.utf8_string())));
+  // The items read out as their text, without the mnemonic.
   for (wxMenuItem* entry : menu->GetMenuItems()) {
     if (entry->IsSeparator()) continue;
     NameWidget(entry->GetMenuItem(),
-               wxString::FromUTF8(std::string(PlainText(entry->GetItemLabel().utf8_string()))));
+               wxString::FromUTF8(PlainText(entry->GetItemLabel().utf8_string())));
   }
   m_menus.emplace_back(menu, item);
 

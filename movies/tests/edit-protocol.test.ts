@@ -17,6 +17,8 @@ describe("description requests", () => {
       ["releaseKovi", "onReleaseKovi", 1],
       ["saveKovi", "onSaveKovi", 1],
       ["getCoverPage", "onGetCoverPage", 1],
+      ["importPdf", "onImportPdf", 1],
+      ["exportWeb", "onExportWeb", 1],
       ["priview", "", 0],
       ["onTempletOk", "", 0],
     ];
