@@ -38,6 +38,21 @@ std::optional<std::pair<int, int>> ParsePageRange(const std::string& text) {
   return std::pair{*first, *last};
 }
 
+namespace {
+std::string OutsideTheDocument(int pageCount) {
+  return Filled(Tr(N_("页码范围超出了PDF文档的页数（共{count}页）。")),
+                {{"{count}", std::to_string(pageCount)}});
+}
+}  // namespace
+
+std::string PageRangeProblem(const std::string& text, int pageCount) {
+  if (text.empty()) return {};
+  const auto range = ParsePageRange(text);
+  if (!range) return Tr(N_("页码范围应写成“2-5”这样的形式。"));
+  if (std::max(range->first, 1) > pageCount) return OutsideTheDocument(pageCount);
+  return {};
+}
+
 bool IsDrawablePageSize(const PdfPageSize& page) {
   if (!std::isfinite(page.width) || !std::isfinite(page.height)) return false;
   if (page.width <= 0 || page.height <= 0) return false;
@@ -52,8 +67,7 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
   int first = std::max(options.firstPage, 1);
   int last = options.lastPage <= 0 ? count : std::min(options.lastPage, count);
   if (first > last) {
-    problem = Filled(Tr(N_("页码范围超出了PDF文档的页数（共{count}页）。")),
-                     {{"{count}", std::to_string(count)}});
+    problem = OutsideTheDocument(count);
     return slices;
   }
   for (int i = first - 1; i < last; ++i) {

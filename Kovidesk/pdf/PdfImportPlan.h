@@ -29,6 +29,10 @@ struct PdfImportOptions {
 
 // "A-B", "A-", "-B" or "A" (pages from 1); nothing for anything else.
 std::optional<std::pair<int, int>> ParsePageRange(const std::string& text);
+// What is wrong with a typed page range for a document of pageCount pages, in the author's
+// language; empty when it holds a page of the document (an empty range holds every page). A range
+// running past the last page is not wrong: the pages up to the last are taken.
+std::string PageRangeProblem(const std::string& text, int pageCount);
 
 enum class PageHalf { Whole, Left, Right };
 

@@ -95,7 +95,6 @@ const std::vector<MakerCommand>& MakerCommands() {
        [](CMainFrameCore& c, int) { c.Frame().ShowAbout(); }},
       // The page selector is a control of its own: enabled like the page commands, nothing to run.
       {cmd::kPageSelector, "", "", "", "", W::Idle, nullptr},
-      {cmd::kUnnamedTool, "", "", "", "", W::Never, nullptr},
   };
   return table;
 }

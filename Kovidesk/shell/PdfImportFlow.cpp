@@ -44,13 +44,12 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
 
   std::optional<PdfImportChoice> choice = ui.AskPdfImport(name, pageCount);
   if (!choice) return;
+  if (std::string problem = PageRangeProblem(choice->pages, pageCount); !problem.empty()) {
+    ui.ShowMessage(problem, MessageIcon::Warning);
+    return;
+  }
   PdfImportOptions options;
-  if (!choice->pages.empty()) {
-    auto range = ParsePageRange(choice->pages);
-    if (!range) {
-      ui.ShowMessage(N_("页码范围应写成“2-5”这样的形式。"), MessageIcon::Warning);
-      return;
-    }
+  if (auto range = ParsePageRange(choice->pages)) {
     options.firstPage = range->first;
     options.lastPage = range->second;
   }

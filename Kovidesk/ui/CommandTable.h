@@ -16,8 +16,6 @@ namespace kovi::ui {
 inline constexpr int kLoadEditingMovie = 32820;
 // The view menu's own command, handled by the window: the keyboard's way to the page selector.
 inline constexpr int kGoToPage = 32860;
-// The standard toolbar's command without text or handler.
-inline constexpr int kUnnamedTool = cmd::kUnnamedTool;
 // The toolkit takes window and menu ids below 32768: commands travel through it shifted down.
 inline constexpr int kToolkitIdOffset = 30000;
 inline constexpr int ToolkitId(int commandId) { return commandId - kToolkitIdOffset; }

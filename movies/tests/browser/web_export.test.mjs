@@ -419,6 +419,11 @@ test("search: every page found is listed and reached, and the words found are ma
   await waitHash(page, "#p=5");
   assert.deepEqual(await foundMarks(page), []);
   assert.equal(await page.$(".k-stage mark"), null);
+  // Opened again, the search holds the last words selected: what is typed replaces them.
+  if (await page.$(".k-panel-search:not([hidden])")) await page.keyboard.press("Escape");
+  await page.waitForSelector(".k-panel-search input", { hidden: true });
+  await searchFor(page, "dawn");
+  assert.equal(await page.$eval(".k-panel-search input", (field) => field.value), "dawn");
   assert.deepEqual(page.problems, []);
   await page.close();
 

@@ -29,6 +29,20 @@ TEST(PdfPlanTest, PageRanges) {
   for (const Case& c : cases) EXPECT_EQ(ParsePageRange(c.text), c.range) << c.text;
 }
 
+// A range is refused only when it is unreadable or holds no page of the document; one running
+// past the last page takes the pages up to it.
+TEST(PdfPlanTest, PageRangeProblems) {
+  struct Case {
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {{"", false},   {"1-5", false}, {"5", false}, {"3-9", false},
+                        {"-9", false}, {"5-", false},  {"6", true},  {"6-9", true},
+                        {"9-", true},  {"2-x", true},  {"5-2", true}};
+  for (const Case& c : cases) EXPECT_EQ(!PageRangeProblem(c.text, 5).empty(), c.refused) << c.text;
+  EXPECT_NE(PageRangeProblem("6-9", 5).find("5"), std::string::npos) << "says the page count";
+}
+
 TEST(PdfPlanTest, SlicesFollowRangeAndSplitOnlyWidePages) {
   std::vector<PdfPageSize> sizes{{300, 420}, {600, 420}, {300, 420}};
   PdfImportOptions options;

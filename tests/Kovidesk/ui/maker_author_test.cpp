@@ -2,11 +2,13 @@
 // own), the real editing movie, keys and clicks from the X server. The file dialogs are answered
 // from the test's script; questions are the real boxes, answered with the pointer.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -458,25 +460,75 @@ TEST_F(MakerAuthorTest, PublishingSaysWhereTheMagazineWentAndOpensItsFolder) {
   EXPECT_EQ(ReadFile(opened), fs::path(project).parent_path().string() + "\n");
 }
 
-// Counts the pixels of a screen rectangle darker than mid-grey: a page's text, and nothing else
-// on a white page.
-int DarkPixels(const wxRect& rect) {
+// What the screen shows in a rectangle; not Ok when it could not be taken.
+wxImage ScreenImage(const wxRect& rect) {
   const std::string shot =
       fs::temp_directory_path() / ("kovi-shot-" + std::to_string(getpid()) + ".png");
   const std::string command = "import -window root -crop " + std::to_string(rect.width) + "x" +
                               std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
                               std::to_string(rect.y) + " +repage '" + shot + "'";
-  if (std::system(command.c_str()) != 0) return -1;
+  if (std::system(command.c_str()) != 0) return wxImage();
   wxImage image(wxString::FromUTF8(shot), wxBITMAP_TYPE_PNG);
   fs::remove(shot);
+  return image;
+}
+
+// Counts the pixels of a screen rectangle that pass the test; -1 when nothing could be taken.
+int PixelsWhere(const wxRect& rect, const std::function<bool(int, int, int)>& test) {
+  const wxImage image = ScreenImage(rect);
   if (!image.IsOk()) return -1;
-  int dark = 0;
+  int count = 0;
   for (int y = 0; y < image.GetHeight(); ++y) {
     for (int x = 0; x < image.GetWidth(); ++x) {
-      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) ++dark;
+      if (test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) ++count;
     }
   }
-  return dark;
+  return count;
+}
+
+// Darker than mid-grey: a page's text, and nothing else on a white page.
+int DarkPixels(const wxRect& rect) {
+  return PixelsWhere(rect, [](int r, int g, int b) { return r + g + b < 3 * 100; });
+}
+
+// Of a clear colour, not a grey.
+int ColouredPixels(const wxRect& rect) {
+  return PixelsWhere(rect, [](int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) > 48;
+  });
+}
+
+// A command with nothing to run looks on its bar as its menu item does: disabled, in grey. Every
+// tool that does something is in view, and the edit bar checks the panel the movie shows.
+TEST_F(MakerAuthorTest, ToolsWithNothingToRunLookDisabledAndTheOthersAreInView) {
+  Start();
+  for (size_t index = 0; index < ui::Toolbars().size(); ++index) {
+    wxToolBar* bar = m_frame->Toolbar(static_cast<int>(index));
+    for (int id : ui::Toolbars()[index].tools) {
+      if (id == ui::kSeparator || id == cmd::kPageSelector) continue;
+      const bool shown = ui::ToolShown(bar, ToolkitId(id));
+      if (ui::FindCommand(id)->run != nullptr) {
+        EXPECT_TRUE(shown) << "tool " << id << " is behind the overflow arrow";
+        continue;
+      }
+      EXPECT_FALSE(bar->GetToolEnabled(ToolkitId(id))) << id;
+      if (shown) {
+        EXPECT_EQ(ColouredPixels(ui::ToolScreenRect(bar, ToolkitId(id))), 0)
+            << "tool " << id << " looks enabled";
+      }
+    }
+  }
+
+  // The movie's own rail opens the Button panel: the bar's Button tool is checked.
+  const std::optional<wxPoint> rail = CentreOf(".rail-btn[data-type=\"8\"]");
+  ASSERT_TRUE(rail);
+  ClickAt(*rail);
+  ASSERT_EQ(Movie("String(koviEditor.store.view.editType)", Is("8")), "8");
+  wxToolBar* edit = m_frame->Toolbar(1);
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return edit->GetToolState(ToolkitId(cmd::kEditButton));
+  })) << "the Button tool is not checked";
+  EXPECT_FALSE(edit->GetToolState(ToolkitId(cmd::kEditPicture)));
 }
 
 // A question box over the editing surface leaves the page's text in view, the text being written
@@ -522,6 +574,80 @@ TEST_F(MakerAuthorTest, TextStaysOnScreenWhileAQuestionIsOpen) {
   EXPECT_GT(darkWhileAsked, darkBefore / 2)
       << "the text went from the page while the question was open (" << darkBefore
       << " dark pixels before)";
+}
+
+// Removing a page with content asks first; after No the page stays, and the page list still
+// shows it, not the back cover it would have moved to.
+TEST_F(MakerAuthorTest, APageKeptAfterNoStaysSelectedInThePageList) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.view.page)", Is("1")), "1");
+  ClickAt(ToolCentre(1, cmd::kEditText));
+  const std::optional<wxPoint> addText = CentreOf(".panel .btn.primary");
+  ASSERT_TRUE(addText);
+  ClickAt(*addText);
+  ASSERT_EQ(ElementsPerPage(), "0/1");
+
+  DialogAnswerer answerer;
+  answerer.ActInstead([](wxDialog& dialog) {
+    ASSERT_TRUE(GuiSession::WaitUntil([&] { return dialog.IsActive(); }));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  });
+  ClickAt(ToolCentre(2, cmd::kRemovePage));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return answerer.asked.size() == 1; })) << "not asked";
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_frame->IsActive(); })) << "the box stayed";
+  EXPECT_EQ(ElementsPerPage(), "0/1");
+  wxChoice* pages = m_frame->PageSelector();
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return pages->GetCount() == 4 && pages->GetSelection() == 2;
+  })) << "the list shows "
+      << pages->GetStringSelection() << " of " << pages->GetCount();
+}
+
+// Right after start, the keyboard is in the editing movie and the menus answer their letters:
+// Alt+I opens Insert, whose first entry asks for pictures.
+TEST_F(MakerAuthorTest, MenusAnswerTheirLettersWithTheKeyboardInTheMovie) {
+  Start();
+  wxWebView* movie = m_frame->EditFlash()->WebView();
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+      if (focus == movie) return true;
+    return false;
+  })) << "the keyboard is not in the editing movie";
+  ASSERT_TRUE(Xdotool({"key", "alt+i"}));
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return m_dialogs->dialogs.size() == 1; }))
+      << "Alt+I and Return opened no file dialog";
+}
+
+// Whether a menu of the desktop's is open on the screen (a toolbar's overflow list is one).
+bool MenuOpen() {
+  bool open = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* entry = windows; entry != nullptr; entry = entry->next) {
+    GtkWidget* window = GTK_WIDGET(entry->data);
+    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (gtk_widget_get_mapped(window) && child != nullptr && GTK_IS_MENU(child)) open = true;
+  }
+  g_list_free(windows);
+  return open;
+}
+
+// The edit-type bar is taller than the window: the first click on its overflow arrow opens the
+// list of the tools behind it.
+TEST_F(MakerAuthorTest, TheEditBarsOverflowArrowOpensAtTheFirstClick) {
+  Start();
+  wxToolBar* edit = m_frame->Toolbar(1);
+  const ui::ToolbarInfo& info = ui::Toolbars().at(1);
+  ASSERT_FALSE(ui::ToolShown(edit, ToolkitId(info.tools.back()))) << "the bar has no overflow";
+  ASSERT_FALSE(MenuOpen());
+  // The arrow sits at the bar's far end.
+  const wxRect bar = edit->GetScreenRect();
+  ClickAt(wxPoint(bar.x + bar.width / 2, bar.y + bar.height - 12));
+  EXPECT_TRUE(GuiSession::WaitUntil([] { return MenuOpen(); })) << "the first click showed nothing";
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(GuiSession::WaitUntil([] { return !MenuOpen(); }));
 }
 
 }  // namespace

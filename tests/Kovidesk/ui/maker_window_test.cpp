@@ -28,6 +28,7 @@
 #include "Kovidesk/ui/MyControlButton.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "Kovidesk/ui/NotificationPopup.h"
+#include "Kovidesk/ui/PdfImportDialog.h"
 #include "Kovidesk/ui/ProgressWindow.h"
 #include "Kovidesk/ui/QuestionDialog.h"
 #include "Kovidesk/ui/ReleaseDialog.h"
@@ -608,6 +609,57 @@ TEST(ReleaseDialogTest, RefusesAnEmptyNameThenHandsBackWhatTheAuthorChose) {
   EXPECT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(settings.fileName, target);
   EXPECT_FALSE(settings.categoryId.empty());
+}
+
+// A page range the document does not hold is refused in the dialog, which stays open with the
+// author's words selected to be typed over; a range it holds closes it.
+TEST(PdfImportDialogTest, ARangeOutsideTheDocumentKeepsTheDialogOpen) {
+  KOVI_REQUIRE_DISPLAY();
+  ScriptedUi ui;
+  auto* dialog = new ui::CPdfImportDialog(nullptr, ui, "Harbour.pdf", 3);
+  wxTextCtrl* pages = dialog->PagesField();
+  std::vector<std::string> failures;
+  bool openAfterRefusal = false;
+  dialog->CallAfter([&] {
+    auto type = [&](const std::string& keys) {
+      if (std::system(("xdotool " + keys).c_str()) != 0) failures.push_back(keys);
+    };
+    if (!GuiSession::WaitUntil([&] { return pages->IsShownOnScreen(); })) {
+      failures.push_back("dialog shown");
+    } else {
+      ClickOn(pages);
+      GuiSession::WaitUntil([&] { return pages->HasFocus(); }, 3000);
+      type("key ctrl+a type 5-7");
+      type("key Return");
+      if (!GuiSession::WaitUntil([&] { return !ui.messages.empty(); }, 5000)) {
+        failures.push_back("range refused");
+      } else {
+        // Once the press of Return has been handled whole, the dialog would have ended.
+        bool handled = false;
+        dialog->CallAfter([&] { handled = true; });
+        GuiSession::WaitUntil([&] { return handled; });
+        openAfterRefusal = handled && dialog->IsModal();
+        long from = 0, to = 0;
+        pages->GetSelection(&from, &to);
+        if (from != 0 || to != pages->GetLastPosition()) failures.push_back("words selected");
+        // Typed straight over what the dialog selected.
+        type("type 2-3");
+        type("key Return");
+      }
+    }
+    // Whatever happened, the dialog ends: a test never hangs on it.
+    GuiSession::WaitUntil([&] { return !dialog->IsModal(); }, 5000);
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  });
+  const int answer = dialog->ShowModal();
+  const PdfImportChoice choice = dialog->Result();
+  dialog->Destroy();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  EXPECT_TRUE(openAfterRefusal) << "the refusal closed the dialog";
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages.front().find("3"), std::string::npos) << ui.messages.front();
+  EXPECT_EQ(answer, wxID_OK);
+  EXPECT_EQ(choice.pages, "2-3");
 }
 
 }  // namespace

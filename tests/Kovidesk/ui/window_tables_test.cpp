@@ -86,19 +86,28 @@ TEST(CommandTableTest, EveryBarEntryIsACommandTheToolkitCanCarry) {
 }
 
 // Without a mouse, every tool's command is reached through a menu (the page selector is a list
-// the keyboard reaches in its bar; the dot tool has no command); a screen reader reads each tool
-// by its caption or its tool tip.
+// the keyboard reaches in its bar); a screen reader reads each tool by its caption or its tool
+// tip.
 TEST(CommandTableTest, EveryToolHasAMenuItemAndANameToReadOut) {
   std::set<int> inMenus;
   for (const MenuInfo& menu : MenuBar()) inMenus.insert(menu.commands.begin(), menu.commands.end());
   for (const ToolbarInfo& bar : Toolbars()) {
     for (int id : bar.tools) {
-      if (id == kSeparator || id == cmd::kPageSelector || id == kUnnamedTool) continue;
+      if (id == kSeparator || id == cmd::kPageSelector) continue;
       EXPECT_TRUE(inMenus.count(id)) << "tool " << id << " of " << bar.name << " is in no menu";
       const CommandInfo* info = FindCommand(id);
       EXPECT_TRUE(info->caption[0] != '\0' || info->toolTip[0] != '\0')
           << "tool " << id << " has no name";
     }
+  }
+}
+
+// Menu and bars take a command's state from its row alone: a command with nothing to run is
+// disabled, and a disabled one has nothing to run (the page selector is a control of its own).
+TEST(CommandTableTest, ACommandWithoutAHandlerIsDisabled) {
+  for (const CommandInfo& command : Commands()) {
+    if (command.id == cmd::kPageSelector) continue;
+    EXPECT_EQ(command.run == nullptr, command.enabled == WhenEnabled::Never) << command.id;
   }
 }
 
