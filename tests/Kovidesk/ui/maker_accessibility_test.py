@@ -74,6 +74,21 @@ def own_bus():
     return subprocess.call(["dbus-run-session", "--", sys.executable] + sys.argv, env=env)
 
 
+def private_install(staged_maker, folder):
+    """The maker in a tree of its own: what an author left in the built tree (a recovery copy of a
+    killed session, an open magazine) would otherwise ask its questions before the menus."""
+    staged = os.path.dirname(os.path.abspath(staged_maker))
+    install = os.path.join(folder, "install")
+    movies = os.path.join(install, "SoftWareResources", "FlashResources")
+    os.makedirs(movies)
+    maker = os.path.join(install, os.path.basename(staged_maker))
+    shutil.copy2(staged_maker, maker)
+    shutil.copy2(os.path.join(staged, "SoftWareResources", "FlashResources", "koviFlashMake.swf"),
+                 movies)
+    os.symlink(os.path.join(staged, "locale"), os.path.join(install, "locale"))
+    return maker
+
+
 def main():
     if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in NAMES):
         print(__doc__, file=sys.stderr)
@@ -103,7 +118,7 @@ def main():
         env.pop(name, None)
     env.update(names["environment"])
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
-    maker = subprocess.Popen([sys.argv[1]], env=env)
+    maker = subprocess.Popen([private_install(sys.argv[1], home)], env=env)
     try:
         check_maker(Atspi, maker, names)
     finally:
