@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "moviehost/HttpReason.h"
 #include "platform/WriteAll.h"
 
 namespace kovi {
@@ -23,29 +24,6 @@ namespace {
 constexpr size_t kMaxHead = 16 * 1024;
 constexpr int kSocketSeconds = 10;   // a peer that neither sends nor reads for this long is dropped
 constexpr int kMaxConnections = 64;  // more at once are closed unanswered: a browser opens a few
-
-const char* Reason(int status) {
-  switch (status) {
-    case 200:
-      return "OK";
-    case 204:
-      return "No Content";
-    case 206:
-      return "Partial Content";
-    case 400:
-      return "Bad Request";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 416:
-      return "Range Not Satisfiable";
-    case 421:
-      return "Misdirected Request";
-    default:
-      return "Error";
-  }
-}
 
 std::string Lowered(std::string_view text) {
   std::string out(text);
@@ -176,7 +154,7 @@ void CLoopbackServer::HandleConnection(int fd, const Answer& answer) {
     response = answer(request);
   }
   std::string out =
-      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+      "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
   if (response.status != 204)
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
