@@ -15,47 +15,15 @@
 #include <mutex>
 #include <thread>
 
+#include "moviehost/HttpReason.h"
+#include "platform/WriteAll.h"
+
 namespace kovi {
 namespace {
 
 constexpr size_t kMaxHead = 16 * 1024;
 constexpr int kSocketSeconds = 10;   // a peer that neither sends nor reads for this long is dropped
 constexpr int kMaxConnections = 64;  // more at once are closed unanswered: a browser opens a few
-
-const char* Reason(int status) {
-  switch (status) {
-    case 200:
-      return "OK";
-    case 204:
-      return "No Content";
-    case 206:
-      return "Partial Content";
-    case 400:
-      return "Bad Request";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 416:
-      return "Range Not Satisfiable";
-    case 421:
-      return "Misdirected Request";
-    default:
-      return "Error";
-  }
-}
-
-bool SendAll(int fd, const void* data, size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    at += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
-}
 
 std::string Lowered(std::string_view text) {
   std::string out(text);
@@ -186,13 +154,13 @@ void CLoopbackServer::HandleConnection(int fd, const Answer& answer) {
     response = answer(request);
   }
   std::string out =
-      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+      "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
   if (response.status != 204)
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
-  if (SendAll(fd, out.data(), out.size()) && response.sendBody && !response.body.empty())
-    SendAll(fd, response.body.data(), response.body.size());
+  if (platform::WriteAll(fd, out.data(), out.size()) && response.sendBody && !response.body.empty())
+    platform::WriteAll(fd, response.body.data(), response.body.size());
   shutdown(fd, SHUT_WR);
   close(fd);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "moviehost/HttpReason.h"
 #include "moviehost/ResponseStream.h"
 #include "moviehost/SchemeUrl.h"
 
@@ -22,23 +23,6 @@ std::map<WebKitWebView*, ViewBinding>& Bindings() {
   return bindings;
 }
 
-const char* ReasonPhrase(int status) {
-  switch (status) {
-    case 200:
-      return "OK";
-    case 206:
-      return "Partial Content";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 416:
-      return "Range Not Satisfiable";
-    default:
-      return "";
-  }
-}
-
 void Answer(WebKitURISchemeRequest* request, std::string_view scheme, SchemeResponse response) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   bool head = method && std::string_view(method) == "HEAD";
@@ -46,7 +30,7 @@ void Answer(WebKitURISchemeRequest* request, std::string_view scheme, SchemeResp
   WebKitURISchemeResponse* answer =
       webkit_uri_scheme_response_new(stream, head ? 0 : static_cast<gint64>(response.size));
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status),
-                                        ReasonPhrase(response.status));
+                                        HttpReason(response.status));
   webkit_uri_scheme_response_set_content_type(answer, response.contentType.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", response.contentType.c_str());
