@@ -28,6 +28,7 @@ class WebExportFlowTest : public MakerFixture {
     WriteFile(web / "index.html", "<title>{{TITLE}}</title>{{PAGES}}");
     WriteFile(web / "player.js", "player");
     WriteFile(web / "player.css", "style");
+    WriteFile(web / "flv.js", "flv");
     WriteFile(web / "sw.js", "worker");
     WriteFile(Resources() / "pictureLib/cover.jpg", "cover picture");
   }

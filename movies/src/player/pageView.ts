@@ -33,6 +33,10 @@ export interface PageContext {
   pictureSet?(url: string): string | null;
   /** CSS pixels a page pixel takes on the screen now (1 before the book is laid out). */
   shownScale?(): number;
+  /** The address a picture URL was already asked for by the page (the cover's), or null. */
+  fetchedEarly?(url: string): Promise<string> | null;
+  /** Where set, the page's pictures are asked for only once this settles (after the cover's). */
+  picturesAfter?: Promise<void>;
 }
 
 export interface PageView {
@@ -145,7 +149,9 @@ function picture(
   img.decoding = "async";
   img.className = "k-fill";
   img.style.objectFit = fit;
-  const set = ctx.mode === "live" ? ctx.pictureSet?.(url) : null;
+  // A picture the page itself asked for comes from that same request, at the size it chose.
+  const early = ctx.mode === "live" ? (ctx.fetchedEarly?.(url) ?? null) : null;
+  const set = ctx.mode === "live" && !early ? ctx.pictureSet?.(url) : null;
   if (set) {
     // The browser picks the copy for the width shown and the screen's density.
     img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
@@ -169,7 +175,9 @@ function picture(
       };
     }),
   );
-  img.src = url;
+  const after = early ?? ctx.picturesAfter?.then(() => url);
+  if (after) void after.then((src) => (img.src = src));
+  else img.src = url;
   return wrap;
 }
 

@@ -195,6 +195,89 @@ test("without scripts the page shows every page's texts, each reached by its add
   await page.close();
 });
 
+// What a fresh browser on a slow link asks the server for until the cover is drawn, in order: each
+// request with what asked for it, and when each finished.
+async function requestsUntilDrawn(viewport) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  await page.emulateNetworkConditions({ download: 200000, upload: 90000, latency: 150 });
+  const log = [];
+  const file = (r) => decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+  page.on("request", (r) => log.push({ event: "asked", file: file(r) }));
+  page.on("requestfinished", (r) => log.push({ event: "came", file: file(r) }));
+  await page.goto(server.url + "site/");
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  const early = await page.evaluate(() =>
+    [...document.querySelectorAll("img[data-k-first]")].map((img) => decodeURIComponent(new URL(img.currentSrc).pathname.replace(/^\/site\//, ""))),
+  );
+  const untilDrawn = log.slice();
+  await context.close();
+  return { log: untilDrawn, early };
+}
+
+test("the cover first: the page asks for the cover's pictures itself, once each, the first spread's after them", { skip }, async () => {
+  for (const viewport of [
+    { width: 1280, height: 800 },
+    // The page's guess of the cover's width is a fraction of a pixel over 400, the player's not.
+    { width: 1280, height: 632 },
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  ]) {
+    const { log, early } = await requestsUntilDrawn(viewport);
+    const where = `${viewport.width}x${viewport.height}: ${JSON.stringify(log)}`;
+    assert.ok(early.length > 0, `the page names the cover's pictures (${where})`);
+    const asked = log.filter((e) => e.event === "asked");
+    const playerCame = log.findIndex((e) => e.event === "came" && e.file === "kovi/player.js");
+    for (const picture of early) {
+      assert.ok(log.findIndex((e) => e.event === "asked" && e.file === picture) < playerCame, `${picture} is asked for before the player has come (${where})`);
+    }
+    // No other copy of a cover picture is fetched (the player takes the one the page chose).
+    const stem = (f) => f.replace(/\.\d+w(\.[a-z]+)$/, "$1");
+    const coverStems = new Set(early.map(stem));
+    const pictures = asked.filter((e) => e.file.startsWith("pictureLib/"));
+    assert.deepEqual(
+      pictures
+        .filter((e) => coverStems.has(stem(e.file)))
+        .map((e) => e.file)
+        .sort(),
+      early.slice().sort(),
+      where,
+    );
+    // What the cover does not need is not fetched for it.
+    assert.ok(!asked.some((e) => e.file === "kovi/flv.js"), `no FLV rewrite for the cover (${where})`);
+  }
+
+  // The first spread's pictures wait for the cover's: with the cover's picture held back, the
+  // player lays out the spreads beside it (their shells are there) and none asks for a picture.
+  // The window is one where the page and the player would pick different copies by themselves.
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 632 });
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  const pictures = [];
+  page.on("request", (r) => {
+    const file = new URL(r.url()).pathname;
+    if (file.includes("/pictureLib/")) pictures.push(file.split("/").pop());
+    if (r.initiator()?.type === "parser" && file.includes("/pictureLib/s0001")) held.then(() => r.continue());
+    else r.continue();
+  });
+  await page.goto(server.url + "site/", { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.koviReader?.bookForTests.filledSpreads.length > 1);
+  const asking = await page.evaluate(() => [...document.querySelectorAll(".k-shell img[src]")].map((img) => img.getAttribute("src")));
+  assert.deepEqual(
+    asking.filter((src) => !src.includes("s0001")),
+    [],
+    "no picture beside the cover is asked for yet",
+  );
+  release();
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  await page.waitForFunction(() => document.querySelectorAll(".k-shell img[src], .k-shell canvas").length > 1);
+  assert.equal(pictures.filter((f) => f.startsWith("s0001")).length, 1, JSON.stringify(pictures));
+  await context.close();
+});
+
 test("a long magazine: the cover comes before its later pages, which come after it and read as the others", { skip }, async () => {
   const long = path.join(www, "long");
   mkdirSync(path.join(work, "long"));
