@@ -296,9 +296,13 @@ export class Reader {
       this.firstDrawnSent = true;
       const views: PageView[] = this.book.visibleViews();
       void Promise.all(views.map((v) => v.drawn)).then(() => {
-        this.firstSpreadDrawn();
         // Two frames: the pictures are decoded and composited before anyone takes a picture.
-        requestAnimationFrame(() => requestAnimationFrame(() => this.options.onFirstDrawn?.()));
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            this.firstSpreadDrawn();
+            this.options.onFirstDrawn?.();
+          }),
+        );
       });
     }
   }

@@ -11,7 +11,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromiumProgram, launchChromium } from "./chromium.mjs";
 import { exportSample } from "./exportedSite.mjs";
-import { nginxProgram, startNginx } from "./nginx.mjs";
+import { nginxProgram, startNginx, startReadmeNginx } from "./nginx.mjs";
 
 const kovidesk = process.env.KOVIDESK;
 const missing = [!kovidesk && "KOVIDESK (the maker to export with)", !chromiumProgram && "chromium", !nginxProgram && "nginx"].filter(Boolean);
@@ -698,14 +698,10 @@ test("share: a phone's own sheet gets the page's address; elsewhere the address 
 });
 
 test("the README's nginx configuration: texts compressed, media kept a day, the site's policy as a header with the frames it allows", { skip }, async () => {
-  const readme = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "README.md"), "utf8");
-  const block = /```nginx\n([\s\S]*?)```/.exec(readme)[1];
   // Host pages on the other test server: under one of its names it may frame the site, under the other not.
   const allowed = new URL(server.otherOrigin).origin;
   const refused = new URL(server.url).origin;
-  const configured = await startNginx(www, path.join(work, "nginx-readme"), (port) =>
-    block.replace("listen 80;", `listen 127.0.0.1:${port};`).replace("root /var/www/spring;", `root ${www};`).replace("https://www.example.com", allowed),
-  );
+  const configured = await startReadmeNginx(www, path.join(work, "nginx-readme"), allowed);
   try {
     // Each answer read whole: nginx stops only once it has sent everything.
     const get = async (file) => {
