@@ -71,6 +71,7 @@ void CReleaseFlow::OnReleaseMagazine() {
   project.m_strPath = WithExeExtension(settings->fileName);
   project.m_strCategoryId = settings->categoryId;
   project.m_strIntroduction = settings->introduction;
+  project.m_strLanguage = settings->language;
   m_frame.SetEditVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
@@ -91,8 +92,10 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
   auto result = std::make_shared<WebExportResult>();
   work.Start(
       kExportingWebText,
-      [result, description, folder, paths = m_frame.Paths()](IModalServices& ui) {
+      [result, description, folder, paths = m_frame.Paths(),
+       language = m_frame.Project().m_strLanguage](IModalServices& ui) {
         WebExportOptions options;  // the libraries are the author's: copied, never linked
+        options.language = language;
         options.progress = [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); };
         options.cancelled = [&ui] { return ui.CancelRequested(); };
         *result = ExportWebSite(paths, description, folder, options);

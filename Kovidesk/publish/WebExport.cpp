@@ -162,7 +162,8 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
   bool flashClips = false;
   StagingReport walked;
   const std::string collected =
-      CollectResources(paths, description, &flashClips, options.cancelled, &walked);
+      WithLanguage(CollectResources(paths, description, &flashClips, options.cancelled, &walked),
+                   options.language);
   if (cancelled()) return Failure(WebExportError::Cancelled);
   if (!walked.Ok()) return Failure(WebExportError::NotStaged, StagingProblem(walked));
   if (flashClips) StageFlashPlayer(paths);
