@@ -185,8 +185,11 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   const natural = { w: img.naturalWidth, h: img.naturalHeight };
   if (!img.isConnected && !img.parentElement) return;
   const size = canvasSize(natural, box, PICTURE_DENSITY * (window.devicePixelRatio || 1));
-  // Small pictures (and ones the box shows at full size) stay as they are.
-  if (size.w * size.h >= natural.w * natural.h * 0.7 || box.w <= 0 || box.h <= 0) return;
+  if (box.w <= 0 || box.h <= 0 || natural.w <= 0 || natural.h <= 0) return;
+  // A picture stretched to another shape is drawn as it is shown: a browser warns of a stretched
+  // <img>. Others stay as they are where they are small or the box shows them at full size.
+  const stretched = fit === "fill" && Math.abs((natural.w * box.h) / (natural.h * box.w) - 1) > 0.02;
+  if (!stretched && size.w * size.h >= natural.w * natural.h * 0.7) return;
   const canvas = document.createElement("canvas");
   const aspect = box.w / box.h;
   // The canvas has the box's proportions; the picture is placed in it as the fit says.
