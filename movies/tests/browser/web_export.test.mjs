@@ -93,8 +93,12 @@ const foundMarks = (page) =>
       .map((m) => m.textContent),
   );
 
+// Taken once the book has settled: a jump fades the spread in, and a picture taken then shows it
+// under a grey wash.
 async function shot(page, name) {
-  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+  if (!shots) return;
+  await page.waitForFunction(() => (document.querySelector(".k-book")?.getAnimations() ?? []).length === 0);
+  await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
 
 // Serious or critical accessibility findings, described for the failure message.
@@ -121,7 +125,8 @@ test("served by nginx: the cover shows, keys and a click turn, every turn is tol
   assert.equal(await spreadOf(page), 0);
   assert.equal(await hashOf(page), "#p=cover");
   assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Harbour Town/);
-  assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"]'), "the cover's picture is on the page");
+  // A picture is drawn into a canvas only once it has come.
+  assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"], .k-stage canvas.k-fill'), "the cover's picture is on the page");
   await shot(page, "cover");
   const entries = await page.evaluate(() => history.length);
   await page.keyboard.press("ArrowRight");
@@ -452,7 +457,8 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   // The pictures of the cover arrived from the disk.
   await page.goto(url + "#p=cover");
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
-  const pictures = await page.$$eval(".k-stage img", (imgs) => imgs.filter((i) => i.complete && i.naturalWidth > 0).length);
+  // Each either shown as it came or drawn into a canvas once it came.
+  const pictures = await page.$$eval(".k-stage img, .k-stage canvas.k-fill", (all) => all.filter((i) => i.localName === "canvas" || (i.complete && i.naturalWidth > 0)).length);
   assert.ok(pictures > 0);
   await page.close();
 });
