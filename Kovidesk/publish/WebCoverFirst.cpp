@@ -57,7 +57,7 @@ std::vector<CoverPictureBox> CoverPictures(std::string_view description) {
   std::string far = doc.GetAttribute(desc::attribute::kLeftBackground);
   if (rtl) std::swap(near, far);
   const std::string background = near.empty() ? far : near;
-  if (!background.empty()) boxes.push_back({SitePath(background), background, pageWidth});
+  if (!background.empty()) boxes.push_back({SitePath(background), background, pageWidth, true});
   if (!doc.EnterElement()) return boxes;
   while (doc.FindNext(desc::element::kElement)) {
     if (doc.GetAttribute(desc::attribute::kElementType) != desc::elementtype::kPicture) continue;
@@ -65,7 +65,8 @@ std::vector<CoverPictureBox> CoverPictures(std::string_view description) {
     if (doc.FindNext(desc::element::kCommonAttribute)) {
       const std::string name = doc.GetAttribute(desc::attribute::kName);
       const double width = Number(doc.GetAttribute(desc::attribute::kWidth), 0);
-      if (!SitePath(name).empty() && width > 0) boxes.push_back({SitePath(name), name, width});
+      if (!SitePath(name).empty() && width > 0)
+        boxes.push_back({SitePath(name), name, width, false});
     }
     doc.LeaveElement();
   }
@@ -76,14 +77,19 @@ std::vector<CoverPictureBox> CoverPictures(std::string_view description) {
 std::string CoverFirstHtml(std::string_view description, const std::vector<PictureCopies>& copies) {
   CXmlDocument doc;
   double aspect = 400.0 / 560.0, pageWidth = 400;
+  bool rtl = false;
   if (doc.Parse(description) && (doc.ResetPosition(), doc.FindNext())) {
     pageWidth = Number(doc.GetAttribute(desc::attribute::kPageWidth), 400);
     aspect = pageWidth / Number(doc.GetAttribute(desc::attribute::kPageHeight), 560);
+    rtl = doc.GetAttribute(desc::attribute::kDirection) == "rtl";
   }
   std::string html;
-  for (const CoverPictureBox& box : CoverPictures(description)) {
-    html += "<img alt=\"\" fetchpriority=\"high\" data-k-first=\"" + HtmlEscape(box.location) +
-            "\" src=\"" + HtmlEscape(SiteAddress(box.picture)) + "\"";
+  const std::vector<CoverPictureBox> boxes = CoverPictures(description);
+  for (const CoverPictureBox& box : boxes) {
+    // The background is drawn at once (player.css places it where the player's cover will lie).
+    const char* still = box.background ? " class=\"k-first-page\"" : "";
+    html += "<img alt=\"\"" + std::string(still) + " fetchpriority=\"high\" data-k-first=\"" +
+            HtmlEscape(box.location) + "\" src=\"" + HtmlEscape(SiteAddress(box.picture)) + "\"";
     const auto found = std::find_if(copies.begin(), copies.end(), [&](const PictureCopies& c) {
       return c.picture == box.picture;
     });
@@ -97,7 +103,11 @@ std::string CoverFirstHtml(std::string_view description, const std::vector<Pictu
     }
     html += ">";
   }
-  return html.empty() ? html : "<div class=\"k-first\" hidden>" + html + "</div>";
+  if (html.empty()) return html;
+  char shape[80];
+  std::snprintf(shape, sizeof shape, " style=\"--k-aspect: %.4f\"", aspect);
+  return std::string("<div class=\"k-first") + (rtl ? " k-rtl" : "") + "\" hidden" + shape + ">" +
+         html + "</div>";
 }
 
 }  // namespace kovi

@@ -51,7 +51,14 @@ TEST(WebCoverFirst, EachPictureIsOfferedItsCopiesForTheWidthItIsShown) {
       {"pictureLib/cover.jpg",
        {{400, "pictureLib/cover.400w.jpg"}, {1600, "pictureLib/cover.jpg"}}}};
   const std::string html = CoverFirstHtml(description, copies);
-  EXPECT_EQ(html.find("<div class=\"k-first\" hidden>"), 0u) << html;
+  EXPECT_EQ(html.find("<div class=\"k-first\" hidden style=\"--k-aspect: 0.7143\">"), 0u) << html;
+  // The background drawn at once, the other pictures only fetched.
+  EXPECT_NE(html.find("<img alt=\"\" class=\"k-first-page\" fetchpriority=\"high\" data-k-first"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<img alt=\"\" fetchpriority=\"high\" data-k-first=\"pictureLib\\boat"),
+            std::string::npos)
+      << html;
   EXPECT_NE(html.find("data-k-first=\"pictureLib\\cover.jpg\" src=\"pictureLib/cover.jpg\" "
                       "srcset=\"pictureLib/cover.400w.jpg 400w, pictureLib/cover.jpg 1600w\""),
             std::string::npos)

@@ -115,6 +115,8 @@ async function start(): Promise<void> {
       url,
       bridge: kovi,
       onFirstDrawn: () => {
+        // The page's own still of the cover has been drawn over.
+        document.querySelector(".k-first")?.remove();
         drawn();
         void fetchLaterPages();
         // The worker keeps the site's files: it starts once the cover has had the line alone.
@@ -131,6 +133,8 @@ async function start(): Promise<void> {
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     const startSpread = address.startSpread();
+    // Opened further on: the page's still of the cover is not what comes.
+    if (startSpread !== 0) document.querySelector(".k-first")?.remove();
     if (startSpread !== 0) await fetchLaterPages();
     reader.mount(document.body, startSpread);
     exposeReaderForTests(reader.book);
