@@ -205,6 +205,8 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   canvas.className = "k-fill";
   canvas.setAttribute("aria-hidden", "true");
   img.replaceWith(canvas);
+  // The set first: without a src the engine would pick from it and fetch again.
+  img.removeAttribute("srcset");
   img.removeAttribute("src");
 }
 

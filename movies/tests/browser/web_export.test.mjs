@@ -211,11 +211,14 @@ async function requestsUntilDrawn(viewport) {
   const file = (r) => decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
   page.on("request", (r) => log.push({ event: "asked", file: file(r) }));
   page.on("requestfinished", (r) => log.push({ event: "came", file: file(r) }));
+  // The page's own pictures of the cover, as each came (the player takes them away once drawn).
+  await page.evaluateOnNewDocument(() => {
+    window.earlyCame = [];
+    document.addEventListener("load", (e) => e.target.dataset?.kFirst !== undefined && window.earlyCame.push(e.target.currentSrc), true);
+  });
   await page.goto(server.url + "site/");
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
-  const early = await page.evaluate(() =>
-    [...document.querySelectorAll("img[data-k-first]")].map((img) => decodeURIComponent(new URL(img.currentSrc).pathname.replace(/^\/site\//, ""))),
-  );
+  const early = (await page.evaluate(() => window.earlyCame)).map((src) => decodeURIComponent(new URL(src).pathname.replace(/^\/site\//, "")));
   const untilDrawn = log.slice();
   await context.close();
   return { log: untilDrawn, early };
@@ -280,6 +283,17 @@ test("the cover first: the page asks for the cover's pictures itself, once each,
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
   await page.waitForFunction(() => document.querySelectorAll(".k-shell img[src], .k-shell canvas").length > 1);
   assert.equal(pictures.filter((f) => f.startsWith("s0001")).length, 1, JSON.stringify(pictures));
+  // The FLV rewrite left out of the player's script comes as a script of its own, as a video asks.
+  const flv = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const script = Object.assign(document.createElement("script"), { src: "kovi/flv.js" });
+        script.onload = () => resolve(typeof window.koviFlvToMp4);
+        script.onerror = () => resolve("not loaded");
+        document.head.append(script);
+      }),
+  );
+  assert.equal(flv, "function");
   await context.close();
 });
 
@@ -458,7 +472,10 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   await page.goto(url + "#p=cover");
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
   // Each either shown as it came or drawn into a canvas once it came.
-  const pictures = await page.$$eval(".k-stage img, .k-stage canvas.k-fill", (all) => all.filter((i) => i.localName === "canvas" || (i.complete && i.naturalWidth > 0)).length);
+  const pictures = await page.$$eval(
+    ".k-stage img, .k-stage canvas.k-fill",
+    (all) => all.filter((i) => i.localName === "canvas" || (i.complete && i.naturalWidth > 0)).length,
+  );
   assert.ok(pictures > 0);
   await page.close();
 });
