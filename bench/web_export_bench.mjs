@@ -21,8 +21,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const kovidesk = path.resolve(process.argv[2] ?? "build/stage/Kovidesk");
 const rounds = Number(process.argv[3] ?? 5);
 const work = mkdtempSync(path.join(tmpdir(), "kovi-web-bench-"));
-const median = (list) =>
-  list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const spread = (list) => {
   const sorted = list.slice().sort((a, b) => a - b);
   return `${sorted[0].toFixed(0)} / ${median(list).toFixed(0)} / ${sorted.at(-1).toFixed(0)} ms`;
@@ -38,18 +37,7 @@ const timed = (run) => {
 // the project archive.
 function sample(name, pages) {
   const folder = path.join(work, name);
-  execFileSync(
-    process.execPath,
-    [
-      path.join(root, "movies/tools/sample-magazine.mjs"),
-      "--out",
-      folder,
-      "--plain",
-      "--pages",
-      String(pages),
-    ],
-    { stdio: "ignore" },
-  );
+  execFileSync(process.execPath, [path.join(root, "movies/tools/sample-magazine.mjs"), "--out", folder, "--plain", "--pages", String(pages)], { stdio: "ignore" });
   const files = path.join(work, `${name}-files`);
   cpSync(folder, files, { recursive: true });
   const kvd = path.join(work, `${name}.kvd`);
@@ -61,21 +49,12 @@ function sample(name, pages) {
 // pixels wide of every picture (the sample's pictures are all wider than 800), JPEG quality 85
 // as the export writes them, the pictures shared out over one process per core.
 function thumbnails(folder) {
-  const pictures = readdirSync(path.join(folder, "pictureLib"))
-    .filter((f) => /\.jpe?g$/i.test(f))
-    .map((f) => path.join(folder, "pictureLib", f));
+  const pictures = readdirSync(path.join(folder, "pictureLib")).filter((f) => /\.jpe?g$/i.test(f)).map((f) => path.join(folder, "pictureLib", f));
   const cores = availableParallelism();
   const share = Math.ceil(pictures.length / cores);
   const jobs = [];
-  for (let i = 0; i < pictures.length; i += share)
-    jobs.push(pictures.slice(i, i + share));
-  const script =
-    jobs
-      .map(
-        (list) =>
-          `(vipsthumbnail -s 800x -o '%s.800w.jpg[Q=85]' ${list.join(" ")} && vipsthumbnail -s 400x -o '%s.400w.jpg[Q=85]' ${list.join(" ")}) &`,
-      )
-      .join("\n") + "\nwait\n";
+  for (let i = 0; i < pictures.length; i += share) jobs.push(pictures.slice(i, i + share));
+  const script = jobs.map((list) => `(vipsthumbnail -s 800x -o '%s.800w.jpg[Q=85]' ${list.join(" ")} && vipsthumbnail -s 400x -o '%s.400w.jpg[Q=85]' ${list.join(" ")}) &`).join("\n") + "\nwait\n";
   execFileSync("bash", ["-e"], { input: script });
 }
 
@@ -89,17 +68,10 @@ try {
     const out = path.join(work, `site-${round}`);
     const copy = path.join(work, `copy-${round}`);
     const steps = [
-      () =>
-        exportMs.push(
-          timed(() => {
-            const run = spawnSync(
-              kovidesk,
-              ["--export-web", big.kvd, "--output", out],
-              { env: { ...process.env, DISPLAY: "" } },
-            );
-            if (run.status !== 0) throw new Error(String(run.stderr));
-          }),
-        ),
+      () => exportMs.push(timed(() => {
+        const run = spawnSync(kovidesk, ["--export-web", big.kvd, "--output", out], { env: { ...process.env, DISPLAY: "" } });
+        if (run.status !== 0) throw new Error(String(run.stderr));
+      })),
       () => {
         copyMs.push(timed(() => execFileSync("cp", ["-r", big.files, copy])));
         referenceMs.push(copyMs.at(-1) + timed(() => thumbnails(copy)));
@@ -110,31 +82,16 @@ try {
     rmSync(out, { recursive: true, force: true });
     rmSync(copy, { recursive: true, force: true });
   }
-  console.log(
-    `${availableParallelism()} cores; ${rounds} rounds, the order reversed in every other round`,
-  );
-  console.log(
-    `every round, ms: export ${rounded(exportMs)} | cp -r ${rounded(copyMs)} | cp -r + vipsthumbnail ${rounded(referenceMs)}`,
-  );
-  console.log(
-    `export of 1,000 pages into a new folder: ${spread(exportMs)}; cp -r of the same files: ${spread(copyMs)}; cp -r + vipsthumbnail: ${spread(referenceMs)}`,
-  );
-  console.log(
-    `speed ratio against cp -r + vipsthumbnail (medians): ${(median(referenceMs) / median(exportMs)).toFixed(2)} (goal >= 1.0); against cp -r alone: ${(median(copyMs) / median(exportMs)).toFixed(2)}`,
-  );
+  console.log(`${availableParallelism()} cores; ${rounds} rounds, the order reversed in every other round`);
+  console.log(`every round, ms: export ${rounded(exportMs)} | cp -r ${rounded(copyMs)} | cp -r + vipsthumbnail ${rounded(referenceMs)}`);
+  console.log(`export of 1,000 pages into a new folder: ${spread(exportMs)}; cp -r of the same files: ${spread(copyMs)}; cp -r + vipsthumbnail: ${spread(referenceMs)}`);
+  console.log(`speed ratio against cp -r + vipsthumbnail (medians): ${(median(referenceMs) / median(exportMs)).toFixed(2)} (goal >= 1.0); against cp -r alone: ${(median(copyMs) / median(exportMs)).toFixed(2)}`);
 
   // The cover of both sizes, from the same server.
   const www = path.join(work, "www");
   mkdirSync(www);
-  for (const [name, magazine] of [
-    ["big", big],
-    ["small", small],
-  ]) {
-    const run = spawnSync(
-      kovidesk,
-      ["--export-web", magazine.kvd, "--output", path.join(www, name)],
-      { env: { ...process.env, DISPLAY: "" } },
-    );
+  for (const [name, magazine] of [["big", big], ["small", small]]) {
+    const run = spawnSync(kovidesk, ["--export-web", magazine.kvd, "--output", path.join(www, name)], { env: { ...process.env, DISPLAY: "" } });
     if (run.status !== 0) throw new Error(String(run.stderr));
   }
   const server = await startNginx(www, path.join(work, "nginx"));
@@ -152,18 +109,10 @@ try {
         let fetched = 0;
         const files = new Set();
         let drawn = false;
-        cdp.on("Network.loadingFinished", (e) => {
-          if (!drawn) fetched += e.encodedDataLength;
-        });
-        cdp.on("Network.requestWillBeSent", (e) => {
-          if (!drawn)
-            files.add(new URL(e.request.url).pathname.replace(`/${name}/`, ""));
-        });
+        cdp.on("Network.loadingFinished", (e) => { if (!drawn) fetched += e.encodedDataLength; });
+        cdp.on("Network.requestWillBeSent", (e) => { if (!drawn) files.add(new URL(e.request.url).pathname.replace(`/${name}/`, "")); });
         await page.goto(server.url + name + "/");
-        await page.waitForFunction(
-          () => document.documentElement.dataset.drawn === "1",
-          { polling: "raf" },
-        );
+        await page.waitForFunction(() => document.documentElement.dataset.drawn === "1", { polling: "raf" });
         drawn = true;
         paint[name].push(await page.evaluate(() => performance.now()));
         bytes[name] = { fetched, files: [...files].sort() };
@@ -171,13 +120,9 @@ try {
       }
     }
     const ratio = median(paint.big) / median(paint.small);
-    console.log(
-      `cover painted: 1,000 pages ${median(paint.big).toFixed(0)} ms, 10 pages ${median(paint.small).toFixed(0)} ms; ratio ${ratio.toFixed(2)} (goal <= 1.1)`,
-    );
+    console.log(`cover painted: 1,000 pages ${median(paint.big).toFixed(0)} ms, 10 pages ${median(paint.small).toFixed(0)} ms; ratio ${ratio.toFixed(2)} (goal <= 1.1)`);
     for (const name of ["big", "small"])
-      console.log(
-        `bytes until the cover of ${name}: ${bytes[name].fetched} in ${bytes[name].files.length} files: ${bytes[name].files.join(" ")}`,
-      );
+      console.log(`bytes until the cover of ${name}: ${bytes[name].fetched} in ${bytes[name].files.length} files: ${bytes[name].files.join(" ")}`);
   } finally {
     await chromium.close();
     await server.stop();
