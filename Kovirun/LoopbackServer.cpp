@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/WriteAll.h"
+
 namespace kovi {
 namespace {
 
@@ -43,18 +45,6 @@ const char* Reason(int status) {
     default:
       return "Error";
   }
-}
-
-bool SendAll(int fd, const void* data, size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    at += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
 }
 
 std::string Lowered(std::string_view text) {
@@ -191,8 +181,8 @@ void CLoopbackServer::HandleConnection(int fd, const Answer& answer) {
   if (response.status != 204)
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
-  if (SendAll(fd, out.data(), out.size()) && response.sendBody && !response.body.empty())
-    SendAll(fd, response.body.data(), response.body.size());
+  if (platform::WriteAll(fd, out.data(), out.size()) && response.sendBody && !response.body.empty())
+    platform::WriteAll(fd, response.body.data(), response.body.size());
   shutdown(fd, SHUT_WR);
   close(fd);
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/WriteAll.h"
+
 namespace kovi {
 namespace {
 
@@ -25,15 +27,10 @@ std::string LoadWebEngine() {
 std::variant<WindowMain, std::string> LoadWindowModule(std::span<const uint8_t> module) {
   int fd = memfd_create("Kovirun window", MFD_CLOEXEC);
   if (fd < 0) return std::string("no in-memory file: ") + std::strerror(errno);
-  for (size_t written = 0; written < module.size();) {
-    ssize_t put = write(fd, module.data() + written, module.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      std::string reason = std::string("writing the in-memory file: ") + std::strerror(errno);
-      close(fd);
-      return reason;
-    }
-    written += static_cast<size_t>(put);
+  if (!platform::WriteAll(fd, module.data(), module.size())) {
+    std::string reason = std::string("writing the in-memory file: ") + std::strerror(errno);
+    close(fd);
+    return reason;
   }
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 source "$source_dir/bench/rounds.sh"
 resources="$work/base/SoftWareResources/FlashResources"
 mkdir -p "$resources"
-sed 's/ASK_AT_START/no/' "$source_dir/tests/ui/TestEditingMovie.html" > "$resources/koviFlashMake.swf"
+sed 's/ASK_AT_START/no/' "$source_dir/tests/Kovidesk/ui/TestEditingMovie.html" > "$resources/koviFlashMake.swf"
 
 run() {  # prints "milliseconds pss_kB"
   local start end pss

@@ -1,11 +1,12 @@
 // The PDF import against `pdftoppm` (poppler-utils, the same library) making JPEG pictures of the
 // same size and quality: its CPU per page against one pdftoppm process, its wall time against
 // pdftoppm run in as many processes as the import has workers, each over its own page range, and
-// the import's peak memory at ten times the pages. Each run is a child process of its own (wall
-// time, CPU and peak resident memory from wait4); the sides alternate so the machine's other load
-// falls on all alike, and every round is printed.
+// the import's peak memory at ten times the pages with 1, 2 and as many workers as it would choose
+// here. Each run is a child process of its own (wall time and CPU from wait4; the import runs in a
+// fresh program, its resident memory sampled through the run); the sides alternate so the
+// machine's other load falls on all alike, and every round is printed.
 //   pdf_bench [PAGES [ROUNDS [WORKERS [FILE.pdf]]]]
-// defaults: 100 pages of a generated magazine, 3 rounds, one worker per core. With FILE.pdf that
+// defaults: 100 pages of a generated magazine, 5 rounds, one worker per core. With FILE.pdf that
 // document is measured instead (no memory rounds).
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,6 +31,7 @@
 #include "Kovidesk/base/WorkingTree.h"
 #include "Kovidesk/pdf/PageRaster.h"
 #include "Kovidesk/pdf/PdfDocument.h"
+#include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/pdf/PdfImporter.h"
 #include "TempFolder.h"
 
@@ -111,11 +114,21 @@ void WriteDocument(const fs::path& path, int pages) {
 struct Measured {
   double seconds = 0;  // wall
   double cpu = 0;      // user and system, of every process
-  long peakKiB = 0;    // the largest process's
+  long peakKiB = 0;    // the largest resident size sampled, of the largest process
   bool ok = false;
 };
 
-// Runs each body in a child process of its own, all at once, and waits for all.
+// The resident size of a running process, KiB; 0 once it is gone.
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Runs each body in a child process of its own, all at once, and waits for all, sampling their
+// resident sizes every 2 ms.
 Measured InChildren(const std::vector<std::function<int()>>& bodies) {
   auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> pids;
@@ -126,14 +139,21 @@ Measured InChildren(const std::vector<std::function<int()>>& bodies) {
   }
   Measured m;
   m.ok = true;
-  for (pid_t pid : pids) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-             usage.ru_stime.tv_usec / 1e6;
-    m.peakKiB = std::max(m.peakKiB, usage.ru_maxrss);
-    m.ok = m.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  size_t running = pids.size();
+  while (running > 0) {
+    for (pid_t& pid : pids) {
+      if (pid == 0) continue;
+      m.peakKiB = std::max(m.peakKiB, ResidentKiB(pid));
+      int status = 0;
+      rusage usage{};
+      if (wait4(pid, &status, WNOHANG, &usage) != pid) continue;
+      m.cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+               usage.ru_stime.tv_usec / 1e6;
+      m.ok = m.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      pid = 0;
+      --running;
+    }
+    if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return m;
@@ -161,19 +181,31 @@ Measured Pdftoppm(const fs::path& pdf, int pages, int width, int height, int pro
   return InChildren(bodies);
 }
 
-// The import itself: every page drawn into a picture, its text and links read and placed, the
-// outline read and the description written; at the caller's priority with `workers` workers.
+// The import itself, in this program started afresh (so that its memory is its own): every page
+// drawn into a picture, its text and links read and placed, the outline read and the description
+// written; at the caller's priority with `workers` workers.
+int ImportOnce(const fs::path& pdf, const fs::path& base, int workers) {
+  CTemporaryWorkingTree working(base.string() + "/");
+  QuietUi ui;
+  PdfImportOptions options;
+  options.allInner = true;
+  PdfImportResult result =
+      ImportPdf(pdf.string(), options, kDescription, working.Paths().ResourcesFolder(),
+                working.Paths().KoviInfoFile(), ui, {workers, false});
+  if (result.status != PdfImportStatus::Done) std::fprintf(stderr, "%s\n", result.message.c_str());
+  return result.status == PdfImportStatus::Done ? 0 : 1;
+}
+
+constexpr const char* kImportOnce = "--import-once";
+
 Measured Import(const fs::path& pdf, const fs::path& base, int workers) {
   fs::remove_all(base);
   fs::create_directories(base);
   return InChildren({[&] {
-    CTemporaryWorkingTree working(base.string() + "/");
-    QuietUi ui;
-    PdfImportOptions options;
-    options.allInner = true;
-    PdfImportResult result = ImportPdf(pdf.string(), options, kDescription,
-                                       working.Paths().ResourcesFolder(), ui, {workers, false});
-    return result.status == PdfImportStatus::Done ? 0 : 1;
+    const std::string w = std::to_string(workers);
+    execl("/proc/self/exe", "pdf_bench", kImportOnce, pdf.c_str(), base.c_str(), w.c_str(),
+          nullptr);
+    return 127;
   }});
 }
 
@@ -206,8 +238,10 @@ bool ImportPictureSize(const fs::path& pdf, int& pages, int& width, int& height)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == kImportOnce)
+    return ImportOnce(argv[2], argv[3], std::atoi(argv[4]));
   const int requestedPages = argc > 1 ? std::atoi(argv[1]) : 100;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const int workers = argc > 3 && std::atoi(argv[3]) > 0
                           ? std::atoi(argv[3])
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -264,17 +298,43 @@ int main(int argc, char** argv) {
       rounds, Median(importCpu) / Median(ppmCpu), workers, Median(importWall) / Median(ppmWall));
   if (argc > 4) return 0;
 
-  // Peak memory at ten times the pages, with one worker and with the workers asked for.
+  // Peak memory at ten times the pages, with one worker, two, and as many as the import chooses
+  // on this machine; the order alternates between rounds.
   const fs::path big = temp.path() / "big.pdf";
   WriteDocument(big, pages * 10);
-  for (int w : workers > 1 ? std::vector<int>{1, workers} : std::vector<int>{1}) {
-    Measured small = Import(pdf, temp.path() / "maker", w);
-    Measured large = Import(big, temp.path() / "maker", w);
-    if (!small.ok || !large.ok) return 1;
-    std::printf(
-        "peak memory, %d worker%s: %d pages %ld KiB, %d pages %ld KiB, ratio %.2f (goal <= 1.1)\n",
-        w, w == 1 ? "" : "s", pages, small.peakKiB, pages * 10, large.peakKiB,
-        double(large.peakKiB) / double(small.peakKiB));
+  const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
+                          static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
+  const int chosen = static_cast<int>(
+      WorkerCount(std::thread::hardware_concurrency(), width, height, pages * 10, memory));
+  std::vector<int> counts{1};
+  for (int w : {2, chosen})
+    if (std::find(counts.begin(), counts.end(), w) == counts.end()) counts.push_back(w);
+  std::printf("memory rounds: %d pages against %d, workers", pages, pages * 10);
+  for (int w : counts) std::printf(" %d", w);
+  std::printf(" (%d as the import chooses for %d pages with %.1f GiB)\n", chosen, pages * 10,
+              memory / double(1 << 30));
+  std::vector<std::vector<double>> ratios(counts.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < counts.size(); ++i) {
+      const int w = counts[i];
+      Measured small, large;
+      if ((round + int(i)) % 2 == 0) {
+        small = Import(pdf, temp.path() / "maker", w);
+        large = Import(big, temp.path() / "maker", w);
+      } else {
+        large = Import(big, temp.path() / "maker", w);
+        small = Import(pdf, temp.path() / "maker", w);
+      }
+      if (!small.ok || !large.ok) return 1;
+      const double ratio = double(large.peakKiB) / double(small.peakKiB);
+      ratios[i].push_back(ratio);
+      std::printf("round %d, %d worker%s: peak %d pages %ld KiB, %d pages %ld KiB, ratio %.2f\n",
+                  round + 1, w, w == 1 ? "" : "s", pages, small.peakKiB, pages * 10, large.peakKiB,
+                  ratio);
+    }
   }
+  for (size_t i = 0; i < counts.size(); ++i)
+    std::printf("median of %d rounds, %d worker%s: peak memory ratio %.2f (goal <= 1.1)\n", rounds,
+                counts[i], counts[i] == 1 ? "" : "s", Median(ratios[i]));
   return 0;
 }

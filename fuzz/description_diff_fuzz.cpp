@@ -12,7 +12,7 @@
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/xml/XmlTree.h"
-#include "tests/project/GeneratedDescriptions.h"
+#include "tests/Kovidesk/project/GeneratedDescriptions.h"
 
 namespace {
 

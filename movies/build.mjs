@@ -61,13 +61,14 @@ const movies = [
 ];
 const webPlayer = { entry: "src/player/main.ts", form: "web", dir: path.join(resourcesDir, "web") };
 
-// The English words: the entries of ../po/en.po the movies' sources (and the generated protocol
-// module's labels) ask for, laid into every movie.
+// The English words: the entries of ../po/en.po the movies' sources, the page templates' shown
+// words and the generated protocol module's labels ask for, laid into every movie.
 async function englishCatalogue() {
   const file = path.join(here, "..", "po", "en.po");
   if (!existsSync(file)) return {};
   const entries = parsePo(await readFile(file, "utf8"), "po/en.po");
   const used = await sourceMessages(path.join(here, "src"));
+  await sourceMessages(path.join(here, "templates"), used);
   for (const [msgid, where] of await sourceMessages(generatedDir)) used.set(msgid, where);
   return catalogueFor(entries, used);
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/WriteAll.h"
+
 namespace kovi::platform {
 
 namespace {
@@ -76,12 +78,7 @@ bool CAtomicFile::CloseFd() {
 
 bool CAtomicFile::Write(std::string_view bytes) {
   if (m_fd < 0 || m_failed) return m_failed = true, false;
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(m_fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return m_failed = true, false;
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
+  if (!WriteAll(m_fd, bytes.data(), bytes.size())) return m_failed = true, false;
   return true;
 }
 

@@ -12,22 +12,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/WriteAll.h"
+
 namespace kovi::platform {
 
 namespace {
 
 constexpr size_t kBufferSize = 128 << 10;
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
 
 bool ReadWriteBytes(int fromFd, int toFd, uint64_t left) {
   auto buffer = std::make_unique<char[]>(kBufferSize);

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/WriteAll.h"
 
 namespace kovi::platform {
 
@@ -49,19 +50,6 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size());
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t done = send(fd, data, size, MSG_NOSIGNAL);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
   return true;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # update.sh: extracts the texts marked for translation (_() and N_()) from the C++ sources and the
-# labels of the protocol table (protocol/protocol.json) into po/kovi.pot and merges every po/<language>.po with it and with the movies' texts (t() and nt(),
-# extracted from movies/src the same way each time, see movies/tests/catalogue.test.ts). Run after changing a marked text, then
+# labels of the protocol table (protocol/protocol.json) into po/kovi.pot and merges every po/<language>.po with it and with the movies' texts (t(), nt() and N_(),
+# extracted from movies/src and movies/templates the same way each time, see movies/tests/catalogue.test.ts). Run after changing a marked text, then
 # translate the entries msgmerge left empty or marked fuzzy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,8 +26,8 @@ fi
 movies_pot=$(mktemp)
 all_pot=$(mktemp)
 trap 'rm -f "$movies_pot" "$all_pot"' EXIT
-mapfile -t movie_sources < <(find movies/src -name '*.ts' | LC_ALL=C sort)
-xgettext --language=JavaScript --keyword=t --keyword=nt:1,2 --from-code=UTF-8 --sort-by-file \
+mapfile -t movie_sources < <(find movies/src movies/templates -name '*.ts' | LC_ALL=C sort)
+xgettext --language=JavaScript --keyword=t --keyword=nt:1,2 --keyword=N_ --from-code=UTF-8 --sort-by-file \
   --package-name=Kovi --msgid-bugs-address= --output="$movies_pot" "${movie_sources[@]}" 2>/dev/null
 msgcat --use-first --output-file="$all_pot" po/kovi.pot "$movies_pot"
 for po in po/*.po; do

@@ -181,6 +181,44 @@ def check(table):
     for key in table["editTypes"].get("rail", []):
         if key not in keys:
             raise TableError(f"protocol.json: the rail names an edit type that is not there: {key!r}")
+    check_editor_keys(table)
+
+
+MODIFIERS = ("ctrl", "shift", "alt")
+# The most keys one chord may list (the C++ side holds them in a fixed array).
+CHORD_KEYS = 4
+
+
+def check_editor_keys(table):
+    """Every action has its chords, and no key press is a chord of two actions."""
+    rows = table.get("editorKeys", {}).get("names", [])
+    if not rows:
+        raise TableError("protocol.json: the group 'editorKeys' is missing or empty")
+    chords = []
+    for row in rows:
+        if not IDENTIFIER.match(row.get("key", "")) or not row.get("chords"):
+            raise TableError(f"protocol.json: editor keys need an action key and chords: {row!r}")
+        if any(row["key"] == other for other, _ in chords):
+            raise TableError(f"protocol.json: the editor keys of {row['key']!r} come twice")
+        for chord in row["chords"]:
+            keys = chord.get("keys")
+            if (not isinstance(keys, list) or not 0 < len(keys) <= CHORD_KEYS
+                    or not all(isinstance(k, str) and k for k in keys)
+                    or set(chord) - {"keys", *MODIFIERS}
+                    or any(not isinstance(chord[m], bool) for m in MODIFIERS if m in chord)):
+                raise TableError(f"protocol.json: {row['key']!r} has a chord that is not "
+                                 f"1 to {CHORD_KEYS} keys with true or false modifiers: {chord!r}")
+            for other, theirs in chords:
+                if other != row["key"] and chords_meet(chord, theirs):
+                    raise TableError(f"protocol.json: one key press is a chord of both {other!r} and {row['key']!r}")
+            chords.append((row["key"], chord))
+
+
+def chords_meet(a, b):
+    """True when one key press would be both chords."""
+    if not {k.lower() for k in a["keys"]} & {k.lower() for k in b["keys"]}:
+        return False
+    return all(a.get(m) is None or b.get(m) is None or a[m] == b[m] for m in MODIFIERS)
 
 
 def wire_names(table):
@@ -225,6 +263,18 @@ def cpp(table):
     for row in table["editTypes"]["names"]:
         out.append(f"inline constexpr EditTypeName {constant(row['key'])}{{{row['id']}, N_({c_string(row['label'])})}};")
     out += ["}  // namespace edittype", ""]
+    out.append(f"// {table['editorKeys']['about']}")
+    out.append("struct EditorChord {")
+    out.append(f"  const char* keys[{CHORD_KEYS + 1}];  // ends at the first null")
+    out.append("  int ctrl, shift, alt;  // 1 held, 0 not held, -1 either")
+    out.append("};")
+    out.append("namespace editorkey {")
+    held = lambda chord, m: {True: "1", False: "0", None: "-1"}[chord.get(m)]
+    for row in table["editorKeys"]["names"]:
+        chords = ", ".join("{{" + ", ".join(c_string(k) for k in chord["keys"]) + ", nullptr}, "
+                           + ", ".join(held(chord, m) for m in MODIFIERS) + "}" for chord in row["chords"])
+        out.append(f"inline constexpr EditorChord {constant(row['key'])}[] = {{{chords}}};")
+    out += ["}  // namespace editorkey", ""]
     out += cpp_description(load_description())
     out += ["}  // namespace kovi", ""]
     return "\n".join(out)
@@ -276,6 +326,15 @@ def typescript(table, target):
     out.append("/** The edit types on the editing movie's rail, in their order. */")
     rail = ", ".join(f"EditType.{key}" for key in table["editTypes"].get("rail", []))
     out.append(f"export const RAIL_EDIT_TYPES: readonly EditTypeId[] = [{rail}];")
+    out.append("")
+    out.append(f"/** {table['editorKeys']['about']} */")
+    out.append("export const EditorKeys = {")
+    for row in table["editorKeys"]["names"]:
+        chords = ", ".join("{ keys: [" + ", ".join(c_string(k) for k in chord["keys"]) + "]"
+                           + "".join(f", {m}: {'true' if chord[m] else 'false'}" for m in MODIFIERS if m in chord)
+                           + " }" for chord in row["chords"])
+        out.append(f"  {row['key']}: [{chords}],")
+    out.append("} as const;")
     out.append("")
     out += typescript_description(load_description())
     return "\n".join(out)

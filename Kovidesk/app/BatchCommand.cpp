@@ -345,8 +345,10 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
     options.placement = PdfPlacement::AfterPage;
     options.afterPage = "backCover";
   }
-  PdfImportResult imported = kovi::ImportPdf(pdf, options, work->description,
-                                             work->Paths().ResourcesFolder(), work->console);
+  const std::string written = work->Paths().KoviInfoFile();
+  PdfImportResult imported = kovi::ImportPdf(
+      pdf, options, work->description, work->Paths().ResourcesFolder(), written, work->console);
+  std::string().swap(work->description);  // its room too: the new one is read back below
   if (imported.status != PdfImportStatus::Done) {
     err << "Kovidesk: " << imported.message << "\n";
     if (imported.openError == PdfOpenError::NeedsPassword)
@@ -355,8 +357,18 @@ int CBatchCommand::ImportPdf(const AppPaths& paths, std::ostream& out, std::ostr
     return 1;
   }
   for (const std::string& notice : imported.notices) err << "Kovidesk: " << notice << "\n";
-  SaveOutcome saved = CProjectFlows::WriteProjectArchive(
-      work->Paths(), std::move(imported.description), output, work->console);
+  std::string description;
+  {
+    std::ifstream in(written, std::ios::binary);
+    description.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+      err << "Kovidesk: "
+          << Filled(Tr(N_("无法把项目写入 {file}")), {{"{file}", Printable(output)}}) << "\n";
+      return 1;
+    }
+  }
+  SaveOutcome saved = CProjectFlows::WriteProjectArchive(work->Paths(), std::move(description),
+                                                         output, work->console);
   if (saved.result != WorkResult::Done) {
     err << "Kovidesk: "
         << (saved.diskFull

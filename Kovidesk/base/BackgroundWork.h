@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -58,6 +59,23 @@ class CSynchronousWork : public IBackgroundWork {
   IModalServices& m_ui;
   bool m_busy = false;
   std::vector<std::function<void()>> m_waiting;
+};
+
+// The work the maker's parts are handed: one object for the maker's whole life, which runs each
+// piece on the work installed last (the window installs its worker after the parts are made).
+class CInstalledWork : public IBackgroundWork {
+ public:
+  explicit CInstalledWork(std::unique_ptr<IBackgroundWork> work) : m_work(std::move(work)) {}
+  void Install(std::unique_ptr<IBackgroundWork> work) { m_work = std::move(work); }
+  bool Busy() const override { return m_work->Busy(); }
+  bool Start(const std::string& text, Work work, Finish finish) override {
+    return m_work->Start(text, std::move(work), std::move(finish));
+  }
+  void WhenIdle(std::function<void()> then) override { m_work->WhenIdle(std::move(then)); }
+  void CancelAndWait() override { m_work->CancelAndWait(); }
+
+ private:
+  std::unique_ptr<IBackgroundWork> m_work;
 };
 
 // The services the work sees on the worker: progress and the cancel flag shared with the

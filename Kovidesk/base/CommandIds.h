@@ -46,7 +46,6 @@ inline constexpr int kExportWeb = 32799;
 inline constexpr int kWebSite = 32800;
 inline constexpr int kHelp = 32802;
 inline constexpr int kAbout = 32803;
-inline constexpr int kUnnamedTool = 32790;  // the standard toolbar's tool without text or handler
 }  // namespace cmd
 
 }  // namespace kovi

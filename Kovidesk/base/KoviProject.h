@@ -11,7 +11,7 @@ namespace kovi {
 
 class CKoviProject {
  public:
-  std::string m_strPath;        // archive path during a save; published file after a release
+  std::string m_strPath;        // the magazine published: as named for the release, then written
   std::string m_strCategoryId;  // second-level category chosen at publish time
   std::string m_strIntroduction;
   std::string m_strLanguage;              // language tag chosen at publish time, empty: guessed

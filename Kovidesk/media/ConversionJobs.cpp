@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/MediaFiles.h"
 #include "Kovithreads/FfmpegWork.h"
@@ -44,7 +48,9 @@ void DeleteLastToFirst(CConversionJobs::JobList& jobs) {
 
 }  // namespace
 
-CConversionJobs::CConversionJobs(IMakerContext& frame) : m_frame(frame) {}
+CConversionJobs::CConversionJobs(const AppPaths& paths, IModalServices& ui, IFrameServices& frame,
+                                 IEditMovie& movie, const CKoviProject& project)
+    : m_paths(paths), m_ui(ui), m_frame(frame), m_movie(movie), m_project(project) {}
 
 CConversionJobs::~CConversionJobs() {
   // The worker may be reading a job right now: it must be gone before any job is.
@@ -55,13 +61,13 @@ CConversionJobs::~CConversionJobs() {
 }
 
 std::string CConversionJobs::LibraryFolder(const char* name) const {
-  return m_frame.Paths().ResourcesFolder() + name;
+  return m_paths.ResourcesFolder() + name;
 }
 
 std::unique_ptr<threads::IConversionWorker> CConversionJobs::DefaultWorker(
     threads::IReplyTarget& target) {
   auto renderer = std::make_unique<threads::CProgramMovieRenderer>(
-      m_frame.GetAppFolder() + kRendererProgram, std::chrono::seconds(60));
+      m_paths.BaseFolder() + kRendererProgram, std::chrono::seconds(60));
   auto work =
       std::make_unique<threads::CFfmpegMediaWork>(threads::FfmpegSettings{}, std::move(renderer));
   return std::make_unique<threads::CThreadManager>(target, std::move(work));
@@ -78,7 +84,7 @@ bool CConversionJobs::EnsureWorker() {
   if (!started) {
     // Made once only: the jobs that follow are still registered, but no reply will come for them.
     m_bWorkerFailed = true;
-    m_frame.Ui().ShowMessage(N_("创建中间层线程失败!"), MessageIcon::Error, N_("错误"));
+    m_ui.ShowMessage(N_("创建中间层线程失败!"), MessageIcon::Error, N_("错误"));
   }
   return started;
 }
@@ -158,11 +164,11 @@ void CConversionJobs::SubmitFlashPicture(const std::string& path) {
 
 bool CConversionJobs::SubmitCoverPicture(const std::string& moviePath) {
   if (!FileExists(moviePath)) {
-    m_frame.Ui().ShowMessage(N_("文件丢失！"));
+    m_ui.ShowMessage(N_("文件丢失！"));
     return false;
   }
   // Only the file name's extension is replaced: a '.' in a folder name must not move the picture.
-  const std::string& magazine = m_frame.Project().m_strPath;
+  const std::string& magazine = m_project.m_strPath;
   if (magazine.empty()) return false;
   const size_t nameStart = magazine.rfind('/') == std::string::npos ? 0 : magazine.rfind('/') + 1;
   const size_t dot = magazine.rfind('.');
@@ -254,8 +260,8 @@ void CConversionJobs::OnVideoReply(int32_t jobId, bool pictureReply) {
 void CConversionJobs::AnnounceVideo(const CTransformTask& job, bool ownPicture) {
   const std::string name = media::FileNameOf(job.m_strTarget);
   const std::string picture = ownPicture ? "videos\\" + name + ".jpg" : kFallbackVideoPicture;
-  m_frame.SetEditVariable(var::kAddFile, VideoMessage(picture, "videos\\" + name + ".flv"));
-  if (m_videoJobs.empty()) m_frame.Frame().CloseNotification(kConvertingVideoTitle);
+  m_movie.SetVariable(var::kAddFile, VideoMessage(picture, "videos\\" + name + ".flv"));
+  if (m_videoJobs.empty()) m_frame.CloseNotification(kConvertingVideoTitle);
 }
 
 void CConversionJobs::OnFlashPictureMade(int32_t jobId) {
@@ -271,8 +277,8 @@ void CConversionJobs::OnFlashPictureMade(int32_t jobId) {
   // system "Clip.SWF" and "Clip.swf" are two different files.
   const std::string picture = "flash\\" + media::FileNameOf(done->m_strTarget);
   const std::string clip = "flash\\" + media::FileNameOf(done->m_strSource);
-  m_frame.SetEditVariable(var::kAddFile, FlashClipMessage(picture, clip));
-  if (m_pictureJobs.empty()) m_frame.Frame().CloseNotification(kReadingFlashTitle);
+  m_movie.SetVariable(var::kAddFile, FlashClipMessage(picture, clip));
+  if (m_pictureJobs.empty()) m_frame.CloseNotification(kReadingFlashTitle);
 }
 
 }  // namespace kovi

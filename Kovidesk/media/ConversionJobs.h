@@ -23,7 +23,11 @@ namespace kovi {
 inline constexpr const char* kConvertingVideoTitle = N_("开始转换视频文件");
 inline constexpr const char* kReadingFlashTitle = N_("开始获取FLASH文件信息");
 
-class IMakerContext;
+class AppPaths;
+class CKoviProject;
+class IEditMovie;
+class IFrameServices;
+class IModalServices;
 
 class CConversionJobs {
  public:
@@ -32,7 +36,8 @@ class CConversionJobs {
   using WorkerFactory =
       std::function<std::unique_ptr<threads::IConversionWorker>(threads::IReplyTarget&)>;
 
-  explicit CConversionJobs(IMakerContext& frame);
+  CConversionJobs(const AppPaths& paths, IModalServices& ui, IFrameServices& frame,
+                  IEditMovie& movie, const CKoviProject& project);
   // Stops the worker first, then deletes the jobs still registered.
   ~CConversionJobs();
   CConversionJobs(const CConversionJobs&) = delete;
@@ -96,7 +101,11 @@ class CConversionJobs {
   std::unique_ptr<threads::IConversionWorker> DefaultWorker(threads::IReplyTarget& target);
   std::string LibraryFolder(const char* name) const;
 
-  IMakerContext& m_frame;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IFrameServices& m_frame;
+  IEditMovie& m_movie;
+  const CKoviProject& m_project;  // its published magazine gets the cover picture
   std::function<void(const std::string&)> m_onCoverPicture;
   threads::IReplyTarget* m_pReplyTarget = nullptr;
   WorkerFactory m_makeWorker;

@@ -13,12 +13,17 @@ namespace kovi {
 // Shown, followed by the file's path, when a file cannot be copied into its library.
 inline constexpr const char* kCannotCopyFile = N_("无法复制文件：");
 
-class IMakerContext;
+class AppPaths;
+class IEditMovie;
+class IFrameServices;
+class IModalServices;
 class CConversionJobs;
 
 class CMediaImporter {
  public:
-  CMediaImporter(IMakerContext& frame, CConversionJobs& jobs) : m_frame(frame), m_jobs(jobs) {}
+  CMediaImporter(const AppPaths& paths, IModalServices& ui, IFrameServices& frame,
+                 IEditMovie& movie, CConversionJobs& jobs)
+      : m_paths(paths), m_ui(ui), m_frame(frame), m_movie(movie), m_jobs(jobs) {}
 
   // The "插入" menu's entries: switch the movie's panel and have the movie ask for the file as its
   // panel's button does (one action, so the file lands on the page shown). False for a command
@@ -47,7 +52,10 @@ class CMediaImporter {
   void ImportIntoLibrary(const char* title, const char* filter, const std::string& initialFolder,
                          const char* folder, const char* answer, bool firstOnly);
 
-  IMakerContext& m_frame;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IFrameServices& m_frame;
+  IEditMovie& m_movie;
   CConversionJobs& m_jobs;
 };
 

@@ -114,13 +114,23 @@ std::string NewPageMark() {
   return name;
 }
 
-// The written text with each mark replaced by its page, written as it comes: write(n, out)
-// appends page n to out.
+// Pieces of the description gathered into writes of this size.
+constexpr size_t kSinkPiece = 256 * 1024;
+
+// The written text with each mark replaced by its page, handed to sink as it is made: write(n,
+// out) appends page n to out. False when sink refused a piece.
 template <class WritePage>
-std::string PutPagesInPlace(const std::string& text, const std::string& mark, size_t count,
-                            WritePage write) {
+bool PutPagesInPlace(const std::string& text, const std::string& mark, size_t count,
+                     WritePage write, const DescriptionSink& sink) {
   const std::string open = "<?" + mark + " ";
   std::string out;
+  out.reserve(kSinkPiece * 2);
+  auto pass = [&out, &sink](size_t least) {
+    if (out.size() < least) return true;
+    const bool kept = sink(out);
+    out.clear();
+    return kept;
+  };
   size_t from = 0;
   for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
     const size_t end = text.find("?>", at);
@@ -130,9 +140,10 @@ std::string PutPagesInPlace(const std::string& text, const std::string& mark, si
     out.append(text, from, at - from);
     write(n, out);
     from = end + 2;
+    if (!pass(kSinkPiece)) return false;
   }
   out.append(text, from, std::string::npos);
-  return out;
+  return pass(1);
 }
 
 // A new element of the page with its own id, unnamed, in the box.
@@ -217,13 +228,12 @@ std::optional<MagazinePageSize> ReadPageSize(std::string_view description) {
   return size;
 }
 
-std::optional<std::string> InsertPdfPages(std::string_view description,
-                                          const PdfImportOptions& options, PdfPagesToInsert&& input,
-                                          std::string& problem) {
+bool InsertPdfPages(std::string_view description, const PdfImportOptions& options,
+                    PdfPagesToInsert&& input, const DescriptionSink& sink, std::string& problem) {
   pugi::xml_document doc;
   if (!Load(doc, description)) {
     problem = Tr(N_("杂志的描述无法读取。"));
-    return {};
+    return false;
   }
   pugi::xml_node root = doc.document_element();
   IdSource ids(root);
@@ -331,22 +341,26 @@ std::optional<std::string> InsertPdfPages(std::string_view description,
   doc.reset();
   pugi::xml_document scratch;
   bool readBack = true;
-  std::string written = PutPagesInPlace(text, pageMark, count, [&](size_t i, std::string& out) {
-    if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
-    scratch.reset();
-    const char* name = refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover
-                           ? refs[i].c_str()
-                           : desc::element::kPage;
-    pugi::xml_node node = scratch.append_child(name);
-    FillPage(node, input.pages[i], refOf, ids);
-    WriteXmlTree(node, out);
-    input.pages[i] = SlicePage();
-  });
+  const bool kept = PutPagesInPlace(
+      text, pageMark, count,
+      [&](size_t i, std::string& out) {
+        if (input.readElements && !input.readElements(i, input.pages[i])) readBack = false;
+        scratch.reset();
+        const char* name =
+            refs[i] == desc::element::kCoverPage || refs[i] == desc::element::kBackCover
+                ? refs[i].c_str()
+                : desc::element::kPage;
+        pugi::xml_node node = scratch.append_child(name);
+        FillPage(node, input.pages[i], refOf, ids);
+        WriteXmlTree(node, out);
+        input.pages[i] = SlicePage();
+      },
+      sink);
   if (!readBack) {
     problem = Tr(N_("导入的文字和链接无法从临时文件读回（磁盘是否有问题？）。"));
-    return {};
+    return false;
   }
-  return written;
+  return kept;
 }
 
 }  // namespace kovi

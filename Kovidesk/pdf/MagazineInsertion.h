@@ -36,11 +36,15 @@ struct PdfPagesToInsert {
   std::function<bool(size_t slice, SlicePage& page)> readElements;
 };
 
-// The description with the pages in; nothing, with problem set, when the description cannot be
-// read. An empty description is a new magazine. The pages' texts and links are let go as they go
-// in, so that a long document is not held twice.
-std::optional<std::string> InsertPdfPages(std::string_view description,
-                                          const PdfImportOptions& options, PdfPagesToInsert&& input,
-                                          std::string& problem);
+// Takes the written description piece by piece, in order; false when a piece could not be kept,
+// which ends the writing.
+using DescriptionSink = std::function<bool(std::string_view piece)>;
+
+// Writes the description with the pages in into sink as it is made, so that a long document's is
+// never held whole. False, with problem set, when the description cannot be read; false when sink
+// refused a piece (whose owner knows why). An empty description is a new magazine. The pages' texts
+// and links are let go as they go in, so that a long document is not held twice.
+bool InsertPdfPages(std::string_view description, const PdfImportOptions& options,
+                    PdfPagesToInsert&& input, const DescriptionSink& sink, std::string& problem);
 
 }  // namespace kovi

@@ -82,6 +82,13 @@ bool Decode(std::string_view bytes, SlicePage& page) {
   return true;
 }
 
+// Gives the page's texts and links back to the allocator: assigning {} would keep their room, a
+// few KiB a page held until the whole document is done.
+void LetGoOfElements(SlicePage& page) {
+  std::vector<PdfTextRun>().swap(page.texts);
+  std::vector<PdfLink>().swap(page.links);
+}
+
 }  // namespace
 
 PageElementSpool::PageElementSpool() : m_file(std::tmpfile(), &std::fclose) {}
@@ -94,8 +101,7 @@ void PageElementSpool::Put(size_t index, SlicePage& page) {
         std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) == bytes.size()) {
       m_places[index] = {m_end, bytes.size()};
       m_end += bytes.size();
-      page.texts = {};
-      page.links = {};
+      LetGoOfElements(page);
       return;
     }
   }
@@ -103,8 +109,7 @@ void PageElementSpool::Put(size_t index, SlicePage& page) {
   SlicePage& held = m_held[index];
   held.texts = std::move(page.texts);
   held.links = std::move(page.links);
-  page.texts = {};
-  page.links = {};
+  LetGoOfElements(page);
 }
 
 bool PageElementSpool::Take(size_t index, SlicePage& page) {

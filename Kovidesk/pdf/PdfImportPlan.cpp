@@ -38,6 +38,21 @@ std::optional<std::pair<int, int>> ParsePageRange(const std::string& text) {
   return std::pair{*first, *last};
 }
 
+namespace {
+std::string OutsideTheDocument(int pageCount) {
+  return Filled(Tr(N_("页码范围超出了PDF文档的页数（共{count}页）。")),
+                {{"{count}", std::to_string(pageCount)}});
+}
+}  // namespace
+
+std::string PageRangeProblem(const std::string& text, int pageCount) {
+  if (text.empty()) return {};
+  const auto range = ParsePageRange(text);
+  if (!range) return Tr(N_("页码范围应写成“2-5”这样的形式。"));
+  if (std::max(range->first, 1) > pageCount) return OutsideTheDocument(pageCount);
+  return {};
+}
+
 bool IsDrawablePageSize(const PdfPageSize& page) {
   if (!std::isfinite(page.width) || !std::isfinite(page.height)) return false;
   if (page.width <= 0 || page.height <= 0) return false;
@@ -52,8 +67,7 @@ std::vector<PdfSlice> PlanSlices(const PdfImportOptions& options,
   int first = std::max(options.firstPage, 1);
   int last = options.lastPage <= 0 ? count : std::min(options.lastPage, count);
   if (first > last) {
-    problem = Filled(Tr(N_("页码范围超出了PDF文档的页数（共{count}页）。")),
-                     {{"{count}", std::to_string(count)}});
+    problem = OutsideTheDocument(count);
     return slices;
   }
   for (int i = first - 1; i < last; ++i) {
@@ -97,16 +111,20 @@ PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
   return size;
 }
 
-unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight,
+unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight, int documentPages,
                      uint64_t physicalMemory) {
   constexpr uint64_t kMostBudget = uint64_t{1} << 30;
+  constexpr uint64_t kImport = uint64_t{32} << 20;
   constexpr uint64_t kBytesAPixel = 8;  // the drawn page, and its RGB copy for JPEG
   constexpr uint64_t kDocument = uint64_t{4} << 20;
+  constexpr uint64_t kBytesAPage = 3 << 10;
   const uint64_t budget =
       physicalMemory > 0 ? std::min(kMostBudget, physicalMemory / 4) : kMostBudget;
   const uint64_t pixels =
       uint64_t(std::max(pictureWidth, 1)) * uint64_t(std::max(pictureHeight, 1));
-  const uint64_t fit = budget / (kBytesAPixel * pixels + kDocument);
+  const uint64_t worker =
+      kBytesAPixel * pixels + kDocument + kBytesAPage * uint64_t(std::max(documentPages, 0));
+  const uint64_t fit = budget > kImport ? (budget - kImport) / worker : 0;
   return static_cast<unsigned>(
       std::clamp<uint64_t>(std::min<uint64_t>(processors, fit), 1, 1u << 16));
 }

@@ -29,6 +29,10 @@ struct PdfImportOptions {
 
 // "A-B", "A-", "-B" or "A" (pages from 1); nothing for anything else.
 std::optional<std::pair<int, int>> ParsePageRange(const std::string& text);
+// What is wrong with a typed page range for a document of pageCount pages, in the author's
+// language; empty when it holds a page of the document (an empty range holds every page). A range
+// running past the last page is not wrong: the pages up to the last are taken.
+std::string PageRangeProblem(const std::string& text, int pageCount);
 
 enum class PageHalf { Whole, Left, Right };
 
@@ -70,10 +74,12 @@ PdfPageSize NewMagazinePageSize(const std::vector<PdfSlice>& slices,
 SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
                         double pageHeight);
 
-// How many workers draw the pages: one a processor, as many as a memory budget holds (a quarter
-// of the machine's memory, at most 1 GiB; 0: not known, 1 GiB), each taking about 8 bytes a
-// pixel of its pictures besides its own copy of the document; at least one.
-unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight,
+// How many workers draw the pages of a document of documentPages pages: one a processor, as many
+// as a memory budget holds (a quarter of the machine's memory, at most 1 GiB; 0: not known,
+// 1 GiB) after the import's own 32 MiB; at least one. A worker takes about 8 bytes a pixel of its
+// pictures, 4 MiB for its copy of the document and 3 KiB a page of the document (poppler keeps
+// what it has read of the page tree up to the last page it gave).
+unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight, int documentPages,
                      uint64_t physicalMemory);
 
 // A page of absurd size (nothing, not a number, or one side thousands of times the other) is

@@ -1,5 +1,6 @@
 #include "Kovidesk/pdf/PdfImporter.h"
 
+#include <malloc.h>
 #include <poppler.h>
 #include <pthread.h>
 #include <sched.h>
@@ -8,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -22,6 +25,7 @@
 #include "Kovidesk/pdf/PdfPageElements.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
 #include "language/TextMarker.h"
+#include "platform/AtomicFile.h"
 
 namespace kovi {
 
@@ -104,14 +108,34 @@ std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t i
   return result;
 }
 
+// Poppler keeps what it has read of each page it has drawn (its annotations above all) as long as
+// the document is open: a worker opens its copy afresh after this many pages, so that what it
+// holds does not grow with the document, and gives the memory let go back to the system.
+constexpr int kPagesAnOpening = 64;
+
+// The sanitizers' allocator is not glibc's: its trim would read arenas that were never made.
+void GiveBackFreedMemory() {
+#ifndef __SANITIZE_ADDRESS__
+  malloc_trim(0);
+#endif
+}
+
 void Work(Job& job) {
   if (job.idle) LowerToIdle();
-  PdfDocument::Opened opened = PdfDocument::Open(job.pdfPath, job.password);
+  PdfDocument::Opened opened;
+  int drawn = kPagesAnOpening;
   bool first = true;
   for (;;) {
     if (job.stop.load()) break;
     size_t index = job.next.fetch_add(1);
     if (index >= job.slices->size()) break;
+    if (drawn == kPagesAnOpening) {
+      opened = {};
+      GiveBackFreedMemory();
+      opened = PdfDocument::Open(job.pdfPath, job.password);
+      drawn = 0;
+    }
+    ++drawn;
     std::optional<SlicePage> page;
     if (opened.document) {
       std::unique_lock firstLock(job.firstPage, std::defer_lock);
@@ -154,7 +178,8 @@ void RemoveWritten(const Job& job) {
 
 PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
                           std::string_view description, const std::string& resourcesFolder,
-                          IModalServices& ui, const PdfImportSettings& settings) {
+                          const std::string& descriptionFile, IModalServices& ui,
+                          const PdfImportSettings& settings) {
   const std::string fileName = fs::path(pdfPath).filename().string();
   PdfDocument::Opened opened = PdfDocument::Open(pdfPath, options.password);
   if (!opened.document)
@@ -226,7 +251,7 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
   unsigned threads = settings.threads > 0
                          ? static_cast<unsigned>(settings.threads)
                          : WorkerCount(std::thread::hardware_concurrency(), job.pictureWidth,
-                                       job.pictureHeight, memory);
+                                       job.pictureHeight, static_cast<int>(sizes.size()), memory);
   threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));
@@ -274,13 +299,29 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     return job.spool.Take(slice, page);
   };
   result.magazinePages = static_cast<int>(input.pages.size());
-  std::optional<std::string> text = InsertPdfPages(description, options, std::move(input), problem);
-  if (!text) {
+  problem.clear();
+  platform::CAtomicFile written(descriptionFile);
+  int writeError = written.Opened() ? 0 : errno;
+  const DescriptionSink sink = [&written, &writeError](std::string_view piece) {
+    if (written.Write(piece)) return true;
+    writeError = errno;
+    return false;
+  };
+  bool done =
+      written.Opened() && InsertPdfPages(description, options, std::move(input), sink, problem);
+  if (done && !written.Commit(platform::Durability::Unsynced)) {
+    done = false;
+    writeError = errno;
+  }
+  if (!done) {
+    if (problem.empty())
+      problem = Filled(Tr(N_("无法写入 {file}：{reason}")),
+                       {{"{file}", descriptionFile},
+                        {"{reason}", std::strerror(writeError != 0 ? writeError : EIO)}});
     RemoveWritten(job);
     return Failed(problem);
   }
   result.status = PdfImportStatus::Done;
-  result.description = std::move(*text);
   result.notices = std::move(notices);
   return result;
 }

@@ -21,7 +21,6 @@ struct PdfImportResult {
   PdfImportStatus status = PdfImportStatus::Failed;
   std::string message;                          // why it failed, for the author
   PdfOpenError openError = PdfOpenError::None;  // NeedsPassword / WrongPassword: ask again
-  std::string description;                      // Done: the description with the new pages
   std::vector<std::string> pictures;            // Done: library paths of the pictures written
   int magazinePages = 0;
   std::vector<std::string> notices;  // Done: what the author should know of what was left out
@@ -33,9 +32,12 @@ struct PdfImportSettings {
 };
 
 // Imports pdfPath into the magazine described by description, writing its pictures into the
-// "pictureLib" folder of resourcesFolder (which ends in "/"). Progress counts magazine pages.
+// "pictureLib" folder of resourcesFolder (which ends in "/") and the description with the new pages
+// into descriptionFile as it is made. descriptionFile is replaced only when the import is Done; it
+// is as it was otherwise. Progress counts magazine pages.
 PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
                           std::string_view description, const std::string& resourcesFolder,
-                          IModalServices& ui, const PdfImportSettings& settings = {});
+                          const std::string& descriptionFile, IModalServices& ui,
+                          const PdfImportSettings& settings = {});
 
 }  // namespace kovi

@@ -8,9 +8,14 @@
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/BackgroundWork.h"
+#include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/PageList.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/project/DescriptionEncoding.h"
 #include "Kovidesk/project/DescriptionIntake.h"
@@ -57,7 +62,7 @@ FileDialogSpec CProjectFlows::MagazineDialog(const char* title) const {
     dialog.initialFolder = m_strLastFolder;
   } else {
     // A folder that does not exist sends the file chooser back to the program's own folder.
-    dialog.initialFolder = m_frame.Paths().MagazineFolder();
+    dialog.initialFolder = m_paths.MagazineFolder();
     fs::create_directories(dialog.initialFolder, ec);
   }
   return dialog;
@@ -70,7 +75,7 @@ void CProjectFlows::RememberFolderOf(const std::string& chosenPath) {
 
 FileDialogSpec CProjectFlows::SaveDialog() const {
   FileDialogSpec dialog = MagazineDialog(N_("保存杂志"));
-  const fs::path own = m_frame.State().m_strMagazinePath;
+  const fs::path own = m_strMagazinePath;
   std::error_code ec;
   if (own.is_absolute() && fs::is_directory(own.parent_path(), ec)) {
     dialog.initialFolder = own.parent_path().string() + "/";
@@ -90,18 +95,18 @@ bool CProjectFlows::MayWrite(const std::string& path) {
   std::error_code ec;
   // Nothing to replace; a folder is not replaced at all (the save reports it).
   if (!fs::exists(fs::symlink_status(path, ec)) || fs::is_directory(path, ec)) return true;
-  const std::string& own = m_frame.State().m_strMagazinePath;
+  const std::string& own = m_strMagazinePath;
   if (!own.empty() && fs::equivalent(path, own, ec)) return true;
   const std::string question =
       Filled(Tr(kReplaceFileQuestion), {{"{name}", fs::path(path).filename().string()}});
-  return m_frame.Ui().Ask(Question{question, N_("替换"), N_("不替换")}) == Reply::Yes;
+  return m_ui.Ask(Question{question, N_("替换"), N_("不替换")}) == Reply::Yes;
 }
 
-bool CProjectFlows::OnSaveMagazine() {
+bool CProjectFlows::OnSaveMagazine(AfterSave then) {
   FileDialogSpec dialog = SaveDialog();
   std::string path;
   for (;;) {
-    std::optional<std::string> chosen = m_frame.Ui().ChooseFileToSave(dialog);
+    std::optional<std::string> chosen = m_ui.ChooseFileToSave(dialog);
     if (!chosen) return false;
     path = WithMagazineExtension(*chosen);
     if (MayWrite(path)) break;
@@ -110,33 +115,33 @@ bool CProjectFlows::OnSaveMagazine() {
     dialog.initialName = fs::path(path).filename().string();
   }
   RememberFolderOf(path);
-  m_frame.Project().m_strPath = path;
-  m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
+  m_strSavePath = path;
+  m_afterSave = then;
+  m_movie.SetVariable(var::kPriviewType, request::kSaveKovi);
   return true;
 }
 
-void CProjectFlows::SaveProject(const std::string& received) {
-  IBackgroundWork& work = m_frame.Work();
-  if (RefusedWhileBusy(work, m_frame.Ui())) return;
-  CKoviProject& project = m_frame.Project();
-  if (project.m_strPath.find('/') == std::string::npos) {
-    project.m_strPath = m_frame.Paths().MagazineFolder() + project.m_strPath;
-  }
+void CProjectFlows::SaveProject(const std::string& received) { StartSave(m_strSavePath, received); }
+
+void CProjectFlows::StartSave(const std::string& chosenPath, const std::string& received) {
+  if (RefusedWhileBusy(m_work, m_ui)) return;
+  const std::string path = chosenPath.find('/') == std::string::npos
+                               ? m_paths.MagazineFolder() + chosenPath
+                               : chosenPath;
   DescriptionIntake intake = TakeInDescription(received);
   if (!intake.ok) {
     SaveOutcome refused;
-    refused.path = project.m_strPath;
+    refused.path = path;
     refused.problem = std::move(intake.problem);
     FinishSave(refused);
     return;
   }
   std::string text = std::move(intake.text);
-  project.m_strDescription = text;
+  m_project.m_strDescription = text;
   auto outcome = std::make_shared<SaveOutcome>();
-  work.Start(
+  m_work.Start(
       kSavingText,
-      [outcome, paths = m_frame.Paths(), text,
-       path = project.m_strPath](IModalServices& ui) mutable {
+      [outcome, paths = m_paths, text, path](IModalServices& ui) mutable {
         *outcome = WriteProjectArchive(paths, std::move(text), path, ui);
       },
       [this, outcome] { FinishSave(*outcome); });
@@ -178,52 +183,47 @@ SaveOutcome CProjectFlows::WriteProjectArchive(const AppPaths& paths, std::strin
 }
 
 void CProjectFlows::FinishSave(const SaveOutcome& outcome) {
-  CMakerState& state = m_frame.State();
+  const AfterSave then = std::exchange(m_afterSave, AfterSave::Nothing);
   if (outcome.result != WorkResult::Done) {
-    // The magazine in the movie is the only copy now: nothing that waited for the save may clear
-    // it.
-    state.m_bNewAfterSave = state.m_bOpenAfterSave = state.m_bExitAfterSave = false;
     if (outcome.result == WorkResult::Failed) {
-      m_frame.Ui().ShowMessage(
-          FailureText(outcome.diskFull ? kSaveDiskFullMessage : kSaveFailedMessage, outcome.path,
-                      outcome.problem),
-          MessageIcon::Error);
+      m_ui.ShowMessage(FailureText(outcome.diskFull ? kSaveDiskFullMessage : kSaveFailedMessage,
+                                   outcome.path, outcome.problem),
+                       MessageIcon::Error);
     }
     return;
   }
-  m_frame.Project().m_strDescription = outcome.description;
+  m_project.m_strDescription = outcome.description;
   // The project's own file from now on: the next save starts there and may replace it unasked.
-  state.m_strMagazinePath = outcome.path;
+  m_strMagazinePath = outcome.path;
   // The movie keeps the magazine it handed out for this save as the saved one.
-  state.m_bModified = false;
-  m_frame.SetEditVariable(var::kOperateType, operation::kOnSaved);
-  if (state.m_bNewAfterSave) {
-    state.m_bNewAfterSave = false;
-    state.m_strMagazinePath.clear();
-    m_frame.RebuildPageSelector(0);
-    m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
-  }
-  if (state.m_bOpenAfterSave) {
-    state.m_bOpenAfterSave = false;
-    OnOpenMagazine();
-  }
-  if (state.m_bExitAfterSave) {
-    state.m_bExitAfterSave = false;
-    m_frame.Frame().CloseWithoutAsking();
+  m_bModified = false;
+  m_movie.SetVariable(var::kOperateType, operation::kOnSaved);
+  switch (then) {
+    case AfterSave::Nothing:
+      return;
+    case AfterSave::NewMagazine:
+      return ClearMagazine();
+    case AfterSave::OpenAnother:
+      return OnOpenMagazine();
+    case AfterSave::EndMaker:
+      return m_frame.CloseWithoutAsking();
   }
 }
 
+void CProjectFlows::ClearMagazine() {
+  // The new magazine has no file yet: its first save asks for one.
+  m_strMagazinePath.clear();
+  m_pages.Rebuild(0);
+  m_movie.SetVariable(var::kOperateType, operation::kOnNewFile);
+}
+
 void CProjectFlows::OnNewMagazine() {
-  switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+  switch (m_ui.Ask(Question{kSaveBeforeNewQuestion})) {
     case Reply::No:
-      // The new magazine has no file yet: its first save asks for one.
-      m_frame.State().m_strMagazinePath.clear();
-      m_frame.RebuildPageSelector(0);
-      m_frame.SetEditVariable(var::kOperateType, operation::kOnNewFile);
-      return;
+      return ClearMagazine();
     case Reply::Yes:
       // Cancelling the save dialog cancels the New as well: the magazine stays as it is.
-      m_frame.State().m_bNewAfterSave = OnSaveMagazine();
+      OnSaveMagazine(AfterSave::NewMagazine);
       return;
     case Reply::Cancel:
       return;
@@ -231,11 +231,11 @@ void CProjectFlows::OnNewMagazine() {
 }
 
 void CProjectFlows::OnOpenMagazine() {
-  if (m_frame.State().m_bModified) {
-    switch (m_frame.Ui().Ask(Question{kSaveBeforeNewQuestion})) {
+  if (m_bModified) {
+    switch (m_ui.Ask(Question{kSaveBeforeNewQuestion})) {
       case Reply::Yes:
         // The open dialog comes once the save is written.
-        m_frame.State().m_bOpenAfterSave = OnSaveMagazine();
+        OnSaveMagazine(AfterSave::OpenAnother);
         return;
       case Reply::No:
         break;
@@ -246,19 +246,18 @@ void CProjectFlows::OnOpenMagazine() {
   FileDialogSpec dialog = MagazineDialog(N_("打开杂志"));
   dialog.multiple = false;
   dialog.mustExist = true;
-  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
+  std::vector<std::string> chosen = m_ui.ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
   RememberFolderOf(chosen.front());
   StartOpen(chosen.front());
 }
 
 void CProjectFlows::StartOpen(const std::string& archivePath) {
-  IBackgroundWork& work = m_frame.Work();
-  if (RefusedWhileBusy(work, m_frame.Ui())) return;
+  if (RefusedWhileBusy(m_work, m_ui)) return;
   auto outcome = std::make_shared<OpenOutcome>();
-  work.Start(
+  m_work.Start(
       kOpeningText,
-      [outcome, paths = m_frame.Paths(), archivePath](IModalServices& ui) {
+      [outcome, paths = m_paths, archivePath](IModalServices& ui) {
         *outcome = UnpackProject(paths, archivePath, ui);
       },
       [this, outcome] { FinishOpen(*outcome); });
@@ -267,23 +266,23 @@ void CProjectFlows::StartOpen(const std::string& archivePath) {
 void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   // An archive that could not be opened leaves the current magazine, its path included, as it was.
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(FailureText(kOpenFailedMessage, outcome.archivePath, outcome.problem),
-                             MessageIcon::Error);
+    m_ui.ShowMessage(FailureText(kOpenFailedMessage, outcome.archivePath, outcome.problem),
+                     MessageIcon::Error);
   }
   if (outcome.result != WorkResult::Done) return;
-  m_frame.State().m_strMagazinePath = outcome.archivePath;
-  m_frame.SetEditVariable(var::kOperateType, operation::kOnFileOpen);
+  m_strMagazinePath = outcome.archivePath;
+  m_movie.SetVariable(var::kOperateType, operation::kOnFileOpen);
 }
 
 bool CProjectFlows::OpenProject(const std::string& archivePath) {
   OpenOutcome outcome;
   {
-    ProgressScope progress(m_frame.Ui(), kOpeningText);
-    outcome = UnpackProject(m_frame.Paths(), archivePath, m_frame.Ui());
+    ProgressScope progress(m_ui, kOpeningText);
+    outcome = UnpackProject(m_paths, archivePath, m_ui);
   }
   if (outcome.result == WorkResult::Failed) {
-    m_frame.Ui().ShowMessage(FailureText(kOpenFailedMessage, archivePath, outcome.problem),
-                             MessageIcon::Error);
+    m_ui.ShowMessage(FailureText(kOpenFailedMessage, archivePath, outcome.problem),
+                     MessageIcon::Error);
   }
   return outcome.result == WorkResult::Done;
 }

@@ -11,9 +11,13 @@
 
 namespace kovi {
 
-class IMakerContext;
 class IModalServices;
+class IBackgroundWork;
+class IEditMovie;
+class IFrameServices;
+class IPageList;
 class AppPaths;
+class CKoviProject;
 
 // Shown when the finished archive could not be written to the chosen path.
 inline constexpr const char* kSaveFailedMessage = N_("保存杂志失败！");
@@ -48,22 +52,53 @@ struct OpenOutcome {
   std::string problem;  // why it failed, when the flow knows more than that it did
 };
 
+// What runs once the save the author asked for is written. A save that fails or is cancelled runs
+// nothing: the magazine in the movie is then the only copy.
+enum class AfterSave { Nothing, NewMagazine, OpenAnother, EndMaker };
+
 class CProjectFlows {
  public:
-  explicit CProjectFlows(IMakerContext& frame) : m_frame(frame) {}
+  CProjectFlows(const AppPaths& paths, IModalServices& ui, IBackgroundWork& work, IEditMovie& movie,
+                IPageList& pages, IFrameServices& frame, CKoviProject& project)
+      : m_paths(paths),
+        m_ui(ui),
+        m_work(work),
+        m_movie(movie),
+        m_pages(pages),
+        m_frame(frame),
+        m_project(project) {}
+
+  // The project file last opened or saved; empty for a magazine never saved.
+  const std::string& MagazinePath() const { return m_strMagazinePath; }
+  // True while the editing movie holds changes not yet saved.
+  bool IsModified() const { return m_bModified; }
+  // The movie's word on whether it holds changes not yet saved.
+  void OnModifiedChange(bool modified) { m_bModified = modified; }
+  // The movie shows a recovered copy of the project at path (empty for one never saved): its
+  // changes are not saved anywhere yet.
+  void TakeRecovered(const std::string& path) {
+    m_strMagazinePath = path;
+    m_bModified = true;
+  }
+  // What waits for the save asked for last.
+  AfterSave WaitingAfterSave() const { return m_afterSave; }
 
   // The save dialog, in the project's own folder with its file name filled in once it has one;
   // ".kvd" is added to a name without it, and replacing a file that is not the project's own is
-  // asked first. On a chosen path the movie is asked for its description. False when the author
+  // asked first. On a chosen path the movie is asked for its description, and `then` waits for
+  // the save in place of what waited before. False, with nothing changed, when the author
   // cancelled.
-  bool OnSaveMagazine();
+  bool OnSaveMagazine(AfterSave then = AfterSave::Nothing);
   // The name a chosen save path is written under: ".kvd" added unless it ends so already, for
   // the open dialog lists only those.
   static std::string WithMagazineExtension(const std::string& path);
-  // Starts writing the archive of the movie's description to the project path; FinishSave
-  // follows. A save while other long work runs is refused with a word; a description the maker
-  // cannot take in (DescriptionIntake.h) fails the save at once.
+  // The movie's description for the save: StartSave to the path chosen last.
   void SaveProject(const std::string& received);
+  // Starts writing the archive of the description to path; FinishSave follows. A save while other
+  // long work runs is refused with a word; a description the maker cannot take in
+  // (DescriptionIntake.h) fails the save at once. A path without a folder is in the magazine
+  // folder.
+  void StartSave(const std::string& path, const std::string& received);
   // After the save, on the window's thread: tells the movie its magazine is saved and runs what
   // waited for the save (New, Open, the end of the maker); after a failed or cancelled one, drops
   // what waited (and tells the author of a failure).
@@ -109,9 +144,21 @@ class CProjectFlows {
   // replace.
   bool MayWrite(const std::string& path);
   void RememberFolderOf(const std::string& chosenPath);
+  // The movie and the page list start a magazine without a file.
+  void ClearMagazine();
 
-  IMakerContext& m_frame;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IBackgroundWork& m_work;
+  IEditMovie& m_movie;
+  IPageList& m_pages;
+  IFrameServices& m_frame;
+  CKoviProject& m_project;
   std::string m_strLastFolder;  // with a trailing "/"; empty until a dialog was answered
+  std::string m_strSavePath;    // chosen for the save asked for last
+  std::string m_strMagazinePath;
+  bool m_bModified = false;
+  AfterSave m_afterSave = AfterSave::Nothing;
 };
 
 }  // namespace kovi

@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/ModalServices.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Processes.h"
@@ -34,7 +35,7 @@ std::string UploadPageAddress() {
 }
 
 std::string CClientHandOff::ComposeCommand(const std::string& commandName) const {
-  const CKoviProject& project = m_frame.Project();
+  const CKoviProject& project = m_project;
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><command><name>";
   text += commandName;
   text += "</name><params><param name=\"bookid\" value=\"";
@@ -58,12 +59,12 @@ void CClientHandOff::HandOffToClient(Kind kind) {
 }
 
 void CClientHandOff::HandOffToClient(const std::string& commandName) {
-  CKoviProject& project = m_frame.Project();
+  CKoviProject& project = m_project;
   const std::string text = ComposeCommand(commandName);
   if (project.m_nBookId != -1) project.m_nBookId = -1;
 
   if (project.m_hClientWindow == 0 && !FindOrLaunchClient(text)) {
-    if (m_frame.Ui().AskYesNo(kWebUploadQuestion)) {
+    if (m_ui.AskYesNo(kWebUploadQuestion)) {
       // The address is one argument of its own: nothing in it can reach a shell.
       platform::LaunchDetached("xdg-open", {"xdg-open", UploadPageAddress()},
                                platform::SearchPath::Yes);
@@ -79,7 +80,7 @@ void CClientHandOff::HandOffToClient(const std::string& commandName) {
 
 bool CClientHandOff::FindOrLaunchClient(const std::string& text) {
   if (FindClientProcess() != -1) {
-    m_frame.Project().m_hClientWindow = platform::FindWindowByTitle(kClientWindowTitle);
+    m_project.m_hClientWindow = platform::FindWindowByTitle(kClientWindowTitle);
     return true;
   }
   return LaunchClient(text);

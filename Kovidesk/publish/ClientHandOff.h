@@ -13,7 +13,8 @@
 
 namespace kovi {
 
-class IMakerContext;
+class CKoviProject;
+class IModalServices;
 
 // Where the client is found.
 inline constexpr const char* kClientKey = "Software\\Zentaro\\KoviUpdate\\Kovi";
@@ -39,7 +40,7 @@ class CClientHandOff {
  public:
   enum Kind { kUpload = 2 };
 
-  explicit CClientHandOff(IMakerContext& frame) : m_frame(frame) {}
+  CClientHandOff(CKoviProject& project, IModalServices& ui) : m_project(project), m_ui(ui) {}
 
   // Composes the command and delivers it: to the client window the project already knows, or
   // to one found or started now; offers the web page when no client is installed. The project's
@@ -59,7 +60,8 @@ class CClientHandOff {
   bool LaunchClient(const std::string& text);
 
  private:
-  IMakerContext& m_frame;
+  CKoviProject& m_project;
+  IModalServices& m_ui;
 };
 
 }  // namespace kovi

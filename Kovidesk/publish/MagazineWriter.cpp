@@ -17,6 +17,7 @@
 #include "format/MagazineFormat.h"
 #include "language/PrintableText.h"
 #include "platform/FileCopy.h"
+#include "platform/WriteAll.h"
 
 namespace kovi {
 
@@ -26,19 +27,6 @@ constexpr size_t kBufferSize = 128 << 10;
 // How much of one file is copied between two looks at the author's cancel.
 constexpr uint64_t kCopyStep = 8 << 20;
 constexpr uint64_t kLimit = INT32_MAX;
-
-bool WriteAllBytes(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
 
 // One file to append: where it is, and its size when the folder was walked.
 struct PayloadFile {
@@ -108,7 +96,7 @@ ReleaseResult AppendFiles(CKoviProject& project, int outFd, const std::vector<Pa
     uint64_t sinceLook = 0;
     bool copied = true;
     while ((copied = reader.NextPiece(data, got)) && got > 0) {
-      if (!(copied = WriteAllBytes(outFd, data, got))) break;
+      if (!(copied = platform::WriteAll(outFd, data, got))) break;
       if ((sinceLook += got) >= kCopyStep) {
         sinceLook = 0;
         if (stopped()) return ReleaseResult::Failure(ReleaseError::Cancelled);
@@ -138,7 +126,7 @@ ReleaseResult AppendDigestTable(CKoviProject& project, int outFd,
   if (offset < 0) return ReleaseResult::Failure(ReleaseError::WriteFailed);
   if (static_cast<uint64_t>(offset) + table.size() > kLimit)
     return ReleaseResult::Failure(ReleaseError::TooLarge);
-  if (!WriteAllBytes(outFd, reinterpret_cast<const uint8_t*>(table.data()), table.size()))
+  if (!platform::WriteAll(outFd, reinterpret_cast<const uint8_t*>(table.data()), table.size()))
     return ReleaseResult::Failure(ReleaseError::WriteFailed);
   project.m_entries.push_back(MakeDirectoryEntry(static_cast<int32_t>(table.size()),
                                                  static_cast<int32_t>(offset), kDigestTableName));
@@ -157,7 +145,7 @@ bool CopyBytes(int fromFd, int toFd, uint64_t size) {
         ::read(fromFd, buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kBufferSize)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // a failed read, or the source is shorter than it said
-    if (!WriteAllBytes(toFd, buffer.get(), static_cast<size_t>(got))) return false;
+    if (!platform::WriteAll(toFd, buffer.get(), static_cast<size_t>(got))) return false;
     left -= static_cast<uint64_t>(got);
   }
   return true;
@@ -242,7 +230,7 @@ ReleaseResult AppendPayload(CKoviProject& project, const std::string& outputPath
     }
     auto trailer = BuildTrailer(static_cast<int32_t>(directory), platform::NewGuid());
     tail.insert(tail.end(), trailer.begin(), trailer.end());
-    if (!WriteAllBytes(out, tail.data(), tail.size()))
+    if (!platform::WriteAll(out, tail.data(), tail.size()))
       result = ReleaseResult::Failure(ReleaseError::WriteFailed, outputPath);
   }
   if (::close(out) != 0 && result.Ok())

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -22,18 +24,18 @@ bool FileExists(const std::string& path) {
 bool CPreview::WriteTakenIn(const std::string& text) {
   const DescriptionIntake intake = TakeInDescription(text);
   if (!intake.ok) {
-    m_frame.Ui().ShowMessage(intake.problem, MessageIcon::Error);
+    m_ui.ShowMessage(intake.problem, MessageIcon::Error);
     return false;
   }
-  WriteKoviInfo(m_frame.Paths(), intake.text);
+  WriteKoviInfo(m_paths, intake.text);
   return true;
 }
 
 void CPreview::OnPreviewPageCommand() {
-  m_frame.SetEditVariable(var::kPriviewType, request::kCurrentPage);
+  m_movie.SetVariable(var::kPriviewType, request::kCurrentPage);
 }
 void CPreview::OnPreviewAllCommand() {
-  m_frame.SetEditVariable(var::kPriviewType, request::kPriviewAll);
+  m_movie.SetVariable(var::kPriviewType, request::kPriviewAll);
 }
 
 void CPreview::OnPriviewAll(const std::string& text) { PreviewWithMovie(text, "KoviPlayer.swf"); }
@@ -43,7 +45,7 @@ void CPreview::OnPriviewCurrentPage(const std::string& text) {
 }
 
 void CPreview::PreviewWithMovie(const std::string& text, const std::string& movieName) {
-  const AppPaths& paths = m_frame.Paths();
+  const AppPaths& paths = m_paths;
   if (!WriteTakenIn(text)) return;
   // Program and movie are separate arguments, so blanks in either need no quoting.
   const std::string program = paths.PreviewProgram();
@@ -51,16 +53,15 @@ void CPreview::PreviewWithMovie(const std::string& text, const std::string& movi
 }
 
 bool CPreview::RenderCoverPicture(const std::string& text) {
-  const AppPaths& paths = m_frame.Paths();
   if (!WriteTakenIn(text)) return false;
   // The job queue checks the movie itself and tells the author when it is missing; true only
   // when a job was really queued.
-  return m_jobs.SubmitCoverPicture(paths.CoverPlayerMovie());
+  return m_jobs.SubmitCoverPicture(m_paths.CoverPlayerMovie());
 }
 
 void CPreview::OnCoverPictureReady(const std::string& picturePath) {
   if (!FileExists(picturePath)) return;
-  m_frame.Project().m_strCoverPicturePath = picturePath;
+  m_project.m_strCoverPicturePath = picturePath;
   m_handOff.HandOffToClient(CClientHandOff::kUpload);
 }
 

@@ -6,14 +6,23 @@
 
 namespace kovi {
 
-class IMakerContext;
+class AppPaths;
+class CKoviProject;
+class IEditMovie;
+class IModalServices;
 class CConversionJobs;
 class CClientHandOff;
 
 class CPreview {
  public:
-  CPreview(IMakerContext& frame, CConversionJobs& jobs, CClientHandOff& handOff)
-      : m_frame(frame), m_jobs(jobs), m_handOff(handOff) {}
+  CPreview(const AppPaths& paths, IModalServices& ui, IEditMovie& movie, CKoviProject& project,
+           CConversionJobs& jobs, CClientHandOff& handOff)
+      : m_paths(paths),
+        m_ui(ui),
+        m_movie(movie),
+        m_project(project),
+        m_jobs(jobs),
+        m_handOff(handOff) {}
 
   // The menu commands: ask the editing movie for the description of the page or the magazine.
   void OnPreviewPageCommand();
@@ -37,7 +46,10 @@ class CPreview {
   // is told why.
   bool WriteTakenIn(const std::string& text);
 
-  IMakerContext& m_frame;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IEditMovie& m_movie;
+  CKoviProject& m_project;
   CConversionJobs& m_jobs;
   CClientHandOff& m_handOff;
 };

@@ -11,10 +11,10 @@
 #include <optional>
 #include <utility>
 
+#include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/FrameServices.h"
 #include "Kovidesk/base/KoviProject.h"
-#include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/project/DescriptionIntake.h"
 #include "Kovidesk/project/FolderOps.h"
 #include "Kovidesk/project/ProjectDescription.h"
@@ -63,37 +63,35 @@ std::string WithExeExtension(const std::string& name) {
 }
 
 void CReleaseFlow::OnReleaseMagazine() {
-  m_strWebFolder.clear();  // an export whose description never came is given up
-  std::optional<PublishSettings> settings = m_frame.Ui().AskPublishSettings();
+  std::optional<PublishSettings> settings = m_ui.AskPublishSettings();
   if (!settings) return;
-  CKoviProject& project = m_frame.Project();
+  CKoviProject& project = m_project;
   project.m_strIconPath = settings->iconPath;
   project.m_strPath = WithExeExtension(settings->fileName);
   project.m_strCategoryId = settings->categoryId;
   project.m_strIntroduction = settings->introduction;
   project.m_strLanguage = settings->language;
-  m_frame.SetEditVariable(var::kPriviewType, request::kReleaseKovi);
+  m_movie.SetVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
 void CReleaseFlow::OnExportWebCommand() {
   FileDialogSpec dialog;
   dialog.title = N_("导出网页版：新文件夹的名称");
-  dialog.initialFolder = m_frame.Paths().MagazineFolder();
+  dialog.initialFolder = m_paths.MagazineFolder();
   mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
-  std::optional<std::string> folder = m_frame.Ui().ChooseFileToSave(dialog);
+  std::optional<std::string> folder = m_ui.ChooseFileToSave(dialog);
   if (!folder || folder->empty()) return;
   m_strWebFolder = *folder;
-  m_frame.SetEditVariable(var::kPriviewType, request::kReleaseKovi);
+  m_movie.SetVariable(var::kPriviewType, request::kExportWeb);
 }
 
 void CReleaseFlow::StartWebExport(const std::string& description, const std::string& folder) {
-  IBackgroundWork& work = m_frame.Work();
-  if (RefusedWhileBusy(work, m_frame.Ui())) return;
+  if (RefusedWhileBusy(m_work, m_ui)) return;
   auto result = std::make_shared<WebExportResult>();
-  work.Start(
+  m_work.Start(
       kExportingWebText,
-      [result, description, folder, paths = m_frame.Paths(),
-       language = m_frame.Project().m_strLanguage](IModalServices& ui) {
+      [result, description, folder, paths = m_paths,
+       language = m_project.m_strLanguage](IModalServices& ui) {
         WebExportOptions options;  // the libraries are the author's: copied, never linked
         options.language = language;
         options.progress = [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); };
@@ -103,7 +101,7 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
       [this, result, folder] {
         if (result->error == WebExportError::Cancelled) return;
         if (!result->Ok()) {
-          m_frame.Ui().ShowMessage(WebExportMessage(*result), MessageIcon::Error);
+          m_ui.ShowMessage(WebExportMessage(*result), MessageIcon::Error);
           return;
         }
         std::string text = Tr(N_("网页版已导出到：")) + "\n" + folder;
@@ -111,66 +109,68 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
           text += "\n\n" + Tr(N_("以下文件丢失，网页上显示为占位图："));
           for (const std::string& file : result->missing) text += "\n" + file;
         }
-        m_frame.Ui().ShowMessage(
-            text, result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);
+        m_ui.ShowMessage(text,
+                         result->missing.empty() ? MessageIcon::Information : MessageIcon::Warning);
       });
 }
 
-void CReleaseFlow::OnReleaseKovi(const std::string& received) {
+void CReleaseFlow::OnExportWebDescription(const std::string& received) {
+  if (m_strWebFolder.empty()) return;
   const std::string folder = std::exchange(m_strWebFolder, {});
   DescriptionIntake intake = TakeInDescription(received);
   if (!intake.ok) {
-    m_frame.Ui().ShowMessage(
-        Tr(folder.empty() ? N_("杂志没有发布：") : N_("网页版没有导出：")) + "\n" + intake.problem,
-        MessageIcon::Error);
+    m_ui.ShowMessage(Tr(N_("网页版没有导出：")) + "\n" + intake.problem, MessageIcon::Error);
     return;
   }
-  const std::string& text = intake.text;
-  m_frame.Project().m_strDescription = text;
-  if (!folder.empty()) {
-    StartWebExport(text, folder);
+  m_project.m_strDescription = intake.text;
+  StartWebExport(intake.text, folder);
+}
+
+void CReleaseFlow::OnReleaseKovi(const std::string& received) {
+  DescriptionIntake intake = TakeInDescription(received);
+  if (!intake.ok) {
+    m_ui.ShowMessage(Tr(N_("杂志没有发布：")) + "\n" + intake.problem, MessageIcon::Error);
     return;
   }
-  IBackgroundWork& work = m_frame.Work();
-  if (RefusedWhileBusy(work, m_frame.Ui())) return;
-  m_frame.Project().m_strDescription = text;
+  m_project.m_strDescription = intake.text;
+  if (RefusedWhileBusy(m_work, m_ui)) return;
   // The work has a copy of the record of its own; the window's one takes it back at the end.
   auto outcome = std::make_shared<ReleaseOutcome>();
-  outcome->project = m_frame.Project();
-  work.Start(
+  outcome->project = m_project;
+  m_work.Start(
       kPublishingText,
-      [outcome, paths = m_frame.Paths()](IModalServices& ui) {
+      [outcome, paths = m_paths](IModalServices& ui) {
         outcome->result = BuildReleaseQuietly(paths, outcome->project, ui);
       },
       [this, outcome] { FinishRelease(std::move(*outcome)); });
 }
 
 void CReleaseFlow::FinishRelease(ReleaseOutcome outcome) {
-  CKoviProject& project = m_frame.Project();
+  CKoviProject& project = m_project;
   project.m_strPath = outcome.project.m_strPath;
   project.m_strDescription = outcome.project.m_strDescription;
   project.m_strPayloadRoot = outcome.project.m_strPayloadRoot;
   project.m_entries = std::move(outcome.project.m_entries);
   const std::string message = ReleaseErrorMessage(outcome.result);
-  if (!message.empty()) m_frame.Ui().ShowMessage(message, MessageIcon::Error);
+  if (!message.empty()) m_ui.ShowMessage(message, MessageIcon::Error);
   // Without a magazine there is no cover to render and nothing to hand to the client.
   if (!outcome.result.Ok()) return;
-  m_frame.Frame().ShowWrittenFile(kReleasedTitle, project.m_strPath);
-  m_frame.SetEditVariable(var::kPriviewType, request::kGetCoverPage);
+  m_frame.ShowWrittenFile(kReleasedTitle, project.m_strPath);
+  m_movie.SetVariable(var::kPriviewType, request::kGetCoverPage);
 }
 
 bool CReleaseFlow::BuildRelease(CKoviProject& project) {
   ReleaseResult result;
   {
-    ProgressScope progress(m_frame.Ui(), kPublishingText);
+    ProgressScope progress(m_ui, kPublishingText);
     result = BuildReleaseQuietly(project);
   }
-  if (!result.Ok()) m_frame.Ui().ShowMessage(ReleaseErrorMessage(result), MessageIcon::Error);
+  if (!result.Ok()) m_ui.ShowMessage(ReleaseErrorMessage(result), MessageIcon::Error);
   return result.Ok();
 }
 
 ReleaseResult CReleaseFlow::BuildReleaseQuietly(CKoviProject& project) {
-  return BuildReleaseQuietly(m_frame.Paths(), project, m_frame.Ui());
+  return BuildReleaseQuietly(m_paths, project, m_ui);
 }
 
 ReleaseResult CReleaseFlow::BuildReleaseQuietly(const AppPaths& paths, CKoviProject& project,

@@ -11,8 +11,10 @@
 
 namespace kovi {
 
-class IMakerContext;
 class IModalServices;
+class IBackgroundWork;
+class IEditMovie;
+class IFrameServices;
 class AppPaths;
 
 // How a release ended, and the project record as the release left it.
@@ -38,16 +40,26 @@ std::string WithExeExtension(const std::string& name);
 
 class CReleaseFlow {
  public:
-  explicit CReleaseFlow(IMakerContext& frame) : m_frame(frame) {}
+  CReleaseFlow(const AppPaths& paths, IModalServices& ui, IBackgroundWork& work, IEditMovie& movie,
+               IFrameServices& frame, CKoviProject& project)
+      : m_paths(paths),
+        m_ui(ui),
+        m_work(work),
+        m_movie(movie),
+        m_frame(frame),
+        m_project(project) {}
 
   // The publish command: the settings dialog, then the request for the description.
   void OnReleaseMagazine();
-  // The export command (文件 → 导出网页版…): the name of the new folder, then the request for
-  // the description, which the web export takes instead of a release.
+  // The export command (文件 → 导出网页版…): the name of the new folder, then the export's own
+  // request for the description.
   void OnExportWebCommand();
-  // The movie's description arrived: starts the release (or the web export that asked for it) as
-  // long work; FinishRelease follows. Work while other long work runs is refused with a word.
+  // The movie's description for publishing arrived: starts the release as long work;
+  // FinishRelease follows. Work while other long work runs is refused with a word.
   void OnReleaseKovi(const std::string& text);
+  // The movie's description for the web export arrived: the export to the folder chosen last
+  // starts as long work. Without an export waiting for it, it is dropped.
+  void OnExportWebDescription(const std::string& text);
   // After the release, on the window's thread: the project record takes the release's result;
   // when it succeeded the author is told where the magazine was written and the movie is asked
   // for the cover, when it failed the author is told why.
@@ -73,8 +85,13 @@ class CReleaseFlow {
  private:
   void StartWebExport(const std::string& description, const std::string& folder);
 
-  IMakerContext& m_frame;
-  // The folder the web export asked the description for; empty when a release asked.
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IBackgroundWork& m_work;
+  IEditMovie& m_movie;
+  IFrameServices& m_frame;
+  CKoviProject& m_project;
+  // The folder of the web export waiting for the description; empty when none waits.
   std::string m_strWebFolder;
 };
 

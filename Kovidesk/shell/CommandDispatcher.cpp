@@ -49,9 +49,15 @@ void CCommandDispatcher::OnFSCommand(const std::string& command, const std::stri
        }},
       {fscommand::kOnSaveKovi,
        [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
-         // The PDF import asks for the description the same way a save does.
-         if (frame.PdfImport().WaitsForDescription()) return frame.PdfImport().OnDescription(arg);
          frame.ProjectFlows().SaveProject(arg);
+       }},
+      {fscommand::kOnImportPdf,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.PdfImport().OnDescription(arg);
+       }},
+      {fscommand::kOnExportWeb,
+       [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {
+         frame.Release().OnExportWebDescription(arg);
        }},
       {fscommand::kOnGetCoverPage,
        [](CCommandDispatcher&, CMainFrameCore& frame, const std::string& arg) {

@@ -29,39 +29,37 @@ CMainFrameCore::CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameService
     : m_paths(std::move(paths)),
       m_ui(ui),
       m_frame(frame),
-      m_pWork(std::make_unique<CSynchronousWork>(ui)),
+      m_work(std::make_unique<CSynchronousWork>(ui)),
       m_pProject(std::make_unique<CKoviProject>()),
       m_pPageSelector(std::make_unique<CPageSelector>()),
       m_pCommands(std::make_unique<CCommandDispatcher>(*this)),
-      m_pProjectFlows(std::make_unique<CProjectFlows>(*this)),
-      m_pJobs(std::make_unique<CConversionJobs>(*this)),
-      m_pMedia(std::make_unique<CMediaImporter>(*this, *m_pJobs)),
-      m_pRelease(std::make_unique<CReleaseFlow>(*this)),
-      m_pHandOff(std::make_unique<CClientHandOff>(*this)),
-      m_pPreview(std::make_unique<CPreview>(*this, *m_pJobs, *m_pHandOff)),
+      m_pProjectFlows(std::make_unique<CProjectFlows>(m_paths, ui, m_work, EditMovie(),
+                                                      *m_pPageSelector, frame, *m_pProject)),
+      m_pJobs(std::make_unique<CConversionJobs>(m_paths, ui, frame, EditMovie(), *m_pProject)),
+      m_pMedia(std::make_unique<CMediaImporter>(m_paths, ui, frame, EditMovie(), *m_pJobs)),
+      m_pRelease(
+          std::make_unique<CReleaseFlow>(m_paths, ui, m_work, EditMovie(), frame, *m_pProject)),
+      m_pHandOff(std::make_unique<CClientHandOff>(*m_pProject, ui)),
+      m_pPreview(
+          std::make_unique<CPreview>(m_paths, ui, EditMovie(), *m_pProject, *m_pJobs, *m_pHandOff)),
       m_pRecovery(std::make_unique<CRecoveryCopies>(m_paths.ResourcesFolder() + "recovery")),
-      m_pPdfImport(std::make_unique<CPdfImportFlow>(*this)) {
+      m_pPdfImport(std::make_unique<CPdfImportFlow>(m_paths, ui, m_work, EditMovie())) {
   m_pJobs->SetCoverPictureHandler(
       [this](const std::string& picture) { m_pPreview->OnCoverPictureReady(picture); });
 }
 
 // The workers go first: they must stop before anything they may still read is destroyed.
 CMainFrameCore::~CMainFrameCore() {
-  m_pWork->CancelAndWait();
+  m_work.CancelAndWait();
   m_pJobs.reset();
 }
 
-const std::string& CMainFrameCore::GetAppFolder() {
-  if (m_strAppFolder.empty()) m_strAppFolder = m_paths.BaseFolder();
-  return m_strAppFolder;
-}
+const std::string& CMainFrameCore::MagazinePath() const { return m_pProjectFlows->MagazinePath(); }
+
+bool CMainFrameCore::IsModified() const { return m_pProjectFlows->IsModified(); }
 
 void CMainFrameCore::SetEditVariable(const std::string& name, const std::string& value) {
   if (m_pEditFlash != nullptr) m_pEditFlash->SetVariable(name, value);
-}
-
-void CMainFrameCore::SendPanelCommand(const std::string& name, const std::string& value) {
-  SetEditVariable(var::kAddFile, OneParameterMessage(name, value));
 }
 
 void CMainFrameCore::OpenProject(const std::string& path) {
@@ -97,7 +95,7 @@ void CMainFrameCore::OnEditTypeCommand(int commandId) {
 bool CMainFrameCore::OnCommand(int commandId) {
   const MakerCommand* command = FindMakerCommand(commandId);
   if (command == nullptr) return false;
-  if (command->enabled == WhenEnabled::Idle && m_pWork->Busy()) {
+  if (command->enabled == WhenEnabled::Idle && m_work.Busy()) {
     m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
     return true;
   }
@@ -111,7 +109,7 @@ CommandState CMainFrameCore::GetCommandState(int commandId) const {
   const MakerCommand* command = FindMakerCommand(commandId);
   if (command == nullptr) return state;
   state.enabled = command->enabled == WhenEnabled::Always ||
-                  (command->enabled == WhenEnabled::Idle && !m_pWork->Busy());
+                  (command->enabled == WhenEnabled::Idle && !m_work.Busy());
   state.checked = command->editType != 0 && m_nEditType == command->editType;
   return state;
 }
@@ -228,19 +226,18 @@ void CMainFrameCore::OnEditPageTemplet(const CCommandMessage& message) {
 namespace kovi {
 
 void CMainFrameCore::OnModifiedChange(bool modified) {
-  m_bModified = modified;
+  m_pProjectFlows->OnModifiedChange(modified);
   if (!modified) m_pRecovery->Discard();
 }
 
 void CMainFrameCore::KeepRecoveryCopy(const std::string& description) {
-  if (!m_bModified) return;
-  m_pRecovery->Write(m_strMagazinePath, description, ListResources(description),
-                     std::time(nullptr));
+  if (!IsModified()) return;
+  m_pRecovery->Write(MagazinePath(), description, ListResources(description), std::time(nullptr));
 }
 
 bool CMainFrameCore::ConfirmExit() {
   if (m_ui.Ask(Question{kExitQuestion}) != Reply::Yes) return false;
-  if (!m_bModified) return true;
+  if (!IsModified()) return true;
   switch (m_ui.Ask(Question{kSaveBeforeExitQuestion, N_("保存"), N_("不保存"), N_("取消")})) {
     case Reply::No:
       return true;
@@ -250,12 +247,12 @@ bool CMainFrameCore::ConfirmExit() {
       break;
   }
   // Cancelling the save dialog keeps the maker running with the changes.
-  m_bExitAfterSave = m_pProjectFlows->OnSaveMagazine();
+  m_pProjectFlows->OnSaveMagazine(AfterSave::EndMaker);
   return false;
 }
 
 void CMainFrameCore::EndSession(bool answered) {
-  if (answered || !m_bModified) m_pRecovery->Discard();
+  if (answered || !IsModified()) m_pRecovery->Discard();
 }
 
 namespace {
@@ -301,9 +298,7 @@ bool CMainFrameCore::RestoreRecoveryCopy(const RecoveryCopy& copy) {
   }
   WriteKoviInfo(m_paths, intake.text);
   m_pRecovery->Adopt(copy);
-  m_strMagazinePath = copy.projectPath;
-  m_pProject->m_strPath = copy.projectPath;
-  m_bModified = true;
+  m_pProjectFlows->TakeRecovered(copy.projectPath);
   SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
   std::string missing;
   for (const std::string& file : copy.media) {

@@ -7,8 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/BackgroundWork.h"
 #include "Kovidesk/base/CommandIds.h"
-#include "Kovidesk/base/MakerContext.h"
+#include "Kovidesk/base/FrameServices.h"
+#include "Kovidesk/base/KoviProject.h"
+#include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "language/TextMarker.h"
 #include "moviehost/FlashMovie.h"
 #include "protocol/MakerProtocol.h"
@@ -43,40 +48,38 @@ class CRecoveryCopies;
 class CPdfImportFlow;
 struct RecoveryCopy;
 
-// The state it keeps is its own: the windows ask and tell it through its methods, and only its
-// parts (through IMakerContext) reach the state the flows share.
-class CMainFrameCore : public IMakerContext, private CMakerState {
+// The state it keeps is its own: the windows ask and tell it through its methods. Each part is
+// handed the few services it calls, and the project flows keep the state of the magazine's file.
+class CMainFrameCore : private IEditMovie {
  public:
   CMainFrameCore(AppPaths paths, IModalServices& ui, IFrameServices& frame);
   ~CMainFrameCore() override;
   CMainFrameCore(const CMainFrameCore&) = delete;
   CMainFrameCore& operator=(const CMainFrameCore&) = delete;
 
-  // The base folder, fixed at its first use.
-  const std::string& GetAppFolder() override;
-  const AppPaths& Paths() const override { return m_paths; }
-  IModalServices& Ui() override { return m_ui; }
-  IBackgroundWork& Work() override { return *m_pWork; }
+  const AppPaths& Paths() const { return m_paths; }
+  IModalServices& Ui() { return m_ui; }
+  IBackgroundWork& Work() { return m_work; }
   // The window runs long work on a worker; without it the work runs at once.
-  void SetBackgroundWork(std::unique_ptr<IBackgroundWork> work) { m_pWork = std::move(work); }
-  IFrameServices& Frame() override { return m_frame; }
-  CKoviProject& Project() override { return *m_pProject; }
+  void SetBackgroundWork(std::unique_ptr<IBackgroundWork> work) { m_work.Install(std::move(work)); }
+  IFrameServices& Frame() { return m_frame; }
+  CKoviProject& Project() { return *m_pProject; }
 
   // The editing movie; null until the editing pane is attached. Everything sent meanwhile is lost.
   void AttachEditFlash(IFlashMovie* movie) { m_pEditFlash = movie; }
   IFlashMovie* EditFlash() const { return m_pEditFlash; }
-  void SetEditVariable(const std::string& name, const std::string& value) override;
+  void SetEditVariable(const std::string& name, const std::string& value);
   // The one-parameter answer to the editing movie, as "clsCommunicateToVc.addFile".
-  void SendPanelCommand(const std::string& name, const std::string& value) override;
+  using IEditMovie::SendPanelCommand;
 
   // Keeps the raw command line (the text after the program name); false when it is empty.
   // Otherwise CommandLineMessage() gives it decoded.
   bool ReadCommandLineMessage(const std::string& rawCommandLine);
   const std::string& CommandLineMessage() const { return m_strCommandLine; }
   // The project file last opened or saved; empty for a magazine never saved.
-  const std::string& MagazinePath() const { return m_strMagazinePath; }
+  const std::string& MagazinePath() const;
   // True while the editing movie holds changes not yet saved.
-  bool IsModified() const { return m_bModified; }
+  bool IsModified() const;
   // Opens a project the maker was asked to open at start.
   void OpenProject(const std::string& path);
 
@@ -106,7 +109,7 @@ class CMainFrameCore : public IMakerContext, private CMakerState {
   // The author chose an entry in the selector's list.
   void OnPageSelected(int index);
   // n page labels, the cover selected; nothing is sent to the movie.
-  void RebuildPageSelector(int pageCount) override;
+  void RebuildPageSelector(int pageCount);
 
   // Answers of the command protocol.
   void ChooseTextColor();
@@ -149,16 +152,19 @@ class CMainFrameCore : public IMakerContext, private CMakerState {
   CClientHandOff& HandOff() { return *m_pHandOff; }
 
  private:
-  // The state the parts share, reached through IMakerContext only.
-  CMakerState& State() override { return *this; }
+  // The parts' way to the editing movie.
+  void SetVariable(const std::string& name, const std::string& value) override {
+    SetEditVariable(name, value);
+  }
+  IEditMovie& EditMovie() { return *this; }
 
   AppPaths m_paths;
   IModalServices& m_ui;
   IFrameServices& m_frame;
-  std::string m_strAppFolder;
+  std::string m_strCommandLine;  // decoded command-line message
   int m_nEditType = edittype::kPicture.id;
   IFlashMovie* m_pEditFlash = nullptr;
-  std::unique_ptr<IBackgroundWork> m_pWork;
+  CInstalledWork m_work;
   std::unique_ptr<CKoviProject> m_pProject;
   std::unique_ptr<CPageSelector> m_pPageSelector;
   std::unique_ptr<CCommandDispatcher> m_pCommands;

@@ -42,11 +42,11 @@ const std::vector<MakerCommand>& MakerCommands() {
        [](CMainFrameCore& c, int) { c.Release().OnExportWebCommand(); }},
       {cmd::kExit, N_("退出(&X)"), N_("退出"), "application-exit", N_("退出"), W::Always,
        [](CMainFrameCore& c, int) { c.Frame().CloseAsking(); }},
-      {cmd::kUndo, N_("撤消\tCtrl+Z"), N_("撤消"), "edit-undo", N_("撤消"), W::Idle,
-       [](CMainFrameCore& c, int) {
-         c.SetEditVariable(var::kOperateType, operation::kOnWithdraw);
-       }},
-      {cmd::kRedo, N_("重做\tCtrl+Y"), N_("重做"), "edit-redo", N_("重做"), W::Never, nullptr},
+      {cmd::kUndo, N_("撤消"), N_("撤消"), "edit-undo", N_("撤消"), W::Idle,
+       [](CMainFrameCore& c, int) { c.SetEditVariable(var::kOperateType, operation::kOnWithdraw); },
+       0, editorkey::kUndo},
+      {cmd::kRedo, N_("重做"), N_("重做"), "edit-redo", N_("重做"), W::Never, nullptr, 0,
+       editorkey::kRedo},
       EditTypeRow(cmd::kEditPicture, edittype::kPicture, W::Idle, ShowEditType),
       EditTypeRow(cmd::kEditFlash, edittype::kFlash, W::Idle, ShowEditType),
       EditTypeRow(cmd::kEditText, edittype::kText, W::Idle, ShowEditType),
@@ -95,7 +95,6 @@ const std::vector<MakerCommand>& MakerCommands() {
        [](CMainFrameCore& c, int) { c.Frame().ShowAbout(); }},
       // The page selector is a control of its own: enabled like the page commands, nothing to run.
       {cmd::kPageSelector, "", "", "", "", W::Idle, nullptr},
-      {cmd::kUnnamedTool, "", "", "", "", W::Never, nullptr},
   };
   return table;
 }

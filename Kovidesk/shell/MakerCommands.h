@@ -3,7 +3,10 @@
 // on a menu or bar in the window's tables) and, where it does something new, one handler.
 #pragma once
 
+#include <span>
 #include <vector>
+
+#include "protocol/MakerProtocol.h"
 
 namespace kovi {
 
@@ -17,7 +20,7 @@ enum class WhenEnabled {
 
 struct MakerCommand {
   int id;
-  const char* menuText;  // with "(&X)" mnemonic and a "\t" shortcut where the menu shows one
+  const char* menuText;  // with "(&X)" mnemonic, and a "\t" shortcut for the maker's own keys
   const char* toolTip;   // empty: none
   const char* iconName;  // the icon theme's name when one fits, else empty
   const char* caption;   // the text shown beside a toolbar picture, empty for a picture only
@@ -25,6 +28,8 @@ struct MakerCommand {
   // Runs it, told its own id; null: nothing to run (a control, or no handler yet).
   void (*run)(CMainFrameCore& core, int commandId);
   int editType = 0;  // an edit-type command: the type the movie is told; its command is checked
+  // A command the editing movie's action does: that action's keys (the menu shows the first).
+  std::span<const EditorChord> editorKeys = {};
 };
 
 // Every command with a menu text or a tool, in the order of the command table.

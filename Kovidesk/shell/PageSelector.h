@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kovidesk/base/PageList.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -15,7 +16,7 @@ inline constexpr const char* kBackCoverLabel = N_("封底");
 // More pages than any magazine has: a page count above it is taken as a broken message.
 inline constexpr int kMaxPageCount = 9999;
 
-class CPageSelector {
+class CPageSelector : public IPageList {
  public:
   CPageSelector();
 
@@ -36,7 +37,7 @@ class CPageSelector {
   // sure a page (not a cover) is selected.
   void RemovePage();
   // Exactly n page labels, the cover selected.
-  void Rebuild(int pageCount);
+  void Rebuild(int pageCount) override;
 
   // The value "clsCommunicateToVc.currentPage" gets for the selection: "coverPage", "backCover",
   // or the page's index from 0.

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
+#include "Kovidesk/base/AppPaths.h"
 #include "Kovidesk/base/BackgroundWork.h"
-#include "Kovidesk/base/MakerContext.h"
-#include "Kovidesk/flash/HostMessages.h"
+#include "Kovidesk/flash/EditMovie.h"
 #include "Kovidesk/project/DescriptionIntake.h"
-#include "Kovidesk/project/ProjectDescription.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
 
 void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
-  IModalServices& ui = m_frame.Ui();
-  if (RefusedWhileBusy(m_frame.Work(), ui)) return;
+  IModalServices& ui = m_ui;
+  if (RefusedWhileBusy(m_work, ui)) return;
   FileDialogSpec dialog;
   dialog.title = N_("插入PDF文档");
   dialog.filter = N_("PDF文档 (*.pdf)|*.pdf;*.PDF||");
@@ -44,13 +44,12 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
 
   std::optional<PdfImportChoice> choice = ui.AskPdfImport(name, pageCount);
   if (!choice) return;
+  if (std::string problem = PageRangeProblem(choice->pages, pageCount); !problem.empty()) {
+    ui.ShowMessage(problem, MessageIcon::Warning);
+    return;
+  }
   PdfImportOptions options;
-  if (!choice->pages.empty()) {
-    auto range = ParsePageRange(choice->pages);
-    if (!range) {
-      ui.ShowMessage(N_("页码范围应写成“2-5”这样的形式。"), MessageIcon::Warning);
-      return;
-    }
+  if (auto range = ParsePageRange(choice->pages)) {
     options.firstPage = range->first;
     options.lastPage = range->second;
   }
@@ -60,43 +59,42 @@ void CPdfImportFlow::OnInsertPdf(const std::string& currentPage) {
   options.password = password;
   m_strPdf = path;
   m_options = options;
-  m_bWaiting = true;
-  // The movie answers with its description (fscommand::kOnSaveKovi), which OnDescription takes.
-  m_frame.SetEditVariable(var::kPriviewType, request::kSaveKovi);
+  // The movie answers the import's own request (fscommand::kOnImportPdf) with OnDescription.
+  m_movie.SetVariable(var::kPriviewType, request::kImportPdf);
 }
 
 void CPdfImportFlow::OnDescription(const std::string& received) {
-  m_bWaiting = false;
+  if (m_strPdf.empty()) return;
+  const std::string pdf = std::exchange(m_strPdf, {});
   DescriptionIntake intake = TakeInDescription(received);
   if (!intake.ok) {
-    m_frame.Ui().ShowMessage(intake.problem, MessageIcon::Error);
+    m_ui.ShowMessage(intake.problem, MessageIcon::Error);
     return;
   }
   std::string description = std::move(intake.text);
   auto result = std::make_shared<PdfImportResult>();
-  const bool started = m_frame.Work().Start(
+  const bool started = m_work.Start(
       kImportingPdfText,
-      [result, pdf = m_strPdf, options = m_options, description,
-       resources = m_frame.Paths().ResourcesFolder()](IModalServices& ui) {
-        *result = ImportPdf(pdf, options, description, resources, ui);
+      [result, pdf, options = m_options, description, resources = m_paths.ResourcesFolder(),
+       file = m_paths.KoviInfoFile()](IModalServices& ui) {
+        *result = ImportPdf(pdf, options, description, resources, file, ui);
       },
       [this, result] { Finish(*result); });
-  if (!started) m_frame.Ui().ShowMessage(kWorkRunningMessage, MessageIcon::Information);
+  if (!started) m_ui.ShowMessage(kWorkRunningMessage, MessageIcon::Information);
 }
 
 void CPdfImportFlow::Finish(const PdfImportResult& result) {
   if (result.status == PdfImportStatus::Failed) {
-    m_frame.Ui().ShowMessage(result.message, MessageIcon::Error);
+    m_ui.ShowMessage(result.message, MessageIcon::Error);
     return;
   }
   if (result.status != PdfImportStatus::Done) return;
-  WriteKoviInfo(m_frame.Paths(), result.description);
   std::string notices;
   for (const std::string& notice : result.notices)
     notices += (notices.empty() ? "" : "\n") + notice;
-  if (!notices.empty()) m_frame.Ui().ShowMessage(notices, MessageIcon::Information);
+  if (!notices.empty()) m_ui.ShowMessage(notices, MessageIcon::Information);
   // Read as a recovered magazine: the new pages are changes not yet saved.
-  m_frame.SetEditVariable(var::kOperateType, operation::kOnRecoverOpen);
+  m_movie.SetVariable(var::kOperateType, operation::kOnRecoverOpen);
 }
 
 }  // namespace kovi

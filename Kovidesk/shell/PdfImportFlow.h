@@ -11,30 +11,38 @@
 
 namespace kovi {
 
-class IMakerContext;
+class AppPaths;
+class IBackgroundWork;
+class IEditMovie;
+class IModalServices;
 
 // What the progress window says while a PDF is imported.
 inline constexpr const char* kImportingPdfText = N_("正在导入PDF文档，请稍等……");
 
 class CPdfImportFlow {
  public:
-  explicit CPdfImportFlow(IMakerContext& frame) : m_frame(frame) {}
+  CPdfImportFlow(const AppPaths& paths, IModalServices& ui, IBackgroundWork& work,
+                 IEditMovie& movie)
+      : m_paths(paths), m_ui(ui), m_work(work), m_movie(movie) {}
 
   // The command. currentPage is the page the new pages go after ("coverPage", "backCover", an
   // index).
   void OnInsertPdf(const std::string& currentPage);
   // True between asking the movie for its description and its answer.
-  bool WaitsForDescription() const { return m_bWaiting; }
-  // The movie's description: the import starts on the worker.
+  bool WaitsForDescription() const { return !m_strPdf.empty(); }
+  // The movie's description, answering the import's own request: the import starts on the
+  // worker. Without an import waiting for it, it is dropped.
   void OnDescription(const std::string& description);
   // On the window's thread, after the work.
   void Finish(const PdfImportResult& result);
 
  private:
-  IMakerContext& m_frame;
-  std::string m_strPdf;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  IBackgroundWork& m_work;
+  IEditMovie& m_movie;
+  std::string m_strPdf;  // the document waiting for the description; empty when none waits
   PdfImportOptions m_options;
-  bool m_bWaiting = false;
 };
 
 }  // namespace kovi

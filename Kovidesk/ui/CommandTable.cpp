@@ -35,16 +35,18 @@ const std::vector<ToolbarInfo>& Toolbars() {
        ToolbarPlace::Top,
        16,
        15,
-       {cmd::kNew, cmd::kOpen, cmd::kSave, kUnnamedTool, kSeparator, cmd::kUndo, cmd::kRedo,
-        kSeparator, cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish, kSeparator, cmd::kWebSite,
-        kSeparator, cmd::kHelp, cmd::kExit}},
+       {cmd::kNew, cmd::kOpen, cmd::kSave, kSeparator, cmd::kUndo, cmd::kRedo, kSeparator,
+        cmd::kPreviewPage, cmd::kPreviewAll, cmd::kPublish, kSeparator, cmd::kWebSite, kSeparator,
+        cmd::kHelp, cmd::kExit}},
       {N_("编辑按钮"),
        ToolbarPlace::Left,
        38,
        48,
+       // The types without a handler come last: the frame's height does not hold every tool, and
+       // those that do something stay in view rather than behind the bar's overflow arrow.
        {cmd::kEditPicture, cmd::kEditText, cmd::kEditFlash, cmd::kEditPageTemplate, cmd::kEditVideo,
-        cmd::kEditAudio, cmd::kEditEffects, cmd::kEditOrdering, cmd::kEditCamera,
-        cmd::kEditRecording, cmd::kEditButton, cmd::kEditMotionPath, cmd::kEditDoodle}},
+        cmd::kEditAudio, cmd::kEditEffects, cmd::kEditOrdering, cmd::kEditButton, cmd::kEditCamera,
+        cmd::kEditRecording, cmd::kEditMotionPath, cmd::kEditDoodle}},
       {N_("页按钮"),
        ToolbarPlace::Bottom,
        56,
@@ -56,23 +58,66 @@ const std::vector<ToolbarInfo>& Toolbars() {
   return bars;
 }
 
+namespace {
+
+// The key of a chord as a shortcut's: an ASCII letter or sign, or kBackspaceKey; 0 for a key the
+// window's shortcuts do not take.
+int ShortcutKey(std::string_view key) {
+  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7f)
+    return (key[0] >= 'a' && key[0] <= 'z') ? key[0] - 'a' + 'A' : key[0];
+  return key == "Backspace" ? kBackspaceKey : 0;
+}
+
+}  // namespace
+
 const std::vector<Shortcut>& ExtraShortcuts() {
-  static const std::vector<Shortcut> keys = {
-      {false, true, kBackspaceKey, cmd::kUndo},
-      // The frame draws its own caption: where no window manager takes Alt+F4, the frame does,
-      // and closing asks first as every other way of closing does.
-      {false, true, kF4Key, cmd::kExit},
-  };
+  static const std::vector<Shortcut> keys = [] {
+    // The frame draws its own caption: where no window manager takes Alt+F4, the frame does,
+    // and closing asks first as every other way of closing does.
+    std::vector<Shortcut> all = {{false, true, kF4Key, cmd::kExit}};
+    for (const CommandInfo& info : Commands()) {
+      for (const EditorChord& chord : info.editorKeys) {
+        for (const char* const* key = chord.keys; *key; ++key) {
+          if (int code = ShortcutKey(*key))
+            all.push_back({chord.ctrl == 1, chord.alt == 1, code, info.id, chord.shift == 1});
+        }
+      }
+    }
+    return all;
+  }();
   return keys;
 }
 
-std::string_view PlainText(std::string_view menuText) {
+std::string MenuShortcut(const CommandInfo& info) {
+  if (info.editorKeys.empty()) return {};
+  const EditorChord& chord = info.editorKeys.front();
+  std::string text = chord.ctrl == 1 ? "Ctrl+" : "";
+  if (chord.shift == 1) text += "Shift+";
+  if (chord.alt == 1) text += "Alt+";
+  const int key = ShortcutKey(chord.keys[0]);
+  if (key == kBackspaceKey) return text + "Back";
+  return key ? text + static_cast<char>(key) : std::string();
+}
+
+std::string PlainText(std::string_view menuText) {
   std::string_view text = menuText.substr(0, menuText.find('\t'));
+  // Chinese labels carry the mnemonic after the text as "(&X)"; English ones mark a letter.
   if (size_t mnemonic = text.find("(&"); mnemonic != std::string_view::npos) {
     text = text.substr(0, mnemonic);
   }
-  if (text.ends_with("...")) text.remove_suffix(3);
-  return text;
+  std::string plain;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '&') {
+      plain += text[at];
+    } else if (at + 1 < text.size() && text[at + 1] == '&') {
+      plain += '&';
+      ++at;
+    }
+  }
+  for (std::string_view ellipsis : {"...", "…"}) {
+    if (plain.ends_with(ellipsis)) plain.resize(plain.size() - ellipsis.size());
+  }
+  return plain;
 }
 
 }  // namespace kovi::ui

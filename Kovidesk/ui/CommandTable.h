@@ -3,6 +3,7 @@
 // Kovidesk/shell/MakerCommands.h. The windows build their bars from these tables.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,6 @@ namespace kovi::ui {
 inline constexpr int kLoadEditingMovie = 32820;
 // The view menu's own command, handled by the window: the keyboard's way to the page selector.
 inline constexpr int kGoToPage = 32860;
-// The standard toolbar's command without text or handler.
-inline constexpr int kUnnamedTool = cmd::kUnnamedTool;
 // The toolkit takes window and menu ids below 32768: commands travel through it shifted down.
 inline constexpr int kToolkitIdOffset = 30000;
 inline constexpr int ToolkitId(int commandId) { return commandId - kToolkitIdOffset; }
@@ -53,15 +52,23 @@ const std::vector<ToolbarInfo>& Toolbars();
 struct Shortcut {
   bool ctrl;
   bool alt;
-  int key;  // an ASCII letter, kBackspaceKey or kF4Key
+  int key;  // an upper-case ASCII letter or a sign, kBackspaceKey or kF4Key
   int command;
+  bool shift = false;
 };
 inline constexpr int kBackspaceKey = 8;
 inline constexpr int kF4Key = -4;
-// The shortcuts the window answers, beyond those its menu texts show.
+// The shortcuts the window answers beyond those of the maker's own menu texts: Alt+F4, and every
+// key of the commands the editing movie's actions do (from the actions' table of keys).
 const std::vector<Shortcut>& ExtraShortcuts();
 
-// The text of a menu label without its mnemonic and shortcut: "新建\tCtrl+N(&N)" -> "新建".
-std::string_view PlainText(std::string_view menuText);
+// What a command's menu item shows after its text: the first key of the movie's action it does,
+// as the toolkit writes it ("Ctrl+Z"); empty for the others, whose menu texts carry their own.
+std::string MenuShortcut(const CommandInfo& info);
+
+// What a screen reader reads for a menu label: the text without its mnemonic, shortcut and
+// trailing ellipsis: "打开(&O)...\tCtrl+O" -> "打开", "&Open…\tCtrl+O" -> "Open", "A && B" -> "A &
+// B".
+std::string PlainText(std::string_view menuText);
 
 }  // namespace kovi::ui

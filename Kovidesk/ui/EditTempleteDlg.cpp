@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
+#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "language/Translate.h"
 #include "skin/ZOdivoZirov.h"
@@ -77,7 +78,8 @@ CEditTempleteDlg::CEditTempleteDlg(wxWindow* frame, CMainFrameCore& core,
   // would look usable while the editor holds the input.
   SetSize(AreaToCover(frame));
 
-  m_core = std::make_unique<CTemplateEditorCore>(core, *m_wndFlash, request);
+  m_core = std::make_unique<CTemplateEditorCore>(core.Paths(), core.Ui(), core.Media(), *m_wndFlash,
+                                                 request);
   m_wndFlash->Bind(EVT_KOVI_FSCOMMAND, [this](CFSCommandEvent& event) {
     OnFSCommand(event.Command(), event.Argument());
   });
@@ -123,11 +125,12 @@ void CEditTempleteDlg::OnFSCommand(const std::string& command, const std::string
   if (outcome == CTemplateEditorCore::Outcome::Finished && IsModal()) EndModal(wxID_OK);
 }
 
-// New lines are appended; every line's tick follows the core.
+// New lines are appended; every line's tick follows the core. A line is the element's name as the
+// template keeps it: the names of our own templates are shown in the maker's language.
 void CEditTempleteDlg::SyncList() {
   for (int line = static_cast<int>(m_listElements->GetCount()); line < m_core->LineCount();
        ++line) {
-    m_listElements->Append(wxString::FromUTF8(m_core->LineText(line)));
+    m_listElements->Append(_(m_core->LineText(line)));
   }
   for (int line = 0; line < m_core->LineCount(); ++line) {
     m_listElements->Check(static_cast<unsigned>(line), m_core->IsTicked(line));

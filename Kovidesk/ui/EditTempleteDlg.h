@@ -13,6 +13,10 @@
 #include "Kovidesk/ui/TemplateEditorCore.h"
 #include "moviehost/ShockwaveFlash.h"
 
+namespace kovi {
+class CMainFrameCore;
+}
+
 namespace kovi::ui {
 
 class CEditTempleteDlg : public wxDialog {

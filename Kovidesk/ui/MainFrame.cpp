@@ -67,6 +67,15 @@ wxBitmapBundle CommandPicture(const CommandInfo& info, wxSize size) {
   return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR, size);
 }
 
+// The desktop's own dimming of a coloured picture still looks ready to click, and the toolkit
+// keeps to it whatever disabled picture it is given: a command with nothing to run shows its
+// picture in grey.
+wxBitmapBundle ToolPicture(const CommandInfo& info, wxSize size) {
+  const wxBitmapBundle picture = CommandPicture(info, size);
+  if (info.enabled != WhenEnabled::Never) return picture;
+  return wxBitmapBundle(picture.GetBitmap(size).ConvertToDisabled());
+}
+
 }  // namespace
 
 // The worker's replies cross to the user-interface thread with CallAfter. The frame may be gone
@@ -189,8 +198,12 @@ void CMainFrame::CreateMenuBar() {
     for (int id : menuInfo.commands) {
       const CommandInfo* info = FindCommand(id);
       const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-      menu->Append(ToolkitId(id), _(info->menuText), _(info->toolTip), kind);
-      // The shortcut a menu text shows works wherever the focus is in the frame.
+      const std::string shortcut = MenuShortcut(*info);
+      menu->Append(ToolkitId(id),
+                   shortcut.empty() ? _(info->menuText) : _(info->menuText) + "\t" + shortcut,
+                   _(info->toolTip), kind);
+      // The shortcut a menu text shows works wherever the focus is in the frame (the movie's keys
+      // come with the extra shortcuts).
       std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(_(info->menuText)));
       if (key) keys.emplace_back(key->GetFlags(), key->GetKeyCode(), ToolkitId(id));
     }
@@ -213,7 +226,8 @@ void CMainFrame::CreateMenuBar() {
                                        .Movable(false)
                                        .PaneBorder(false));
   for (const Shortcut& key : ExtraShortcuts()) {
-    int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0);
+    int flags = (key.ctrl ? wxACCEL_CTRL : 0) | (key.alt ? wxACCEL_ALT : 0) |
+                (key.shift ? wxACCEL_SHIFT : 0);
     const int code = key.key == kBackspaceKey ? WXK_BACK : key.key == kF4Key ? WXK_F4 : key.key;
     keys.emplace_back(flags, code, ToolkitId(key.command));
   }
@@ -279,6 +293,7 @@ void CMainFrame::CreateToolbars() {
       } else if (id == cmd::kPageSelector) {
         m_pPageSelector = new wxChoice(bar, ToolkitId(id));
         FitPageSelector(m_pPageSelector);
+        DropListBelow(m_pPageSelector);
         SetAccessibleName(m_pPageSelector, _("当前页"));
         m_pPageSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
           m_core->OnPageSelected(event.GetSelection());
@@ -294,11 +309,12 @@ void CMainFrame::CreateToolbars() {
       } else {
         const CommandInfo* info = FindCommand(id);
         const wxItemKind kind = CMainFrameCore::EditTypeOf(id) ? wxITEM_CHECK : wxITEM_NORMAL;
-        bar->AddTool(ToolkitId(id), _(info->caption), CommandPicture(*info, pictureSize),
+        bar->AddTool(ToolkitId(id), _(info->caption), ToolPicture(*info, pictureSize),
                      _(info->toolTip), kind);
       }
     }
     bar->Realize();
+    KeepOverflowArrowInStep(bar);
     NameToolbar(bar, _(barInfo.name));
     wxAuiPaneInfo pane;
     pane.Name(Wx(barInfo.name))

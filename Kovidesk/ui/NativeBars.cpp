@@ -72,12 +72,12 @@ void CEmbeddedMenuBar::Append(wxMenu* menu, const wxString& title) {
   gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), menu->m_menu);
   gtk_widget_show(item);
   gtk_menu_shell_append(GTK_MENU_SHELL(GetHandle()), item);
-  NameWidget(item, wxString::FromUTF8(std::string(PlainText(title.utf8_string()))));
-  // The items read out as their text, without the mnemonic's "(X)".
+  NameWidget(item, wxString::FromUTF8(PlainText(title.utf8_string())));
+  // The items read out as their text, without the mnemonic.
   for (wxMenuItem* entry : menu->GetMenuItems()) {
     if (entry->IsSeparator()) continue;
     NameWidget(entry->GetMenuItem(),
-               wxString::FromUTF8(std::string(PlainText(entry->GetItemLabel().utf8_string()))));
+               wxString::FromUTF8(PlainText(entry->GetItemLabel().utf8_string())));
   }
   m_menus.emplace_back(menu, item);
 
@@ -161,6 +161,13 @@ void NameToolbar(wxToolBar* bar, const wxString& name) {
   bar->InvalidateBestSize();
 }
 
+void DropListBelow(wxChoice* choice) {
+  GtkWidget* widget = static_cast<GtkWidget*>(choice->GetHandle());
+  // The desktop lays a one-column list out as a grid, which opens beside the control; its own
+  // list would put the chosen entry over the control, with empty space above the first entry.
+  if (GTK_IS_COMBO_BOX(widget)) gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(widget), 1);
+}
+
 void OpenChoiceList(wxChoice* choice) {
   GtkWidget* widget = static_cast<GtkWidget*>(choice->GetHandle());
   if (GTK_IS_COMBO_BOX(widget)) gtk_combo_box_popup(GTK_COMBO_BOX(widget));
@@ -183,6 +190,30 @@ bool ToolShown(wxToolBar* bar, int toolId) {
   GtkToolItem* item = ToolItem(bar, bar->GetToolPos(toolId));
   return item != nullptr && gtk_widget_get_mapped(GTK_WIDGET(item)) &&
          gtk_widget_get_child_visible(GTK_WIDGET(item));
+}
+
+void KeepOverflowArrowInStep(wxToolBar* bar) {
+  GtkToolbar* toolbar = ToolbarWidget(bar);
+  if (toolbar == nullptr) return;
+  // The size each new size is laid out again at, once; the same size again ends the round.
+  static const char* const kLaidOut = "kovi-laid-out-size";
+  g_signal_connect(toolbar, "size-allocate",
+                   G_CALLBACK(+[](GtkWidget* widget, GtkAllocation* allocation, gpointer) {
+                     const auto size =
+                         GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), kLaidOut));
+                     const auto now = static_cast<guint>(allocation->width) << 16 |
+                                      static_cast<guint>(allocation->height & 0xffff);
+                     if (size == now) return;
+                     g_object_set_data(G_OBJECT(widget), kLaidOut, GUINT_TO_POINTER(now));
+                     g_idle_add_full(
+                         G_PRIORITY_DEFAULT_IDLE,
+                         +[](gpointer data) -> gboolean {
+                           gtk_widget_queue_resize(GTK_WIDGET(data));
+                           return G_SOURCE_REMOVE;
+                         },
+                         g_object_ref(widget), g_object_unref);
+                   }),
+                   nullptr);
 }
 
 bool FitToolLabels(wxToolBar* bar, int width) {

@@ -43,12 +43,18 @@ void SetAccessibleButton(wxWindow* window, const wxString& name);
 // Names a realised bar and each of its tools: by the tool's label, else its tool tip. A tool with
 // neither is a decoration and is left out of what a screen reader reads.
 void NameToolbar(wxToolBar* bar, const wxString& name);
+// The list of a choice opens below it (above it where the screen ends), starting at its first
+// entry, rather than over it.
+void DropListBelow(wxChoice* choice);
 // Opens the list of a choice as a click on it would.
 void OpenChoiceList(wxChoice* choice);
 // A tool's rectangle on the screen; empty when the bar has no such tool.
 wxRect ToolScreenRect(wxToolBar* bar, int toolId);
 // Whether the tool shows on its bar rather than behind the bar's overflow arrow.
 bool ToolShown(wxToolBar* bar, int toolId);
+// The desktop's bar shows its overflow arrow, and answers a click on it, only once it has been laid
+// out again after reaching a new size: each new size of the bar is laid out once more.
+void KeepOverflowArrowInStep(wxToolBar* bar);
 // A bar of labelled tools that is wider than width shows its last tools by their pictures alone
 // (their names stay in the tool tips and for screen readers) until it fits; a wider width gives
 // the labels back. Returns whether a label came or went.

@@ -3,13 +3,15 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/ui/NativeBars.h"
 #include "language/Translate.h"
 
 namespace kovi::ui {
 
-CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName, int pageCount)
-    : wxDialog(parent, wxID_ANY, _("插入PDF文档")) {
+CPdfImportDialog::CPdfImportDialog(wxWindow* parent, IModalServices& ui,
+                                   const std::string& fileName, int pageCount)
+    : wxDialog(parent, wxID_ANY, _("插入PDF文档")), m_ui(ui), m_nPageCount(pageCount) {
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(
       new wxStaticText(this, wxID_ANY,
@@ -35,8 +37,17 @@ CPdfImportDialog::CPdfImportDialog(wxWindow* parent, const std::string& fileName
   // The maker's own words on the buttons, as in its other boxes.
   if (auto* ok = FindWindow(wxID_OK)) ok->SetLabel(_("确定"));
   if (auto* cancel = FindWindow(wxID_CANCEL)) cancel->SetLabel(_("取消"));
+  Bind(wxEVT_BUTTON, &CPdfImportDialog::OnOk, this, wxID_OK);
   SetSizerAndFit(column);
   CentreOnParent();
+}
+
+void CPdfImportDialog::OnOk(wxCommandEvent& event) {
+  const std::string problem = PageRangeProblem(Result().pages, m_nPageCount);
+  if (problem.empty()) return event.Skip();
+  m_ui.ShowMessage(problem, MessageIcon::Warning);
+  m_pages->SetFocus();
+  m_pages->SelectAll();
 }
 
 PdfImportChoice CPdfImportDialog::Result() const {

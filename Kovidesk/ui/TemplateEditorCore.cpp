@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "Kovidesk/base/AppPaths.h"
+#include "Kovidesk/base/ModalServices.h"
 #include "Kovidesk/flash/CommandMessage.h"
 #include "Kovidesk/flash/HostMessages.h"
 #include "Kovidesk/media/MediaFiles.h"
 #include "Kovidesk/media/MediaImporter.h"
-#include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/xml/XmlDocument.h"
 #include "language/TextMarker.h"
 #include "protocol/MakerProtocol.h"
@@ -17,16 +18,17 @@ namespace {
 int ReadNumber(const std::string& text) { return static_cast<int>(ReadLeadingInteger(text)); }
 }  // namespace
 
-CTemplateEditorCore::CTemplateEditorCore(CMainFrameCore& frame, IFlashMovie& movie,
+CTemplateEditorCore::CTemplateEditorCore(const AppPaths& paths, IModalServices& ui,
+                                         CMediaImporter& media, IFlashMovie& movie,
                                          TemplateEditRequest request)
-    : m_frame(frame), m_movie(movie), m_request(std::move(request)) {}
+    : m_paths(paths), m_ui(ui), m_media(media), m_movie(movie), m_request(std::move(request)) {}
 
 // The records go from the last to the first.
 CTemplateEditorCore::~CTemplateEditorCore() {
   while (!m_elements.empty()) m_elements.pop_back();
 }
 
-void CTemplateEditorCore::Start() { m_movie.Movie(m_frame.Paths().TemplateEditorMovie()); }
+void CTemplateEditorCore::Start() { m_movie.Movie(m_paths.TemplateEditorMovie()); }
 
 void CTemplateEditorCore::OnMovieLoaded() {
   m_movie.SetVariable(
@@ -157,9 +159,7 @@ void CTemplateEditorCore::RequestFinish() {
   m_movie.SetVariable(var::kPriviewType, request::kOnTempletOk);
 }
 
-bool CTemplateEditorCore::ConfirmCancel() {
-  return m_frame.Ui().AskYesNo(kLeaveTemplateEditorQuestion);
-}
+bool CTemplateEditorCore::ConfirmCancel() { return m_ui.AskYesNo(kLeaveTemplateEditorQuestion); }
 
 const std::string& CTemplateEditorCore::LineText(int line) const {
   return Element(line).m_strElementName;
@@ -178,19 +178,19 @@ void CTemplateEditorCore::AddPicture() {
   FileDialogSpec dialog;
   dialog.title = N_("添加图片");
   dialog.filter = N_("所有支持图片(*.jpg,*.gif,*.png)|*.gif;*.jpg;*.png||");
-  dialog.initialFolder = m_frame.Paths().ResourcesFolder() + "pictureLib";
+  dialog.initialFolder = m_paths.ResourcesFolder() + "pictureLib";
   dialog.multiple = true;
-  std::vector<std::string> chosen = m_frame.Ui().ChooseFilesToOpen(dialog);
+  std::vector<std::string> chosen = m_ui.ChooseFilesToOpen(dialog);
   if (chosen.empty()) return;
   const std::string& file = chosen.front();
   // Kept or replaced, the library holds a picture of that name afterwards.
-  m_frame.Media().CopyIntoLibrary(file, "pictureLib");
+  m_media.CopyIntoLibrary(file, "pictureLib");
   m_movie.SetVariable(var::kAddFile, OneParameterMessage(command::kAddPicturePanePic,
                                                          "pictureLib\\" + media::FileNameOf(file)));
 }
 
 void CTemplateEditorCore::ChooseTextColour() {
-  std::optional<Rgb> colour = m_frame.Ui().ChooseColour();
+  std::optional<Rgb> colour = m_ui.ChooseColour();
   if (!colour) return;
   char value[16];
   std::snprintf(value, sizeof value, "0X%02x%02x%02x", colour->red, colour->green, colour->blue);

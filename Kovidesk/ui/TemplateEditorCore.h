@@ -14,14 +14,18 @@
 
 namespace kovi {
 
-class CMainFrameCore;
+class AppPaths;
+class CMediaImporter;
+class IModalServices;
 
 // "是否要退出？": asked before the editor is left without a result.
 inline constexpr const char* kLeaveTemplateEditorQuestion = N_("是否要退出？");
 
 class CTemplateEditorCore {
  public:
-  CTemplateEditorCore(CMainFrameCore& frame, IFlashMovie& movie, TemplateEditRequest request);
+  // The editor's pictures go into the library through media.
+  CTemplateEditorCore(const AppPaths& paths, IModalServices& ui, CMediaImporter& media,
+                      IFlashMovie& movie, TemplateEditRequest request);
   ~CTemplateEditorCore();
   CTemplateEditorCore(const CTemplateEditorCore&) = delete;
   CTemplateEditorCore& operator=(const CTemplateEditorCore&) = delete;
@@ -60,7 +64,9 @@ class CTemplateEditorCore {
   void ChooseTextColour();
   void UntickUnusedLines();
 
-  CMainFrameCore& m_frame;
+  const AppPaths& m_paths;
+  IModalServices& m_ui;
+  CMediaImporter& m_media;
   IFlashMovie& m_movie;
   TemplateEditRequest m_request;
   std::vector<std::unique_ptr<CElementInfo>> m_elements;

@@ -31,7 +31,6 @@ const Drawing kDrawings[] = {
     {cmd::kExit, "<path d='M10 4H5v16h5'/><path d='M14 8l4 4-4 4M8 12h10'/>"},
     {cmd::kUndo, "<path d='M9 6L4 11l5 5'/><path d='M4 11h10a6 6 0 0 1 0 12h-3'/>"},
     {cmd::kRedo, "<path d='M15 6l5 5-5 5'/><path d='M20 11H10a6 6 0 0 0 0 12h3'/>"},
-    {kUnnamedTool, "<circle cx='12' cy='12' r='2' fill='#1c3159'/>"},
     {cmd::kEditPicture,
      "<rect x='3' y='5' width='18' height='14' fill='#fff'/><path d='M4 18l5-6 4 4 3-3 4 5z' "
      "fill='#5aa25a'/><circle cx='16' cy='9' r='1.6' fill='#f0b400'/>"},

@@ -141,7 +141,7 @@ std::optional<PublishSettings> CWxModalServices::AskPublishSettings() {
 
 std::optional<PdfImportChoice> CWxModalServices::AskPdfImport(const std::string& fileName,
                                                               int pageCount) {
-  CPdfImportDialog dialog(Parent(), fileName, pageCount);
+  CPdfImportDialog dialog(Parent(), *this, fileName, pageCount);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return dialog.Result();
 }

@@ -1,4 +1,4 @@
-// The generated descriptions the maker's tests read too (tests/project/description_differential_test.cpp):
+// The generated descriptions the maker's tests read too (tests/Kovidesk/project/description_differential_test.cpp):
 // the movies' reading of each names the files the maker stages for it, in the same order.
 import { test } from "node:test";
 import assert from "node:assert/strict";

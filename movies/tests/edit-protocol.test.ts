@@ -17,6 +17,8 @@ describe("description requests", () => {
       ["releaseKovi", "onReleaseKovi", 1],
       ["saveKovi", "onSaveKovi", 1],
       ["getCoverPage", "onGetCoverPage", 1],
+      ["importPdf", "onImportPdf", 1],
+      ["exportWeb", "onExportWeb", 1],
       ["priview", "", 0],
       ["onTempletOk", "", 0],
     ];
@@ -92,7 +94,7 @@ describe("pages", () => {
     assert.equal(ed.sent.length, 0);
   });
 
-  test("subOne on a page with content asks first: Yes removes it, anything else keeps it and rebuilds the maker's list", () => {
+  test("subOne on a page with content asks first, the maker's list given its page back: Yes removes it, anything else keeps it", () => {
     const ed = makeEditor();
     ed.set("currentPage", "addOne");
     ed.set("currentPage", "addOne");
@@ -109,15 +111,17 @@ describe("pages", () => {
     // A conversion that finishes while the question is open does not answer it.
     ed.set("currentPage", "addOne");
     ed.set("addFile", answer("addPicturePanePic", "pictureLib\\b.jpg"));
-    ed.set("currentPage", "subOne");
-    ed.set("addFile", twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"]));
-    assert.equal(ed.questions.pending, true);
     ed.sent.length = 0;
-    ed.set("editType", "2"); // No: the maker sends nothing, and goes on
-    assert.equal(ed.store.doc.pages.length, 2);
+    ed.set("currentPage", "subOne");
+    // The maker took the label off on "subOne": its list has the page again while it is asked.
     const resync = ed.messages().find((m) => m.name === "onOpenFileFinish");
     assert.ok(resync, "the maker's page list is rebuilt");
     assert.equal(paramValue(resync!, "pageCount"), "2");
+    assert.equal(ed.sent.at(-1)!.command, "onMessageDecide");
+    ed.set("addFile", twoParams("onVideoPanelAddVideo", ["picturePath", "videos\\v.jpg"], ["videoPath", "videos\\v.flv"]));
+    assert.equal(ed.questions.pending, true);
+    ed.set("editType", "2"); // No: the maker sends nothing, and goes on
+    assert.equal(ed.store.doc.pages.length, 2);
     ed.set("MessageDecideReturn", "yes");
     assert.equal(ed.store.doc.pages.length, 2, "a yes for a question taken as No is ignored");
   });

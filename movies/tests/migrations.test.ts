@@ -1,4 +1,4 @@
-// The table the maker's intake runs as well (tests/project/migrations_test.cpp).
+// The table the maker's intake runs as well (tests/Kovidesk/project/migrations_test.cpp).
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

@@ -1,4 +1,4 @@
-// The table the web export's PageRanges runs as well (tests/web/web_description_scripts_test.cpp).
+// The table the web export's PageRanges runs as well (tests/Kovidesk/publish/web_description_scripts_test.cpp).
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

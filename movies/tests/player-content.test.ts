@@ -1,4 +1,5 @@
 import "./inEnglish";
+import "./webEngineGlobals";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseMagazineLazily } from "../src/shared/description";
@@ -9,6 +10,7 @@ import { layoutSpreads } from "../src/player/spreads";
 import { entranceKeyframes, entranceTiming } from "../src/player/entrances";
 import { clampPan } from "../src/player/zoom";
 import { canvasSize, fitRects } from "../src/player/pictureFit";
+import { rendererOf } from "../src/player/elements/renderers";
 
 const magazine = (pages: string, extra = "") =>
   parseMagazineLazily(
@@ -118,4 +120,14 @@ test("big pictures are drawn down to their box, placed as the fit says", () => {
   assert.deepEqual(fitRects(1600, 1200, 400, 400, "cover"), { source: { x: 200, y: 0, w: 1200, h: 1200 }, target: { x: 0, y: 0, w: 400, h: 400 } });
   // contain: the whole picture, centred with bands above and below.
   assert.deepEqual(fitRects(1600, 1200, 400, 400, "contain"), { source: { x: 0, y: 0, w: 1600, h: 1200 }, target: { x: 0, y: 50, w: 400, h: 300 } });
+});
+
+test("every element kind has its renderer; a kind this version does not know has none", () => {
+  for (const kind of ["picture", "text", "button", "video", "audio", "flash", "spceffectFlash", "pageTemplet"]) {
+    assert.equal(typeof rendererOf(kind), "function", kind);
+  }
+  // Names an object answers to by itself are no kinds either.
+  for (const kind of ["hyperlink", "", "constructor", "toString", "__proto__", "hasOwnProperty"]) {
+    assert.equal(rendererOf(kind), undefined, kind);
+  }
 });

@@ -1,6 +1,9 @@
 import "./inEnglish";
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { setLanguage, type Language } from "../src/shared/i18n";
+import { shownPageName } from "../src/shared/pageNames";
+import { pageWords } from "../src/player/panels/places";
 import {
   layoutSpreads,
   pageTotal,
@@ -64,11 +67,45 @@ test("pages go by the maker's names: 封面, 1 to N, 封底; typed names and ref
     ["x", null],
   ];
   for (const [ref, spread] of byRef) assert.equal(spreadOfRef(spreads, ref), spread, `ref ${ref}`);
-  assert.deepEqual(spreads.map(spreadLabel), ["封面", "1-2", "3", "封底"]);
+  assert.deepEqual(spreads.map(spreadLabel), ["Cover", "1-2", "3", "Back cover"]);
   assert.deepEqual(spreads.map(spokenSpread), ["Cover", "Pages 1-2", "Page 3", "Back cover"]);
   assert.deepEqual(spreads[2].sides.map(spokenSide), ["Blank page", "Page 3"]);
   // Without covers the first spread is still page 1.
   assert.deepEqual(layoutSpreads({ hasCover: false, pageCount: 2, hasBack: false, rtl: false }).map(spreadLabel), ["1-2"]);
+});
+
+test("a reader sees the page names in the reader's language, and types them in it or in Chinese", () => {
+  const spreads = layoutSpreads({ hasCover: true, pageCount: 3, hasBack: true, rtl: false });
+  const cases: Array<[Language, string[], string[], string[]]> = [
+    // language, the page field and thumbnails, a contents entry's page, titles the maker wrote
+    ["zh", ["封面", "1-2", "3", "封底"], ["封面", "2", "封底"], ["封面", "封底", "第 3 页", "港口"]],
+    ["en", ["Cover", "1-2", "3", "Back cover"], ["Cover", "2", "Back cover"], ["Cover", "Back cover", "Page 3", "港口"]],
+  ];
+  try {
+    for (const [language, labels, places, titles] of cases) {
+      setLanguage(language);
+      assert.deepEqual(spreads.map(spreadLabel), labels, language);
+      assert.deepEqual(
+        ["coverPage", "1", "backCover"].map((ref) => pageWords(spreads, ref)),
+        places,
+        language,
+      );
+      assert.deepEqual(["封面", "封底", "第 3 页", "港口"].map(shownPageName), titles, language);
+      // What the field shows, typed back, opens the same spread.
+      assert.deepEqual(
+        labels.map((l) => spreadOfPage(spreads, l.split("-")[0]!)),
+        [0, 1, 2, 3],
+        language,
+      );
+      assert.deepEqual(
+        ["封面", "封底"].map((l) => spreadOfPage(spreads, l)),
+        [0, 3],
+        language,
+      );
+    }
+  } finally {
+    setLanguage("en");
+  }
 });
 
 // The turning layer pairs its list as [0], [1,2], [3,4], ... with an even list's last page alone on

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { templateFiles, INDEX_FILE } from "../templates/index";
 import { parseTemplate, SlotKind } from "../src/shared/templet";
 import { parseXml, childElements, attr } from "../src/shared/xml";
+import { setLanguage, t } from "../src/shared/i18n";
 
 test("every page template reads back whole, fits its page and is listed", () => {
   const files = new Map(templateFiles());
@@ -47,5 +48,32 @@ test("what the template panels show of our templates is Chinese: titles, slot na
       assert.match(s.elementName, chinese, `${name}/${s.metadataIdentifier}`);
       assert.match(s.reserve, chinese, `${name}/${s.metadataIdentifier} hint`);
     }
+  }
+});
+
+test("an English maker shows our templates' titles, slot names and hints in English, and keeps them as written", () => {
+  const files = new Map(templateFiles());
+  const shown: string[] = [];
+  for (const [name, text] of files) {
+    if (name === INDEX_FILE) continue;
+    const tpl = parseTemplate(text);
+    shown.push(tpl.title, ...tpl.slots.flatMap((s) => [s.elementName, s.reserve]));
+  }
+  for (const item of childElements(parseXml(files.get(INDEX_FILE)!).root, "templet")) shown.push(attr(item, "title")!);
+  const chinese = /[\u4e00-\u9fff]/;
+  try {
+    setLanguage("en");
+    assert.deepEqual(
+      shown.filter((word) => chinese.test(t(word))),
+      [],
+      "words without English",
+    );
+    setLanguage("zh");
+    assert.deepEqual(
+      shown.map((word) => t(word)),
+      shown,
+    );
+  } finally {
+    setLanguage("zh");
   }
 });

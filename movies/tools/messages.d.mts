@@ -19,6 +19,9 @@ export interface PoEntry {
 export function unquote(literal: string): string;
 export function scanSource(text: string): { messages: SourceMessage[]; bare: BareLiteral[] };
 export function sourceFiles(dir: string, under?: string): Promise<string[]>;
-export function sourceMessages(dir: string): Promise<Map<string, { plural?: string; where: string[] }>>;
+export function sourceMessages(
+  dir: string,
+  all?: Map<string, { plural?: string; where: string[] }>,
+): Promise<Map<string, { plural?: string; where: string[] }>>;
 export function parsePo(text: string, name?: string): PoEntry[];
 export function catalogueFor(entries: PoEntry[], messages: Map<string, unknown>): Record<string, string | string[]>;

@@ -1,11 +1,11 @@
-// The movies' messages: t("…") and nt("…", "…", n) calls found in the sources, and the entries of
+// The movies' messages: t("…"), nt("…", "…", n) and N_("…") calls found in the sources, and the entries of
 // a gettext .po file. Small on purpose: the sources mark texts one way, and the .po files are
 // written by xgettext/msgmerge or by hand in the usual layout.
 import { readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 
 const QUOTED = String.raw`(?:"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')`;
-const CALL = new RegExp(String.raw`(?<![\w$.])(n?t)\(\s*(${QUOTED})(?:\s*,\s*(${QUOTED}))?`, "g");
+const CALL = new RegExp(String.raw`(?<![\w$.])(n?t|N_)\(\s*(${QUOTED})(?:\s*,\s*(${QUOTED}))?`, "g");
 const LITERAL = new RegExp(QUOTED + "|`(?:[^`\\\\]|\\\\.)*`", "g");
 const CJK = /[\u3400-\u9fff\uf900-\ufaff\u3000-\u303f\uff00-\uffef]/;
 
@@ -87,8 +87,7 @@ export async function sourceFiles(dir, under = "") {
 }
 
 /** Messages of every source under `dir`: Map msgid -> { plural, where: ["file:line"] }. */
-export async function sourceMessages(dir) {
-  const all = new Map();
+export async function sourceMessages(dir, all = new Map()) {
   for (const file of await sourceFiles(dir)) {
     const { messages } = scanSource(await readFile(path.join(dir, file), "utf8"));
     for (const m of messages) {

@@ -15,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "literals"))
+import source_literals  # noqa: E402
+
 SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
                   "Kovithreads", "moviehost", "skin", "format", "language", "platform"]
 CJK = re.compile(r"[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef]")
@@ -114,65 +117,25 @@ def check_complete(root):
     return faults
 
 
+# A marker right before a literal: _( or N_( standing alone (MY_( is no marker).
+MARKER = re.compile(r"(?<![A-Za-z0-9_])N?_\(\s*$")
+
+
 def literals(text):
     """(line, literal text, marked) for every string literal of a C++ source."""
-    found, i, line, n = [], 0, 1, len(text)
-    previous = []  # the code before the literal, since the last one (marker look-behind)
-    chain_marked = None  # the marker state of the run of adjacent literals being read
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
+    found, code, chain_marked = [], "", None
+    for literal in source_literals.literals(text):
+        code += literal.before
+        if literal.quote == "'":  # a character, part of the code between texts
+            code += "'" + literal.body + "'"
             continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            line += text.count("\n", i, end)
-            i = end
-            continue
-        raw = re.match(r'(?:u8|u|U|L)?R"([^(\s]*)\(', text[i:i + 40])
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            close = ")" + raw.group(1) + '"'
-            start = i + raw.end()
-            end = text.find(close, start)
-            end = n if end < 0 else end
-            body = text[start:end]
-            code = "".join(previous)
-            marked = chain_marked if chain_marked is not None and not code.strip() else \
-                bool(re.search(r"(?<![A-Za-z0-9_])N?_\(\s*$", code))
-            found.append((line, body, marked))
-            line += text.count("\n", i, end)
-            i, previous, chain_marked = end + len(close), [], marked
-            continue
-        if c == '"' or (c in "uUL" and re.match(r'(?:u8|u|U|L)"', text[i:i + 3])
-                        and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_"))):
-            start = text.index('"', i) + 1
-            j = start
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            code = "".join(previous)
-            # A literal right after another (concatenation) shares its marker.
-            if chain_marked is not None and not code.strip():
-                marked = chain_marked
-            else:
-                marked = bool(re.search(r"(?<![A-Za-z0-9_])N?_\(\s*$", code))
-            found.append((line, unquote(text[start:j]), marked))
-            i, previous, chain_marked = j + 1, [], marked
-            continue
-        if c == "'":
-            j = i + 1
-            while j < n and text[j] != "'" and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            previous.append(text[i:j + 1])
-            i = j + 1
-            continue
-        if c == "\n":
-            line += 1
-        previous.append(c)
-        if len(previous) > 200:
-            previous = previous[-100:]
-        i += 1
+        # A literal right after another (concatenation) shares its marker.
+        if chain_marked is not None and not code.strip():
+            marked = chain_marked
+        else:
+            marked = bool(MARKER.search(code))
+        found.append((literal.line, literal.body if literal.quote == "R" else unquote(literal.body), marked))
+        code, chain_marked = "", marked
     return found
 
 

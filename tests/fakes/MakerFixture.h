@@ -31,9 +31,6 @@ class MakerFixture : public ::testing::Test {
 
   std::filesystem::path Resources() const { return paths.ResourcesFolder(); }
 
-  // The state the core shares with its parts, as a part sees it.
-  CMakerState& Shared() { return static_cast<IMakerContext&>(core).State(); }
-
   // Values set on one variable, in order.
   std::vector<std::string> Sent(const std::string& name) const {
     std::vector<std::string> values;

@@ -28,10 +28,9 @@ inline std::string SaveProjectElsewhere(
   ScriptedUi ui;
   RecordingFrame frame;
   CMainFrameCore core(paths, ui, frame);
-  core.Project().m_strPath = archive.string();
-  core.ProjectFlows().SaveProject(text);
+  core.ProjectFlows().StartSave(archive.string(), text);
   EXPECT_TRUE(ui.messages.empty());
-  return core.Project().m_strPath;
+  return core.MagazinePath();
 }
 
 }  // namespace kovi::test

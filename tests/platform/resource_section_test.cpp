@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ResourceSection.h"
-#include "publish/StubImages.h"
+#include "support/StubImages.h"
 
 using namespace kovi::platform;
 using namespace kovi::test;

@@ -16,6 +16,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "literals"))
+import source_literals  # noqa: E402
+
 SOURCE_FOLDERS = ["Kovidesk", "Kovirun", "Kovileaf", "KoviPriview", "KoviRender", "Kovibase",
                   "Kovithreads", "moviehost", "skin", "format", "language", "platform", "movies/src"]
 EXTENSIONS = (".cpp", ".h", ".ts", ".js", ".mjs")
@@ -54,11 +57,6 @@ def reads_descriptions(root, path, text):
     return not relative.startswith(NOT_DESCRIPTION) and XML_USER.search(text) is not None
 
 
-def literals(text):
-    """(line, body) of every string literal ("", '', ``) outside comments."""
-    return [(line, body) for line, _, body in literal_spans(text)]
-
-
 # Literals that spell a word of the description but are not one of its names: an XML node's kind
 # ("element"), the keys of a record type (Omit<Magazine, "pages">), and any literal on a line that
 # says so with the comment NOT_A_NAME_MARK.
@@ -66,39 +64,6 @@ NOT_A_NAME_BEFORE = re.compile(r"(\bkind\s*(?:===|!==|:)|\b(?:Omit|Pick)<[^<>]*,
 
 
 NOT_A_NAME_MARK = "// not a description name"
-
-
-def literal_spans(text):
-    """(line, offset, body) of every string literal ("", '', ``) outside comments.
-
-    Good enough for C++ and TypeScript as written here: a quote inside a character literal is
-    skipped like any other literal, and a template literal's substitutions stay in its body.
-    """
-    found, i, line, n = [], 0, 1, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            line += text.count("\n", i, end)
-            i = end
-            continue
-        if c in "\"'`":
-            j = i + 1
-            while j < n and text[j] != c and (c == "`" or text[j] != "\n"):
-                j += 2 if text[j] == "\\" else 1
-            found.append((line, i, text[i + 1:j]))
-            line += text.count("\n", i, j)
-            i = j + 1
-            continue
-        if c == "\n":
-            line += 1
-        i += 1
-    return found
 
 
 def not_a_name(text, at):
@@ -124,7 +89,7 @@ def check(root, files):
         with open(path, encoding="utf-8") as source:
             text = source.read()
         description = reads_descriptions(root, path, text)
-        for line, at, body in literal_spans(text):
+        for line, at, _quote, body, _before in source_literals.literals(text):
             spelled = [body] if body in names else []
             spelled += [name for name in WINDOW_PROPERTY.findall(body) if name in names]
             for name in spelled:

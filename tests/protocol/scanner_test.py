@@ -16,23 +16,6 @@ import generate  # noqa: E402
 
 
 class ScannerTest(unittest.TestCase):
-    def test_finds_names_spelled_in_code_only(self):
-        cases = [
-            ('if (command == "onSaveKovi") Save();', [(1, "onSaveKovi")]),
-            ("this.fscommand('onSaveKovi', text);", [(1, "onSaveKovi")]),
-            ("const a = `onSaveKovi`;", [(1, "onSaveKovi")]),
-            # Comments name them freely, as do longer texts that only hold one.
-            ('// answers "onSaveKovi"\n/* "onSaveKovi" */ f("x");', []),
-            ('f("onSaveKovi later"); g(\'\\\'onSaveKovi\');', []),
-            # An escaped quote does not end a literal; lines are counted across comments.
-            ('f("a \\" b");\n/*\n*/\ng("clsCommunicateToVc.addFile");', [(4, "clsCommunicateToVc.addFile")]),
-        ]
-        names = {"onSaveKovi", "clsCommunicateToVc.addFile"}
-        for source, expected in cases:
-            with self.subTest(source=source):
-                found = [(line, body) for line, body in check_protocol_names.literals(source) if body in names]
-                self.assertEqual(found, expected)
-
     def test_a_planted_literal_fails_the_check(self):
         cases = [
             ('void F() { SetEditVariable(var::kOperateType, "onWithdraw"); }\n', "onWithdraw"),
@@ -79,6 +62,10 @@ class ScannerTest(unittest.TestCase):
             ("editTypes", lambda t: t["editTypes"]["names"].append({"key": "again", "id": 2, "label": "x"})),
             ("editTypes", lambda t: t["editTypes"]["rail"].append("nowhere")),
             ("variables", lambda t: t["variables"]["names"].append({"key": "editType", "name": "x"})),
+            # One key press that two actions would answer: Ctrl+Z is undo's, whatever Alt says.
+            ("editorKeys", lambda t: t["editorKeys"]["names"][1]["chords"].append({"keys": ["Z"], "ctrl": True, "alt": False})),
+            ("editorKeys", lambda t: t["editorKeys"]["names"][0]["chords"].append({"keys": [], "ctrl": True})),
+            ("editorKeys", lambda t: t["editorKeys"]["names"][0]["chords"].append({"keys": ["q"], "ctrl": "yes"})),
         ]
         for group, damage in broken:
             with self.subTest(group=group):

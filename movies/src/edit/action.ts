@@ -23,15 +23,57 @@ export interface ActionContext {
   host: HostLink;
 }
 
+/**
+ * One way of pressing a key: any of `keys` (KeyboardEvent.key; a letter in either case) with Ctrl
+ * (or Command), Shift and Alt held or not as given. A modifier left out may be either.
+ */
+export interface KeyChord {
+  readonly keys: readonly string[];
+  readonly ctrl?: boolean;
+  readonly shift?: boolean;
+  readonly alt?: boolean;
+}
+
+/** What the editor knows of the view when a key is pressed. */
+export interface KeyView {
+  /** The scale the page is shown at now. */
+  scale: number;
+}
+
+/** The keys that run an action, and the argument a key hands it. */
+export interface KeyBinding<A> {
+  readonly chords: readonly KeyChord[];
+  arg(e: KeyLike, view: KeyView): A;
+  /** A key whose action is not possible now goes on to the browser (arrows scroll) rather than
+   * being kept by the editor. */
+  readonly passOn?: boolean;
+}
+
 export interface Action<A = void> {
   readonly name: string;
   readonly label: string;
-  readonly keyTest?: (e: KeyLike) => boolean;
+  /** The shortcut; the toolbar shows its first chord, the keyboard answers them all. */
+  readonly keys?: KeyBinding<A>;
   readonly enabled?: (store: EditorStore) => boolean;
   perform(ctx: ActionContext, arg: A): void;
 }
 
-export const ctrl = (e: KeyLike): boolean => e.ctrlKey || e.metaKey;
+/** The keys of an action that takes no argument. */
+export const keys = (...chords: KeyChord[]): KeyBinding<void> => ({ chords, arg: () => undefined });
+
+export function pressed(chord: KeyChord, e: KeyLike): boolean {
+  if (chord.ctrl !== undefined && chord.ctrl !== (e.ctrlKey || e.metaKey)) return false;
+  if (chord.shift !== undefined && chord.shift !== e.shiftKey) return false;
+  if (chord.alt !== undefined && chord.alt !== e.altKey) return false;
+  const key = e.key.toLowerCase();
+  return chord.keys.some((k) => k.toLowerCase() === key);
+}
+
+/** The chord as the author reads it: "Ctrl+Shift+Z". */
+export function chordText(chord: KeyChord): string {
+  const key = chord.keys[0] ?? "";
+  return `${chord.ctrl ? "Ctrl+" : ""}${chord.shift ? "Shift+" : ""}${chord.alt ? "Alt+" : ""}${key.length === 1 ? key.toUpperCase() : key}`;
+}
 
 export function run<A>(ctx: ActionContext, action: Action<A>, arg: A): boolean {
   if (action.enabled && !action.enabled(ctx.store)) return false;

@@ -88,8 +88,11 @@ export class HostPages {
       done();
       return;
     }
-    this.waiting = true;
     if (store.view.page !== index) run(this.ctx, gotoPage, index);
+    // On "subOne" the maker's list has already taken a label off and moved its selection; the
+    // page is still there while the author is asked, and after a No: the list shows it again.
+    this.keepInStep();
+    this.waiting = true;
     const settle = (yes: boolean) => {
       this.waiting = false;
       if (yes) done();

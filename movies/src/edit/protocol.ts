@@ -19,13 +19,18 @@ import type { Doc } from "./model";
 import type { Questions } from "./questions";
 import { t } from "../shared/i18n";
 
-/** The FSCommand that answers each "priviewType" request, and whether it carries only the page shown. */
+/**
+ * The FSCommand that answers each "priviewType" request, and whether it carries only the page shown.
+ * Each purpose has its own answer, so that the maker routes it by its name.
+ */
 export const DESCRIPTION_ANSWERS: Record<string, { command: FsCommandName; pageOnly: boolean }> = {
   [DescriptionRequest.priviewAll]: { command: FsCommand.onPriviewAll, pageOnly: false },
   [DescriptionRequest.currentPage]: { command: FsCommand.onPriviewCurrentPage, pageOnly: true },
   [DescriptionRequest.releaseKovi]: { command: FsCommand.onReleaseKovi, pageOnly: false },
   [DescriptionRequest.saveKovi]: { command: FsCommand.onSaveKovi, pageOnly: false },
   [DescriptionRequest.getCoverPage]: { command: FsCommand.onGetCoverPage, pageOnly: false },
+  [DescriptionRequest.importPdf]: { command: FsCommand.onImportPdf, pageOnly: false },
+  [DescriptionRequest.exportWeb]: { command: FsCommand.onExportWeb, pageOnly: false },
 };
 
 /**

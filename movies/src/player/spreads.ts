@@ -8,7 +8,7 @@
 //
 // Pages are numbered as the maker numbers them: the cover and the back cover by their names, the
 // pages between from 1.
-import { BACK_NAME, COVER_NAME, parsePageName } from "../shared/pageNames";
+import { parsePageName, shownBackName, shownCoverName } from "../shared/pageNames";
 import { t } from "../shared/i18n";
 
 export type Half = "left" | "right";
@@ -108,10 +108,10 @@ export function toVisual(reading: number, total: number, rtl: boolean): number {
   return rtl ? total - 1 - reading : reading;
 }
 
-/** The name a reader sees for one side: "封面", "3", "封底"; empty for a blank. */
+/** The name a reader sees for one side, in the reader's language: "封面", "3", "封底"; empty for a blank. */
 export function sideLabel(side: Side): string {
-  if (side.source.kind === "cover") return COVER_NAME;
-  if (side.source.kind === "back") return BACK_NAME;
+  if (side.source.kind === "cover") return shownCoverName();
+  if (side.source.kind === "back") return shownBackName();
   return side.number === null ? "" : String(side.number);
 }
 

@@ -1,6 +1,7 @@
 // The movies' words. The Chinese text in the source is the message itself; other languages come
 // from the catalogue the build reads out of po/*.po and lays into each movie (KOVI_CATALOGUE).
-// Placeholders are named in braces: t("第 {n} 页", { n: 3 }).
+// Placeholders are named in braces: t("第 {n} 页", { n: 3 }). Words that are written into data as
+// they are (our page templates' titles and slot names) are marked with N_() and shown with t().
 
 export type Language = "zh" | "en";
 
@@ -65,4 +66,9 @@ export function nt(msgid: string, plural: string, n: number, vars?: Record<strin
     if (text) return fill(text, all);
   }
   return fill(n === 1 ? msgid : plural, all);
+}
+
+/** Marks `msgid` for the catalogue and gives it as written: data keeps it, t() shows it. */
+export function N_(msgid: string): string {
+  return msgid;
 }

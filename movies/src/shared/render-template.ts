@@ -5,6 +5,7 @@ import { libraryUrl } from "./resources";
 import { SlotKind } from "./templet";
 import type { TemplateData, TemplateSlot } from "./templet";
 import type { TextStyle } from "./style";
+import { t } from "./i18n";
 
 export interface RenderOptions {
   /** Turns a library-relative path into the URL to load; libraryUrl by default. */
@@ -68,14 +69,15 @@ export function renderSlot(slot: TemplateSlot, options: RenderOptions = {}): HTM
       el.style.backgroundPosition = "center";
       el.style.backgroundRepeat = "no-repeat";
       el.setAttribute("role", "img");
-      el.setAttribute("aria-label", slot.elementName);
+      el.setAttribute("aria-label", t(slot.elementName));
     } else if (options.editing) {
       el.classList.add("kovi-slot-empty");
-      el.textContent = slot.reserve || slot.elementName;
+      el.textContent = t(slot.reserve || slot.elementName);
     }
   } else if (slot.kind === SlotKind.text) {
     applyTextStyle(el, slot.text);
-    el.textContent = slot.text.text || (options.editing ? slot.reserve || slot.elementName : "");
+    // Names and hints as the template keeps them, shown in the current language.
+    el.textContent = slot.text.text || (options.editing ? t(slot.reserve || slot.elementName) : "");
     if (!slot.text.text && options.editing) el.classList.add("kovi-slot-hint");
   } else if (slot.kind === SlotKind.color) {
     // The block's own colour is see-through, not the element: a selection outline stays solid.

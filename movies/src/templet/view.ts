@@ -95,7 +95,7 @@ export class TempletView {
       const el = renderSlot(slot, { editing });
       if (editing) {
         el.classList.toggle("selected", i === this.session.selected);
-        el.title = slot.elementName;
+        el.title = t(slot.elementName);
         el.addEventListener("pointerdown", (ev) => this.startDrag(ev, i, el));
         if (i === this.session.selected) {
           const grip = h("div", { className: "grip", title: t("拖动改变大小") });
@@ -151,16 +151,17 @@ export class TempletView {
     this.inspector.replaceChildren();
     if (!s.template) return;
     const slot = s.selectedSlot;
-    this.inspector.append(h("h2", { textContent: s.template.title || s.template.name || t("页模板") }));
+    // A template keeps its title, slot names and hints as written; ours are shown in the maker's language.
+    this.inspector.append(h("h2", { textContent: t(s.template.title) || s.template.name || t("页模板") }));
     if (!slot) {
       this.inspector.append(h("p", { className: "hint", textContent: t("单击页面上的位置，或在左边的列表里选择一项，然后填入内容。") }));
       return;
     }
     this.inspector.append(
-      h("h3", { textContent: slot.elementName || slot.metadataIdentifier }),
+      h("h3", { textContent: t(slot.elementName) || slot.metadataIdentifier }),
       h("p", { className: "kind", textContent: KIND_NAMES()[slot.kind] ?? t("类型 {kind}", { kind: slot.kind }) }),
     );
-    if (slot.reserve) this.inspector.append(h("p", { className: "hint", textContent: slot.reserve }));
+    if (slot.reserve) this.inspector.append(h("p", { className: "hint", textContent: t(slot.reserve) }));
     if (slot.kind === SlotKind.picture) this.pictureControls(slot);
     else if (slot.kind === SlotKind.text) this.textControls(slot);
     else if (slot.kind === SlotKind.color) this.colorControls(slot);
@@ -197,7 +198,7 @@ export class TempletView {
   }
 
   private textControls(slot: TemplateSlot): void {
-    const text = h("textarea", { value: slot.text.text, rows: 6, placeholder: slot.reserve });
+    const text = h("textarea", { value: slot.text.text, rows: 6, placeholder: t(slot.reserve) });
     text.addEventListener("input", () => this.session.edit((sl) => (sl.text.text = text.value)));
     const font = h("select");
     for (const f of new Set([slot.text.font, ...FONTS])) font.append(h("option", { value: f, textContent: f, selected: f === slot.text.font }));

@@ -417,20 +417,23 @@ test("a phone: one page at a time, a drag turns and lies back, the bar fits the 
 test("the browser's language picks the controls' words; the document and the pages say the magazine's", { skip }, async () => {
   // What readers without scripts and search engines get.
   assert.match(readFileSync(path.join(site, "index.html"), "utf8"), /<html lang="en">/);
+  // The page field names the cover in the reader's language too.
   const cases = [
-    ["zh-CN", "zh-CN", ["下一页", "杂志目录", "全屏"]],
-    ["fr-FR", "zh-CN", ["下一页", "杂志目录", "全屏"]],
-    ["en-GB", "en", ["Next page", "Table of contents", "Full screen"]],
+    ["zh-CN", "zh-CN", ["下一页", "杂志目录", "全屏"], "封面"],
+    ["fr-FR", "zh-CN", ["下一页", "杂志目录", "全屏"], "封面"],
+    ["en-GB", "en", ["Next page", "Table of contents", "Full screen"], "Cover"],
   ];
-  for (const [language, controls, words] of cases) {
+  for (const [language, controls, words, cover] of cases) {
     const page = await open(server.url + "site/", undefined, language);
     const shown = await page.evaluate(() => ({
       document: document.documentElement.lang,
       bar: document.querySelector(".k-bar").closest("[lang]").lang,
       page: window.koviReader.bookForTests.visibleShells()[0].querySelector(".k-text").closest("[lang]").lang,
       labels: [...document.querySelectorAll(".k-bar button")].map((b) => b.getAttribute("aria-label")),
+      field: document.querySelector(".k-pagefield").value,
     }));
     assert.deepEqual([shown.document, shown.bar, shown.page], ["en", controls, "en"], language);
+    assert.equal(shown.field, cover, `${language}: the page field at the cover`);
     for (const word of words) assert.ok(shown.labels.includes(word), `${language}: ${word} in ${shown.labels}`);
     await page.click(`button[aria-label="${words[1]}"]`);
     assert.equal(await page.$eval(".k-panel:not([hidden])", (p) => p.closest("[lang]").lang), controls, `${language}: the panel`);
@@ -522,6 +525,11 @@ test("search: every page found is listed and reached, and the words found are ma
   await waitHash(page, "#p=5");
   assert.deepEqual(await foundMarks(page), []);
   assert.equal(await page.$(".k-stage mark"), null);
+  // Opened again, the search holds the last words selected: what is typed replaces them.
+  if (await page.$(".k-panel-search:not([hidden])")) await page.keyboard.press("Escape");
+  await page.waitForSelector(".k-panel-search input", { hidden: true });
+  await searchFor(page, "dawn");
+  assert.equal(await page.$eval(".k-panel-search input", (field) => field.value), "dawn");
   assert.deepEqual(page.problems, []);
   await page.close();
 

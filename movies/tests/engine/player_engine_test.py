@@ -231,7 +231,7 @@ class PlayerInTheEngine(unittest.TestCase):
     def read_the_published_magazine(self):
         movie = self.open("--payload-dir", self.magazine, "--movie", PLAYER_MOVIE)
         first = movie.spread(0)
-        self.assertEqual(first["label"], "封面", "opens at the cover")
+        self.assertEqual(first["label"], "Cover", "opens at the cover, named in the reader's language")
         self.assertEqual(first["filled"], [0, 1])
         movie.focus()
         movie.key("Right")
@@ -248,7 +248,7 @@ class PlayerInTheEngine(unittest.TestCase):
         movie.wait_command("test:video", "the video playing")
         button = next(b for b in opened["buttons"] if "back cover" in b["label"])
         movie.click(button["x"], button["y"])
-        self.assertEqual(movie.spread(4)["label"], "封底", "the button opens the back cover")
+        self.assertEqual(movie.spread(4)["label"], "Back cover", "the button opens the back cover")
         movie.key("Home")
         movie.spread(0)
         movie.key("End")

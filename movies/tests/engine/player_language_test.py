@@ -75,18 +75,20 @@ class PlayerLanguage(unittest.TestCase):
 
     def test_the_controls_and_the_arrival_speak_the_desktops_language(self):
         cases = [
-            ("english", {"LANG": "en_US.UTF-8"}, "en", ENGLISH, "Pages 1-2 of 4"),
-            ("no-language", {}, "zh-CN", CHINESE, "第 1-2 页，共 4 页"),
-            ("chinese", {"LANG": "zh_CN.UTF-8"}, "zh-CN", CHINESE, "第 1-2 页，共 4 页"),
-            ("french", {"LANG": "fr_FR.UTF-8"}, "zh-CN", CHINESE, "第 1-2 页，共 4 页"),
-            ("english-first", {"LANGUAGE": "en_GB:zh_CN", "LANG": "zh_CN.UTF-8"}, "en", ENGLISH, "Pages 1-2 of 4"),
+            ("english", {"LANG": "en_US.UTF-8"}, "en", ENGLISH, "Pages 1-2 of 4", "Cover"),
+            ("no-language", {}, "zh-CN", CHINESE, "第 1-2 页，共 4 页", "封面"),
+            ("chinese", {"LANG": "zh_CN.UTF-8"}, "zh-CN", CHINESE, "第 1-2 页，共 4 页", "封面"),
+            ("french", {"LANG": "fr_FR.UTF-8"}, "zh-CN", CHINESE, "第 1-2 页，共 4 页", "封面"),
+            ("english-first", {"LANGUAGE": "en_GB:zh_CN", "LANG": "zh_CN.UTF-8"}, "en", ENGLISH, "Pages 1-2 of 4",
+             "Cover"),
         ]
-        for name, variables, lang, labels, arrival in cases:
+        for name, variables, lang, labels, arrival, field in cases:
             with self.subTest(name):
                 words = self.words(name, variables)
                 self.assertEqual(words["lang"], lang)
                 self.assertEqual(words["labels"], labels)
                 self.assertEqual(words["arrival"], arrival)
+                self.assertEqual(words["field"], field, "the page field at the cover")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -8,7 +9,7 @@ export const copySelection: Action = {
   get label() {
     return t("复制");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "c",
+  keys: keys(...EditorKeys.copy),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     store.clipboard = store.selectedElements();

@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { copySelection } from "./copySelection";
 import { deleteSelection } from "./deleteSelection";
@@ -9,7 +10,7 @@ export const cutSelection: Action = {
   get label() {
     return t("剪切");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "x",
+  keys: keys(...EditorKeys.cut),
   enabled: (s) => s.view.selection.length > 0,
   perform: (ctx) => {
     copySelection.perform(ctx);

@@ -1,3 +1,5 @@
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { updatePage } from "../model";
 import { t } from "../../shared/i18n";
@@ -8,7 +10,7 @@ export const deleteSelection: Action = {
   get label() {
     return t("删除");
   },
-  keyTest: (e) => e.key === "Delete" || e.key === "Backspace",
+  keys: keys(...EditorKeys.deleteSelection),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => {
     const gone = new Set(store.view.selection);

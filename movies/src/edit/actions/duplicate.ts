@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { addCopies } from "./paste";
 import { t } from "../../shared/i18n";
@@ -8,7 +9,7 @@ export const duplicate: Action = {
   get label() {
     return t("复制一份");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "d",
+  keys: keys(...EditorKeys.duplicate),
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }) => addCopies(store, store.selectedElements(), t("复制一份")),
 };

@@ -1,3 +1,4 @@
+import { EditorKeys } from "@generated/protocol";
 import type { Action } from "../action";
 import { updateElements } from "../model";
 import { t } from "../../shared/i18n";
@@ -15,7 +16,7 @@ export const nudge: Action<{ dx: number; dy: number }> = {
   get label() {
     return t("微移");
   },
-  keyTest: (e) => e.key in DIRS && !e.ctrlKey && !e.metaKey && !e.altKey,
+  keys: { chords: EditorKeys.nudge, arg: (e) => nudgeDelta(e.key, e.shiftKey), passOn: true },
   enabled: (s) => s.view.selection.length > 0,
   perform: ({ store }, { dx, dy }) => {
     const doc = updateElements(store.doc, store.view.page, store.view.selection, (e) => ({ ...e, x: e.x + dx, y: e.y + dy }));

@@ -1,5 +1,6 @@
+import { EditorKeys } from "@generated/protocol";
 import { newId } from "../../shared/description";
-import { ctrl } from "../action";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { newKey, updatePage } from "../model";
 import type { ElementRecord } from "../model";
@@ -27,7 +28,7 @@ export const paste: Action = {
   get label() {
     return t("粘贴");
   },
-  keyTest: (e) => ctrl(e) && !e.shiftKey && e.key.toLowerCase() === "v",
+  keys: keys(...EditorKeys.paste),
   enabled: (s) => s.clipboard.length > 0,
   perform: ({ store }) => addCopies(store, store.clipboard, t("粘贴")),
 };

@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -8,7 +9,7 @@ export const redo: Action = {
   get label() {
     return t("重做");
   },
-  keyTest: (e) => ctrl(e) && ((e.shiftKey && e.key.toLowerCase() === "z") || (!e.shiftKey && e.key.toLowerCase() === "y")),
+  keys: keys(...EditorKeys.redo),
   enabled: (s) => s.history.canRedo,
   perform: ({ store }) => {
     store.redo();

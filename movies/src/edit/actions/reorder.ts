@@ -1,5 +1,6 @@
-import { ctrl } from "../action";
-import type { Action, KeyLike } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
+import type { Action, KeyChord } from "../action";
 import { updatePage } from "../model";
 import type { ElementRecord } from "../model";
 import { t } from "../../shared/i18n";
@@ -27,11 +28,11 @@ export function reorderList(list: readonly ElementRecord[], selected: ReadonlySe
 
 const LABELS = (): Record<OrderMove, string> => ({ front: t("置于顶层"), forward: t("上移一层"), backward: t("下移一层"), back: t("置于底层") });
 
-function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
+function orderAction(move: OrderMove, chords: readonly KeyChord[]): Action {
   return {
     name: `order-${move}`,
     label: LABELS()[move],
-    keyTest: key,
+    keys: keys(...chords),
     enabled: (s) => s.view.selection.length > 0,
     perform: ({ store }) => {
       const sel = new Set(store.view.selection);
@@ -44,7 +45,7 @@ function orderAction(move: OrderMove, key: (e: KeyLike) => boolean): Action {
   };
 }
 
-export const bringToFront = orderAction("front", (e) => ctrl(e) && e.shiftKey && e.key === "]");
-export const bringForward = orderAction("forward", (e) => ctrl(e) && !e.shiftKey && e.key === "]");
-export const sendBackward = orderAction("backward", (e) => ctrl(e) && !e.shiftKey && e.key === "[");
-export const sendToBack = orderAction("back", (e) => ctrl(e) && e.shiftKey && e.key === "[");
+export const bringToFront = orderAction("front", EditorKeys.bringToFront);
+export const bringForward = orderAction("forward", EditorKeys.bringForward);
+export const sendBackward = orderAction("backward", EditorKeys.sendBackward);
+export const sendToBack = orderAction("back", EditorKeys.sendToBack);

@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -7,6 +8,6 @@ export const selectAll: Action = {
   get label() {
     return t("全选");
   },
-  keyTest: (e) => ctrl(e) && e.key.toLowerCase() === "a",
+  keys: keys(...EditorKeys.selectAll),
   perform: ({ store }) => store.setView({ selection: store.currentPage().elements.map((e) => e.key) }),
 };

@@ -1,4 +1,5 @@
-import { ctrl } from "../action";
+import { EditorKeys } from "@generated/protocol";
+import { keys } from "../action";
 import type { Action } from "../action";
 import { t } from "../../shared/i18n";
 
@@ -15,7 +16,7 @@ export const zoomIn: Action<number> = {
   get label() {
     return t("放大");
   },
-  keyTest: (e) => ctrl(e) && (e.key === "=" || e.key === "+"),
+  keys: { chords: EditorKeys.zoomIn, arg: (_e, view) => view.scale },
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, 1) }),
 };
 
@@ -24,7 +25,7 @@ export const zoomOut: Action<number> = {
   get label() {
     return t("缩小");
   },
-  keyTest: (e) => ctrl(e) && e.key === "-",
+  keys: { chords: EditorKeys.zoomOut, arg: (_e, view) => view.scale },
   perform: ({ store }, current) => store.setView({ zoom: nextZoom(current, -1) }),
 };
 
@@ -33,6 +34,6 @@ export const zoomFit: Action = {
   get label() {
     return t("适合窗口");
   },
-  keyTest: (e) => ctrl(e) && e.key === "0",
+  keys: keys(...EditorKeys.zoomFit),
   perform: ({ store }) => store.setView({ zoom: 0 }),
 };

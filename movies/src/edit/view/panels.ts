@@ -279,7 +279,7 @@ export class Panel {
       const e = keyElement(
         newElement("text", { x: Math.round(d.pageWidth * 0.15), y: Math.round(d.pageHeight * 0.4), width: Math.round(d.pageWidth * 0.7), height: 80 }),
       );
-      const text = { ...e.text, ...this.nextStyle, color: colour ?? this.nextStyle.color, content: "双击输入文字" };
+      const text = { ...e.text, ...this.nextStyle, color: colour ?? this.nextStyle.color, content: t("双击输入文字") };
       run(this.ctx, addElements, { elements: [{ ...e, text }], label: t("添加文字") });
       this.services.startTextEdit(e.key);
     };
@@ -537,17 +537,19 @@ export class Panel {
     const grid = h("div", { class: "templet-grid" });
     if (!this.templates) grid.append(h("p", { class: "hint", text: t("正在读取页模板…") }));
     else if (this.templates.length === 0) grid.append(h("p", { class: "hint", text: t("没有找到页模板。") }));
-    for (const t of this.templates ?? []) {
+    for (const entry of this.templates ?? []) {
       const preview = h("div", { class: "templet-preview" });
-      if (t.data) {
-        const body = templateBody(t.data, 96, Math.round((96 * t.data.height) / Math.max(1, t.data.width)));
+      if (entry.data) {
+        const body = templateBody(entry.data, 96, Math.round((96 * entry.data.height) / Math.max(1, entry.data.width)));
         preview.append(body);
       }
-      const card = h("button", { type: "button", class: "templet-card", title: t.title }, preview, h("span", { text: t.title || t.file }));
+      // The list keeps our templates' titles as written; they are shown in the maker's language.
+      const title = t(entry.title);
+      const card = h("button", { type: "button", class: "templet-card", title }, preview, h("span", { text: title || entry.file }));
       card.addEventListener("click", () => {
-        if (t.data) imports.useTemplate(t.file, t.data);
+        if (entry.data) imports.useTemplate(entry.file, entry.data);
       });
-      card.disabled = !t.data;
+      card.disabled = !entry.data;
       grid.append(card);
     }
     const one = selected.length === 1 ? selected[0]! : undefined;

@@ -6,6 +6,7 @@ import { run } from "../action";
 import type { ActionContext } from "../action";
 import { catalogueEntryFor, editCatalogue, setDirection, setMagazineTitle } from "../actions/magazineSettings";
 import { allRefs, getPage, pageLabel, refText } from "../model";
+import { shownPageName } from "../../shared/pageNames";
 import type { Doc } from "../model";
 import { Binder, button, field, section, segmented, select, textInput } from "./controls";
 import { h } from "./dom";
@@ -121,10 +122,14 @@ export class SettingsWindow {
       return h(
         "li",
         { class: "toc-row" },
+        // A page name the maker wrote ("第 2 页") is shown in the maker's language and stays as
+        // written until the author changes the words.
         textInput(
           this.rows,
-          () => store.doc.catalogue[index]?.title ?? "",
-          (v) => run(ctx, editCatalogue, { kind: "change", index, title: v.trim() }),
+          () => shownPageName(store.doc.catalogue[index]?.title ?? ""),
+          (v) => {
+            if (v.trim() !== shownPageName(store.doc.catalogue[index]?.title ?? "")) run(ctx, editCatalogue, { kind: "change", index, title: v.trim() });
+          },
           t("目录项标题"),
         ),
         select(

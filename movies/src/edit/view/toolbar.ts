@@ -1,6 +1,6 @@
 // The bar above the spread: undo and redo, clipboard, order, zoom, and where the author is.
 
-import { run } from "../action";
+import { chordText, run } from "../action";
 import type { Action, ActionContext } from "../action";
 import { copySelection } from "../actions/copySelection";
 import { deleteSelection } from "../actions/deleteSelection";
@@ -14,6 +14,12 @@ import { pageLabel } from "../model";
 import { h } from "./dom";
 import { nt, t } from "../../shared/i18n";
 
+/** A button's tip: what it does and the key that does the same (the action's first chord). */
+export function titleOf<A>(a: Action<A>): string {
+  const chord = a.keys?.chords[0];
+  return chord ? t("{action}（{keys}）", { action: a.label, keys: chordText(chord) }) : a.label;
+}
+
 export class Toolbar {
   readonly root = h("header", { class: "toolbar" });
   private readonly buttons: [HTMLButtonElement, Action<void>][] = [];
@@ -25,14 +31,14 @@ export class Toolbar {
     private readonly scale: () => number,
     openSettings: () => void,
   ) {
-    const group = (...actions: [Action<void>, string, string][]) =>
+    const group = (...actions: [Action<void>, string][]) =>
       h(
         "div",
         { class: "tb-group" },
-        ...actions.map(([a, icon, keys]) => {
+        ...actions.map(([a, icon]) => {
           const b = h(
             "button",
-            { type: "button", class: "tb", title: t("{action}（{keys}）", { action: a.label, keys }) },
+            { type: "button", class: "tb", title: titleOf(a) },
             h("span", { class: `icon icon-${icon}` }),
             h("span", { class: "tb-label", text: a.label }),
           );
@@ -48,9 +54,9 @@ export class Toolbar {
     };
     this.root.append(
       h("div", { class: "brand", text: "Kovi" }),
-      group([undo, "undo", "Ctrl+Z"], [redo, "redo", "Ctrl+Shift+Z"]),
-      group([copySelection, "copy", "Ctrl+C"], [paste, "paste", "Ctrl+V"], [duplicate, "duplicate", "Ctrl+D"], [deleteSelection, "delete", "Delete"]),
-      group([bringToFront, "front", "Ctrl+Shift+]"], [sendToBack, "back", "Ctrl+Shift+["]),
+      group([undo, "undo"], [redo, "redo"]),
+      group([copySelection, "copy"], [paste, "paste"], [duplicate, "duplicate"], [deleteSelection, "delete"]),
+      group([bringToFront, "front"], [sendToBack, "back"]),
       h("div", { class: "spacer" }),
       (() => {
         const b = h(
@@ -66,10 +72,10 @@ export class Toolbar {
       h(
         "div",
         { class: "tb-group zoom" },
-        zoomButton("−", t("缩小（Ctrl+-）"), () => run(this.ctx, zoomOut, this.scale())),
+        zoomButton("−", titleOf(zoomOut), () => run(this.ctx, zoomOut, this.scale())),
         this.zoomLabel,
-        zoomButton("+", t("放大（Ctrl+=）"), () => run(this.ctx, zoomIn, this.scale())),
-        zoomButton(t("适合"), t("适合窗口（Ctrl+0）"), () => run(this.ctx, zoomFit, undefined)),
+        zoomButton("+", titleOf(zoomIn), () => run(this.ctx, zoomIn, this.scale())),
+        zoomButton(t("适合"), titleOf(zoomFit), () => run(this.ctx, zoomFit, undefined)),
       ),
     );
   }

@@ -1,8 +1,10 @@
-// The contents panel: the magazine's own catalogue, or else every page that has a title.
+// The contents panel: the magazine's own catalogue, or else every page that has a title. Page names
+// the maker wrote as titles ("封面", "第 3 页") are shown in the reader's language.
 import { run, type ReaderContext } from "../action";
 import { goToSpread } from "../actions/goToSpread";
 import { spreadOfRef } from "../spreads";
 import { pageWords } from "./places";
+import { shownBackName, shownCoverName, shownPageName } from "../../shared/pageNames";
 import { t } from "../../shared/i18n";
 
 export function fillContents(ctx: ReaderContext, panel: HTMLElement): void {
@@ -12,11 +14,13 @@ export function fillContents(ctx: ReaderContext, panel: HTMLElement): void {
   heading.textContent = t("目录");
   panel.appendChild(heading);
   const entries: Array<{ title: string; ref: string }> = magazine.catalogue.length
-    ? magazine.catalogue.map((c) => ({ title: c.title, ref: c.page }))
+    ? magazine.catalogue.map((c) => ({ title: shownPageName(c.title), ref: c.page }))
     : [
-        ...(magazine.cover ? [{ title: magazine.cover.title || t("封面"), ref: "coverPage" }] : []),
-        ...Array.from({ length: magazine.pageCount }, (_, i) => ({ title: magazine.pageTitle(i), ref: String(i) })).filter((e) => e.title.trim() !== ""),
-        ...(magazine.backCover ? [{ title: magazine.backCover.title || t("封底"), ref: "backCover" }] : []),
+        ...(magazine.cover ? [{ title: shownPageName(magazine.cover.title) || shownCoverName(), ref: "coverPage" }] : []),
+        ...Array.from({ length: magazine.pageCount }, (_, i) => ({ title: shownPageName(magazine.pageTitle(i)), ref: String(i) })).filter(
+          (e) => e.title.trim() !== "",
+        ),
+        ...(magazine.backCover ? [{ title: shownPageName(magazine.backCover.title) || shownBackName(), ref: "backCover" }] : []),
       ];
   const list = document.createElement("ol");
   list.className = "k-list";

@@ -13,7 +13,10 @@ const BATCH = 40;
 export function fillSearch(ctx: ReaderContext, panel: HTMLElement): void {
   const { magazine, spreads } = ctx;
   if (panel.childElementCount) {
-    panel.querySelector("input")?.focus();
+    // The last words stay, selected: what the reader types next replaces them.
+    const field = panel.querySelector("input");
+    field?.focus();
+    field?.select();
     return;
   }
   const index = searchablePages(magazine);
