@@ -93,6 +93,7 @@ export class Reader {
   private readonly ctx: ReaderContext;
   private firstDrawnSent = false;
   private firstSpreadDrawn: () => void = () => {};
+  private firstSpreadShown = false;
   // Settles once the first spread is drawn (at once where its pictures need not come first).
   private readonly firstShown: Promise<void>;
 
@@ -136,7 +137,9 @@ export class Reader {
     this.music = new BackgroundMusic(options.url);
     this.music.onChange = () => this.bar.showSound(this.music);
 
-    this.firstShown = options.firstSpreadFirst ? new Promise<void>((resolve) => (this.firstSpreadDrawn = resolve)) : Promise.resolve();
+    this.firstShown = options.firstSpreadFirst
+      ? new Promise<void>((resolve) => (this.firstSpreadDrawn = resolve)).then(() => void (this.firstSpreadShown = true))
+      : Promise.resolve();
     const context: PageContext = {
       magazine,
       url: options.url,
@@ -154,7 +157,7 @@ export class Reader {
     };
     // Until the first spread is drawn, the pages beside it wait with their pictures.
     const contextOf = (side: ReadingSpread["sides"][number]): PageContext =>
-      this.firstDrawnSent || !options.firstSpreadFirst || this.spreads[this.book.spread]?.sides.includes(side)
+      this.firstSpreadShown || !options.firstSpreadFirst || this.spreads[this.book.spread]?.sides.includes(side)
         ? context
         : { ...context, picturesAfter: this.firstShown };
     this.book = new Book(zoomLayer, this.spreads, {

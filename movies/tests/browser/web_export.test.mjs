@@ -268,12 +268,15 @@ test("the cover first: the page asks for the cover's pictures itself, once each,
   page.on("request", (r) => {
     const file = new URL(r.url()).pathname;
     if (file.includes("/pictureLib/")) pictures.push(file.split("/").pop());
-    if (r.initiator()?.type === "parser" && file.includes("/pictureLib/s0001")) held.then(() => r.continue());
+    if (file.includes("/pictureLib/s0001")) held.then(() => r.continue());
     else r.continue();
   });
   await page.goto(server.url + "site/", { waitUntil: "domcontentloaded" });
   await page.waitForFunction(() => window.koviReader?.bookForTests.filledSpreads.length > 1);
-  const asking = await page.evaluate(() => [...document.querySelectorAll(".k-shell img[src]")].map((img) => img.getAttribute("src")));
+  // A picture asked for has its address, or has come and been drawn into a canvas.
+  const asking = await page.evaluate(() =>
+    [...document.querySelectorAll(".k-shell img.k-fill[src], .k-shell canvas.k-fill")].map((el) => el.getAttribute("src") ?? "drawn"),
+  );
   assert.deepEqual(
     asking.filter((src) => !src.includes("s0001")),
     [],

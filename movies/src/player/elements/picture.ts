@@ -28,11 +28,15 @@ export function picture(
   // A picture the page itself asked for comes from that same request, at the size it chose.
   const early = ctx.mode === "live" ? (ctx.fetchedEarly?.(url) ?? null) : null;
   const set = ctx.mode === "live" && !early ? ctx.pictureSet?.(url) : null;
-  if (set) {
-    // The browser picks the copy for the width shown and the screen's density.
-    img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
-    img.srcset = set;
-  }
+  // A set alone is already asked for: it comes with the address, when the picture may be fetched.
+  const ask = (src: string) => {
+    if (set) {
+      // The browser picks the copy for the width shown and the screen's density.
+      img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
+      img.srcset = set;
+    }
+    img.src = src;
+  };
   const wrap = div("k-fill");
   wrap.appendChild(img);
   track.add(
@@ -52,8 +56,8 @@ export function picture(
     }),
   );
   const after = early ?? ctx.picturesAfter?.then(() => url);
-  if (after) void after.then((src) => (img.src = src));
-  else img.src = url;
+  if (after) void after.then(ask);
+  else ask(url);
   return wrap;
 }
 
