@@ -135,7 +135,7 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   auto* languageLabel = new wxStaticText(page, 1024, _("杂志的语言："));
   grid->Add(languageLabel, 0, wxALIGN_CENTER_VERTICAL);
   m_language = new wxTextCtrl(page, kLanguage);
-  m_language->SetHint(_("按杂志的文字判断（或写 en、zh-CN 等）"));
+  m_language->SetHint(_("留空则自动判断（或 en、zh-CN…）"));
   LabelControl(languageLabel, m_language);
   grid->Add(m_language, 1, wxEXPAND);
   grid->AddSpacer(0);
