@@ -80,9 +80,10 @@ const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").r
 const inlineScript = (js) => js.replace(/<\/(script)/gi, "<\\/$1");
 const inlineStyle = (css) => css.replace(/<\/(style)/gi, "<\\/$1");
 
-function bundle(movie) {
+function bundle(movie, alias = {}) {
   return esbuild.build({
     ...resolving,
+    alias: { ...resolving.alias, ...alias },
     entryPoints: [path.join(here, movie.entry)],
     bundle: true,
     write: false,
@@ -121,13 +122,16 @@ async function buildMovie(movie) {
 
 // The web player: its script, its style sheet and the page the export fills in (src/web/).
 async function buildWebPlayer() {
-  const result = await bundle(webPlayer);
+  const result = await bundle(webPlayer, { "@xmldom/xmldom": path.join(here, "src", "web", "engineXmlOnly.ts") });
   const js = outputText(result, ".js");
   const css = outputText(result, ".css");
   await mkdir(webPlayer.dir, { recursive: true });
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);
   await copyFile(path.join(here, "src", "web", "index.html"), path.join(webPlayer.dir, "index.html"));
+  // What the cover does not need, asked for by the player when first used.
+  const flv = await bundle({ entry: "src/web/flvScript.ts", form: "web" });
+  await writeFile(path.join(webPlayer.dir, "flv.js"), outputText(flv, ".js"));
   // The service worker: a script of its own, beside the site's page.
   const worker = await bundle({ entry: "src/web/serviceWorker.ts" });
   await writeFile(path.join(webPlayer.dir, "sw.js"), outputText(worker, ".js"));

@@ -14,6 +14,7 @@ class CKoviProject {
   std::string m_strPath;        // the magazine published: as named for the release, then written
   std::string m_strCategoryId;  // second-level category chosen at publish time
   std::string m_strIntroduction;
+  std::string m_strLanguage;              // language tag chosen at publish time, empty: guessed
   std::string m_strCoverPicturePath;      // cover picture of the last release
   std::string m_strPayloadRoot;           // staging folder while a release appends files
   std::vector<DirectoryEntry> m_entries;  // directory of the last release, in append order

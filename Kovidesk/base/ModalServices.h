@@ -55,6 +55,7 @@ struct PublishSettings {
   std::string iconPath;    // ".ico" file, empty for none
   std::string categoryId;  // second-level category id
   std::string introduction;
+  std::string language;  // the magazine's language tag ("en", "zh-CN"), empty: guessed
 };
 
 // What the short dialog of 插入 → PDF文档… gives back.

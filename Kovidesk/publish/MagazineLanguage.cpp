@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "Kovidesk/xml/XmlDocument.h"
+
 namespace kovi {
 
 namespace {
@@ -98,6 +100,15 @@ std::string GuessLanguage(const MagazineTexts& texts) {
 
 std::string MagazineLanguage(const MagazineTexts& texts) {
   return IsLanguageTag(texts.language) ? texts.language : GuessLanguage(texts);
+}
+
+std::string WithLanguage(std::string description, std::string_view tag) {
+  if (!IsLanguageTag(tag)) return description;
+  CXmlDocument doc;
+  if (!doc.Parse(std::move(description))) return doc.TakeText();
+  doc.ResetPosition();
+  if (doc.FindNext()) doc.SetAttribute("lang", tag);
+  return doc.TakeText();
 }
 
 }  // namespace kovi

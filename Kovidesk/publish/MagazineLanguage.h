@@ -23,4 +23,8 @@ std::string GuessLanguage(const MagazineTexts& texts);
 // The description's `lang` when it is a language tag, else the guess.
 std::string MagazineLanguage(const MagazineTexts& texts);
 
+// The description with the author's language as its root's `lang`, so that the page and the player
+// say it; the description as it is where `tag` is empty or no language tag.
+std::string WithLanguage(std::string description, std::string_view tag);
+
 }  // namespace kovi

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Kovidesk/publish/MagazineLanguage.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -141,13 +142,14 @@ bool CReleaseSettings::OnConfirmRelease(IModalServices& ui) {
   std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
   if (!folder.empty() && !FolderExists(folder)) return refuse(kNoFolderMessage);
   if (m_nFirstLevel == 0) return refuse(kNoCategoryMessage);
+  if (!m_strLanguage.empty() && !IsLanguageTag(m_strLanguage)) return refuse(kBadLanguageMessage);
   m_strCategoryId =
       m_secondLevel.empty() ? std::string() : m_secondLevel[static_cast<size_t>(m_nSecondLevel)].id;
   return true;
 }
 
 PublishSettings CReleaseSettings::Result() const {
-  return {m_strFileName, m_strIconPath, m_strCategoryId, m_strIntroduction};
+  return {m_strFileName, m_strIconPath, m_strCategoryId, m_strIntroduction, m_strLanguage};
 }
 
 }  // namespace kovi

@@ -33,6 +33,8 @@ inline constexpr const char* kBadCharacterMessage =
     N_("文件名不能包含下列字符之一： \\ / : * ? \" <  > |");
 inline constexpr const char* kNoFolderMessage = N_("文件路径不存在，请选择正确正确的文件路径");
 inline constexpr const char* kNoCategoryMessage = N_("请选择分类！");
+inline constexpr const char* kBadLanguageMessage =
+    N_("杂志的语言请写成语言代码，例如 en、zh-CN、pt-BR；留空则按杂志的文字判断");
 
 // The file name the publish settings start with: the project's name with ".exe"; empty for a
 // magazine that has no project file yet.
@@ -80,6 +82,8 @@ class CReleaseSettings {
   std::string m_strFileName;
   std::string m_strIconPath;
   std::string m_strIntroduction;
+  // The magazine's language tag; empty: guessed from its words.
+  std::string m_strLanguage;
 
  private:
   std::vector<std::unique_ptr<CKoviSort>> m_records;

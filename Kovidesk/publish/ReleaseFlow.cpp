@@ -70,6 +70,7 @@ void CReleaseFlow::OnReleaseMagazine() {
   project.m_strPath = WithExeExtension(settings->fileName);
   project.m_strCategoryId = settings->categoryId;
   project.m_strIntroduction = settings->introduction;
+  project.m_strLanguage = settings->language;
   m_movie.SetVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
@@ -89,8 +90,10 @@ void CReleaseFlow::StartWebExport(const std::string& description, const std::str
   auto result = std::make_shared<WebExportResult>();
   m_work.Start(
       kExportingWebText,
-      [result, description, folder, paths = m_paths](IModalServices& ui) {
+      [result, description, folder, paths = m_paths,
+       language = m_project.m_strLanguage](IModalServices& ui) {
         WebExportOptions options;  // the libraries are the author's: copied, never linked
+        options.language = language;
         options.progress = [&ui](uint64_t done, uint64_t total) { ui.ReportProgress(done, total); };
         options.cancelled = [&ui] { return ui.CancelRequested(); };
         *result = ExportWebSite(paths, description, folder, options);

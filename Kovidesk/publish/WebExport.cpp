@@ -16,6 +16,7 @@
 #include "Kovidesk/project/ProjectDescription.h"
 #include "Kovidesk/publish/MagazineLanguage.h"
 #include "Kovidesk/publish/VideoRemux.h"
+#include "Kovidesk/publish/WebCoverFirst.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
 #include "Kovidesk/publish/WebOffline.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
@@ -33,6 +34,8 @@ namespace {
 // The web player's own files in the site, and where each comes from in the installation.
 constexpr const char* kPlayerScript = "player.js";
 constexpr const char* kPlayerStyle = "player.css";
+// The FLV rewrite, asked for by the player only where a video needs it.
+constexpr const char* kFlvScript = "flv.js";
 constexpr const char* kPageTemplate = "index.html";
 // The service worker lies beside the page, so that it reaches the whole site.
 constexpr const char* kServiceWorker = "sw.js";
@@ -159,7 +162,8 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
   bool flashClips = false;
   StagingReport walked;
   const std::string collected =
-      CollectResources(paths, description, &flashClips, options.cancelled, &walked);
+      WithLanguage(CollectResources(paths, description, &flashClips, options.cancelled, &walked),
+                   options.language);
   if (cancelled()) return Failure(WebExportError::Cancelled);
   if (!walked.Ok()) return Failure(WebExportError::NotStaged, StagingProblem(walked));
   if (flashClips) StageFlashPlayer(paths);
@@ -210,7 +214,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
   std::error_code ec;
   fs::create_directory(playerInSite, ec);
   if (ec) return Failure(WebExportError::WriteFailed, playerInSite);
-  for (const char* name : {kPlayerScript, kPlayerStyle}) {
+  for (const char* name : {kPlayerScript, kPlayerStyle, kFlvScript}) {
     if (!fs::is_regular_file(player + name, ec))
       return Failure(WebExportError::PlayerMissing, player + name);
     if (!CopyInto(player + name, playerInSite + "/" + name))
@@ -220,7 +224,8 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
   if (!WriteWholeFile(site + "/koviInfo.xml", collected) ||
       !WriteWholeFile(site + "/koviInfo.js", scripts.info) ||
       (!scripts.pages.empty() && !WriteWholeFile(site + "/koviPages.js", scripts.pages)) ||
-      !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips)))
+      !WriteWholeFile(site + "/index.html", FillWebPage(pageTemplate, collected, flashClips,
+                                                        CoverFirstHtml(collected, copies))))
     return Failure(WebExportError::WriteFailed, site);
 
   // Reading offline: the worker, the manifest, and last the list of every file of the site.

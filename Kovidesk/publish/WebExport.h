@@ -43,6 +43,9 @@ struct WebExportOptions {
   bool linkFiles = false;
   std::function<void(uint64_t done, uint64_t total)> progress;
   std::function<bool()> cancelled;
+  // The magazine's language as the author set it in the publish settings ("": the description's
+  // own, else the guess from its words).
+  std::string language;
 };
 
 // The web player's folder in the installation ("web/" below the resources folder).

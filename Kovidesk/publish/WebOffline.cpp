@@ -26,8 +26,9 @@ std::string PictureType(std::string_view file) {
   return "image/jpeg";
 }
 
-// A path of the site as an address: letters, digits and "-._~/" as they are, the rest escaped.
-std::string AddressOf(std::string_view path) {
+}  // namespace
+
+std::string SiteAddress(std::string_view path) {
   std::string address;
   for (const char ch : path) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -41,8 +42,6 @@ std::string AddressOf(std::string_view path) {
   }
   return address;
 }
-
-}  // namespace
 
 std::string CoverPicture(std::string_view description) {
   CXmlDocument doc;
@@ -65,7 +64,7 @@ std::string WebManifest(std::string_view title, std::string_view language,
       ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
       "  \"background_color\": \"#1c1d22\",\n  \"theme_color\": \"#1c1d22\"";
   if (!coverPicture.empty()) {
-    manifest += ",\n  \"icons\": [{ \"src\": " + JsonStringLiteral(AddressOf(coverPicture)) +
+    manifest += ",\n  \"icons\": [{ \"src\": " + JsonStringLiteral(SiteAddress(coverPicture)) +
                 ", \"sizes\": \"any\", \"type\": \"" + PictureType(coverPicture) +
                 "\", \"purpose\": \"any\" }]";
   }
@@ -82,7 +81,7 @@ std::string SiteFileList(const std::string& site) {
   std::sort(files.begin(), files.end());
   std::string list = "[";
   for (size_t i = 0; i < files.size(); ++i)
-    list += (i ? ",\n  " : "\n  ") + JsonStringLiteral(AddressOf(files[i]));
+    list += (i ? ",\n  " : "\n  ") + JsonStringLiteral(SiteAddress(files[i]));
   return list + "\n]\n";
 }
 

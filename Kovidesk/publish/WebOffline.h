@@ -8,6 +8,9 @@
 
 namespace kovi {
 
+// A path of the site as an address: letters, digits and "-._~/" as they are, the rest escaped.
+std::string SiteAddress(std::string_view path);
+
 // The cover's picture as the site names it ("pictureLib/cover.jpg"), or "" when it has none.
 std::string CoverPicture(std::string_view description);
 

@@ -152,7 +152,7 @@ MagazineTexts ReadMagazineTexts(std::string_view description) {
 }
 
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description,
-                        bool flashClips) {
+                        bool flashClips, std::string_view firstPictures) {
   const MagazineTexts texts = ReadMagazineTexts(description);
   std::string page(pageTemplate);
   ReplaceAll(page, "{{LANG}}", HtmlEscape(MagazineLanguage(texts)));
@@ -160,6 +160,7 @@ std::string FillWebPage(std::string_view pageTemplate, std::string_view descript
   ReplaceAll(page, "{{TITLE}}",
              HtmlEscape(texts.title.empty() ? std::string("Kovi") : texts.title));
   ReplaceAll(page, "{{DESCRIPTION}}", HtmlEscape(Summary(texts)));
+  ReplaceAll(page, "{{FIRST}}", std::string(firstPictures));
   ReplaceAll(page, "{{PAGES}}", PageSections(texts));
   return page;
 }

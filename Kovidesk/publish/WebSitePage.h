@@ -29,9 +29,10 @@ struct MagazineTexts {
 MagazineTexts ReadMagazineTexts(std::string_view description);
 
 // The page template (the web player's "index.html", with {{LANG}}, {{CSP}}, {{TITLE}},
-// {{DESCRIPTION}} and {{PAGES}}) filled in for this description.
+// {{DESCRIPTION}}, {{FIRST}} and {{PAGES}}) filled in for this description; {{FIRST}} takes
+// `firstPictures` (see WebCoverFirst.h).
 std::string FillWebPage(std::string_view pageTemplate, std::string_view description,
-                        bool flashClips);
+                        bool flashClips, std::string_view firstPictures = {});
 
 // "window.koviDescription = "...";": the description as a JavaScript string.
 std::string DescriptionScript(std::string_view description);

@@ -131,6 +131,15 @@ wxWindow* CReleaseDialog::MakeReleasePage(wxWindow* parent) {
   grid->Add(m_iconPreview);
   grid->AddSpacer(0);
 
+  // What the published pages say their language is (screen readers pick their voice by it).
+  auto* languageLabel = new wxStaticText(page, 1024, _("杂志的语言："));
+  grid->Add(languageLabel, 0, wxALIGN_CENTER_VERTICAL);
+  m_language = new wxTextCtrl(page, kLanguage);
+  m_language->SetHint(_("留空则自动判断（或 en、zh-CN…）"));
+  LabelControl(languageLabel, m_language);
+  grid->Add(m_language, 1, wxEXPAND);
+  grid->AddSpacer(0);
+
   auto* group = new wxStaticBoxSizer(wxVERTICAL, page, _("选择分类"));
   auto* lists = new wxFlexGridSizer(2, 6, 6);
   auto* firstLabel = new wxStaticText(group->GetStaticBox(), 1010, _("一级分类"));
@@ -226,6 +235,7 @@ void CReleaseDialog::OnConfirmRelease() {
   m_settings.m_strFileName = m_fileName->GetValue().utf8_string();
   m_settings.m_strIconPath = m_iconPath->GetValue().utf8_string();
   m_settings.m_strIntroduction = m_introduction->GetValue().utf8_string();
+  m_settings.m_strLanguage = m_language->GetValue().Strip(wxString::both).utf8_string();
   if (m_settings.OnConfirmRelease(m_ui)) EndModal(wxID_OK);
 }
 

@@ -22,7 +22,7 @@ class CReleaseDialog : public wxDialog {
   static constexpr int kConfirm = 1000, kCancel = 1001;
   static constexpr int kFileName = 1003, kBrowseFileName = 1004, kFirstLevel = 1005,
                        kSecondLevel = 1008, kIconPath = 1009, kBrowseIcon = 1012,
-                       kIntroduction = 1014, kIconPreview = 1022;
+                       kIntroduction = 1014, kIconPreview = 1022, kLanguage = 1023;
 
  private:
   wxWindow* MakeReleasePage(wxWindow* parent);
@@ -42,6 +42,7 @@ class CReleaseDialog : public wxDialog {
   wxChoice* m_firstLevel = nullptr;
   wxChoice* m_secondLevel = nullptr;
   wxTextCtrl* m_introduction = nullptr;
+  wxTextCtrl* m_language = nullptr;
 };
 
 }  // namespace kovi::ui

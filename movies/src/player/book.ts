@@ -403,6 +403,11 @@ export class Book {
   }
 
   /** Sounds of every filled page (for the mute control). */
+  /** The views of the spread being read. */
+  visibleViews(): PageView[] {
+    return (this.shells.get(this.current) ?? []).map((s) => s.view);
+  }
+
   views(): PageView[] {
     return [...this.shells.values()].flat().map((s) => s.view);
   }

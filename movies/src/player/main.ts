@@ -12,6 +12,7 @@ import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
 import { PictureSets } from "./pictureSizes";
+import { earlyPictures } from "./firstPictures";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { openFromWebPage } from "./webOpen";
@@ -93,6 +94,7 @@ async function start(): Promise<void> {
     const onePage = matchMedia(ONE_PAGE_QUERY);
     onePage.addEventListener("change", () => location.reload());
     const pictures = new PictureSets(window.koviPictureSizes);
+    const early = earlyPictures(document, url);
     // A long magazine's page carries its first pages only: the others are fetched once the cover
     // is drawn, or before anything is shown when the address opens the magazine further on.
     let laterPages: Promise<void> | undefined;
@@ -113,6 +115,8 @@ async function start(): Promise<void> {
       url,
       bridge: kovi,
       onFirstDrawn: () => {
+        // The page's own still of the cover has been drawn over.
+        document.querySelector(".k-first")?.remove();
         drawn();
         void fetchLaterPages();
         // The worker keeps the site's files: it starts once the cover has had the line alone.
@@ -124,9 +128,13 @@ async function start(): Promise<void> {
       // The export makes an MP4 of every FLV, which the browser plays by itself.
       nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
       pictureSet: (url) => pictures.of(url),
+      fetchedEarly: (url) => early.get(url) ?? null,
+      firstSpreadFirst: true,
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     const startSpread = address.startSpread();
+    // Opened further on: the page's still of the cover is not what comes.
+    if (startSpread !== 0) document.querySelector(".k-first")?.remove();
     if (startSpread !== 0) await fetchLaterPages();
     reader.mount(document.body, startSpread);
     exposeReaderForTests(reader.book);

@@ -32,6 +32,10 @@ export interface PageContext {
   pictureSet?(url: string): string | null;
   /** CSS pixels a page pixel takes on the screen now (1 before the book is laid out). */
   shownScale?(): number;
+  /** The address a picture URL was already asked for by the page (the cover's), or null. */
+  fetchedEarly?(url: string): Promise<string> | null;
+  /** Where set, the page's pictures are asked for only once this settles (after the cover's). */
+  picturesAfter?: Promise<void>;
 }
 
 export interface PageView {

@@ -50,6 +50,10 @@ export interface ReaderOptions {
   openOutside?(address: string): void;
   /** See PageContext.pictureSet. */
   pictureSet?(url: string): string | null;
+  /** See PageContext.fetchedEarly. */
+  fetchedEarly?(url: string): Promise<string> | null;
+  /** The pages beside the first spread ask for their pictures once it is drawn (a slow link). */
+  firstSpreadFirst?: boolean;
 }
 
 // How long a line the reader is told stays over the bar.
@@ -88,6 +92,10 @@ export class Reader {
   private readonly found: FoundWords;
   private readonly ctx: ReaderContext;
   private firstDrawnSent = false;
+  private firstSpreadDrawn: () => void = () => {};
+  private firstSpreadShown = false;
+  // Settles once the first spread is drawn (at once where its pictures need not come first).
+  private readonly firstShown: Promise<void>;
 
   constructor(
     private readonly magazine: LazyMagazine,
@@ -129,6 +137,9 @@ export class Reader {
     this.music = new BackgroundMusic(options.url);
     this.music.onChange = () => this.bar.showSound(this.music);
 
+    this.firstShown = options.firstSpreadFirst
+      ? new Promise<void>((resolve) => (this.firstSpreadDrawn = resolve)).then(() => void (this.firstSpreadShown = true))
+      : Promise.resolve();
     const context: PageContext = {
       magazine,
       url: options.url,
@@ -142,14 +153,20 @@ export class Reader {
       nativeVideo: options.nativeVideo,
       pictureSet: options.pictureSet,
       shownScale: () => this.book?.shownScale ?? 1,
+      fetchedEarly: options.fetchedEarly,
     };
+    // Until the first spread is drawn, the pages beside it wait with their pictures.
+    const contextOf = (side: ReadingSpread["sides"][number]): PageContext =>
+      this.firstSpreadShown || !options.firstSpreadFirst || this.spreads[this.book.spread]?.sides.includes(side)
+        ? context
+        : { ...context, picturesAfter: this.firstShown };
     this.book = new Book(zoomLayer, this.spreads, {
       rtl,
       pageWidth: magazine.pageWidth,
       pageHeight: magazine.pageHeight,
       reducedMotion,
       single: options.single,
-      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, context),
+      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, contextOf(side)),
       onSpread: (i) => this.arrived(i),
       canTurnByTouch: () => !zoom.zoomed,
     });
@@ -280,10 +297,15 @@ export class Reader {
     if (this.panels.isOpen("thumbs")) this.thumbnails.markCurrent();
     if (!this.firstDrawnSent) {
       this.firstDrawnSent = true;
-      const views: PageView[] = this.book.views();
+      const views: PageView[] = this.book.visibleViews();
       void Promise.all(views.map((v) => v.drawn)).then(() => {
         // Two frames: the pictures are decoded and composited before anyone takes a picture.
-        requestAnimationFrame(() => requestAnimationFrame(() => this.options.onFirstDrawn?.()));
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            this.firstSpreadDrawn();
+            this.options.onFirstDrawn?.();
+          }),
+        );
       });
     }
   }

@@ -1,9 +1,10 @@
 // A real web server over a folder for the browser tests: nginx with a generated configuration on a
 // loopback port, its files in a private folder, stopped by the test.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync, writeFileSync, existsSync } from "node:fs";
+import { mkdirSync, writeFileSync, existsSync, readFileSync } from "node:fs";
 import net from "node:net";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 export const nginxProgram = ["/usr/sbin/nginx", "/usr/bin/nginx"].find((p) => existsSync(p)) ?? null;
 
@@ -91,4 +92,16 @@ ${
       await ended;
     },
   };
+}
+
+/**
+ * The server as the README configures it for a publisher (compression, cache lifetimes, the
+ * site's policy as a header) over `root`, where `frameOrigin` may embed the site.
+ */
+export function startReadmeNginx(root, work, frameOrigin = "https://www.example.com") {
+  const readme = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "README.md"), "utf8");
+  const block = /```nginx\n([\s\S]*?)```/.exec(readme)[1];
+  return startNginx(root, work, (port) =>
+    block.replace("listen 80;", `listen 127.0.0.1:${port};`).replace("root /var/www/spring;", `root ${root};`).replace("https://www.example.com", frameOrigin),
+  );
 }

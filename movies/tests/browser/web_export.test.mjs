@@ -11,7 +11,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromiumProgram, launchChromium } from "./chromium.mjs";
 import { exportSample } from "./exportedSite.mjs";
-import { nginxProgram, startNginx } from "./nginx.mjs";
+import { nginxProgram, startNginx, startReadmeNginx } from "./nginx.mjs";
 
 const kovidesk = process.env.KOVIDESK;
 const missing = [!kovidesk && "KOVIDESK (the maker to export with)", !chromiumProgram && "chromium", !nginxProgram && "nginx"].filter(Boolean);
@@ -93,8 +93,12 @@ const foundMarks = (page) =>
       .map((m) => m.textContent),
   );
 
+// Taken once the book has settled: a jump fades the spread in, and a picture taken then shows it
+// under a grey wash.
 async function shot(page, name) {
-  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+  if (!shots) return;
+  await page.waitForFunction(() => (document.querySelector(".k-book")?.getAnimations() ?? []).length === 0);
+  await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
 
 // Serious or critical accessibility findings, described for the failure message.
@@ -121,7 +125,8 @@ test("served by nginx: the cover shows, keys and a click turn, every turn is tol
   assert.equal(await spreadOf(page), 0);
   assert.equal(await hashOf(page), "#p=cover");
   assert.match(await page.$eval(".k-stage", (el) => el.innerText), /Harbour Town/);
-  assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"]'), "the cover's picture is on the page");
+  // A picture is drawn into a canvas only once it has come.
+  assert.ok(await page.$('.k-stage img[src*="pictureLib"], .k-stage [style*="pictureLib"], .k-stage canvas.k-fill'), "the cover's picture is on the page");
   await shot(page, "cover");
   const entries = await page.evaluate(() => history.length);
   await page.keyboard.press("ArrowRight");
@@ -193,6 +198,106 @@ test("without scripts the page shows every page's texts, each reached by its add
   assert.match(text, /Boats at dawn, from the lighthouse\./);
   assert.ok(await page.$('section[id="p=1"] a[href="#p=1"]'), "page 1's section with its link");
   await page.close();
+});
+
+// What a fresh browser on a slow link asks the server for until the cover is drawn, in order: each
+// request with what asked for it, and when each finished.
+async function requestsUntilDrawn(viewport) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  await page.emulateNetworkConditions({ download: 200000, upload: 90000, latency: 150 });
+  const log = [];
+  const file = (r) => decodeURIComponent(new URL(r.url()).pathname.replace(/^\/site\//, ""));
+  page.on("request", (r) => log.push({ event: "asked", file: file(r) }));
+  page.on("requestfinished", (r) => log.push({ event: "came", file: file(r) }));
+  // The page's own pictures of the cover, as each came (the player takes them away once drawn).
+  await page.evaluateOnNewDocument(() => {
+    window.earlyCame = [];
+    document.addEventListener("load", (e) => e.target.dataset?.kFirst !== undefined && window.earlyCame.push(e.target.currentSrc), true);
+  });
+  await page.goto(server.url + "site/");
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  const early = (await page.evaluate(() => window.earlyCame)).map((src) => decodeURIComponent(new URL(src).pathname.replace(/^\/site\//, "")));
+  const untilDrawn = log.slice();
+  await context.close();
+  return { log: untilDrawn, early };
+}
+
+test("the cover first: the page asks for the cover's pictures itself, once each, the first spread's after them", { skip }, async () => {
+  for (const viewport of [
+    { width: 1280, height: 800 },
+    // The page's guess of the cover's width is a fraction of a pixel over 400, the player's not.
+    { width: 1280, height: 632 },
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  ]) {
+    const { log, early } = await requestsUntilDrawn(viewport);
+    const where = `${viewport.width}x${viewport.height}: ${JSON.stringify(log)}`;
+    assert.ok(early.length > 0, `the page names the cover's pictures (${where})`);
+    const asked = log.filter((e) => e.event === "asked");
+    const playerCame = log.findIndex((e) => e.event === "came" && e.file === "kovi/player.js");
+    for (const picture of early) {
+      assert.ok(log.findIndex((e) => e.event === "asked" && e.file === picture) < playerCame, `${picture} is asked for before the player has come (${where})`);
+    }
+    // No other copy of a cover picture is fetched (the player takes the one the page chose).
+    const stem = (f) => f.replace(/\.\d+w(\.[a-z]+)$/, "$1");
+    const coverStems = new Set(early.map(stem));
+    const pictures = asked.filter((e) => e.file.startsWith("pictureLib/"));
+    assert.deepEqual(
+      pictures
+        .filter((e) => coverStems.has(stem(e.file)))
+        .map((e) => e.file)
+        .sort(),
+      early.slice().sort(),
+      where,
+    );
+    // What the cover does not need is not fetched for it.
+    assert.ok(!asked.some((e) => e.file === "kovi/flv.js"), `no FLV rewrite for the cover (${where})`);
+  }
+
+  // The first spread's pictures wait for the cover's: with the cover's picture held back, the
+  // player lays out the spreads beside it (their shells are there) and none asks for a picture.
+  // The window is one where the page and the player would pick different copies by themselves.
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 632 });
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  const pictures = [];
+  page.on("request", (r) => {
+    const file = new URL(r.url()).pathname;
+    if (file.includes("/pictureLib/")) pictures.push(file.split("/").pop());
+    if (file.includes("/pictureLib/s0001")) held.then(() => r.continue());
+    else r.continue();
+  });
+  await page.goto(server.url + "site/", { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.koviReader?.bookForTests.filledSpreads.length > 1);
+  // A picture asked for has its address, or has come and been drawn into a canvas.
+  const asking = await page.evaluate(() =>
+    [...document.querySelectorAll(".k-shell img.k-fill[src], .k-shell canvas.k-fill")].map((el) => el.getAttribute("src") ?? "drawn"),
+  );
+  assert.deepEqual(
+    asking.filter((src) => !src.includes("s0001")),
+    [],
+    "no picture beside the cover is asked for yet",
+  );
+  release();
+  await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+  await page.waitForFunction(() => document.querySelectorAll(".k-shell img[src], .k-shell canvas").length > 1);
+  assert.equal(pictures.filter((f) => f.startsWith("s0001")).length, 1, JSON.stringify(pictures));
+  // The FLV rewrite left out of the player's script comes as a script of its own, as a video asks.
+  const flv = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const script = Object.assign(document.createElement("script"), { src: "kovi/flv.js" });
+        script.onload = () => resolve(typeof window.koviFlvToMp4);
+        script.onerror = () => resolve("not loaded");
+        document.head.append(script);
+      }),
+  );
+  assert.equal(flv, "function");
+  await context.close();
 });
 
 test("a long magazine: the cover comes before its later pages, which come after it and read as the others", { skip }, async () => {
@@ -372,7 +477,11 @@ test("opened from the disk: pictures, texts, video; clips say they need a server
   // The pictures of the cover arrived from the disk.
   await page.goto(url + "#p=cover");
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
-  const pictures = await page.$$eval(".k-stage img", (imgs) => imgs.filter((i) => i.complete && i.naturalWidth > 0).length);
+  // Each either shown as it came or drawn into a canvas once it came.
+  const pictures = await page.$$eval(
+    ".k-stage img, .k-stage canvas.k-fill",
+    (all) => all.filter((i) => i.localName === "canvas" || (i.complete && i.naturalWidth > 0)).length,
+  );
   assert.ok(pictures > 0);
   await page.close();
 });
@@ -623,14 +732,10 @@ test("share: a phone's own sheet gets the page's address; elsewhere the address 
 });
 
 test("the README's nginx configuration: texts compressed, media kept a day, the site's policy as a header with the frames it allows", { skip }, async () => {
-  const readme = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "README.md"), "utf8");
-  const block = /```nginx\n([\s\S]*?)```/.exec(readme)[1];
   // Host pages on the other test server: under one of its names it may frame the site, under the other not.
   const allowed = new URL(server.otherOrigin).origin;
   const refused = new URL(server.url).origin;
-  const configured = await startNginx(www, path.join(work, "nginx-readme"), (port) =>
-    block.replace("listen 80;", `listen 127.0.0.1:${port};`).replace("root /var/www/spring;", `root ${www};`).replace("https://www.example.com", allowed),
-  );
+  const configured = await startReadmeNginx(www, path.join(work, "nginx-readme"), allowed);
   try {
     // Each answer read whole: nginx stops only once it has sent everything.
     const get = async (file) => {

@@ -132,6 +132,27 @@ TEST(ConfirmReleaseTest, EachCheckShowsItsMessageAndKeepsTheDialogOpen) {
   EXPECT_EQ(ui.messages, std::vector<std::string>{"请选择分类！"});
 }
 
+TEST(ConfirmReleaseTest, TheMagazinesLanguageIsATagOrLeftToTheGuess) {
+  const char* kBadLanguage =
+      "杂志的语言请写成语言代码，例如 en、zh-CN、pt-BR；留空则按杂志的文字判断";
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},         {"en", true},     {"zh-CN", true},
+      {"English", false}, {"en US", false}, {"zh-CN\"", false},
+  };
+  for (const auto& [language, confirmed] : cases) {
+    SCOPED_TRACE(language);
+    CReleaseSettings settings;
+    ScriptedUi ui;
+    settings.m_strFileName = "Spring";
+    settings.OnFirstLevelChanged(IndexOf(settings, "两性健康"));
+    settings.m_strLanguage = language;
+    EXPECT_EQ(settings.OnConfirmRelease(ui), confirmed);
+    EXPECT_EQ(ui.messages,
+              confirmed ? std::vector<std::string>{} : std::vector<std::string>{kBadLanguage});
+    if (confirmed) EXPECT_EQ(settings.Result().language, language);
+  }
+}
+
 TEST(ExeExtensionTest, ExeIsAppendedUnlessTheLastExtensionIsExactlyExe) {
   const std::pair<const char*, const char*> cases[] = {
       {"Spring", "Spring.exe"},         {"Spring.exe", "Spring.exe"},

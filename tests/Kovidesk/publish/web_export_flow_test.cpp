@@ -29,6 +29,7 @@ class WebExportFlowTest : public MakerFixture {
     WriteFile(web / "index.html", "<title>{{TITLE}}</title>{{PAGES}}");
     WriteFile(web / "player.js", "player");
     WriteFile(web / "player.css", "style");
+    WriteFile(web / "flv.js", "flv");
     WriteFile(web / "sw.js", "worker");
     WriteFile(Resources() / "pictureLib/cover.jpg", "cover picture");
   }
@@ -56,6 +57,20 @@ TEST_F(WebExportFlowTest, WritesTheSiteFromTheMoviesDescriptionWithCopiesOfTheLi
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find(site.string()), std::string::npos) << ui.messages[0];
   EXPECT_NE(ui.messages[0].find("pictureLib\\gone.jpg"), std::string::npos) << ui.messages[0];
+}
+
+// The language the author gives in the publish settings is the one the site says, on its page
+// and in the description its player reads (which goes by the description's own first).
+TEST_F(WebExportFlowTest, TheLanguageOfThePublishSettingsIsTheSites) {
+  WriteFile(fs::path(paths.InstalledResourcesFolder()) / "web/index.html",
+            "<html lang=\"{{LANG}}\">");
+  ui.publishSettings.push_back(PublishSettings{"", "", "", "", "fr"});
+  core.OnCommand(cmd::kPublish);
+  const fs::path site = temp.path() / "French web";
+  Export(site.string());
+  EXPECT_EQ(ReadFile(site / "index.html"), "<html lang=\"fr\">");
+  EXPECT_NE(ReadFile(site / "koviInfo.xml").find("lang=\"fr\""), std::string::npos);
+  EXPECT_NE(ReadFile(site / "koviInfo.js").find("lang=\\\"fr\\\""), std::string::npos);
 }
 
 TEST_F(WebExportFlowTest, ACancelledDialogAsksNothingAndAUsedFolderIsRefusedUntouched) {

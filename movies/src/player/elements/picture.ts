@@ -25,12 +25,18 @@ export function picture(
   img.decoding = "async";
   img.className = "k-fill";
   img.style.objectFit = fit;
-  const set = ctx.mode === "live" ? ctx.pictureSet?.(url) : null;
-  if (set) {
-    // The browser picks the copy for the width shown and the screen's density.
-    img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
-    img.srcset = set;
-  }
+  // A picture the page itself asked for comes from that same request, at the size it chose.
+  const early = ctx.mode === "live" ? (ctx.fetchedEarly?.(url) ?? null) : null;
+  const set = ctx.mode === "live" && !early ? ctx.pictureSet?.(url) : null;
+  // A set alone is already asked for: it comes with the address, when the picture may be fetched.
+  const ask = (src: string) => {
+    if (set) {
+      // The browser picks the copy for the width shown and the screen's density.
+      img.sizes = `${Math.max(1, Math.round(box.w * (ctx.shownScale?.() || 1)))}px`;
+      img.srcset = set;
+    }
+    img.src = src;
+  };
   const wrap = div("k-fill");
   wrap.appendChild(img);
   track.add(
@@ -49,7 +55,9 @@ export function picture(
       };
     }),
   );
-  img.src = url;
+  const after = early ?? ctx.picturesAfter?.then(() => url);
+  if (after) void after.then(ask);
+  else ask(url);
   return wrap;
 }
 
@@ -57,8 +65,11 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   const natural = { w: img.naturalWidth, h: img.naturalHeight };
   if (!img.isConnected && !img.parentElement) return;
   const size = canvasSize(natural, box, PICTURE_DENSITY * (window.devicePixelRatio || 1));
-  // Small pictures (and ones the box shows at full size) stay as they are.
-  if (size.w * size.h >= natural.w * natural.h * 0.7 || box.w <= 0 || box.h <= 0) return;
+  if (box.w <= 0 || box.h <= 0 || natural.w <= 0 || natural.h <= 0) return;
+  // A picture stretched to another shape is drawn as it is shown: a browser warns of a stretched
+  // <img>. Others stay as they are where they are small or the box shows them at full size.
+  const stretched = fit === "fill" && Math.abs((natural.w * box.h) / (natural.h * box.w) - 1) > 0.02;
+  if (!stretched && size.w * size.h >= natural.w * natural.h * 0.7) return;
   const canvas = document.createElement("canvas");
   const aspect = box.w / box.h;
   // The canvas has the box's proportions; the picture is placed in it as the fit says.
@@ -74,6 +85,8 @@ function shrink(img: HTMLImageElement, box: { w: number; h: number }, fit: Fit):
   canvas.className = "k-fill";
   canvas.setAttribute("aria-hidden", "true");
   img.replaceWith(canvas);
+  // The set first: without a src the engine would pick from it and fetch again.
+  img.removeAttribute("srcset");
   img.removeAttribute("src");
 }
 

@@ -4,7 +4,7 @@
 // The box shows the video's still picture until the first frame, and again, with a play control
 // and a short message, when the engine gives up on the video after its attempts (videoAttempts.ts).
 import { blobHandle, fetchBytes, type BlobHandle } from "./blobUrl";
-import { flvToMp4 } from "./flvToMp4";
+import { flvRewrite } from "./flvRewrite";
 import { VideoAttempts, VIDEO_ATTEMPTS, type AttemptPolicy } from "./videoAttempts";
 import { t } from "../../shared/i18n";
 
@@ -156,7 +156,10 @@ export class FlvVideo {
 
     void (async () => {
       try {
-        const flv = await fetchBytes(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) });
+        const [flv, flvToMp4] = await Promise.all([
+          fetchBytes(this.url, { signal: a.abort.signal, onProgress: () => this.attempts.progress(n) }),
+          flvRewrite(),
+        ]);
         if (!alive()) return;
         const blob = blobHandle(new Blob([flvToMp4(flv)], { type: "video/mp4" }));
         if (!alive()) return blob.release();
