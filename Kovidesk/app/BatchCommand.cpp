@@ -16,6 +16,7 @@
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/publish/ReleaseFlow.h"
 #include "Kovidesk/publish/WebExport.h"
+#include "Kovidesk/publish/WebExportCache.h"
 #include "Kovidesk/shell/CommandLine.h"
 #include "Kovidesk/shell/MainFrameCore.h"
 #include "Kovidesk/shell/UnattendedServices.h"
@@ -51,7 +52,7 @@ struct PrivateWork {
 // A private working tree, with the project opened in it when one is named; nullptr with the
 // reason on err.
 std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::string& project,
-                                           std::ostream& err) {
+                                           std::ostream& err, const EntryReuse& reuse = {}) {
   auto work = std::make_unique<PrivateWork>(paths, err);
   if (!work->frame) {
     err << "Kovidesk: " << Tr(N_("无法建立临时工作文件夹")) << "\n";
@@ -64,7 +65,7 @@ std::unique_ptr<PrivateWork> WorkPrivately(const AppPaths& paths, const std::str
         << Filled(Tr(N_("无法读取项目 {project}")), {{"{project}", Printable(project)}}) << "\n";
     return nullptr;
   }
-  if (!work->frame->ProjectFlows().OpenProject(project)) {
+  if (!work->frame->ProjectFlows().OpenProject(project, reuse)) {
     err << "Kovidesk: "
         << Filled(Tr(N_("{project} 无法作为杂志项目打开")), {{"{project}", Printable(project)}})
         << "\n";
@@ -404,11 +405,19 @@ int CBatchCommand::Inspect(std::ostream& out, std::ostream& err) const {
 
 int CBatchCommand::ExportWeb(const AppPaths& paths, std::ostream& out, std::ostream& err) const {
   const std::string output = Absolute(m_strOutput);
-  std::unique_ptr<PrivateWork> work = WorkPrivately(paths, Absolute(m_strProject), err);
+  const std::string project = Absolute(m_strProject);
+  // The same project exported again takes what the last export made of its unchanged files.
+  std::optional<CWebExportCache> cache;
+  if (const std::string folder = AppPaths::PerUserCacheFolder(); !folder.empty())
+    cache.emplace(folder + "web-export", project);
+  std::unique_ptr<PrivateWork> work =
+      WorkPrivately(paths, project, err, cache ? cache->Reuse() : EntryReuse());
   if (!work) return 1;
   WebExportOptions options;
   options.linkFiles = true;  // the private working tree is thrown away: its files may be shared
+  options.cache = cache ? &*cache : nullptr;
   const WebExportResult result = ExportWebSite(work->Paths(), work->description, output, options);
+  if (result.Ok() && cache) cache->Keep(work->Paths().ResourcesFolder(), output);
   for (const std::string& missing : result.missing)
     err << "Kovidesk: "
         << Filled(Tr(N_("缺少文件，页面上显示占位图：{file}")), {{"{file}", Printable(missing)}})

@@ -77,23 +77,31 @@ AppPaths AppPaths::ForInstallation(const std::string& baseFolder) {
 
 AppPaths AppPaths::FromRunningExecutable() { return ForInstallation(platform::ExecutableFolder()); }
 
-std::string AppPaths::PerUserWorkingFolder() {
-  std::string data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-    data = xdg;
-  } else {
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
-      home = env;
-    } else if (const passwd* user = getpwuid(geteuid());
-               user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
-      home = user->pw_dir;
-    }
-    if (home.empty()) return {};
-    data = WithSlash(home) + ".local/share";
+namespace {
+
+// $VARIABLE when it is an absolute path, else fallback below the user's home folder; empty when
+// the user has no home folder.
+std::string PerUserFolder(const char* variable, const char* fallback) {
+  if (const char* xdg = std::getenv(variable); xdg != nullptr && xdg[0] == '/')
+    return WithSlash(xdg) + "Kovidesk/";
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+    home = env;
+  } else if (const passwd* user = getpwuid(geteuid());
+             user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+    home = user->pw_dir;
   }
-  return WithSlash(data) + "Kovidesk/";
+  if (home.empty()) return {};
+  return WithSlash(home) + fallback + "/Kovidesk/";
 }
+
+}  // namespace
+
+std::string AppPaths::PerUserWorkingFolder() {
+  return PerUserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string AppPaths::PerUserCacheFolder() { return PerUserFolder("XDG_CACHE_HOME", ".cache"); }
 
 std::string AppPaths::InstalledResourcesFolder() const { return m_base + kResources; }
 std::string AppPaths::ResourcesFolder() const { return m_working + kResources; }

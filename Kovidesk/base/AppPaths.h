@@ -35,6 +35,9 @@ class AppPaths {
   // The per-user working folder: $XDG_DATA_HOME (or ~/.local/share) + "/Kovidesk/"; empty when
   // the user has no home folder.
   static std::string PerUserWorkingFolder();
+  // What the maker keeps only to go faster, and may lose: $XDG_CACHE_HOME (or ~/.cache) +
+  // "/Kovidesk/"; empty when the user has no home folder.
+  static std::string PerUserCacheFolder();
 
   const std::string& BaseFolder() const { return m_base; }
   const std::string& WorkingFolder() const { return m_working; }

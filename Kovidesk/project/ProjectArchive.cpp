@@ -477,12 +477,14 @@ bool SameContent(const ArchiveBytes& a, const ArchiveBytes& b) {
 }
 
 struct Unpacker {
-  Unpacker(IModalServices& ui, const UnpackLimits& limits, const UnpackBudget& budget)
-      : ui(ui), limits(limits), budget(budget) {}
+  Unpacker(IModalServices& ui, const UnpackLimits& limits, const UnpackBudget& budget,
+           const EntryReuse& reuse)
+      : ui(ui), limits(limits), budget(budget), reuse(reuse) {}
 
   IModalServices& ui;
   const UnpackLimits& limits;
   const UnpackBudget budget;
+  const EntryReuse& reuse;
   std::vector<ArchiveBytes> open;  // the archives being unpacked, outermost first
   fs::path root;                   // the outermost archive's folder: names are shown from there
   bool complete = true;            // every entry, at every level, came out
@@ -590,6 +592,10 @@ struct Unpacker {
           continue;
         }
       }
+      if (!nested && open.size() > 1 && Reused(info, extracted)) {
+        EntryDone(bytes, info);
+        continue;
+      }
       const bool extractedWhole = Extract(zip, extracted, *readable);
       if (!extractedWhole) complete = false;
       if (extractedWhole && nested) {
@@ -603,6 +609,18 @@ struct Unpacker {
     open.pop_back();
 
     if (zip == nullptr || unzClose(zip) != UNZ_OK) ui.ShowMessage(kCloseFailed);
+    return true;
+  }
+
+  // Whether the hook put the entry's file in place.
+  bool Reused(const unz_file_info64& info, const fs::path& destination) {
+    if (!reuse) return false;
+    std::error_code ec;
+    const bool there = fs::exists(fs::symlink_status(destination, ec));
+    if (!reuse(destination.lexically_relative(root).generic_string(),
+               static_cast<uint32_t>(info.crc), info.uncompressed_size, destination.string()))
+      return false;
+    if (!there) made.push_back(destination);
     return true;
   }
 
@@ -766,6 +784,11 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui, bool* complet
 
 bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackLimits& limits,
                    UnpackOutcome& outcome) {
+  return UnpackArchive(archive, ui, limits, outcome, EntryReuse());
+}
+
+bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackLimits& limits,
+                   UnpackOutcome& outcome, const EntryReuse& reuse) {
   outcome = {};
   std::optional<fs::path> target = TargetFolder(archive);
   if (!target) return false;
@@ -773,7 +796,7 @@ bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackL
   ArchiveBytes bytes{archive, 0,
                      stat(archive.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0};
   const fs::path measured = target->parent_path().empty() ? fs::path(".") : target->parent_path();
-  Unpacker unpacker(ui, limits, BudgetFor(limits, bytes.size, measured.string()));
+  Unpacker unpacker(ui, limits, BudgetFor(limits, bytes.size, measured.string()), reuse);
   unpacker.root = *target;
   unpacker.totalBytes = bytes.size;
   ui.ReportProgress(0, bytes.size);

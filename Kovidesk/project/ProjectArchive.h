@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,15 @@ struct UnpackOutcome {
 };
 bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackLimits& limits,
                    UnpackOutcome& outcome);
+
+// Lets an unpacking take a file it already has elsewhere instead of extracting it. Asked for every
+// file entry of the nested levels with its path from the archive's folder ("pictureLib/a.jpg") and
+// the CRC-32 and size its central directory gives; true once it has put that very file at
+// destination, which then counts as extracted.
+using EntryReuse = std::function<bool(const std::string& relative, uint32_t crc, uint64_t size,
+                                      const std::string& destination)>;
+bool UnpackArchive(const std::string& archive, IModalServices& ui, const UnpackLimits& limits,
+                   UnpackOutcome& outcome, const EntryReuse& reuse);
 
 // The name an entry is extracted under: drive prefix, leading separators and everything up to the
 // last ".." segment dropped, and, since every level is flat, anything up to the last "/" as well.

@@ -274,11 +274,11 @@ void CProjectFlows::FinishOpen(const OpenOutcome& outcome) {
   m_movie.SetVariable(var::kOperateType, operation::kOnFileOpen);
 }
 
-bool CProjectFlows::OpenProject(const std::string& archivePath) {
+bool CProjectFlows::OpenProject(const std::string& archivePath, const EntryReuse& reuse) {
   OpenOutcome outcome;
   {
     ProgressScope progress(m_ui, kOpeningText);
-    outcome = UnpackProject(m_paths, archivePath, m_ui);
+    outcome = UnpackProject(m_paths, archivePath, m_ui, reuse);
   }
   if (outcome.result == WorkResult::Failed) {
     m_ui.ShowMessage(FailureText(kOpenFailedMessage, archivePath, outcome.problem),
@@ -288,7 +288,7 @@ bool CProjectFlows::OpenProject(const std::string& archivePath) {
 }
 
 OpenOutcome CProjectFlows::UnpackProject(const AppPaths& paths, const std::string& archivePath,
-                                         IModalServices& ui) {
+                                         IModalServices& ui, const EntryReuse& reuse) {
   OpenOutcome outcome;
   outcome.archivePath = archivePath;
   const std::string temp = paths.TempFolder();
@@ -302,11 +302,12 @@ OpenOutcome CProjectFlows::UnpackProject(const AppPaths& paths, const std::strin
   // Nothing reaches the resources folder unless the whole archive came out with its description:
   // half an archive merged would leave a magazine that is neither the old one nor the new one.
   // The copy is only read and then removed: a second name for the author's file is enough.
-  bool complete = false;
+  UnpackOutcome unpacking;
   const std::string description = (fs::path(openFolder) / "koviInfo.xml").string();
   const bool unpacked =
       platform::LinkOrCopyReplacing(archivePath, openCopy) != platform::Placed::Failed &&
-      UnpackArchive(openCopy, ui, &complete) && complete && IsRealFile(description) &&
+      UnpackArchive(openCopy, ui, UnpackLimits::FromEnvironment(), unpacking, reuse) &&
+      unpacking.complete && IsRealFile(description) &&
       TakeInDescriptionFile(description, outcome.problem);
   // The point of no return: once the merge begins it runs to its end, and it only moves files.
   if (!unpacked || ui.CancelRequested()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kovidesk/base/ModalServices.h"
+#include "Kovidesk/project/ProjectArchive.h"
 #include "language/TextMarker.h"
 
 namespace kovi {
@@ -115,7 +116,8 @@ class CProjectFlows {
   void FinishOpen(const OpenOutcome& outcome);
   // The open at once, without the movie: false, with the author told, when the archive could
   // not be opened (the working tree is then as it was).
-  bool OpenProject(const std::string& archivePath);
+  // reuse may put files it already has in place of their entries (ProjectArchive.h).
+  bool OpenProject(const std::string& archivePath, const EntryReuse& reuse = {});
 
   // The long work itself, away from the window: nothing here touches the window's state.
   // Writes the description, stages it with its media and packs the staging folder into a new
@@ -129,7 +131,7 @@ class CProjectFlows {
   // it did not; the resources folder is then left as it was, as it is when the work is cancelled
   // before the merge.
   static OpenOutcome UnpackProject(const AppPaths& paths, const std::string& archivePath,
-                                   IModalServices& ui);
+                                   IModalServices& ui, const EntryReuse& reuse = {});
   // Moves an unpacked archive's description (as UTF-8) and library files into the resources
   // folder, then deletes folder.
   static void MergeOpenedProject(const AppPaths& paths, const std::string& folder);

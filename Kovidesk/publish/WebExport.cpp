@@ -18,6 +18,7 @@
 #include "Kovidesk/publish/VideoRemux.h"
 #include "Kovidesk/publish/WebCoverFirst.h"
 #include "Kovidesk/publish/WebDescriptionScripts.h"
+#include "Kovidesk/publish/WebExportCache.h"
 #include "Kovidesk/publish/WebOffline.h"
 #include "Kovidesk/publish/WebPictureCopies.h"
 #include "Kovidesk/publish/WebSitePage.h"
@@ -140,6 +141,33 @@ bool EndsWithFlv(const std::string& name) {
   return tail == ".flv";
 }
 
+// The copies of every picture in the pictures' order: those the cache kept, the others made.
+std::vector<PictureCopies> PictureCopiesOf(const std::string& site,
+                                           const std::vector<std::string>& pictures, int pageWidth,
+                                           const WebExportOptions& options) {
+  std::vector<CachedCopies> cached(pictures.size());
+  std::vector<std::string> toMake;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (options.cache) cached[i] = options.cache->PlaceCopies(site, pictures[i], pageWidth);
+    if (!cached[i].known) toMake.push_back(pictures[i]);
+  }
+  std::vector<PictureCopies> made = MakePictureCopies(site, toMake, pageWidth, options.cancelled);
+  if (options.cancelled && options.cancelled()) return {};
+  std::vector<PictureCopies> copies;
+  auto next = made.begin();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (cached[i].known) {
+      if (cached[i].copies) copies.push_back(std::move(*cached[i].copies));
+      continue;
+    }
+    // The made ones come in the order they were asked for.
+    const bool has = next != made.end() && next->picture == pictures[i];
+    if (options.cache) options.cache->Made(pictures[i], has ? &*next : nullptr);
+    if (has) copies.push_back(std::move(*next++));
+  }
+  return copies;
+}
+
 // Fills the new folder; the caller removes it when this fails.
 WebExportResult FillSite(const AppPaths& paths, const std::string& description,
                          const std::string& site, const WebExportOptions& options) {
@@ -207,7 +235,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
 
   // Phones and small windows fetch a copy of the size they show.
   const std::vector<PictureCopies> copies =
-      MakePictureCopies(site, pictures, DescriptionPageWidth(collected), options.cancelled);
+      PictureCopiesOf(site, pictures, DescriptionPageWidth(collected), options);
   if (cancelled()) return Failure(WebExportError::Cancelled);
 
   const std::string playerInSite = site + "/" + kPlayerFolderInSite;

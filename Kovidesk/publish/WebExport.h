@@ -15,6 +15,8 @@
 
 namespace kovi {
 
+class CWebExportCache;
+
 enum class WebExportError {
   None,
   OutputNotEmpty,   // the target exists and is not an empty folder
@@ -46,6 +48,9 @@ struct WebExportOptions {
   // The magazine's language as the author set it in the publish settings ("": the description's
   // own, else the guess from its words).
   std::string language;
+  // What the last export of the same project made, taken where its source has not changed, and
+  // told what this one makes.
+  CWebExportCache* cache = nullptr;
 };
 
 // The web player's folder in the installation ("web/" below the resources folder).
