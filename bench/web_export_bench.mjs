@@ -4,6 +4,8 @@
 //  - "Kovidesk --export-web" of the 1,000-page sample magazine into a new folder against the
 //    fastest tools doing the same work: `cp -r` of the same files, then `vipsthumbnail` making the
 //    same 400w and 800w copies of its pictures, one process per core;
+//  - the same project exported again with nothing changed (what the last export made taken from
+//    the cache) into a new folder against `cp -r` of the same output;
 //  - the cover painted in Chromium (the player's "drawn" mark) for the 1,000-page magazine against
 //    the 10-page one, served by nginx, with the bytes fetched until then.
 //
@@ -58,6 +60,12 @@ function thumbnails(folder) {
   execFileSync("bash", ["-e"], { input: script });
 }
 
+// "Kovidesk --export-web" into out, keeping what it makes for the next export in cache.
+function exportInto(kvd, out, cache) {
+  const run = spawnSync(kovidesk, ["--export-web", kvd, "--output", out], { env: { ...process.env, DISPLAY: "", XDG_CACHE_HOME: cache } });
+  if (run.status !== 0) throw new Error(String(run.stderr));
+}
+
 try {
   const big = sample("big", 1000);
   const small = sample("small", 10);
@@ -69,8 +77,7 @@ try {
     const copy = path.join(work, `copy-${round}`);
     const steps = [
       () => exportMs.push(timed(() => {
-        const run = spawnSync(kovidesk, ["--export-web", big.kvd, "--output", out], { env: { ...process.env, DISPLAY: "" } });
-        if (run.status !== 0) throw new Error(String(run.stderr));
+        exportInto(big.kvd, out, path.join(work, `no-cache-${round}`));
       })),
       () => {
         copyMs.push(timed(() => execFileSync("cp", ["-r", big.files, copy])));
@@ -81,18 +88,36 @@ try {
     for (const step of steps) step();
     rmSync(out, { recursive: true, force: true });
     rmSync(copy, { recursive: true, force: true });
+    rmSync(path.join(work, `no-cache-${round}`), { recursive: true, force: true });
   }
   console.log(`${availableParallelism()} cores; ${rounds} rounds, the order reversed in every other round`);
   console.log(`every round, ms: export ${rounded(exportMs)} | cp -r ${rounded(copyMs)} | cp -r + vipsthumbnail ${rounded(referenceMs)}`);
   console.log(`export of 1,000 pages into a new folder: ${spread(exportMs)}; cp -r of the same files: ${spread(copyMs)}; cp -r + vipsthumbnail: ${spread(referenceMs)}`);
   console.log(`speed ratio against cp -r + vipsthumbnail (medians): ${(median(referenceMs) / median(exportMs)).toFixed(2)} (goal >= 1.0); against cp -r alone: ${(median(copyMs) / median(exportMs)).toFixed(2)}`);
 
+  // Exported again with nothing changed, against copying the output that export makes.
+  const cache = path.join(work, "cache");
+  const last = path.join(work, "last-site");
+  exportInto(big.kvd, last, cache);
+  const againMs = [];
+  const copyOutMs = [];
+  for (let round = 0; round < rounds; round++) {
+    const out = path.join(work, `again-${round}`);
+    const copy = path.join(work, `copy-out-${round}`);
+    const steps = [() => againMs.push(timed(() => exportInto(big.kvd, out, cache))), () => copyOutMs.push(timed(() => execFileSync("cp", ["-r", last, copy])))];
+    if (round % 2) steps.reverse();
+    for (const step of steps) step();
+    rmSync(out, { recursive: true, force: true });
+    rmSync(copy, { recursive: true, force: true });
+  }
+  console.log(`every round, ms: exported again ${rounded(againMs)} | cp -r of the output ${rounded(copyOutMs)}`);
+  console.log(`exported again, nothing changed: ${spread(againMs)}; cp -r of the same output: ${spread(copyOutMs)}; speed ratio (medians) ${(median(copyOutMs) / median(againMs)).toFixed(2)} (goal >= 0.8)`);
+
   // The cover of both sizes, from the same server.
   const www = path.join(work, "www");
   mkdirSync(www);
   for (const [name, magazine] of [["big", big], ["small", small]]) {
-    const run = spawnSync(kovidesk, ["--export-web", magazine.kvd, "--output", path.join(www, name)], { env: { ...process.env, DISPLAY: "" } });
-    if (run.status !== 0) throw new Error(String(run.stderr));
+    exportInto(magazine.kvd, path.join(www, name), path.join(work, `cache-${name}`));
   }
   const server = await startNginx(www, path.join(work, "nginx"));
   const chromium = await launchChromium();

@@ -128,8 +128,9 @@ std::vector<StagedFile> ListStaged(const std::string& root) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
+    // Below root by construction: no need to resolve links to tell the relative path.
     files.push_back(
-        {fs::relative(it->path(), root, ec).string(), static_cast<uint64_t>(it->file_size(ec))});
+        {it->path().lexically_relative(root).string(), static_cast<uint64_t>(it->file_size(ec))});
   }
   return files;
 }

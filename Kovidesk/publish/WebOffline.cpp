@@ -76,7 +76,7 @@ std::string SiteFileList(const std::string& site) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(site, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec))
-      files.push_back(fs::relative(it->path(), site, ec).generic_string());
+      files.push_back(it->path().lexically_relative(site).generic_string());
   }
   std::sort(files.begin(), files.end());
   std::string list = "[";

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "Kovidesk/project/ProjectFlows.h"
@@ -43,9 +45,11 @@ class WebExportCommandTest : public ::testing::Test {
       fs::create_directories(base / "SoftWareResources/FlashResources" / folder);
   }
 
-  Outcome Kovidesk(const std::string& args) {
-    return RunShell("cd '" + temp.path().string() + "' && env -u DISPLAY '" +
-                        (base / "Kovidesk").string() + "' " + args,
+  // The maker keeps what it exports again in the cache folder given (one in the test's folder).
+  Outcome Kovidesk(const std::string& args, const std::string& cache = "cache") {
+    return RunShell("cd '" + temp.path().string() + "' && env -u DISPLAY XDG_CACHE_HOME='" +
+                        (temp.path() / cache).string() + "' '" + (base / "Kovidesk").string() +
+                        "' " + args,
                     base / "stderr.txt");
   }
 
@@ -260,3 +264,120 @@ TEST_F(WebExportCommandTest, FlvVideosBecomeMp4WithoutANewPictureEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file below folder with its bytes.
+std::map<std::string, std::string> TreeBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+  return files;
+}
+
+ino_t InodeOf(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+}  // namespace
+
+// The same project exported again: what the last export made is taken again where its source
+// entry has not changed, and the site is the one a first export makes, whatever changed.
+TEST_F(WebExportCommandTest, ExportedAgainTheSiteIsTheOneAFirstExportMakes) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  // Two pictures wide enough for copies, of one size and other bytes (the shorter one padded
+  // after its end, where decoders do not read).
+  std::string red, blue;
+  for (auto [pattern, bytes] : {std::pair{"testsrc", &red}, std::pair{"smptebars", &blue}}) {
+    const fs::path made = temp.path() / (std::string(pattern) + ".jpg");
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -f lavfi -i " + std::string(pattern) +
+                           "=s=1000x500:d=1 -frames:v 1 -update 1 '" + made.string() + "'")
+                              .c_str()),
+              0);
+    *bytes = ReadFile(made);
+  }
+  const size_t size = std::max(red.size(), blue.size());
+  red.resize(size, '\0');
+  blue.resize(size, '\0');
+  ASSERT_NE(red, blue);
+  const std::string named =
+      "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\one.jpg\" rightBg=\"\" "
+      "musicBg=\"\"/><pages><page letfBg=\"pictureLib\\two.jpg\" rightBg=\"\" musicBg=\"\"/>"
+      "</pages></magazine>";
+  using Media = std::vector<std::pair<std::string, std::string>>;
+  const Media both{{"pictureLib/one.jpg", red}, {"pictureLib/two.jpg", blue}};
+  const fs::path kept = temp.path() / "cache/Kovidesk/web-export";
+  // What happens to the cache between the two exports.
+  auto damageManifest = [&] {
+    for (const auto& folder : fs::directory_iterator(kept))
+      WriteFile(folder.path() / "manifest", "kovi web export cache 1\nwidth 400\nE\tnot a line\n");
+  };
+  auto damageCopies = [&] {  // same sizes, other bytes, as written through a link in a site
+    for (const auto& folder : fs::directory_iterator(kept))
+      for (const auto& file : fs::directory_iterator(folder.path()))
+        if (file.path().filename() != "manifest")
+          WriteFile(file.path(), std::string(fs::file_size(file.path()), 'x'));
+  };
+  auto removeCopies = [&] {  // the copies are the kept files smaller than the pictures
+    for (const auto& folder : fs::directory_iterator(kept))
+      for (const auto& file : fs::directory_iterator(folder.path()))
+        if (file.path().filename() != "manifest" && fs::file_size(file.path()) < size)
+          fs::remove(file.path());
+  };
+  auto removeCache = [&] { fs::remove_all(kept); };
+  struct Case {
+    const char* what;
+    Media before, after;
+    std::function<void()> meanwhile;
+    bool copiesTakenAgain;
+  };
+  const Case cases[] = {
+      {"unchanged", both, both, {}, true},
+      {"changed bytes of the same size",
+       both,
+       {{"pictureLib/one.jpg", blue}, {"pictureLib/two.jpg", blue}},
+       {},
+       false},
+      {"removed", both, {{"pictureLib/one.jpg", red}}, {}, true},
+      {"added", {{"pictureLib/one.jpg", red}}, both, {}, true},
+      {"renamed", {{"pictureLib/one.jpg", red}}, {{"pictureLib/two.jpg", red}}, {}, false},
+      {"names swapped",
+       both,
+       {{"pictureLib/one.jpg", blue}, {"pictureLib/two.jpg", red}},
+       {},
+       false},
+      {"manifest damaged", both, both, damageManifest, false},
+      {"kept files damaged", both, both, damageCopies, false},
+      {"kept copies missing", both, both, removeCopies, false},
+      {"cache missing", both, both, removeCache, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    removeCache();
+    for (const char* site : {"first", "again", "fresh"}) fs::remove_all(temp.path() / site);
+    fs::remove_all(temp.path() / "author");
+    const std::string project = SaveProject(named, c.before);
+    ASSERT_EQ(Kovidesk("--export-web '" + project + "' --output first").code, 0);
+    fs::remove_all(temp.path() / "author");
+    ASSERT_EQ(SaveProject(named, c.after), project);
+    if (c.meanwhile) c.meanwhile();
+    Outcome again = Kovidesk("--export-web '" + project + "' --output again");
+    ASSERT_EQ(again.code, 0) << again.err;
+    Outcome fresh = Kovidesk("--export-web '" + project + "' --output fresh", "empty cache");
+    ASSERT_EQ(fresh.code, 0) << fresh.err;
+    fs::remove_all(temp.path() / "empty cache");
+    EXPECT_EQ(TreeBelow(temp.path() / "again"), TreeBelow(temp.path() / "fresh"));
+    EXPECT_TRUE(fs::exists(temp.path() / "again/pictureLib/one.400w.jpg") ||
+                fs::exists(temp.path() / "again/pictureLib/two.400w.jpg"));
+    // The copy of a picture that did not change is the one made last time, not one made again.
+    const fs::path copy = c.before.front().first == "pictureLib/one.jpg" &&
+                                  c.after.front().first == "pictureLib/one.jpg"
+                              ? "pictureLib/one.400w.jpg"
+                              : "pictureLib/two.400w.jpg";
+    EXPECT_EQ(InodeOf(temp.path() / "first" / copy) == InodeOf(temp.path() / "again" / copy),
+              c.copiesTakenAgain)
+        << copy;
+  }
+}
