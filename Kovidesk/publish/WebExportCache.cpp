@@ -25,6 +25,7 @@ namespace {
 // Raised whenever what the export makes of a file changes, so that older copies are not taken.
 constexpr const char* kManifestHeader = "kovi web export cache 1";
 constexpr const char* kManifestName = "manifest";
+constexpr const char* kManifestEnd = "end";
 
 struct Stat {
   uint64_t size = 0;
@@ -96,7 +97,13 @@ bool CWebExportCache::Load() {
   if (!std::getline(in, line) || !line.starts_with("width ") || !Parse(line.substr(6), m_oldWidth))
     return false;
   Entry* last = nullptr;
-  while (std::getline(in, line)) {
+  // A manifest cut short may still end in a line that reads right: only its last line tells.
+  bool ended = false;
+  while (!ended && std::getline(in, line)) {
+    if (line == kManifestEnd) {
+      ended = true;
+      continue;
+    }
     const std::vector<std::string> f = Fields(line);
     if (f.size() == 7 && f[0] == "E") {
       Entry entry;
@@ -118,7 +125,7 @@ bool CWebExportCache::Load() {
       return false;
     }
   }
-  return in.eof();
+  return ended && !std::getline(in, line);
 }
 
 bool CWebExportCache::Usable(const std::string& kept, uint64_t size, int64_t mtime) const {
@@ -256,6 +263,7 @@ void CWebExportCache::Keep(const std::string& resources, const std::string& site
     DeleteFolder(m_folder.substr(0, m_folder.size() - 1));
     return;
   }
+  manifest += std::string(kManifestEnd) + "\n";
   platform::CAtomicFile file(m_folder + kManifestName);
   if (!file.Write(manifest) || !file.Commit(platform::Durability::Unsynced)) return;
   for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {

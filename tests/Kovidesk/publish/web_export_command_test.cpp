@@ -276,6 +276,17 @@ std::map<std::string, std::string> TreeBelow(const fs::path& folder) {
   return files;
 }
 
+// The files that are not the same in both (missing from one, or other bytes).
+std::vector<std::string> Differences(const std::map<std::string, std::string>& a,
+                                     const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) names.push_back(name);
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
 ino_t InodeOf(const fs::path& file) {
   struct stat info {};
   return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
@@ -302,17 +313,21 @@ TEST_F(WebExportCommandTest, ExportedAgainTheSiteIsTheOneAFirstExportMakes) {
   red.resize(size, '\0');
   blue.resize(size, '\0');
   ASSERT_NE(red, blue);
-  const std::string named =
-      "<magazine title=\"Spring\"><coverPage letfBg=\"pictureLib\\one.jpg\" rightBg=\"\" "
-      "musicBg=\"\"/><pages><page letfBg=\"pictureLib\\two.jpg\" rightBg=\"\" musicBg=\"\"/>"
-      "</pages></magazine>";
+  auto named = [](int pageWidth) {
+    return "<magazine title=\"Spring\" pageWidth=\"" + std::to_string(pageWidth) +
+           "\" pageHeight=\"500\"><coverPage letfBg=\"pictureLib\\one.jpg\" rightBg=\"\" "
+           "musicBg=\"\"/><pages><page letfBg=\"pictureLib\\two.jpg\" rightBg=\"\" musicBg=\"\"/>"
+           "</pages></magazine>";
+  };
   using Media = std::vector<std::pair<std::string, std::string>>;
   const Media both{{"pictureLib/one.jpg", red}, {"pictureLib/two.jpg", blue}};
   const fs::path kept = temp.path() / "cache/Kovidesk/web-export";
   // What happens to the cache between the two exports.
-  auto damageManifest = [&] {
-    for (const auto& folder : fs::directory_iterator(kept))
-      WriteFile(folder.path() / "manifest", "kovi web export cache 1\nwidth 400\nE\tnot a line\n");
+  auto cutManifest = [&] {  // ends within its second entry
+    for (const auto& folder : fs::directory_iterator(kept)) {
+      const std::string manifest = ReadFile(folder.path() / "manifest");
+      WriteFile(folder.path() / "manifest", manifest.substr(0, manifest.size() * 2 / 3));
+    }
   };
   auto damageCopies = [&] {  // same sizes, other bytes, as written through a link in a site
     for (const auto& folder : fs::directory_iterator(kept))
@@ -332,6 +347,7 @@ TEST_F(WebExportCommandTest, ExportedAgainTheSiteIsTheOneAFirstExportMakes) {
     Media before, after;
     std::function<void()> meanwhile;
     bool copiesTakenAgain;
+    int pageWidthAfter = 400;
   };
   const Case cases[] = {
       {"unchanged", both, both, {}, true},
@@ -348,34 +364,36 @@ TEST_F(WebExportCommandTest, ExportedAgainTheSiteIsTheOneAFirstExportMakes) {
        {{"pictureLib/one.jpg", blue}, {"pictureLib/two.jpg", red}},
        {},
        false},
-      {"manifest damaged", both, both, damageManifest, false},
+      {"manifest cut short", both, both, cutManifest, false},
       {"kept files damaged", both, both, damageCopies, false},
       {"kept copies missing", both, both, removeCopies, false},
       {"cache missing", both, both, removeCache, false},
+      {"other page width", both, both, {}, false, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     removeCache();
     for (const char* site : {"first", "again", "fresh"}) fs::remove_all(temp.path() / site);
     fs::remove_all(temp.path() / "author");
-    const std::string project = SaveProject(named, c.before);
+    const std::string project = SaveProject(named(400), c.before);
     ASSERT_EQ(Kovidesk("--export-web '" + project + "' --output first").code, 0);
     fs::remove_all(temp.path() / "author");
-    ASSERT_EQ(SaveProject(named, c.after), project);
+    ASSERT_EQ(SaveProject(named(c.pageWidthAfter), c.after), project);
     if (c.meanwhile) c.meanwhile();
     Outcome again = Kovidesk("--export-web '" + project + "' --output again");
     ASSERT_EQ(again.code, 0) << again.err;
     Outcome fresh = Kovidesk("--export-web '" + project + "' --output fresh", "empty cache");
     ASSERT_EQ(fresh.code, 0) << fresh.err;
     fs::remove_all(temp.path() / "empty cache");
-    EXPECT_EQ(TreeBelow(temp.path() / "again"), TreeBelow(temp.path() / "fresh"));
-    EXPECT_TRUE(fs::exists(temp.path() / "again/pictureLib/one.400w.jpg") ||
-                fs::exists(temp.path() / "again/pictureLib/two.400w.jpg"));
+    EXPECT_EQ(Differences(TreeBelow(temp.path() / "again"), TreeBelow(temp.path() / "fresh")),
+              std::vector<std::string>{});
     // The copy of a picture that did not change is the one made last time, not one made again.
-    const fs::path copy = c.before.front().first == "pictureLib/one.jpg" &&
-                                  c.after.front().first == "pictureLib/one.jpg"
-                              ? "pictureLib/one.400w.jpg"
-                              : "pictureLib/two.400w.jpg";
+    const std::string picture = c.before.front().first == "pictureLib/one.jpg" &&
+                                        c.after.front().first == "pictureLib/one.jpg"
+                                    ? "pictureLib/one."
+                                    : "pictureLib/two.";
+    const fs::path copy = picture + std::to_string(c.pageWidthAfter) + "w.jpg";
+    EXPECT_TRUE(fs::exists(temp.path() / "again" / copy)) << copy;
     EXPECT_EQ(InodeOf(temp.path() / "first" / copy) == InodeOf(temp.path() / "again" / copy),
               c.copiesTakenAgain)
         << copy;
