@@ -58,7 +58,7 @@ try {
     execFileSync(
       kovidesk,
       ["--export-web", kvd, "--output", path.join(www, `pages-${pages}`)],
-      { env: { ...process.env, DISPLAY: "" }, stdio: "ignore" },
+      { env: { ...process.env, DISPLAY: "", XDG_CACHE_HOME: path.join(work, "cache") }, stdio: "ignore" },
     );
   }
   const server = await startReadmeNginx(www, path.join(work, "nginx"));

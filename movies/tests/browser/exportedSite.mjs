@@ -26,7 +26,8 @@ export function exportSample(kovidesk, work, site, sampleOptions = []) {
   const kvd = path.join(work, "magazine.kvd");
   packProject(folder, kvd);
   // The maker's report read in English, whatever the desktop's language.
-  const env = { ...process.env, DISPLAY: "", LANGUAGE: "en" };
+  // What the export keeps for the next one stays in the test's folder.
+  const env = { ...process.env, DISPLAY: "", LANGUAGE: "en", XDG_CACHE_HOME: path.join(work, "cache") };
   const run = spawnSync(kovidesk, ["--export-web", kvd, "--output", site], { encoding: "utf8", env });
   if (run.status !== 0) throw new Error(`export failed (${run.status}): ${run.stderr}`);
   return { stderr: run.stderr, kvd };

@@ -13,6 +13,7 @@
 #include "Kovidesk/xml/XmlDocument.h"
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
+#include "TestSupport.h"
 #include "support/PdfFixture.h"
 #include "support/ZipTools.h"
 
@@ -84,6 +85,8 @@ class PdfBatchTest : public ::testing::Test {
 
   TempFolder temp;
   fs::path base;
+  // What a web export keeps for the next one stays in the test's folder.
+  ScopedEnv cache{"XDG_CACHE_HOME", (temp.path() / "cache").string()};
 };
 
 TEST_F(PdfBatchTest, MakesAProjectAndAppendsToACopyOfAnother) {
