@@ -298,6 +298,9 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     }
   }
   for (std::thread& t : workers) t.join();
+  // What the workers held (their pictures, their copies of the document) is not needed for the
+  // description.
+  GiveBackFreedMemory();
   if (!cancelled && ui.CancelRequested()) cancelled = true;
   if (cancelled || !job.failure.empty()) {
     RemoveWritten(job);
