@@ -153,7 +153,7 @@ void Work(Job& job, unsigned worker) {
       std::unique_lock firstLock(job.firstPage, std::defer_lock);
       if (!job.firstDrawn.load()) firstLock.lock();
       page = DrawOne(*opened.document, job, index, buffers);
-      job.firstDrawn.store(true);
+      if (page) job.firstDrawn.store(true);
       if (page) job.spool.Put(index, *page);
     }
     std::lock_guard lock(job.mutex);
