@@ -650,5 +650,18 @@ TEST_F(MakerAuthorTest, TheEditBarsOverflowArrowOpensAtTheFirstClick) {
   EXPECT_TRUE(GuiSession::WaitUntil([] { return !MenuOpen(); }));
 }
 
+// The Edit menu shows the editing movie's keys for undo and redo: each does what it says from the
+// keyboard after a page was added with the page bar, which keeps the keys in the frame.
+TEST_F(MakerAuthorTest, UndoAndRedoKeysDoWhatTheMenuShows) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
+  for (auto [key, pages] :
+       {std::pair{"ctrl+z", "0"}, {"ctrl+y", "1"}, {"ctrl+z", "0"}, {"ctrl+shift+z", "1"}}) {
+    ASSERT_TRUE(Xdotool({"key", key}));
+    EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is(pages)), pages) << key;
+  }
+}
+
 }  // namespace
 }  // namespace kovi::test
