@@ -297,7 +297,7 @@ describe("import answers", () => {
       ["button, sound, two pictures", [adds.button(), adds.sound(), adds.picture("a.jpg"), adds.picture("b.jpg")]],
       // A square picture takes its own size first; a video and a button come after it.
       ["picture, video, button", [adds.picture("square.png"), adds.video(), adds.button()]],
-      ["video, sound, picture, button", [adds.video(), adds.sound(), adds.picture("a.jpg"), adds.button()]],
+      ["video, sound, picture, button", [adds.video(), adds.sound(), adds.picture("square.png"), adds.button()]],
     ];
     for (const [name, steps] of orders) {
       const ed = makeEditor({}, async (path) => (path.endsWith("square.png") ? { width: 600, height: 600 } : null));

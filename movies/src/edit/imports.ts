@@ -265,12 +265,19 @@ export class Imports {
     const height = Math.round(natural.height * scale);
     const cx = el.x + el.width / 2;
     const cy = el.y + el.height / 2;
+    // About the same middle, kept on the page where the picture fits it.
+    const onPage = (at: number, side: number, room: number) => (side <= room ? Math.min(Math.max(0, at), room - side) : at);
     changeElements.perform(this.ctx, {
       label,
       mergeKey: `place:${el.key}`,
       page: ref,
       keys: [el.key],
-      change: () => ({ width, height, x: Math.round(cx - width / 2), y: Math.round(cy - height / 2) }),
+      change: () => ({
+        width,
+        height,
+        x: onPage(Math.round(cx - width / 2), width, d.pageWidth),
+        y: onPage(Math.round(cy - height / 2), height, d.pageHeight),
+      }),
     });
   }
 }
