@@ -3,7 +3,8 @@
 // that drawn cover over (../player/drawnCover.ts). Its style is the player's (kovi/player.css, in
 // the page). Page turning, panels and the other pages' media come with the player. Where the
 // cover is not what opens first, it loads the player at once.
-import { answersForNow } from "../player/drawnCover";
+import { fitPages } from "../player/bookFit";
+import { answersForNow, type CoverAnswers } from "../player/drawnCover";
 import { earlyPictures } from "../player/firstPictures";
 import { magazineLanguage } from "../player/magazineLanguage";
 import { renderPage } from "../player/pageView";
@@ -31,28 +32,39 @@ async function drawCover(): Promise<void> {
   const loaded = await loadWebDescription();
   if (!loaded.ok || !loaded.magazine.cover) return;
   const magazine = loaded.magazine;
+  const single = matchMedia(ONE_PAGE_QUERY).matches;
   const spreads = layoutSpreads({
     hasCover: true,
     pageCount: magazine.pageCount,
     hasBack: !!magazine.backCover,
     rtl: magazine.direction === "rtl",
-    single: matchMedia(ONE_PAGE_QUERY).matches,
+    single,
   });
   if ((spreadForAddress(spreads, location.hash) ?? 0) !== 0) return;
   const side = spreads[0].sides.find((s) => s.source.kind === "cover");
   if (!side) return;
 
   // The page's box for the cover (the export's, where it names the cover's pictures).
-  let box = document.querySelector<HTMLElement>(".k-first");
-  if (!box) {
-    box = document.createElement("div");
-    box.className = magazine.direction === "rtl" ? "k-first k-rtl" : "k-first";
-    box.style.setProperty("--k-aspect", String(magazine.pageWidth / magazine.pageHeight));
-    document.body.prepend(box);
-  }
+  const box = document.querySelector<HTMLElement>(".k-first") ?? document.body.insertAdjacentElement("afterbegin", document.createElement("div"));
+  if (!(box instanceof HTMLElement)) return;
+  box.classList.add("k-first");
   box.hidden = false;
-  const scale = () => box.clientWidth / magazine.pageWidth;
-  const { answers, answer } = answersForNow(scale);
+  let scale = 1;
+  // Where the book will lay the cover out: in the window less the bar (the style sheet's guess of
+  // its height, as for the page's background), by the book's own rule, so that it does not move.
+  const place = () => {
+    const bar = parseFloat(getComputedStyle(box).getPropertyValue("--k-bar")) || 0;
+    const stage = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight - bar };
+    const size = fitPages(stage, magazine, single ? 1 : 2);
+    // The book's two halves lie in the middle; one page at a time, its right half does.
+    const bookLeft = (stage.width - 2 * size.width) / 2 - (single ? size.width / 2 : 0);
+    box.style.left = `${bookLeft + (side.half === "right" ? size.width : 0)}px`;
+    box.style.top = `${(stage.height - size.height) / 2}px`;
+    box.style.width = `${size.width}px`;
+    box.style.height = `${size.height}px`;
+    scale = size.width / magazine.pageWidth;
+  };
+  const { answers, answer } = answersForNow(() => scale);
   const pictures = new PictureSets(window.koviPictureSizes);
   const early = earlyPictures(document, webUrl);
   const view = renderPage(magazine.cover, side.face ?? side.half, {
@@ -69,14 +81,20 @@ async function drawCover(): Promise<void> {
   scaler.className = "k-scaler";
   scaler.appendChild(view.root);
   box.appendChild(scaler);
-  const fit = () => (scaler.style.transform = `scale(${scale()})`);
+  const fit = () => {
+    place();
+    scaler.style.transform = `scale(${scale})`;
+  };
   fit();
   addEventListener("resize", fit);
   await view.drawn;
   view.enter(matchMedia("(prefers-reduced-motion: reduce)").matches);
   await twoFrames();
-  removeEventListener("resize", fit);
-  window.koviDrawnCover = { side, view, answer };
+  const taken = (answers: CoverAnswers) => {
+    removeEventListener("resize", fit);
+    answer(answers);
+  };
+  window.koviDrawnCover = { side, view, answer: taken };
   // The benchmark and the tests read when the cover was drawn.
   performance.mark?.("kovi:cover-drawn");
   document.documentElement.dataset.coverDrawn = "1";
