@@ -87,8 +87,9 @@ async function drawCover(): Promise<void> {
   };
   fit();
   addEventListener("resize", fit);
-  await view.drawn;
+  // Its entrances start at once, as the book starts them when it opens.
   view.enter(matchMedia("(prefers-reduced-motion: reduce)").matches);
+  await view.drawn;
   await twoFrames();
   const taken = (answers: CoverAnswers) => {
     removeEventListener("resize", fit);
