@@ -52,3 +52,9 @@ export function takeDrawnCover(side: Side, answers: CoverAnswers): PageView | nu
   drawn.answer(answers);
   return drawn.view;
 }
+
+/** A drawn cover the book did not take (the window changed its shape meanwhile) is let go. */
+export function dropDrawnCover(): void {
+  window.koviDrawnCover?.view.dispose();
+  window.koviDrawnCover = undefined;
+}

@@ -14,6 +14,7 @@ import { mediaUrl } from "./requests";
 import { exportedMp4, ONE_PAGE_QUERY } from "./webPages";
 import { PictureSets } from "./pictureSizes";
 import { earlyPictures } from "./firstPictures";
+import { dropDrawnCover } from "./drawnCover";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { openFromWebPage } from "./webOpen";
@@ -118,6 +119,7 @@ async function start(): Promise<void> {
       onFirstDrawn: () => {
         // The page's own still of the cover has been drawn over.
         document.querySelector(".k-first")?.remove();
+        dropDrawnCover();
         drawn();
         void fetchLaterPages();
         // The worker keeps the site's files: it starts once the cover has had the line alone.
@@ -135,7 +137,10 @@ async function start(): Promise<void> {
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     const startSpread = address.startSpread();
     // Opened further on: the page's still of the cover is not what comes.
-    if (startSpread !== 0) document.querySelector(".k-first")?.remove();
+    if (startSpread !== 0) {
+      document.querySelector(".k-first")?.remove();
+      dropDrawnCover();
+    }
     if (startSpread !== 0) await fetchLaterPages();
     reader.mount(document.body, startSpread);
     exposeReaderForTests(reader.book);
