@@ -27,6 +27,7 @@ class WebExportFlowTest : public MakerFixture {
     const fs::path web = paths.InstalledResourcesFolder() + "web";
     fs::create_directories(web);
     WriteFile(web / "index.html", "<title>{{TITLE}}</title>{{PAGES}}");
+    WriteFile(web / "cover.js", "cover");
     WriteFile(web / "player.js", "player");
     WriteFile(web / "player.css", "style");
     WriteFile(web / "flv.js", "flv");
