@@ -1,5 +1,8 @@
 #include "Kovileaf/ReaderStart.h"
 
+#include "language/PrintableText.h"
+#include "moviehost/MovieLocation.h"
+
 namespace kovi {
 
 std::string MovieLocationFromArguments(const std::vector<std::string>& arguments) {
@@ -16,9 +19,12 @@ ReaderStart DecideReaderStart(const std::vector<std::string>& arguments,
   ReaderStart start;
   start.movie = MovieLocationFromArguments(arguments);
   if (start.movie.empty()) {
-    start.refusal = kNoMovieMessage;
+    start.refusal = Tr(kNoMovieMessage);
+  } else if (auto plan = PlanMovieLoad(start.movie, "");
+             !plan || plan->kind == MovieKind::Unknown) {
+    start.refusal = Filled(Tr(kNotAMovieMessage), {{"{movie}", Printable(start.movie)}});
   } else if (!lock.TryAcquire(kReaderLockName)) {
-    start.refusal = kAlreadyRunningMessage;
+    start.refusal = Tr(kAlreadyRunningMessage);
   }
   return start;
 }

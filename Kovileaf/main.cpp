@@ -25,7 +25,7 @@ class CKovileafApp : public wxApp {
     for (int i = 0; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
     kovi::ReaderStart start = kovi::DecideReaderStart(arguments, m_lock);
     if (start.refusal) {
-      const wxString refusal = _(*start.refusal);
+      const wxString refusal = wxString::FromUTF8(*start.refusal);
       std::fprintf(stderr, "Kovileaf: %s\n", refusal.utf8_str().data());
       wxMessageBox(refusal, "Kovileaf", wxOK);
       return false;

@@ -68,6 +68,10 @@ CBrowserSite::CBrowserSite(const CPayloadTable& table, WebPlayerFiles player, st
   ReplaceAll(m_page, "{{TITLE}}", HtmlEscape(m_title.empty() ? std::string("Kovi") : m_title));
   ReplaceAll(m_page, "{{DESCRIPTION}}", "");
   ReplaceAll(m_page, "{{PAGES}}", "");
+  ReplaceAll(m_page, "{{FIRST}}", "");
+  // The export's first script draws the cover from the description it carries; served here, the
+  // player fetches the description and draws the cover itself.
+  ReplaceAll(m_page, "kovi/cover.js", "kovi/player.js");
   const size_t head = m_page.find("</head>");
   if (head != std::string::npos)
     m_page.insert(head, "<script src=\"" + std::string(kAliveScriptPath) + "\" defer></script>\n");

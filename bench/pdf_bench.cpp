@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const int workers = argc > 3 && std::atoi(argv[3]) > 0
                           ? std::atoi(argv[3])
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+                          : static_cast<int>(std::max(1u, UsableProcessors()));
   test::TempFolder temp;
   fs::path pdf = temp.path() / "magazine.pdf";
   if (argc > 4)
@@ -256,9 +256,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: not a readable PDF\n", pdf.c_str());
     return 1;
   }
-  std::printf("%s: %d pages, pictures %d x %d, JPEG quality 85, %d workers (%u cores)\n",
-              argc > 4 ? pdf.filename().c_str() : "generated magazine", pages, width, height,
-              workers, std::thread::hardware_concurrency());
+  std::printf(
+      "%s: %d pages, pictures %d x %d, JPEG quality 85, %d workers (%u cores, %u of them usable)\n",
+      argc > 4 ? pdf.filename().c_str() : "generated magazine", pages, width, height, workers,
+      std::thread::hardware_concurrency(), UsableProcessors());
 
   std::vector<double> importWall, importCpu, ppmCpu, ppmWall;
   for (int round = 0; round < rounds; ++round) {
@@ -304,8 +305,8 @@ int main(int argc, char** argv) {
   WriteDocument(big, pages * 10);
   const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
                           static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
-  const int chosen = static_cast<int>(
-      WorkerCount(std::thread::hardware_concurrency(), width, height, pages * 10, memory));
+  const int chosen =
+      static_cast<int>(WorkerCount(UsableProcessors(), width, height, pages * 10, memory));
   std::vector<int> counts{1};
   for (int w : {2, chosen})
     if (std::find(counts.begin(), counts.end(), w) == counts.end()) counts.push_back(w);

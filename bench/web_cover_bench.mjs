@@ -2,7 +2,7 @@
 // The cover of an exported site on a slow link (1.6 Mbit/s, 150 ms round trips, Chromium's own
 // network emulation), against the least a browser must fetch to show it, in the same run and in
 // rounds taken in turn, each round printed:
-//  - the site: from asking for index.html until the player says the cover is drawn;
+//  - the site: from asking for index.html until the page's first script says the cover is drawn;
 //  - the floor: the same index.html, its cover's pictures and one script of a few lines that shows
 //    them (the page's own hidden pictures, made visible once they have come), nothing else.
 // The ratio of the medians is the goal (<= 1.3).
@@ -43,7 +43,7 @@ const pictures = [...document.querySelectorAll("img[data-k-first]")];
 const shown = pictures.map((img) => (img.complete ? Promise.resolve() : new Promise((r) => { img.onload = r; img.onerror = r; })).then(() => img.decode().catch(() => {})));
 Promise.all(shown).then(() => {
   document.querySelector(".k-first").hidden = false;
-  requestAnimationFrame(() => requestAnimationFrame(() => (document.documentElement.dataset.drawn = "1")));
+  requestAnimationFrame(() => requestAnimationFrame(() => (document.documentElement.dataset.coverDrawn = "1")));
 });
 `;
 
@@ -61,7 +61,7 @@ try {
     .replace(/<link rel="stylesheet"[^>]*>/, "")
     .replace(/<script src="koviInfo\.js" defer><\/script>/, "")
     .replace(
-      /<script src="kovi\/player\.js" defer><\/script>/,
+      /<script src="kovi\/cover\.js" defer><\/script>/,
       '<script src="floor.js" defer></script>',
     );
   writeFileSync(path.join(site, "floor.html"), floor);
@@ -98,7 +98,7 @@ try {
           { waitUntil: "domcontentloaded" },
         );
         await page.waitForFunction(
-          () => document.documentElement.dataset.drawn === "1",
+          () => document.documentElement.dataset.coverDrawn === "1",
           { polling: "raf", timeout: 120000 },
         );
         drawn = true;

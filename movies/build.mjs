@@ -19,7 +19,7 @@ import { spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { catalogueFor, parsePo, sourceMessages } from "./tools/messages.mjs";
+import { catalogueFor, parsePo, scanSource, sourceMessages } from "./tools/messages.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -74,13 +74,27 @@ async function englishCatalogue() {
 }
 const catalogue = JSON.stringify(await englishCatalogue());
 
+// The words of the sources a bundle is made of, from its metafile: the cover's script carries no
+// more of the catalogue than the cover can show.
+async function catalogueOfBundle(metafile) {
+  const file = path.join(here, "..", "po", "en.po");
+  if (!existsSync(file)) return {};
+  const used = new Map();
+  for (const input of Object.keys(metafile.inputs)) {
+    const source = path.resolve(input);
+    if (!source.startsWith(path.join(here, "src") + path.sep) || !/\.tsx?$/.test(source)) continue;
+    for (const m of scanSource(await readFile(source, "utf8")).messages) used.set(m.msgid, { plural: m.plural, where: [input] });
+  }
+  return catalogueFor(parsePo(await readFile(file, "utf8"), "po/en.po"), used);
+}
+
 const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 // An inline script ends at the first "</script"; the bundle's text must never contain one.
 const inlineScript = (js) => js.replace(/<\/(script)/gi, "<\\/$1");
 const inlineStyle = (css) => css.replace(/<\/(style)/gi, "<\\/$1");
 
-function bundle(movie, alias = {}) {
+function bundle(movie, alias = {}, words = catalogue) {
   return esbuild.build({
     ...resolving,
     alias: { ...resolving.alias, ...alias },
@@ -94,7 +108,8 @@ function bundle(movie, alias = {}) {
     legalComments: "inline",
     outdir: "bundle",
     loader: { ".png": "dataurl", ".svg": "dataurl", ".woff2": "dataurl" },
-    define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? ""), KOVI_CATALOGUE: catalogue },
+    define: { KOVI_PLAYER_FORM: JSON.stringify(movie.form ?? ""), KOVI_CATALOGUE: words },
+    metafile: true,
     logLevel: "warning",
   });
 }
@@ -122,13 +137,19 @@ async function buildMovie(movie) {
 
 // The web player: its script, its style sheet and the page the export fills in (src/web/).
 async function buildWebPlayer() {
-  const result = await bundle(webPlayer, { "@xmldom/xmldom": path.join(here, "src", "web", "engineXmlOnly.ts") });
+  // A browser reads XML itself.
+  const xml = { "@xmldom/xmldom": path.join(here, "src", "web", "engineXmlOnly.ts") };
+  const result = await bundle(webPlayer, xml);
   const js = outputText(result, ".js");
   const css = outputText(result, ".css");
   await mkdir(webPlayer.dir, { recursive: true });
   await writeFile(path.join(webPlayer.dir, "player.js"), js);
   await writeFile(path.join(webPlayer.dir, "player.css"), css);
   await copyFile(path.join(here, "src", "web", "index.html"), path.join(webPlayer.dir, "index.html"));
+  // The page's first script: the cover, drawn before the player comes (its style is the player's).
+  const cover = { entry: "src/web/coverScript.ts", form: "web" };
+  const coverWords = JSON.stringify(await catalogueOfBundle((await bundle(cover, xml)).metafile));
+  await writeFile(path.join(webPlayer.dir, "cover.js"), outputText(await bundle(cover, xml, coverWords), ".js"));
   // What the cover does not need, asked for by the player when first used.
   const flv = await bundle({ entry: "src/web/flvScript.ts", form: "web" });
   await writeFile(path.join(webPlayer.dir, "flv.js"), outputText(flv, ".js"));

@@ -48,10 +48,11 @@ uint32_t EdgeColour(const uint8_t* data, int stride, int x0, int y0, int x1, int
 }  // namespace
 
 PagePicture DrawSlice(PopplerPage* page, const SliceTransform& transform, double pageWidth,
-                      int width, int height) {
+                      int width, int height, std::vector<uint32_t> buffer) {
   PagePicture picture;
   // Drawn straight into the picture's pixels, on white paper unless the page paints its own.
   if (cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) != width * 4) return picture;
+  picture.pixels = std::move(buffer);
   picture.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()),

@@ -26,8 +26,9 @@ struct PagePicture {
 // scaled down to kMaxPicturePixels.
 void PictureSize(double pageWidth, double pageHeight, int& width, int& height);
 
-// Draws slice (placed by transform, in page pixels) of page into a width x height picture.
+// Draws slice (placed by transform, in page pixels) of page into a width x height picture, whose
+// pixels take the room of buffer.
 PagePicture DrawSlice(PopplerPage* page, const SliceTransform& transform, double pageWidth,
-                      int width, int height);
+                      int width, int height, std::vector<uint32_t> buffer = {});
 
 }  // namespace kovi

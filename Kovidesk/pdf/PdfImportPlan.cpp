@@ -129,6 +129,13 @@ unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight, i
       std::clamp<uint64_t>(std::min<uint64_t>(processors, fit), 1, 1u << 16));
 }
 
+unsigned WorkersToRun(int requested, unsigned chosen, unsigned processors, size_t slices) {
+  uint64_t workers = requested > 0 ? static_cast<uint64_t>(requested) : chosen;
+  if (processors > 0) workers = std::min<uint64_t>(workers, processors);
+  workers = std::min<uint64_t>(workers, slices);
+  return static_cast<unsigned>(std::max<uint64_t>(workers, 1));
+}
+
 SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth,
                         double pageHeight) {
   SliceTransform t;

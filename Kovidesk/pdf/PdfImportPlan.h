@@ -82,6 +82,11 @@ SliceTransform FitSlice(const PdfPageSize& page, PageHalf half, double pageWidth
 unsigned WorkerCount(unsigned processors, int pictureWidth, int pictureHeight, int documentPages,
                      uint64_t physicalMemory);
 
+// The workers an import runs: those asked for (0: chosen, WorkerCount's), but no more than the
+// processors it may run on (0: not known), since a worker that cannot run only holds its copy of
+// the document and its picture, nor than the slices to draw; at least one.
+unsigned WorkersToRun(int requested, unsigned chosen, unsigned processors, size_t slices);
+
 // A page of absurd size (nothing, not a number, or one side thousands of times the other) is
 // not drawn.
 bool IsDrawablePageSize(const PdfPageSize& page);

@@ -21,6 +21,7 @@
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageElementSpool.h"
 #include "Kovidesk/pdf/PageRaster.h"
+#include "Kovidesk/pdf/PageStretches.h"
 #include "Kovidesk/pdf/PdfOutline.h"
 #include "Kovidesk/pdf/PdfPageElements.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
@@ -81,14 +82,22 @@ struct Job {
   PageElementSpool spool;
   size_t finished = 0;
   std::string failure;
-  std::atomic<size_t> next{0};
+  std::optional<CPageStretches> pages;
   std::atomic<bool> stop{false};
-  // Poppler sets up its colour handling on a thread's first page; the first pages are drawn one
-  // at a time.
+  // Poppler sets up its colour handling, one for the whole process, on the first page it draws
+  // (unguarded): that page is drawn alone, and the others at once when it is done.
   std::mutex firstPage;
+  std::atomic<bool> firstDrawn{false};
 };
 
-std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t index) {
+// A worker's picture and the room its encoding works in, kept from page to page.
+struct PictureBuffers {
+  std::vector<uint32_t> pixels;
+  PictureScratch scratch;
+};
+
+std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t index,
+                                 PictureBuffers& buffers) {
   const PdfSlice& slice = (*job.slices)[index];
   PdfPagePtr page = document.Page(slice.pdfPage);
   if (!page) return {};
@@ -97,9 +106,11 @@ std::optional<SlicePage> DrawOne(const PdfDocument& document, Job& job, size_t i
   SliceTransform transform = FitSlice(size, slice.half, job.pageSize.width, job.pageSize.height);
   SlicePage result;
   {
-    PagePicture picture =
-        DrawSlice(page.get(), transform, job.pageSize.width, job.pictureWidth, job.pictureHeight);
-    std::string file = WritePagePicture(picture, job.folder, SliceFileStem(job.stem, index));
+    PagePicture picture = DrawSlice(page.get(), transform, job.pageSize.width, job.pictureWidth,
+                                    job.pictureHeight, std::move(buffers.pixels));
+    std::string file =
+        WritePagePicture(picture, job.folder, SliceFileStem(job.stem, index), buffers.scratch);
+    buffers.pixels = std::move(picture.pixels);
     if (file.empty()) return {};
     result.picture = std::string(kPictureLibrary) + "\\" + file;
     result.bgColour = picture.pageColour;
@@ -120,15 +131,16 @@ void GiveBackFreedMemory() {
 #endif
 }
 
-void Work(Job& job) {
+void Work(Job& job, unsigned worker) {
   if (job.idle) LowerToIdle();
   PdfDocument::Opened opened;
+  PictureBuffers buffers;
   int drawn = kPagesAnOpening;
-  bool first = true;
   for (;;) {
     if (job.stop.load()) break;
-    size_t index = job.next.fetch_add(1);
-    if (index >= job.slices->size()) break;
+    const std::optional<size_t> next = job.pages->Next(worker);
+    if (!next) break;
+    const size_t index = *next;
     if (drawn == kPagesAnOpening) {
       opened = {};
       GiveBackFreedMemory();
@@ -139,9 +151,9 @@ void Work(Job& job) {
     std::optional<SlicePage> page;
     if (opened.document) {
       std::unique_lock firstLock(job.firstPage, std::defer_lock);
-      if (first) firstLock.lock();
-      page = DrawOne(*opened.document, job, index);
-      first = false;
+      if (!job.firstDrawn.load()) firstLock.lock();
+      page = DrawOne(*opened.document, job, index, buffers);
+      if (page) job.firstDrawn.store(true);
       if (page) job.spool.Put(index, *page);
     }
     std::lock_guard lock(job.mutex);
@@ -175,6 +187,14 @@ void RemoveWritten(const Job& job) {
 }
 
 }  // namespace
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
 
 PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& options,
                           std::string_view description, const std::string& resourcesFolder,
@@ -248,13 +268,14 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
 
   const uint64_t memory = static_cast<uint64_t>(std::max(0L, sysconf(_SC_PHYS_PAGES))) *
                           static_cast<uint64_t>(std::max(0L, sysconf(_SC_PAGESIZE)));
-  unsigned threads = settings.threads > 0
-                         ? static_cast<unsigned>(settings.threads)
-                         : WorkerCount(std::thread::hardware_concurrency(), job.pictureWidth,
-                                       job.pictureHeight, static_cast<int>(sizes.size()), memory);
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(slices.size()));
+  const unsigned processors = UsableProcessors();
+  const unsigned threads = WorkersToRun(settings.threads,
+                                        WorkerCount(processors, job.pictureWidth, job.pictureHeight,
+                                                    static_cast<int>(sizes.size()), memory),
+                                        processors, slices.size());
+  job.pages.emplace(slices.size(), threads);
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job));
+  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(job), i);
 
   const uint64_t total = slices.size();
   bool cancelled = false;
@@ -277,6 +298,9 @@ PdfImportResult ImportPdf(const std::string& pdfPath, const PdfImportOptions& op
     }
   }
   for (std::thread& t : workers) t.join();
+  // What the workers held (their pictures, their copies of the document) is not needed for the
+  // description.
+  GiveBackFreedMemory();
   if (!cancelled && ui.CancelRequested()) cancelled = true;
   if (cancelled || !job.failure.empty()) {
     RemoveWritten(job);

@@ -27,9 +27,12 @@ struct PdfImportResult {
 };
 
 struct PdfImportSettings {
-  int threads = 0;           // 0: WorkerCount's
+  int threads = 0;           // 0: WorkerCount's; never more than UsableProcessors()
   bool idlePriority = true;  // benchmarks compare at the caller's own priority
 };
+
+// The processors this process may run on (its affinity), or the machine's when not known.
+unsigned UsableProcessors();
 
 // Imports pdfPath into the magazine described by description, writing its pictures into the
 // "pictureLib" folder of resourcesFolder (which ends in "/") and the description with the new pages

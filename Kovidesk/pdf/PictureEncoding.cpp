@@ -73,9 +73,10 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
 
 // A picture of few colours as a PNG with a palette: a third of the bytes of RGB to compress, and
 // no filters, which do nothing for indices but cost most of the time.
-bool EncodePalettePng(const PagePicture& picture, std::vector<uint8_t>& out) {
+bool EncodePalettePng(const PagePicture& picture, std::vector<uint8_t>& indices,
+                      std::vector<uint8_t>& out) {
+  out.clear();
   std::vector<png_color> palette;
-  std::vector<uint8_t> indices;
   if (!ToPalette(picture, palette, indices)) return false;
   std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
   for (size_t y = 0; y < rows.size(); ++y)
@@ -112,9 +113,15 @@ bool WriteWhole(const void* bytes, size_t size, const std::string& path) {
 
 std::string WritePagePicture(const PagePicture& picture, const std::string& folder,
                              const std::string& stem) {
+  PictureScratch scratch;
+  return WritePagePicture(picture, folder, stem, scratch);
+}
+
+std::string WritePagePicture(const PagePicture& picture, const std::string& folder,
+                             const std::string& stem, PictureScratch& scratch) {
   if (picture.pixels.empty()) return {};
-  std::vector<uint8_t> png;
-  bool havePng = EncodePalettePng(picture, png);
+  std::vector<uint8_t>& png = scratch.png;
+  bool havePng = EncodePalettePng(picture, scratch.pixels, png);
   // JPEG spends a bit a pixel and more on text at its quality: a PNG smaller than that needs no
   // JPEG made to be compared with.
   const size_t bitAPixel =
@@ -122,7 +129,8 @@ std::string WritePagePicture(const PagePicture& picture, const std::string& fold
   Encoded jpeg;
   bool haveJpeg = false;
   if (!havePng || png.size() > bitAPixel) {
-    std::vector<uint8_t> rgb(picture.pixels.size() * 3);
+    std::vector<uint8_t>& rgb = scratch.pixels;  // the indices are done with
+    rgb.resize(picture.pixels.size() * 3);
     uint8_t* out = rgb.data();
     for (uint32_t p : picture.pixels) {
       *out++ = static_cast<uint8_t>(p >> 16);

@@ -74,11 +74,19 @@ void CReleaseFlow::OnReleaseMagazine() {
   m_movie.SetVariable(var::kPriviewType, request::kReleaseKovi);
 }
 
-void CReleaseFlow::OnExportWebCommand() {
+void CReleaseFlow::OnExportWebCommand(const std::string& projectPath) {
   FileDialogSpec dialog;
   dialog.title = N_("导出网页版：新文件夹的名称");
-  dialog.initialFolder = m_paths.MagazineFolder();
-  mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
+  // Beside the project, named after it, as its publication is.
+  const std::filesystem::path project(projectPath);
+  std::error_code ec;
+  if (!projectPath.empty() && std::filesystem::is_directory(project.parent_path(), ec)) {
+    dialog.initialFolder = project.parent_path().string() + "/";
+    dialog.initialName = project.stem().string();
+  } else {
+    dialog.initialFolder = m_paths.MagazineFolder();
+    mkdir(dialog.initialFolder.c_str(), 0777);  // the default folder is made on first use
+  }
   std::optional<std::string> folder = m_ui.ChooseFileToSave(dialog);
   if (!folder || folder->empty()) return;
   m_strWebFolder = *folder;

@@ -53,7 +53,7 @@ class CReleaseFlow {
   void OnReleaseMagazine();
   // The export command (文件 → 导出网页版…): the name of the new folder, then the export's own
   // request for the description.
-  void OnExportWebCommand();
+  void OnExportWebCommand(const std::string& projectPath);
   // The movie's description for publishing arrived: starts the release as long work;
   // FinishRelease follows. Work while other long work runs is refused with a word.
   void OnReleaseKovi(const std::string& text);

@@ -34,6 +34,8 @@ namespace {
 
 // The web player's own files in the site, and where each comes from in the installation.
 constexpr const char* kPlayerScript = "player.js";
+// The page's first script: it draws the cover and then loads the player.
+constexpr const char* kCoverScript = "cover.js";
 constexpr const char* kPlayerStyle = "player.css";
 // The FLV rewrite, asked for by the player only where a video needs it.
 constexpr const char* kFlvScript = "flv.js";
@@ -243,7 +245,7 @@ WebExportResult FillSite(const AppPaths& paths, const std::string& description,
   std::error_code ec;
   fs::create_directory(playerInSite, ec);
   if (ec) return Failure(WebExportError::WriteFailed, playerInSite);
-  for (const char* name : {kPlayerScript, kPlayerStyle, kFlvScript}) {
+  for (const char* name : {kCoverScript, kPlayerScript, kPlayerStyle, kFlvScript}) {
     if (!fs::is_regular_file(player + name, ec))
       return Failure(WebExportError::PlayerMissing, player + name);
     if (!CopyInto(player + name, playerInSite + "/" + name))

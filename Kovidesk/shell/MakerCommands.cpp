@@ -39,7 +39,7 @@ const std::vector<MakerCommand>& MakerCommands() {
       {cmd::kSaveAs, N_("另存为(&A)..."), N_("另存为"), "document-save-as", "", W::Idle,
        [](CMainFrameCore& c, int) { c.ProjectFlows().OnSaveMagazine(); }},
       {cmd::kExportWeb, N_("导出网页版(&W)..."), N_("导出网页版"), "", "", W::Idle,
-       [](CMainFrameCore& c, int) { c.Release().OnExportWebCommand(); }},
+       [](CMainFrameCore& c, int) { c.Release().OnExportWebCommand(c.MagazinePath()); }},
       {cmd::kExit, N_("退出(&X)"), N_("退出"), "application-exit", N_("退出"), W::Always,
        [](CMainFrameCore& c, int) { c.Frame().CloseAsking(); }},
       {cmd::kUndo, N_("撤消"), N_("撤消"), "edit-undo", N_("撤消"), W::Idle,

@@ -426,6 +426,9 @@ void CMainFrame::RunCommand(int commandId) {
     m_core->OnCommand(commandId);
     // The command closed the maker: the window goes once this event is over.
     if (IsBeingDeleted() || wxPendingDelete.Member(this)) return;
+    // A clicked tool keeps the keyboard: the page's own keys (redo, copy, delete) go back to the
+    // editing movie.
+    if (IsActive()) EditFlash()->FocusMovie();
   }
   SyncPageSelector();
   UpdateConversionBar();  // an import may have started a conversion

@@ -282,18 +282,48 @@ describe("import answers", () => {
     }
   });
 
-  test("a new element of a new request never lies on one already there", () => {
-    const ed = makeEditor();
-    ed.imports.request("buttonPicture");
-    ed.set("addFile", answer("onButtonPanelAddPic", "pictureLib\\go.png"));
-    ed.imports.request("music");
-    ed.set("addFile", answer("onMusicPanelAddMusic", "audios\\s.mp3"));
-    ed.imports.request("picture");
-    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\a.jpg"));
-    ed.imports.request("picture");
-    ed.set("addFile", answer("addPicturePanePic", "pictureLib\\b.jpg"));
-    const middles = ed.store.currentPage().elements.map((e) => `${e.x + e.width / 2},${e.y + e.height / 2}`);
-    assert.equal(new Set(middles).size, middles.length, middles.join(" "));
+  test("a new element never lies on the middle of one already there, nor is its middle under one", async () => {
+    const adds = {
+      button: () => (ed: Ed) => (ed.imports.request("buttonPicture"), ed.set("addFile", answer("onButtonPanelAddPic", "pictureLib\\go.png"))),
+      sound: () => (ed: Ed) => (ed.imports.request("music"), ed.set("addFile", answer("onMusicPanelAddMusic", "audios\\s.mp3"))),
+      picture: (name: string) => (ed: Ed) => (ed.imports.request("picture"), ed.set("addFile", answer("addPicturePanePic", `pictureLib\\${name}`))),
+      video: () => (ed: Ed) => (
+        ed.imports.request("video"),
+        ed.set("addFile", twoParams("onVideoPanelAddVideo", ["videoPath", "videos\\v.flv"], ["picturePath", "videos\\v.jpg"]))
+      ),
+    };
+    type Ed = ReturnType<typeof makeEditor>;
+    const orders: [string, ((ed: Ed) => unknown)[]][] = [
+      ["button, sound, two pictures", [adds.button(), adds.sound(), adds.picture("a.jpg"), adds.picture("b.jpg")]],
+      // A square picture takes its own size first; a video and a button come after it.
+      ["picture, video, button", [adds.picture("square.png"), adds.video(), adds.button()]],
+      ["video, sound, picture, button", [adds.video(), adds.sound(), adds.picture("square.png"), adds.button()]],
+    ];
+    for (const [name, steps] of orders) {
+      const ed = makeEditor({}, async (path) => (path.endsWith("square.png") ? { width: 600, height: 600 } : null));
+      for (const step of steps) {
+        step(ed);
+        await new Promise((resolve) => setImmediate(resolve)); // the picture's own size is taken in
+      }
+      const els = ed.store.currentPage().elements;
+      assert.equal(els.length, steps.length, name);
+      const inside = (x: number, y: number, e: (typeof els)[number]) => x > e.x && x < e.x + e.width && y > e.y && y < e.y + e.height;
+      els.forEach((later, i) => {
+        const mx = later.x + later.width / 2;
+        const my = later.y + later.height / 2;
+        for (const earlier of els.slice(0, i)) {
+          const ex = earlier.x + earlier.width / 2;
+          const ey = earlier.y + earlier.height / 2;
+          assert.ok(!inside(ex, ey, later), `${name}: ${later.type} covers the middle of ${earlier.type}`);
+          assert.ok(!inside(mx, my, earlier), `${name}: ${later.type}'s middle is under ${earlier.type}`);
+        }
+        const d = ed.store.doc;
+        assert.ok(
+          later.x >= 0 && later.y >= 0 && later.x + later.width <= d.pageWidth && later.y + later.height <= d.pageHeight,
+          `${name}: ${later.type} off the page`,
+        );
+      });
+    }
   });
 
   test("what a request was for decides what its answers do", () => {

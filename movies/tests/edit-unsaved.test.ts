@@ -2,6 +2,7 @@ import { test, describe } from "node:test";
 import assert from "node:assert/strict";
 import { UnsavedWork } from "../src/edit/unsaved";
 import { describeMagazine } from "../src/edit/describe";
+import { paramValue } from "../src/shared/command";
 import { parseMagazine } from "../src/shared/description";
 import { answer, makeEditor, settle } from "./editHarness";
 
@@ -80,6 +81,24 @@ describe("unsaved work", () => {
     assert.equal(ed.copies()[2]!.cover!.elements[0]!.name, "pictureLib\\cover.jpg");
     ed.elapse();
     assert.equal(ed.copies().length, 3, "the timer of a change already copied hands over nothing");
+  });
+
+  test("pages read in over a magazine being worked on (a PDF's) are one step: undo brings back the saved magazine", async () => {
+    const imported = makeEditor();
+    for (let i = 0; i < 3; i++) imported.set("currentPage", "addOne");
+    const ed = makeWatched({ "koviInfo.xml": describeMagazine(imported.store.doc) });
+    ed.set("currentPage", "addOne");
+    ed.set("priviewType", "saveKovi");
+    ed.set("operateType", "onSaved");
+    ed.set("operateType", "onRecoverOpen");
+    await settle();
+    assert.equal(ed.store.doc.pages.length, 3);
+    assert.equal(ed.store.modified, true);
+    ed.set("operateType", "onWithdraw");
+    assert.equal(ed.store.doc.pages.length, 1, "the import is undone");
+    assert.equal(ed.store.modified, false, "back to the saved magazine");
+    const counts = ed.messages().filter((m) => m.name === "onOpenFileFinish");
+    assert.equal(paramValue(counts.at(-1)!, "pageCount"), "1", "the maker's page list follows the undo");
   });
 
   test("a recovered magazine is unsaved from the start; a new one is not", async () => {

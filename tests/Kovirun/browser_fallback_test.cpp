@@ -206,6 +206,9 @@ TEST_F(BrowserFallbackTest, ServesTheMagazineToTheBrowserSafelyAndEndsWhenThePag
   EXPECT_EQ(page.Header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(page.body.find("<title>Spring</title>"), std::string::npos) << page.body;
   EXPECT_NE(page.body.find("kovi/player.js"), std::string::npos);
+  // The export's cover script and its cover's pictures are no part of this page.
+  EXPECT_EQ(page.body.find("kovi/cover.js"), std::string::npos) << page.body;
+  EXPECT_EQ(page.body.find("{{"), std::string::npos) << page.body;
   EXPECT_EQ(Fetch(port, Get("HEAD", root, host)).Header("Content-Length"),
             std::to_string(page.body.size()));
   EXPECT_EQ(Fetch(port, Get("GET", root + "videos/clip.flv", host, "Range: bytes=1000-1099\r\n"))

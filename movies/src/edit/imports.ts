@@ -54,7 +54,6 @@ export type Measure = (path: string) => Promise<{ width: number; height: number 
 
 export class Imports {
   private pending = new Map<string, Pending>();
-  private cascade = 0;
   /** Colour chosen while no text was selected: the next new text takes it. */
   nextTextColor: string | null = null;
 
@@ -66,7 +65,6 @@ export class Imports {
   request(kind: ImportKind, intent: Intent = { kind: "place" }): void {
     const { request, answer } = REQUESTS[kind];
     this.pending.set(answer, { intent, pageKey: this.ctx.store.currentPage().key });
-    this.cascade = 0;
     this.ctx.host.fscommand(FsCommand.message, buildCommandMessage(request));
   }
 
@@ -231,8 +229,9 @@ export class Imports {
   }
 
   /**
-   * Places a new element in the middle of its page, each further file of one request a little
-   * lower and to the right; a picture then takes its natural size, shrunk to `fit` of the page.
+   * Places a new element where it hides least of what the page holds, nearest the page's middle
+   * (each further file of one request thus beside the one before); a picture then takes its
+   * natural size, shrunk to `fit` of the page.
    */
   private place(
     ref: PageRef,
@@ -246,18 +245,7 @@ export class Imports {
   ): boolean {
     if (!name) return false;
     const d = this.ctx.store.doc;
-    // A new element never takes the middle of one already there (a sound would hide a button):
-    // it moves down and to the right until its middle is free.
-    const middles = new Set((getPage(d, ref)?.elements ?? []).map((e) => `${Math.round(e.x + e.width / 2)},${Math.round(e.y + e.height / 2)}`));
-    let step = 24 * (this.cascade++ % 8);
-    const at = (offset: number) => ({
-      x: Math.round((d.pageWidth - size.width) / 2 + offset),
-      y: Math.round((d.pageHeight - size.height) / 2 + offset),
-    });
-    for (let tries = 0; tries < 16 && middles.has(`${Math.round(at(step).x + size.width / 2)},${Math.round(at(step).y + size.height / 2)}`); tries++) {
-      step = (step + 24) % (24 * 16);
-    }
-    const el = this.make(type, name, { ...at(step), ...size }, extra);
+    const el = this.make(type, name, { ...freePlace(d, getPage(d, ref)?.elements ?? [], size), ...size }, extra);
     // Placing and taking the picture's size are one undo step while nothing else happens between.
     addElements.perform(this.ctx, { elements: [el], page: ref, label, mergeKey: `place:${el.key}` });
     if (picture && fit > 0) void this.fitToPicture(el, ref, picture, fit, label);
@@ -277,12 +265,65 @@ export class Imports {
     const height = Math.round(natural.height * scale);
     const cx = el.x + el.width / 2;
     const cy = el.y + el.height / 2;
+    // About the same middle, kept on the page where the picture fits it.
+    const onPage = (at: number, side: number, room: number) => (side <= room ? Math.min(Math.max(0, at), room - side) : at);
     changeElements.perform(this.ctx, {
       label,
       mergeKey: `place:${el.key}`,
       page: ref,
       keys: [el.key],
-      change: () => ({ width, height, x: Math.round(cx - width / 2), y: Math.round(cy - height / 2) }),
+      change: () => ({
+        width,
+        height,
+        x: onPage(Math.round(cx - width / 2), width, d.pageWidth),
+        y: onPage(Math.round(cy - height / 2), height, d.pageHeight),
+      }),
     });
   }
+}
+
+interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+const PLACE_STEP = 24;
+
+/**
+ * Where a new element of `size` goes on a page holding `others`: a place on a grid of the page
+ * whose box covers no other's middle and whose middle lies under no other, then the one that
+ * covers the least area of the others; nearest the page's middle among equals.
+ */
+export function freePlace(
+  page: { pageWidth: number; pageHeight: number },
+  others: readonly Box[],
+  size: { width: number; height: number },
+): { x: number; y: number } {
+  const centre = (room: number, side: number) => Math.round((room - side) / 2);
+  const offsets = (room: number, side: number) => {
+    const free = Math.max(0, Math.floor((room - side) / 2 / PLACE_STEP));
+    return Array.from({ length: 2 * free + 1 }, (_, i) => (i - free) * PLACE_STEP);
+  };
+  const inside = (x: number, y: number, b: Box) => x > b.x && x < b.x + b.width && y > b.y && y < b.y + b.height;
+  const overlap = (a: Box, b: Box) =>
+    Math.max(0, Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x)) * Math.max(0, Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y));
+  let best = { x: centre(page.pageWidth, size.width), y: centre(page.pageHeight, size.height) };
+  let bestScore = [Infinity, Infinity, Infinity];
+  for (const dx of offsets(page.pageWidth, size.width)) {
+    for (const dy of offsets(page.pageHeight, size.height)) {
+      const box = { x: centre(page.pageWidth, size.width) + dx, y: centre(page.pageHeight, size.height) + dy, ...size };
+      const mx = box.x + box.width / 2;
+      const my = box.y + box.height / 2;
+      const hides = others.filter((o) => inside(o.x + o.width / 2, o.y + o.height / 2, box) || inside(mx, my, o)).length;
+      const score = [hides, others.reduce((sum, o) => sum + overlap(box, o), 0), dx * dx + dy * dy];
+      const differs = score.findIndex((v, i) => v !== bestScore[i]);
+      if (differs >= 0 && score[differs]! < bestScore[differs]!) {
+        best = { x: box.x, y: box.y };
+        bestScore = score;
+      }
+    }
+  }
+  return best;
 }

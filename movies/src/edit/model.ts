@@ -116,6 +116,11 @@ export function pageHasContent(p: PageRecord): boolean {
   return p.elements.length > 0 || p.leftBg !== "" || p.rightBg !== "" || p.musicBg !== "";
 }
 
+/** No pages, and nothing on the cover or the back cover: what New begins with. */
+export function isEmptyDoc(d: Doc): boolean {
+  return d.pages.length === 0 && !pageHasContent(d.cover) && !pageHasContent(d.backCover);
+}
+
 export function pageLabel(ref: PageRef): string {
   if (ref === "coverPage") return t("封面");
   if (ref === "backCover") return t("封底");

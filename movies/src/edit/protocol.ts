@@ -14,7 +14,7 @@ import { undo } from "./actions/undo";
 import { describeMagazine, describePage, openDescription } from "./describe";
 import { HostPages, openFinished } from "./hostPages";
 import type { ImportKind, Imports } from "./imports";
-import { emptyDoc } from "./model";
+import { emptyDoc, isEmptyDoc } from "./model";
 import type { Doc } from "./model";
 import type { Questions } from "./questions";
 import { t } from "../shared/i18n";
@@ -179,7 +179,13 @@ export class Protocol {
     if (generation !== this.loading) return; // a later open or new replaced this one
     if (doc) {
       this.hostPages.rebuilt(doc.pages.length);
-      store.reset(doc, "coverPage", unsaved);
+      // Pages read in over a magazine being worked on (a PDF's) are a step the author can undo;
+      // a recovered copy replaces the empty magazine of a start.
+      if (unsaved && !isEmptyDoc(store.doc)) {
+        store.commit(t("插入PDF文档"), doc, { page: "coverPage", selection: [], editingText: null });
+      } else {
+        store.reset(doc, "coverPage", unsaved);
+      }
     } else {
       this.questions.tip(problem);
     }

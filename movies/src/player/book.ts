@@ -3,6 +3,7 @@
 // turn the window moves on, the spread that fell out is emptied, the next one is filled, and the
 // layer is handed the new short list. A 1,000-page magazine therefore costs what a 10-page one does.
 import { PageFlip } from "page-flip";
+import { fitPages } from "./bookFit";
 import { useFoldShadow } from "./foldShadow";
 import { PageWindow } from "./pageWindow";
 import { shellSlots, spokenSide, spreadLabel, toVisual, type ReadingSpread, type Side } from "./spreads";
@@ -31,6 +32,7 @@ interface Shell {
 }
 
 const FLIP_MS = 650;
+
 // A pointer position on no corner: the page layer lays a folded corner back when shown it.
 const NOWHERE = { x: -1e6, y: -1e6 };
 
@@ -120,20 +122,9 @@ export class Book {
     scaler.style.transform = `scale(${this.pageSize.width / this.options.pageWidth})`;
   }
 
-  /** The page size in CSS pixels that fits two pages side by side into the host. */
   private fitPageSize(): { width: number; height: number } {
-    const margin = 16;
-    const w = Math.max(100, this.host.clientWidth - 2 * margin);
-    const h = Math.max(100, this.host.clientHeight - 2 * margin);
-    const ratio = this.options.pageWidth / this.options.pageHeight;
     const across = this.options.single ? 1 : 2;
-    let height = h;
-    let width = height * ratio;
-    if (width * across > w) {
-      width = w / across;
-      height = width / ratio;
-    }
-    return { width: Math.floor(width), height: Math.floor(height) };
+    return fitPages({ width: this.host.clientWidth, height: this.host.clientHeight }, this.options, across);
   }
 
   /**

@@ -11,8 +11,10 @@ import { showMessage, showNotice } from "./message";
 import { Reader } from "./reader";
 import { spreadFromFragment } from "./resumePlace";
 import { mediaUrl } from "./requests";
+import { exportedMp4, ONE_PAGE_QUERY } from "./webPages";
 import { PictureSets } from "./pictureSizes";
 import { earlyPictures } from "./firstPictures";
+import { dropDrawnCover } from "./drawnCover";
 import { SinglePage, theOnePage } from "./singlePage";
 import { WebAddress } from "./webAddress";
 import { openFromWebPage } from "./webOpen";
@@ -27,8 +29,6 @@ const kovi = bridge();
 if (form === "web") kovi.log = (message) => console.debug(message);
 const url = (location: string) => mediaUrl(form === "published" ? "payload" : "resources", location);
 const reducedMotion = typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
-// Where the web player shows one page at a time.
-const ONE_PAGE_QUERY = "(orientation: portrait), (max-width: 720px)";
 // The cover picture is taken when every medium of the cover is drawn, or after this long at most.
 const DRAWN_LIMIT_MS = 15000;
 
@@ -39,6 +39,8 @@ let drawnSent = false;
 function drawn(): void {
   if (drawnSent) return;
   drawnSent = true;
+  // Where the page's first script drew no cover, the player's first spread is the cover drawn.
+  document.documentElement.dataset.coverDrawn = "1";
   document.documentElement.dataset.drawn = "1";
   kovi.fscommand(PlayerCommand.koviDrawn, "");
 }
@@ -117,6 +119,7 @@ async function start(): Promise<void> {
       onFirstDrawn: () => {
         // The page's own still of the cover has been drawn over.
         document.querySelector(".k-first")?.remove();
+        dropDrawnCover();
         drawn();
         void fetchLaterPages();
         // The worker keeps the site's files: it starts once the cover has had the line alone.
@@ -125,16 +128,19 @@ async function start(): Promise<void> {
       onSpread: (reading) => address?.arrived(reading),
       // No host to ask: the page opens web and mail addresses itself.
       openOutside: (link) => openFromWebPage(link, window),
-      // The export makes an MP4 of every FLV, which the browser plays by itself.
-      nativeVideo: (video) => (/\.flv$/i.test(video) ? video.replace(/\.flv$/i, ".mp4") : null),
+      nativeVideo: exportedMp4,
       pictureSet: (url) => pictures.of(url),
       fetchedEarly: (url) => early.get(url) ?? null,
       firstSpreadFirst: true,
+      takeOverCover: true,
     });
     address = new WebAddress(reader.readingSpreads, (reading) => reader.go(reading), window);
     const startSpread = address.startSpread();
     // Opened further on: the page's still of the cover is not what comes.
-    if (startSpread !== 0) document.querySelector(".k-first")?.remove();
+    if (startSpread !== 0) {
+      document.querySelector(".k-first")?.remove();
+      dropDrawnCover();
+    }
     if (startSpread !== 0) await fetchLaterPages();
     reader.mount(document.body, startSpread);
     exposeReaderForTests(reader.book);

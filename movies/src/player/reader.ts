@@ -11,6 +11,7 @@ import { playSound } from "./actions/playSound";
 import { ReaderBar } from "./bar";
 import { Book } from "./book";
 import { ButtonSounds } from "./buttonSounds";
+import { takeDrawnCover } from "./drawnCover";
 import { FoundWords } from "./foundWords";
 import { BackgroundMusic, musicFor, pageOf } from "./music";
 import { WheelTurns } from "./navigation";
@@ -54,6 +55,8 @@ export interface ReaderOptions {
   fetchedEarly?(url: string): Promise<string> | null;
   /** The pages beside the first spread ask for their pictures once it is drawn (a slow link). */
   firstSpreadFirst?: boolean;
+  /** The cover the web page drew before the player came is taken into the book (drawnCover.ts). */
+  takeOverCover?: boolean;
 }
 
 // How long a line the reader is told stays over the bar.
@@ -166,7 +169,8 @@ export class Reader {
       pageHeight: magazine.pageHeight,
       reducedMotion,
       single: options.single,
-      renderSide: (side) => renderPage(pageOf(magazine, side.source), side.face ?? side.half, contextOf(side)),
+      renderSide: (side) =>
+        (options.takeOverCover ? takeDrawnCover(side, context) : null) ?? renderPage(pageOf(magazine, side.source), side.face ?? side.half, contextOf(side)),
       onSpread: (i) => this.arrived(i),
       canTurnByTouch: () => !zoom.zoomed,
     });

@@ -30,7 +30,18 @@ const scope = worker.registration.scope;
 // Caches belong to the origin: each site of it keeps its own.
 const CACHE = `kovi:${scope}`;
 // What the player needs before any page, and what a new export changes.
-const SHELL = ["", "index.html", "kovi/player.js", "kovi/player.css", "koviInfo.js", "koviInfo.xml", "koviPages.js", "manifest.webmanifest", SITE_FILES];
+const SHELL = [
+  "",
+  "index.html",
+  "kovi/cover.js",
+  "kovi/player.js",
+  "kovi/player.css",
+  "koviInfo.js",
+  "koviInfo.xml",
+  "koviPages.js",
+  "manifest.webmanifest",
+  SITE_FILES,
+];
 const fresh = new Set(SHELL.map((f) => new URL(f, scope).href));
 
 async function keep(cache: Cache, url: string): Promise<boolean> {

@@ -256,7 +256,8 @@ test("the cover first: the page asks for the cover's pictures itself, once each,
   }
 
   // The first spread's pictures wait for the cover's: with the cover's picture held back, the
-  // player lays out the spreads beside it (their shells are there) and none asks for a picture.
+  // page's first script has drawn the cover's page, waiting for its picture, and nothing else is
+  // asked for: no picture beside the cover, and not the player that would lay those pages out.
   // The window is one where the page and the player would pick different copies by themselves.
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
@@ -265,23 +266,22 @@ test("the cover first: the page asks for the cover's pictures itself, once each,
   let release;
   const held = new Promise((resolve) => (release = resolve));
   const pictures = [];
+  let playerAsked = false;
   page.on("request", (r) => {
     const file = new URL(r.url()).pathname;
     if (file.includes("/pictureLib/")) pictures.push(file.split("/").pop());
+    if (file.endsWith("/kovi/player.js")) playerAsked = true;
     if (file.includes("/pictureLib/s0001")) held.then(() => r.continue());
     else r.continue();
   });
   await page.goto(server.url + "site/", { waitUntil: "domcontentloaded" });
-  await page.waitForFunction(() => window.koviReader?.bookForTests.filledSpreads.length > 1);
-  // A picture asked for has its address, or has come and been drawn into a canvas.
-  const asking = await page.evaluate(() =>
-    [...document.querySelectorAll(".k-shell img.k-fill[src], .k-shell canvas.k-fill")].map((el) => el.getAttribute("src") ?? "drawn"),
-  );
+  await page.waitForFunction(() => document.querySelector(".k-first .k-page .k-bg img"));
   assert.deepEqual(
-    asking.filter((src) => !src.includes("s0001")),
+    pictures.filter((f) => !f.startsWith("s0001")),
     [],
     "no picture beside the cover is asked for yet",
   );
+  assert.equal(playerAsked, false, "the player waits for the cover");
   release();
   await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
   await page.waitForFunction(() => document.querySelectorAll(".k-shell img[src], .k-shell canvas").length > 1);
@@ -298,6 +298,60 @@ test("the cover first: the page asks for the cover's pictures itself, once each,
   );
   assert.equal(flv, "function");
   await context.close();
+});
+
+test("the cover is drawn before the player's script has come; the player takes that cover over and nothing is fetched twice", { skip }, async () => {
+  for (const viewport of [
+    { width: 1280, height: 800 },
+    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  ]) {
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    await page.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const asked = [];
+    page.on("request", (r) => {
+      const url = new URL(r.url());
+      if (url.protocol.startsWith("http")) asked.push(decodeURIComponent(url.pathname.replace(/^\/site\//, "")));
+      if (url.pathname.endsWith("/kovi/player.js")) held.then(() => r.continue());
+      else r.continue();
+    });
+    await page.goto(server.url + "site/", { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => document.documentElement.dataset.coverDrawn === "1", { timeout: 20000 });
+    // The cover's words are shown (its entrance played), with the player's script still held back.
+    const before = await page.evaluate(() => {
+      const cover = document.querySelector(".k-first .k-page");
+      if (cover) cover.dataset.drawnFirst = "1";
+      return { words: cover?.innerText ?? "", player: !!window.koviReader };
+    });
+    const where = `${viewport.width}x${viewport.height}`;
+    assert.match(before.words, /Harbour Town/, where);
+    assert.equal(before.player, false, where);
+    release();
+    await page.waitForFunction(() => document.documentElement.dataset.drawn === "1");
+    await page.waitForFunction(() => document.querySelectorAll(".k-shell img[src], .k-shell canvas").length > 1);
+    const after = await page.evaluate(() => {
+      const drawnAt = performance.getEntriesByName("kovi:cover-drawn")[0]?.startTime;
+      const player = performance.getEntriesByType("resource").find((e) => e.name.endsWith("/kovi/player.js"));
+      return {
+        taken: window.koviReader.bookForTests.visibleShells().some((s) => s.querySelector('.k-page[data-drawn-first="1"]')),
+        pageStill: !!document.querySelector(".k-first"),
+        playerAfterCover: drawnAt !== undefined && player !== undefined && player.startTime >= drawnAt,
+      };
+    });
+    assert.deepEqual(
+      asked.filter((file, i) => asked.indexOf(file) !== i),
+      [],
+      `nothing fetched twice (${where}): ${asked.join(" ")}`,
+    );
+    // The very page drawn first is the one the book shows: nothing drawn again, nothing flashes.
+    assert.ok(after.taken, `the book shows the page drawn first (${where})`);
+    assert.equal(after.pageStill, false, where);
+    assert.ok(after.playerAfterCover, `the player is asked for once the cover is drawn (${where})`);
+    await context.close();
+  }
 });
 
 test("a long magazine: the cover comes before its later pages, which come after it and read as the others", { skip }, async () => {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "Kovidesk/pdf/MagazineInsertion.h"
 #include "Kovidesk/pdf/PageElementSpool.h"
 #include "Kovidesk/pdf/PageRaster.h"
+#include "Kovidesk/pdf/PageStretches.h"
 #include "Kovidesk/pdf/PdfImportPlan.h"
 #include "Kovidesk/pdf/PictureEncoding.h"
 #include "PdfTestSupport.h"
@@ -96,6 +100,66 @@ TEST(PdfPlanTest, WorkersAreAsManyAsProcessorsAndTheMemoryBudgetAllow) {
     EXPECT_EQ(WorkerCount(c.processors, c.width, c.height, c.pages, c.memory), c.workers)
         << c.processors << " processors, " << c.width << " x " << c.height << ", " << c.pages
         << " pages, " << c.memory;
+}
+
+TEST(PdfPlanTest, WorkersRunAreNoMoreThanTheProcessorsAndTheSlices) {
+  struct Case {
+    int requested;
+    unsigned chosen, processors;
+    size_t slices;
+    unsigned workers;
+  };
+  const Case cases[] = {
+      {0, 4, 8, 100, 4},    // chosen
+      {15, 15, 5, 100, 5},  // asked for more than the process may run on (a cpuset, taskset)
+      {2, 15, 15, 100, 2},  // asked for fewer
+      {0, 15, 0, 100, 15},  // processors not known
+      {8, 8, 8, 3, 3},      // a short document
+      {0, 0, 0, 0, 1},      // never none
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WorkersToRun(c.requested, c.chosen, c.processors, c.slices), c.workers)
+        << c.requested << " asked, " << c.chosen << " chosen, " << c.processors << " processors, "
+        << c.slices << " slices";
+}
+
+// Every worker draws a stretch of its own in order, then helps the stretch with most pages left
+// from its end; every page is taken once.
+TEST(PdfPlanTest, WorkersTakeStretchesOfTheirOwn) {
+  struct Case {
+    const char* name;
+    size_t pages;
+    unsigned workers;
+    std::vector<unsigned> calls;  // which worker asks, in turn
+    std::vector<long> taken;      // what it gets; -1: nothing
+  };
+  const Case cases[] = {
+      {"one worker: in order", 3, 1, {0, 0, 0, 0}, {0, 1, 2, -1}},
+      {"two workers", 6, 2, {0, 1, 0, 1}, {0, 3, 1, 4}},
+      {"uneven: the first stretch longer", 5, 2, {1, 1, 0, 0, 0}, {3, 4, 0, 1, 2}},
+      {"done early: helps from the end", 8, 2, {0, 0, 0, 0, 0, 1}, {0, 1, 2, 3, 7, 4}},
+      {"helps the stretch with most left", 9, 3, {0, 0, 0, 1, 0}, {0, 1, 2, 3, 8}},
+      {"more workers than pages", 2, 3, {2, 0, 2, 1}, {0, 1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPageStretches stretches(c.pages, c.workers);
+    std::vector<long> taken;
+    for (unsigned worker : c.calls) {
+      std::optional<size_t> page = stretches.Next(worker);
+      taken.push_back(page ? static_cast<long>(*page) : -1);
+    }
+    EXPECT_EQ(taken, c.taken);
+  }
+  // Workers asking at random take every page once.
+  CPageStretches stretches(1000, 7);
+  std::mt19937 random(3);
+  std::set<size_t> pages;
+  for (int i = 0; i < 2000; ++i)
+    if (std::optional<size_t> page = stretches.Next(random() % 7))
+      EXPECT_TRUE(pages.insert(*page).second) << *page;
+  EXPECT_EQ(pages.size(), 1000u);
+  EXPECT_EQ(*pages.rbegin(), 999u);
 }
 
 TEST(PdfPlanTest, AbsurdPagesAndPicturesAreBounded) {
@@ -201,8 +265,7 @@ TEST(PdfPlanTest, PicturesOfFewColoursArePalettePngsAndKeptExactly) {
                         {"a full palette", 256, ".png"},
                         {"one colour more", 257, ".jpg"},
                         {"a photograph", 100000, ".jpg"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  auto pictureOf = [](const Case& c) {
     PagePicture picture;
     picture.width = 400;
     picture.height = 300;
@@ -212,6 +275,11 @@ TEST(PdfPlanTest, PicturesOfFewColoursArePalettePngsAndKeptExactly) {
     // Runs of one colour, as text on paper is; a photograph's colours change at every pixel.
     for (int i = 0; i < picture.width * picture.height; ++i)
       picture.pixels.push_back(0xFF000000u | colours[static_cast<size_t>(i / 20) % colours.size()]);
+    return picture;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PagePicture picture = pictureOf(c);
     std::string name = WritePagePicture(picture, folder, c.name);
     ASSERT_EQ(name, c.name + std::string(c.extension));
     if (std::string(c.extension) != ".png") continue;
@@ -224,6 +292,22 @@ TEST(PdfPlanTest, PicturesOfFewColoursArePalettePngsAndKeptExactly) {
                                      (i / picture.width + 0.25) / (picture.height - 1));
       ASSERT_TRUE(test::Near(got, int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255), 0)) << i;
     }
+  }
+  // A worker's room for encoding, kept from picture to picture in any order, writes the same
+  // bytes as fresh room.
+  auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  PictureScratch kept;
+  for (size_t i : {3, 0, 1, 3, 2, 0}) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const PagePicture picture = pictureOf(c);
+    const std::string stem = std::string("kept ") + c.name;
+    ASSERT_EQ(WritePagePicture(picture, folder, stem, kept), stem + c.extension);
+    EXPECT_EQ(bytes(temp.path() / (stem + c.extension)),
+              bytes(temp.path() / (c.name + std::string(c.extension))));
   }
 }
 

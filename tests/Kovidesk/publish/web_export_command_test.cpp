@@ -95,22 +95,23 @@ TEST_F(WebExportCommandTest, WritesTheSiteWithThePlayerTheDescriptionAndOnlyTheN
   const fs::path site = temp.path() / "web site";
   EXPECT_EQ(run.out, site.string() + "\n");
   EXPECT_EQ(FilesBelow(site),
-            (std::set<std::string>{"index.html", "koviInfo.js", "koviInfo.xml", "kovi/player.js",
-                                   "kovi/player.css", "kovi/flv.js", "pictureLib/cover.jpg",
-                                   "pictureLib/page.jpg", "sw.js", "manifest.webmanifest",
-                                   "kovi/files.json"}));
+            (std::set<std::string>{"index.html", "koviInfo.js", "koviInfo.xml", "kovi/cover.js",
+                                   "kovi/player.js", "kovi/player.css", "kovi/flv.js",
+                                   "pictureLib/cover.jpg", "pictureLib/page.jpg", "sw.js",
+                                   "manifest.webmanifest", "kovi/files.json"}));
   EXPECT_EQ(ReadFile(site / "pictureLib/cover.jpg"), "cover");
   // What a browser keeps for reading offline: the magazine's name, its cover as the icon, and
   // every other file of the site.
   const std::string manifest = ReadFile(site / "manifest.webmanifest");
   EXPECT_NE(manifest.find("\"name\": \"Spring\""), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("\"src\": \"pictureLib/cover.jpg\""), std::string::npos) << manifest;
-  EXPECT_EQ(ReadFile(site / "kovi/files.json"),
-            "[\n  \"index.html\",\n  \"kovi/flv.js\",\n  \"kovi/player.css\",\n  "
-            "\"kovi/player.js\",\n  \"koviInfo.js\",\n  "
-            "\"koviInfo.xml\",\n  \"manifest.webmanifest\",\n  \"pictureLib/cover.jpg\",\n  "
-            "\"pictureLib/page.jpg\",\n  "
-            "\"sw.js\"\n]\n");
+  EXPECT_EQ(
+      ReadFile(site / "kovi/files.json"),
+      "[\n  \"index.html\",\n  \"kovi/cover.js\",\n  \"kovi/flv.js\",\n  \"kovi/player.css\",\n  "
+      "\"kovi/player.js\",\n  \"koviInfo.js\",\n  "
+      "\"koviInfo.xml\",\n  \"manifest.webmanifest\",\n  \"pictureLib/cover.jpg\",\n  "
+      "\"pictureLib/page.jpg\",\n  "
+      "\"sw.js\"\n]\n");
   const std::string index = ReadFile(site / "index.html");
   EXPECT_NE(index.find("<title>Spring</title>"), std::string::npos) << index;
   EXPECT_NE(index.find("Spring issue"), std::string::npos) << index;

@@ -27,6 +27,7 @@ class WebExportFlowTest : public MakerFixture {
     const fs::path web = paths.InstalledResourcesFolder() + "web";
     fs::create_directories(web);
     WriteFile(web / "index.html", "<title>{{TITLE}}</title>{{PAGES}}");
+    WriteFile(web / "cover.js", "cover");
     WriteFile(web / "player.js", "player");
     WriteFile(web / "player.css", "style");
     WriteFile(web / "flv.js", "flv");
@@ -95,6 +96,26 @@ TEST_F(WebExportFlowTest, ACancelLeavesNoFolder) {
   EXPECT_TRUE(ui.messages.empty());
   for (const auto& entry : fs::directory_iterator(temp.path()))
     EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
+// The folder dialog starts beside the project that was saved, with the project's name; a
+// magazine never saved starts in the magazine folder with no name.
+TEST_F(WebExportFlowTest, TheFolderDialogStartsBesideTheProjectWithItsName) {
+  Export(std::nullopt);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].initialFolder, paths.MagazineFolder());
+  EXPECT_EQ(ui.fileDialogs[0].initialName, "");
+
+  const fs::path projects = temp.path() / "projects";
+  fs::create_directories(projects);
+  ui.fileToSave.push_back((projects / "Spring.kvd").string());
+  core.OnCommand(cmd::kSave);
+  core.Commands().OnFSCommand("onSaveKovi", kDescription);
+  ASSERT_TRUE(ui.messages.empty()) << ui.messages[0];
+  Export(std::nullopt);
+  ASSERT_EQ(ui.fileDialogs.size(), 3u);
+  EXPECT_EQ(ui.fileDialogs[2].initialFolder, projects.string() + "/");
+  EXPECT_EQ(ui.fileDialogs[2].initialName, "Spring");
 }
 
 }  // namespace

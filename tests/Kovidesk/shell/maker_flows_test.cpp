@@ -176,7 +176,7 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
 TEST_F(MakerFlowsTest, EachDescriptionGoesToTheRequestItAnswersWhateverWasAskedMeanwhile) {
   InstallPlayerStub(paths);
   const fs::path web = paths.InstalledResourcesFolder() + "web";
-  for (const char* file : {"index.html", "player.js", "player.css", "flv.js", "sw.js"})
+  for (const char* file : {"index.html", "cover.js", "player.js", "player.css", "flv.js", "sw.js"})
     WriteFile(web / file, "{{TITLE}}");
   enum Part { kSave, kWeb, kPublish };
   struct Case {

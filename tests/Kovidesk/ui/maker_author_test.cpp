@@ -650,5 +650,44 @@ TEST_F(MakerAuthorTest, TheEditBarsOverflowArrowOpensAtTheFirstClick) {
   EXPECT_TRUE(GuiSession::WaitUntil([] { return !MenuOpen(); }));
 }
 
+// The Edit menu shows the editing movie's keys for undo and redo: each does what it says from the
+// keyboard after a page was added with the page bar, which keeps the keys in the frame.
+TEST_F(MakerAuthorTest, UndoAndRedoKeysDoWhatTheMenuShows) {
+  Start();
+  ClickAt(ToolCentre(2, cmd::kAddPage));
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
+  for (auto [key, pages] :
+       {std::pair{"ctrl+z", "0"}, {"ctrl+y", "1"}, {"ctrl+z", "0"}, {"ctrl+shift+z", "1"}}) {
+    ASSERT_TRUE(Xdotool({"key", key}));
+    EXPECT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is(pages)), pages) << key;
+  }
+}
+
+// A PDF's links come in as buttons without pictures, most no bigger than a page number: each is
+// drawn as a place inside its own box, not as words spilling over the page.
+TEST_F(MakerAuthorTest, AButtonWithoutAPictureStaysInsideItsBox) {
+  const std::string project = MakeProject(
+      "Links.kvd",
+      R"(<kovi title="Links"><coverPage letfBg="" rightBg="" musicBg=""/><pages>)"
+      R"(<page letfBg="" rightBg="" musicBg="" title="">)"
+      R"(<element elementType="button"><commonAttribute id="b1" name="" x="300" y="100" width="14" height="12"/>)"
+      R"(<buttonAttribute action="gotoPage" page="backCover" url="" sound=""/></element>)"
+      R"(</page></pages><backCover letfBg="" rightBg="" musicBg=""/></kovi>)");
+  ui::StartupRequest request;
+  request.projectToOpen = project;
+  Start(request);
+  ASSERT_EQ(Movie("String(koviEditor.store.doc.pages.length)", Is("1")), "1");
+  ClickAt(ToolCentre(2, cmd::kNextPage));
+  // What the node draws, its words too, against its own box.
+  EXPECT_EQ(
+      Movie("(function(){var e=document.querySelector('.stage .el-button');if(!e)return '';"
+            "var b=e.getBoundingClientRect(),r=document.createRange();r.selectNodeContents(e);"
+            "var c=r.getBoundingClientRect();"
+            "return (c.width===0||(c.left>=b.left-1&&c.top>=b.top-1&&c.right<=b.right+1&&"
+            "c.bottom<=b.bottom+1))+' '+JSON.stringify(e.innerText.trim());})()",
+            Is("true \"\"")),
+      "true \"\"");
+}
+
 }  // namespace
 }  // namespace kovi::test

@@ -84,8 +84,13 @@ export function elementBody(e: ElementRecord): HTMLElement {
     case "picture":
       return picture(e.name);
     case "button": {
-      const wrap = h("div", { class: "el-fill" }, picture(e.name));
-      if (e.button.action !== "none") wrap.append(badge({ gotoPage: t("跳转"), openUrl: t("链接"), playSound: t("声音") }[e.button.action] ?? ""));
+      const actions: Record<string, string> = { gotoPage: t("跳转"), openUrl: t("链接"), playSound: t("声音") };
+      const action = actions[e.button.action] ?? "";
+      // A button without a picture is a place to click (a PDF's links become such places, often
+      // no bigger than a word): drawn as an outlined area, its action named by its tool tip.
+      if (!e.name) return h("div", { class: "el-fill el-hotspot", title: action || typeName(e.type) });
+      const wrap = h("div", { class: "el-fill el-clipped" }, picture(e.name));
+      if (action) wrap.append(badge(action));
       return wrap;
     }
     case "flash":
