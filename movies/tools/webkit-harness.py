@@ -151,10 +151,8 @@ def content_type(name):
     return TYPES.get(os.path.splitext(name)[1].lower(), "application/octet-stream")
 
 
-def pss_of_tree(root_pid, parts=None, kinds=None):
-    """PSS in KiB of a process and all its descendants (the web and network processes); with a dict
-    `parts`, each process's share is added to it under the process's name; with a dict `kinds`, the
-    share of anonymous memory, mapped files and shared memory ("Pss_Anon", ...) over all of them."""
+def descendants(root_pid):
+    """The process ids below root_pid (its children, theirs, ...), read from /proc now."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -164,10 +162,20 @@ def pss_of_tree(root_pid, parts=None, kinds=None):
                 children.setdefault(ppid, []).append(int(entry))
             except OSError:
                 pass
-    total, todo = 0, [root_pid]
+    found, todo = [], list(children.get(root_pid, []))
     while todo:
         pid = todo.pop()
+        found.append(pid)
         todo.extend(children.get(pid, []))
+    return found
+
+
+def pss_of_tree(root_pid, parts=None, kinds=None):
+    """PSS in KiB of a process and all its descendants (the web and network processes); with a dict
+    `parts`, each process's share is added to it under the process's name; with a dict `kinds`, the
+    share of anonymous memory, mapped files and shared memory ("Pss_Anon", ...) over all of them."""
+    total = 0
+    for pid in [root_pid] + descendants(root_pid):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
@@ -189,15 +197,6 @@ def pss_of_tree(root_pid, parts=None, kinds=None):
 def cpu_of_tree(root_pid):
     """On-CPU time in ms, from the scheduler's nanosecond counts of every thread: {"engine": the
     descendants (web and network processes), "host": the harness's own process}."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                children.setdefault(ppid, []).append(int(entry))
-            except OSError:
-                pass
 
     def threads_ns(pid):
         total = 0
@@ -212,11 +211,7 @@ def cpu_of_tree(root_pid):
             pass
         return total
 
-    engine, todo = 0, list(children.get(root_pid, []))
-    while todo:
-        pid = todo.pop()
-        todo.extend(children.get(pid, []))
-        engine += threads_ns(pid)
+    engine = sum(threads_ns(pid) for pid in descendants(root_pid))
     return {"engine": engine / 1e6, "host": threads_ns(root_pid) / 1e6}
 
 
