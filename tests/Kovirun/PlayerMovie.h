@@ -115,7 +115,8 @@ inline constexpr const char* kReaderState = R"((function () {
     "video=" + (video ? (video.readyState >= 2 ? "playing" : "loading:" + video.readyState + ":" + (video.error ? video.error.code : "")) : "none"),
     "sound=" + count(".k-sound"),
     "clip=" + shells.map((s) => s.querySelector(".k-ruffle")).filter(Boolean)
-        .map((c) => (c.ruffle && c.ruffle().metadata ? c.ruffle().metadata.width + "x" + c.ruffle().metadata.height : "loading"))
+        .map((c) => (c.ruffle && c.ruffle().metadata ? c.ruffle().metadata.width + "x" + c.ruffle().metadata.height
+            : "loading[" + (window.RufflePlayer && window.RufflePlayer.newest ? "engine" : "no engine") + " ready=" + c.readyState + "]"))
         .join(",") + ":" + count(".k-type-flash .k-missing"),
     "button=" + (box ? Math.round(box.left + box.width / 2) + "," + Math.round(box.top + box.height / 2) : "none"),
     "text=" + shells.map((s) => s.textContent.trim()).join("|"),
