@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +104,7 @@ TEST(ProcessesTest, LaunchedProgramIsListedUnderItsFileNameAndGetsItsArguments) 
   TempFolder temp;
   fs::path program = temp.path() / "Kovi Test.exe";
   WriteFile(program,
-            "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\nexec sleep 30\n");
+            "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\nexec sleep infinity\n");
   fs::permissions(program, fs::perms::owner_all);
   pid_t pid = LaunchDetached(program.string(), {program.string(), "a b", "\"quoted\" & $HOME"});
   ASSERT_GT(pid, 0);
@@ -157,22 +158,33 @@ TEST_F(WindowRegistryTest, SendWaitsUntilTheReceiverHasHandledTheMessage) {
   EXPECT_EQ(FindWindowByTitle("Kovi - [zentaro]"), 0);
 
   std::string payload("<command>\0tail", 14);
-  std::atomic<bool> handled{false};
+  std::atomic<bool> entered{false}, released{false}, handled{false}, sendReturned{false};
+  std::atomic<bool> sendWaitedForTheHandler{false};
   std::string received;
   uint64_t tag = 1;
+  // The handler is held until a watcher has seen the send still waiting for it.
   std::thread receiver([&] {
     window.ServeOne(
         [&](uint64_t t, std::string_view bytes) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          entered = true;
+          WaitFor([&] { return released.load(); });
           tag = t;
           received = bytes;
           handled = true;
         },
         5000);
   });
+  std::thread watcher([&] {
+    WaitFor([&] { return entered.load(); });
+    sendWaitedForTheHandler = !sendReturned;
+    released = true;
+  });
   EXPECT_EQ(SendCopyData(window.Handle(), 0, payload), SendResult::Delivered);
+  sendReturned = true;
   EXPECT_TRUE(handled);  // already true when the send returns
+  watcher.join();
   receiver.join();
+  EXPECT_TRUE(sendWaitedForTheHandler);
   EXPECT_EQ(received, payload);
   EXPECT_EQ(tag, 0u);
 
