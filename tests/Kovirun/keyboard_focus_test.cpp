@@ -19,8 +19,8 @@
 #include "PlayerMovie.h"
 #include "TempFolder.h"
 #include "platform/ChildProcess.h"
+#include "support/DesktopTest.h"
 #include "support/GuiSession.h"
-#include "support/VirtualDesktop.h"
 // Last: the X headers define names (None, Bool) that other headers use.
 #include <gdk/gdkx.h>
 
@@ -59,23 +59,8 @@ std::string WindowId(wxWindow* window) {
   return native ? std::to_string(gdk_x11_window_get_xid(native)) : "";
 }
 
-class KeyboardFocusTest : public ::testing::Test {
+class KeyboardFocusTest : public test::DesktopTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!test::VirtualDesktop::WindowManagerInstalled()) return;
-    s_desktop = new test::VirtualDesktop;
-    if (s_desktop->Start()) setenv("DISPLAY", s_desktop->Display().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete s_desktop;
-    s_desktop = nullptr;
-  }
-  void SetUp() override {
-    if (!s_desktop)
-      GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
-    ASSERT_TRUE(s_desktop->Problem().empty()) << s_desktop->Problem();
-    ASSERT_TRUE(GuiSession::Start()) << "no toolkit on " << s_desktop->Display();
-  }
   void TearDown() override {
     for (wxWindow* window : wxTopLevelWindows) window->Destroy();
     GuiSession::WaitUntil([] { return wxTopLevelWindows.IsEmpty(); }, 2000);
@@ -91,11 +76,8 @@ class KeyboardFocusTest : public ::testing::Test {
     ASSERT_TRUE(GuiSession::WaitUntil([&] { return window->IsActive(); }));
   }
 
-  static test::VirtualDesktop* s_desktop;
   test::TempFolder m_temp;
 };
-
-test::VirtualDesktop* KeyboardFocusTest::s_desktop = nullptr;
 
 TEST_F(KeyboardFocusTest, TheMovieHasTheKeyboardWheneverTheWindowIsActivated) {
   auto noMedia = [](const std::filesystem::path&) { return true; };

@@ -34,8 +34,8 @@
 #include "WebViewScript.h"
 #include "moviehost/ShockwaveFlash.h"
 #include "platform/ChildProcess.h"
+#include "support/DesktopTest.h"
 #include "support/GuiSession.h"
-#include "support/VirtualDesktop.h"
 
 namespace kovi::test {
 namespace {
@@ -118,22 +118,11 @@ std::function<bool(const std::string&)> Is(const std::string& wanted) {
   return [wanted](const std::string& value) { return value == wanted; };
 }
 
-class MakerAuthorTest : public ::testing::Test {
+class MakerAuthorTest : public DesktopTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!VirtualDesktop::WindowManagerInstalled()) return;
-    s_desktop = new VirtualDesktop;
-    if (s_desktop->Start()) setenv("DISPLAY", s_desktop->Display().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete s_desktop;
-    s_desktop = nullptr;
-  }
   void SetUp() override {
-    if (!s_desktop)
-      GTEST_SKIP() << "openbox (or Xvfb) is not installed: no window manager to test under";
-    ASSERT_TRUE(s_desktop->Problem().empty()) << s_desktop->Problem();
-    ASSERT_TRUE(GuiSession::Start()) << "no toolkit on " << s_desktop->Display();
+    DesktopTest::SetUp();
+    if (!Ready()) return;
     if (!fs::exists(BuiltResources() / "koviFlashMake.swf")) GTEST_SKIP() << "movies not built";
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   }
@@ -238,14 +227,11 @@ class MakerAuthorTest : public ::testing::Test {
     return path;
   }
 
-  static VirtualDesktop* s_desktop;
   TempFolder m_temp;
   AppPaths m_paths{m_temp.base() + "Kovi Maker/"};
   CMainFrame* m_frame = nullptr;
   ScriptedFileDialogs* m_dialogs = nullptr;
 };
-
-VirtualDesktop* MakerAuthorTest::s_desktop = nullptr;
 
 // The menu and the panel's button are two doors to one action: after a picture went onto page 4
 // through the panel, Insert > Picture on page 1 puts the next one on page 1.
