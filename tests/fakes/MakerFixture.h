@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/shell/MainFrameCore.h"
+#include "Kovithreads/FfmpegWork.h"
+#include "Kovithreads/MovieRenderer.h"
+#include "Kovithreads/ThreadManager.h"
 #include "TempFolder.h"
 #include "fakes/RecordingFrame.h"
 #include "fakes/RecordingMovie.h"
@@ -30,6 +36,28 @@ class MakerFixture : public ::testing::Test {
   }
 
   std::filesystem::path Resources() const { return paths.ResourcesFolder(); }
+
+  // The built player, where publishing takes it from.
+  void InstallPlayerStub() {
+    std::filesystem::create_directories(std::filesystem::path(paths.PlayerStub()).parent_path());
+    std::filesystem::copy_file(std::filesystem::path(KOVI_TEST_STAGE_DIR) /
+                                   "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
+                               paths.PlayerStub());
+  }
+
+  // The long work runs on a real worker that draws covers with the base folder's "KoviRender"
+  // and answers into replies.
+  void DrawCoversWithTheBaseFoldersRenderer(std::chrono::seconds timeLimit) {
+    core.Jobs().SetReplyTarget(&replies);
+    std::string renderer = paths.BaseFolder() + "KoviRender";
+    core.Jobs().SetWorkerFactory([renderer, timeLimit](threads::IReplyTarget& target) {
+      auto work = std::make_unique<threads::CFfmpegMediaWork>(
+          threads::FfmpegSettings{},
+          std::make_unique<threads::CProgramMovieRenderer>(renderer, timeLimit));
+      return std::make_unique<threads::CThreadManager>(target, std::move(work),
+                                                       threads::WorkerPriority::Normal);
+    });
+  }
 
   // Values set on one variable, in order.
   std::vector<std::string> Sent(const std::string& name) const {

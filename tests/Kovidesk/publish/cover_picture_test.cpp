@@ -7,11 +7,7 @@
 #include <filesystem>
 
 #include "Kovidesk/flash/HostMessages.h"
-#include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
-#include "Kovithreads/FfmpegWork.h"
-#include "Kovithreads/MovieRenderer.h"
-#include "Kovithreads/ThreadManager.h"
 #include "TestSupport.h"
 #include "fakes/MakerFixture.h"
 
@@ -43,19 +39,8 @@ TEST_F(CoverPictureTest, ReleaseRendersTheCoverBesideTheMagazineAndHandsItOn) {
   WriteFile(Resources() / "pictureLib/cover.jpg", "cover bytes");
   fs::copy_file(fs::path(KOVI_TEST_STAGE_DIR) / "KoviRender", paths.BaseFolder() + "KoviRender");
   WriteFile(paths.CoverPlayerMovie(), kCoverMovie);
-  fs::create_directories(fs::path(paths.PlayerStub()).parent_path());
-  fs::copy_file(
-      fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
-      paths.PlayerStub());
-  core.Jobs().SetReplyTarget(&replies);
-  std::string renderer = paths.BaseFolder() + "KoviRender";
-  core.Jobs().SetWorkerFactory([renderer](threads::IReplyTarget& target) {
-    auto work = std::make_unique<threads::CFfmpegMediaWork>(
-        threads::FfmpegSettings{},
-        std::make_unique<threads::CProgramMovieRenderer>(renderer, std::chrono::seconds(60)));
-    return std::make_unique<threads::CThreadManager>(target, std::move(work),
-                                                     threads::WorkerPriority::Normal);
-  });
+  InstallPlayerStub();
+  DrawCoversWithTheBaseFoldersRenderer(std::chrono::seconds(60));
   ui.publishSettings.push_back(
       PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 

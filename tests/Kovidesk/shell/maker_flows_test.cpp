@@ -6,12 +6,8 @@
 #include <filesystem>
 
 #include "Kovidesk/flash/HostMessages.h"
-#include "Kovidesk/media/ConversionJobs.h"
 #include "Kovidesk/publish/MagazineInspector.h"
 #include "Kovidesk/shell/CommandDispatcher.h"
-#include "Kovithreads/FfmpegWork.h"
-#include "Kovithreads/MovieRenderer.h"
-#include "Kovithreads/ThreadManager.h"
 #include "TestSupport.h"
 #include "fakes/MakerFixture.h"
 
@@ -100,15 +96,8 @@ TEST_F(MakerFlowsTest, SavedProjectOpensAgainWithItsMedia) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
-void InstallPlayerStub(const AppPaths& paths) {
-  fs::create_directories(fs::path(paths.PlayerStub()).parent_path());
-  fs::copy_file(
-      fs::path(KOVI_TEST_STAGE_DIR) / "SoftWareResources/FlashResources/Kovirun/Kovirun.exe",
-      paths.PlayerStub());
-}
-
 TEST_F(MakerFlowsTest, PublishCommandWritesAMagazineThatCarriesTheReferencedMedia) {
-  InstallPlayerStub(paths);
+  InstallPlayerStub();
   ui.publishSettings.push_back(
       PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 
@@ -140,16 +129,8 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
             "#!/bin/sh\nprintf '\\377\\330\\377\\340cover' > \"$2\"\n");
   fs::permissions(paths.BaseFolder() + "KoviRender", fs::perms::owner_all);
   WriteFile(paths.CoverPlayerMovie(), "<!doctype html><title>cover</title>");
-  InstallPlayerStub(paths);
-  core.Jobs().SetReplyTarget(&replies);
-  std::string renderer = paths.BaseFolder() + "KoviRender";
-  core.Jobs().SetWorkerFactory([renderer](threads::IReplyTarget& target) {
-    auto work = std::make_unique<threads::CFfmpegMediaWork>(
-        threads::FfmpegSettings{},
-        std::make_unique<threads::CProgramMovieRenderer>(renderer, std::chrono::seconds(30)));
-    return std::make_unique<threads::CThreadManager>(target, std::move(work),
-                                                     threads::WorkerPriority::Normal);
-  });
+  InstallPlayerStub();
+  DrawCoversWithTheBaseFoldersRenderer(std::chrono::seconds(30));
   ui.publishSettings.push_back(
       PublishSettings{"Spring", "", "0123456789ABCDEF0123456789ABCDEF", "hello"});
 
@@ -174,7 +155,7 @@ TEST_F(MakerFlowsTest, AfterPublishingTheCoverIsRenderedBesideTheMagazineAndHand
 // The save, the web export and publishing each ask the movie for its description. However the
 // requests and the answers interleave, each answer does the work of the request it belongs to.
 TEST_F(MakerFlowsTest, EachDescriptionGoesToTheRequestItAnswersWhateverWasAskedMeanwhile) {
-  InstallPlayerStub(paths);
+  InstallPlayerStub();
   const fs::path web = paths.InstalledResourcesFolder() + "web";
   for (const char* file : {"index.html", "cover.js", "player.js", "player.css", "flv.js", "sw.js"})
     WriteFile(web / file, "{{TITLE}}");
